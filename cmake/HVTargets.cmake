@@ -1,0 +1,47 @@
+# Helpers shared by every library and test target of the project.
+
+# Qt headers precompiled once per target: they dominate the compile time of every unit.
+set(HV_PCH_HEADERS
+  <QtCore/QString>
+  <QtCore/QStringList>
+  <QtCore/QVariant>
+  <QtCore/QList>
+  <QtCore/QHash>
+  <QtCore/QMap>
+  <QtCore/QByteArray>
+  <QtCore/QObject>
+  <QtCore/QDateTime>
+  <functional>
+  <memory>
+  <vector>
+)
+
+# hv_add_library(<target> [DEPS <targets>...])
+# A static library from the .cpp/.h files of the calling folder.
+function(hv_add_library target)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS
+    "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp"
+    "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  target_precompile_headers(${target} PRIVATE ${HV_PCH_HEADERS})
+endfunction()
+
+# hv_add_test_executable(<target> [DEPS <targets>...])
+# One GoogleTest executable from the .cpp files of the calling folder, registered with ctest.
+function(hv_add_test_executable target)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS
+    "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp"
+    "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  add_executable(${target} ${sources})
+  target_link_libraries(${target} PRIVATE hv_test_main ${ARG_DEPS})
+  target_precompile_headers(${target} PRIVATE ${HV_PCH_HEADERS} <gtest/gtest.h>)
+  target_compile_definitions(${target} PRIVATE
+    HV_TEST_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures")
+  gtest_discover_tests(${target}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs every Debian package HVWorkbench needs to build, test and run.
+# Idempotent: installs only what is missing, and refreshes the package lists once when it must.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build ccache pkg-config
+  qt6-base-dev qt6-svg-dev qt6-tools-dev
+  libqt6sql6-ibase libqt6sql6-odbc libqt6sql6-sqlite
+  firebird3.0-server-core firebird3.0-utils firebird-dev libfbclient2
+  libxml2-dev libxslt1-dev
+  libxlsxwriter-dev libzip-dev
+  libqscintilla2-qt6-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$package")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then
+  sudo_cmd=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -q
+"${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -1,0 +1,168 @@
+#include "TextFiles.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+namespace {
+
+// Windows-1252 differs from Latin-1 only in 0x80..0x9F; the five unused codes map to
+// the C1 controls of the same value, as Windows itself does.
+constexpr char16_t Cp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+char EncodeCp1252Char(char16_t code)
+{
+    if (code < 0x80 || (code >= 0xA0 && code <= 0xFF))
+        return char(code);
+    for (int i = 0; i < 32; ++i) {
+        if (Cp1252High[i] == code)
+            return char(0x80 + i);
+    }
+    return '?';
+}
+
+QString DecodeUtf16(const QByteArray &bytes, bool bigEndian)
+{
+    QStringDecoder decoder(bigEndian ? QStringConverter::Utf16BE : QStringConverter::Utf16LE);
+    return decoder(bytes);
+}
+
+} // namespace
+
+bool IsValidUtf8(const QByteArray &bytes)
+{
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = decoder(bytes);
+    Q_UNUSED(text);
+    return !decoder.hasError();
+}
+
+QString DecodeWindows1252(const QByteArray &bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar *out = text.data();
+    for (const char byte : bytes) {
+        const auto code = static_cast<unsigned char>(byte);
+        *out++ = (code >= 0x80 && code < 0xA0) ? QChar(Cp1252High[code - 0x80]) : QChar(char16_t(code));
+    }
+    return text;
+}
+
+QByteArray EncodeWindows1252(const QString &text)
+{
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    char *out = bytes.data();
+    for (const QChar ch : text)
+        *out++ = EncodeCp1252Char(ch.unicode());
+    return bytes;
+}
+
+TDecodedText DecodeText(const QByteArray &bytes)
+{
+    TDecodedText decoded;
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        decoded.Encoding = TTextEncoding::UTF8BOM;
+        decoded.Text = QString::fromUtf8(bytes.mid(3));
+    } else if (bytes.startsWith("\xFF\xFE")) {
+        decoded.Encoding = TTextEncoding::UTF16LE;
+        decoded.Text = DecodeUtf16(bytes.mid(2), false);
+    } else if (bytes.startsWith("\xFE\xFF")) {
+        decoded.Encoding = TTextEncoding::UTF16BE;
+        decoded.Text = DecodeUtf16(bytes.mid(2), true);
+    } else if (IsValidUtf8(bytes)) {
+        decoded.Encoding = TTextEncoding::UTF8;
+        decoded.Text = QString::fromUtf8(bytes);
+    } else {
+        decoded.Encoding = TTextEncoding::Windows1252;
+        decoded.Text = DecodeWindows1252(bytes);
+    }
+    return decoded;
+}
+
+QByteArray EncodeText(const QString &text, TTextEncoding encoding)
+{
+    switch (encoding) {
+    case TTextEncoding::UTF8BOM:
+        return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    case TTextEncoding::UTF16LE: {
+        QStringEncoder encoder(QStringConverter::Utf16LE);
+        return QByteArray("\xFF\xFE") + QByteArray(encoder(text));
+    }
+    case TTextEncoding::UTF16BE: {
+        QStringEncoder encoder(QStringConverter::Utf16BE);
+        return QByteArray("\xFE\xFF") + QByteArray(encoder(text));
+    }
+    case TTextEncoding::Windows1252:
+        return EncodeWindows1252(text);
+    case TTextEncoding::UTF8:
+    default:
+        return text.toUtf8();
+    }
+}
+
+QByteArray ReadFileBytes(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw EInOutError(QStringLiteral("Cannot read file \"%1\". %2").arg(fileName, file.errorString()));
+    return bytes;
+}
+
+TDecodedText LoadTextFile(const QString &fileName)
+{
+    return DecodeText(ReadFileBytes(fileName));
+}
+
+void WriteFileBytes(const QString &fileName, const QByteArray &bytes)
+{
+    TSafeFileWriter writer(fileName);
+    writer.Write(bytes);
+    writer.Commit();
+}
+
+void SaveTextFile(const QString &fileName, const QString &text, TTextEncoding encoding)
+{
+    WriteFileBytes(fileName, EncodeText(text, encoding));
+}
+
+TSafeFileWriter::TSafeFileWriter(const QString &fileName)
+    : m_fileName(fileName), m_file(std::make_unique<QSaveFile>(fileName))
+{
+    if (QFileInfo(fileName).isDir())
+        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". It is a folder").arg(fileName));
+    if (!m_file->open(QIODevice::WriteOnly))
+        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, m_file->errorString()));
+}
+
+TSafeFileWriter::~TSafeFileWriter()
+{
+    if (m_file)
+        m_file->cancelWriting();
+}
+
+void TSafeFileWriter::Write(const QByteArray &bytes)
+{
+    if (!m_file)
+        throw EInOutError(QStringLiteral("File \"%1\" is already closed").arg(m_fileName));
+    if (m_file->write(bytes) != bytes.size())
+        throw EInOutError(QStringLiteral("Cannot write file \"%1\". %2").arg(m_fileName, m_file->errorString()));
+}
+
+void TSafeFileWriter::Commit()
+{
+    if (!m_file)
+        throw EInOutError(QStringLiteral("File \"%1\" is already closed").arg(m_fileName));
+    const bool committed = m_file->commit();
+    const QString error = m_file->errorString();
+    m_file.reset();
+    if (!committed)
+        throw EInOutError(QStringLiteral("Cannot write file \"%1\". %2").arg(m_fileName, error));
+}
