@@ -65,6 +65,11 @@ bool IsStreamedKind(TTypeKind kind)
     }
 }
 
+bool IsIntegerValue(TValueType value)
+{
+    return value == vaInt8 || value == vaInt16 || value == vaInt32 || value == vaInt64;
+}
+
 bool IsTextKind(TTypeKind kind)
 {
     return kind == tkString || kind == tkLString || kind == tkWString || kind == tkUString;
@@ -304,8 +309,6 @@ void TWriter::WritePropertyUnder(const QObject *instance, const TPropInfo &prop,
     switch (prop.Kind()) {
     case tkInteger:
     case tkInt64:
-    case tkChar:
-    case tkWChar:
         WriteStr(name);
         WriteInteger(GetOrdProp(instance, prop));
         return;
@@ -672,8 +675,7 @@ void TReader::SkipCollectionItems()
 {
     TNesting nesting(*this);
     while (!EndOfList()) {
-        const TValueType next = NextValue();
-        if (next == vaInt8 || next == vaInt16 || next == vaInt32)
+        if (IsIntegerValue(NextValue()))
             SkipValue();
         ReadListBegin();
         while (!EndOfList())
@@ -690,8 +692,7 @@ void TReader::ReadCollection(TCollection *collection)
     TCollectionUpdateGuard guard(*collection);
     collection->Clear();
     while (!EndOfList()) {
-        const TValueType next = NextValue();
-        if (next == vaInt8 || next == vaInt16 || next == vaInt32)
+        if (IsIntegerValue(NextValue()))
             ReadInteger();
         ReadListBegin();
         TCollectionItem *item = collection->Add();
@@ -739,13 +740,19 @@ void TReader::ReadPropValue(QObject *instance, const TPropInfo &prop)
     switch (prop.Kind()) {
     case tkInteger:
     case tkInt64:
-    case tkChar:
-    case tkWChar:
         SetOrdProp(instance, prop, ReadInt64());
         return;
+    case tkChar:
+    case tkWChar: {
+        // A character travels as a one-character string; its code is read as well.
+        if (IsIntegerValue(NextValue()))
+            SetOrdProp(instance, prop, ReadInt64());
+        else
+            SetStrProp(instance, prop, ReadString());
+        return;
+    }
     case tkEnumeration: {
-        const TValueType next = NextValue();
-        if (next == vaInt8 || next == vaInt16 || next == vaInt32 || next == vaInt64)
+        if (IsIntegerValue(NextValue()))
             SetOrdProp(instance, prop, ReadInt64());
         else if (prop.IsBoolean())
             SetOrdProp(instance, prop, ReadBoolean() ? 1 : 0);
