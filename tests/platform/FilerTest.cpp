@@ -46,6 +46,7 @@ TSample *FilledSample(TSample &sample)
     sample.Text = QStringLiteral("h\u00E9llo");
     sample.Shade = TestKinds::shDark;
     sample.Data = QByteArray("\x01\x02", 2);
+    sample.Initial = QChar(0x00C9);
     sample.Hidden = QStringLiteral("not stored");
     return &sample;
 }
@@ -131,13 +132,13 @@ TEST(Filer, WritesTextsWhenNotEmptyDefaultsWhenTheyDifferAndTheRestAlways)
     };
     EXPECT_EQ(propertiesOf(sample),
               (QStringList{QStringLiteral("Big"), QStringLiteral("Active"), QStringLiteral("Ratio"),
-                           QStringLiteral("Price"), QStringLiteral("Born")}));
+                           QStringLiteral("Price"), QStringLiteral("Born"), QStringLiteral("Initial")}));
     FilledSample(sample);
     EXPECT_EQ(propertiesOf(sample),
               (QStringList{QStringLiteral("Count"), QStringLiteral("Big"), QStringLiteral("Active"),
                            QStringLiteral("Color"), QStringLiteral("Options"), QStringLiteral("Ratio"),
                            QStringLiteral("Price"), QStringLiteral("Born"), QStringLiteral("Text"),
-                           QStringLiteral("Shade"), QStringLiteral("Data")}));
+                           QStringLiteral("Shade"), QStringLiteral("Data"), QStringLiteral("Initial")}));
 }
 
 TEST(Filer, PropertiesReadBackEqual)
@@ -161,6 +162,7 @@ TEST(Filer, PropertiesReadBackEqual)
     EXPECT_EQ(target.Text, source.Text);
     EXPECT_EQ(target.Shade, source.Shade);
     EXPECT_EQ(target.Data, source.Data);
+    EXPECT_EQ(target.Initial, source.Initial);
     EXPECT_EQ(target.Hidden, QString());
 }
 
@@ -209,6 +211,18 @@ TEST(Filer, UnknownPropertyRaisesUnlessTheErrorHandlerSkipsIt)
     reader.ReadProperty(&sample);
     reader.ReadProperty(&sample);
     EXPECT_EQ(sample.Count, 5);
+}
+
+TEST(Filer, EndOfListAcceptsNamesWhoseLengthIsNoValueCode)
+{
+    const QByteArray name(15, 'N');
+    TMemoryStream stream(QByteArray(1, char(name.size())) + name + Hex("02 05 00"));
+    TReader reader(stream);
+    reader.OnError = [](TReader &, const QString &, bool &handled) { handled = true; };
+    TSample sample;
+    reader.ReadProperties(&sample);
+    reader.ReadListEnd();
+    EXPECT_EQ(stream.Position(), stream.Size());
 }
 
 TEST(Filer, SkipValueStopsExactlyBehindEveryKindOfValue)

@@ -31,6 +31,7 @@ class TSample : public TPersistent
     Q_PROPERTY(QString Text MEMBER Text)
     Q_PROPERTY(TestKinds::TShade Shade MEMBER Shade)
     Q_PROPERTY(QByteArray Data MEMBER Data)
+    Q_PROPERTY(QChar Initial MEMBER Initial)
     Q_PROPERTY(TSample *Next MEMBER Next)
     Q_PROPERTY(QString Fixed READ Fixed)
     Q_PROPERTY(QString Hidden MEMBER Hidden STORED false)
@@ -63,6 +64,7 @@ public:
     QString Text;
     TestKinds::TShade Shade = TestKinds::shLight;
     QByteArray Data;
+    QChar Initial = QLatin1Char('-');
     TSample *Next = nullptr;
     QString Hidden;
 };

@@ -48,6 +48,7 @@ TEST(TypInfo, KindsFollowTheDeclaredTypes)
         {"Price", tkFloat, "Currency"},       {"Born", tkFloat, "TDateTime"},
         {"Text", tkUString, "QString"},       {"Shade", tkEnumeration, "TShade"},
         {"Data", tkDynArray, "QByteArray"},   {"Next", tkClass, "TSample*"},
+        {"Initial", tkWChar, "QChar"},
     };
     for (const Case &c : cases) {
         const TPropInfo prop = Prop(QString::fromLatin1(c.name));

@@ -420,6 +420,14 @@ TValueType TReader::NextValue()
     return value;
 }
 
+bool TReader::EndOfList()
+{
+    quint8 next = 0;
+    ReadRaw(&next, 1);
+    m_stream.Seek(-1, soCurrent);
+    return next == vaNull;
+}
+
 void TReader::CheckValue(TValueType expected)
 {
     if (ReadValue() != expected) {

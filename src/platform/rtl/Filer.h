@@ -125,7 +125,9 @@ public:
     TValueType ReadValue();
     // The next code, not consumed.
     TValueType NextValue();
-    bool EndOfList() { return NextValue() == vaNull; }
+    // The next byte is the end marker. It may be a short string's length instead (a name
+    // follows), so it is not checked as a value-type code.
+    bool EndOfList();
     // Consumes the next code; EReadError "Valore della proprietà non valido" when it differs.
     void CheckValue(TValueType expected);
     void ReadListBegin() { CheckValue(vaList); }
