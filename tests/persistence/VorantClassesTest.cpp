@@ -3,6 +3,7 @@
 
 #include "StringList.h"
 #include "TestSupport.h"
+#include "TextFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,18 @@ std::unique_ptr<TFoo> ReadXmlBytes(const QByteArray &bytes)
     TMemoryStream stream(bytes);
     std::unique_ptr<TPersistent> read(VorantReadObject(&stream, sfXML));
     return std::unique_ptr<TFoo>(qobject_cast<TFoo *>(read.release()));
+}
+
+QByteArray Fixture(const char *name)
+{
+    return ReadFileBytes(QStringLiteral(HV_TEST_FIXTURES "/persistence/") + QString::fromLatin1(name));
+}
+
+QByteArray Written(TVorantStreamFormat format, TPersistent *object)
+{
+    TMemoryStream stream;
+    VorantWriteObject(&stream, format, object);
+    return stream.Bytes();
 }
 
 } // namespace
@@ -173,4 +186,37 @@ TEST(VorantClasses, ItemsOfAnotherClassAreRefusedByACollection)
         EXPECT_EQ(error.Message(), QStringLiteral("Classe TVorantCollectionItem inattesa. Prevista classe TFooItem"));
     }
     EXPECT_EQ(items.Count(), 0);
+}
+
+TEST(VorantClasses, WritesTheFixtureFilesByteForByte)
+{
+    const std::unique_ptr<TFoo> foo = MakeFullFoo();
+    TVorantCollection items(&TFooItem::staticMetaObject);
+    FillItems(items);
+    EXPECT_EQ(Written(sfBinary, foo.get()), Fixture("Foo.bin"));
+    EXPECT_EQ(Written(sfXML, foo.get()), Fixture("Foo.xml"));
+    EXPECT_EQ(Written(sfBinary, &items), Fixture("Items.bin"));
+    EXPECT_EQ(Written(sfXML, &items), Fixture("Items.xml"));
+}
+
+TEST(VorantClasses, FixtureFilesCutAtEveryLengthEitherReadOrRaise)
+{
+    struct Case { const char *file; TVorantStreamFormat format; };
+    for (const Case &c : {Case{"Foo.bin", sfBinary}, Case{"Items.bin", sfBinary}, Case{"Foo.xml", sfXML},
+                          Case{"Items.xml", sfXML}}) {
+        const QByteArray bytes = Fixture(c.file);
+        ASSERT_FALSE(bytes.isEmpty()) << c.file;
+        for (int length = 0; length <= bytes.size(); ++length) {
+            TMemoryStream stream(bytes.left(length));
+            try {
+                std::unique_ptr<TPersistent> read(VorantReadObject(&stream, c.format));
+                ASSERT_NE(read, nullptr);
+                // The XML form may lose its last line end and still be whole.
+                EXPECT_GE(length, c.format == sfXML ? bytes.size() - 2 : bytes.size()) << c.file;
+            } catch (const Exception &) {
+                EXPECT_LT(length, bytes.size()) << c.file;
+            }
+            EXPECT_LE(stream.Position(), stream.Size()) << c.file;
+        }
+    }
 }

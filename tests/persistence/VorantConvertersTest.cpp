@@ -184,24 +184,6 @@ TEST(VorantConverters, ValuesTheFormsCannotCarryRaiseStreamErrors)
     EXPECT_THROW(XmlToBinary("<TFoo><Count>abc</Count></TFoo>"), EConvertError);
 }
 
-TEST(VorantConverters, XmlCutAtEveryLengthEitherReadsOrRaises)
-{
-    const std::unique_ptr<TFoo> foo = MakeFullFoo();
-    TVorantCollection items(&TFooItem::staticMetaObject);
-    FillItems(items);
-    for (const QByteArray &xml : {Xml(foo.get()), Xml(&items)}) {
-        for (int length = 0; length <= xml.size(); ++length) {
-            TMemoryStream stream(xml.left(length));
-            try {
-                std::unique_ptr<TPersistent> read(VorantReadObject(&stream, sfXML));
-                EXPECT_GE(length, xml.size() - 2);
-            } catch (const Exception &) {
-                EXPECT_LT(length, xml.size());
-            }
-        }
-    }
-}
-
 TEST(VorantConverters, NestingBeyondTheLimitIsRefused)
 {
     QByteArray xml;

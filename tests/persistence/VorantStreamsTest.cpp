@@ -122,6 +122,7 @@ TEST(VorantStreams, ClassesMustBeRegisteredExpectedAndStreamable)
             EXPECT_EQ(error.Message(), c.message);
         }
     }
+    EXPECT_EQ(FindClass(QStringLiteral("tfoo")), &TFoo::staticMetaObject);
     EXPECT_THROW(Binary(&plain), EVorantStreamError);
     EXPECT_THROW(
         { TMemoryStream stream(Binary(&bar)); VorantReadObjectFromStream(&stream, &foo); }, EVorantStreamError);
@@ -202,25 +203,6 @@ TEST(VorantStreams, ReadBinaryRefusesOtherValuesAfterSkippingThem)
     QByteArray data;
     reader.ReadBinary([&](TStream &stream) { data = stream.ReadAll(); });
     EXPECT_EQ(data, Hex("CAFE"));
-}
-
-TEST(VorantStreams, BinaryCutAtEveryLengthEitherReadsOrRaises)
-{
-    const std::unique_ptr<TFoo> foo = MakeFullFoo();
-    TVorantCollection items(&TFooItem::staticMetaObject);
-    FillItems(items);
-    for (const QByteArray &bytes : {Binary(foo.get()), Binary(&items)}) {
-        for (int length = 0; length <= bytes.size(); ++length) {
-            TMemoryStream stream(bytes.left(length));
-            try {
-                std::unique_ptr<TPersistent> read(VorantReadObjectFromStream(&stream, nullptr));
-                EXPECT_EQ(length, bytes.size());
-            } catch (const Exception &) {
-                EXPECT_LT(length, bytes.size());
-            }
-            EXPECT_LE(stream.Position(), stream.Size());
-        }
-    }
 }
 
 TEST(VorantStreams, EmbeddedResourceIsFoundIgnoringCase)
