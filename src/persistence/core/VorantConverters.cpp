@@ -22,21 +22,27 @@ bool IsEndTagOf(const QString &tag, const QString &name)
     return tag.startsWith(QLatin1Char('/')) && SameText(tag.mid(1), name);
 }
 
+const TFormatSettings &InvariantSettings()
+{
+    static const TFormatSettings settings = TFormatSettings::Invariant();
+    return settings;
+}
+
 QString FloatToText(double value)
 {
-    return FloatToStr(value, TFormatSettings::Invariant());
+    return FloatToStr(value, InvariantSettings());
 }
 
 QString CurrencyToText(Currency value)
 {
-    return CurrToStr(value, TFormatSettings::Invariant());
+    return CurrToStr(value, InvariantSettings());
 }
 
 // "." is read whatever the locale, the locale's own separator too.
 double TextToFloat(const QString &text)
 {
     double value = 0;
-    if (TryStrToFloat(text, value, TFormatSettings::Invariant()))
+    if (TryStrToFloat(text, value, InvariantSettings()))
         return value;
     return StrToFloat(text);
 }
@@ -44,7 +50,7 @@ double TextToFloat(const QString &text)
 Currency TextToCurrency(const QString &text)
 {
     Currency value;
-    if (TryStrToCurr(text, value, TFormatSettings::Invariant()))
+    if (TryStrToCurr(text, value, InvariantSettings()))
         return value;
     return StrToCurr(text);
 }

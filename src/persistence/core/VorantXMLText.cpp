@@ -176,15 +176,19 @@ void TVorantXMLProcessor::Sync()
     m_stream.SetPosition(m_base + m_state.Offset);
 }
 
-bool TVorantXMLProcessor::AtEnd() const
+namespace {
+
+[[noreturn]] Q_NEVER_INLINE void RaiseReadPastEnd()
 {
-    return m_state.Offset + 2 > m_text.size();
+    throw EReadError(SStreamReadError());
 }
+
+} // namespace
 
 QChar TVorantXMLProcessor::PeekChar() const
 {
     if (AtEnd())
-        throw EReadError(SStreamReadError());
+        RaiseReadPastEnd();
     return QChar(qFromLittleEndian<quint16>(m_text.constData() + m_state.Offset));
 }
 
@@ -288,6 +292,10 @@ QString TVorantXMLProcessor::ReadTag()
     }
     const TState saved = m_state;
     TPositionSync sync([this] { Sync(); });
+    if (m_peeked.Offset == m_state.Offset) {
+        m_state = m_peeked.After;
+        return m_peeked.Tag;
+    }
     try {
         SkipWhiteSpace();
         if (PeekChar() != QLatin1Char('<'))
@@ -312,6 +320,8 @@ QString TVorantXMLProcessor::PeekTag()
     TPositionSync sync([this] { Sync(); });
     try {
         const QString tag = ReadTag();
+        if (saved.PendingEndTag.isEmpty())
+            m_peeked = TPeeked{saved.Offset, tag, m_state};
         m_state = saved;
         return tag;
     } catch (...) {
@@ -416,6 +426,7 @@ qint64 TVorantXMLProcessor::Position()
 
 void TVorantXMLProcessor::SetPosition(qint64 position)
 {
+    m_peeked = TPeeked();
     if (!m_loaded || position < m_base) {
         m_stream.SetPosition(position);
         m_loaded = false;

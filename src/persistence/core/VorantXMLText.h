@@ -91,7 +91,7 @@ private:
 
     void Load();
     void Sync();
-    bool AtEnd() const;
+    bool AtEnd() const { return m_state.Offset + 2 > m_text.size(); }
     QChar PeekChar() const;
     QChar ReadChar();
     bool LookingAt(const QString &text) const;
@@ -106,4 +106,11 @@ private:
     qint64 m_base = 0;
     bool m_loaded = false;
     TState m_state;
+    // The last tag peeked, so that reading it next does not parse it again.
+    struct TPeeked
+    {
+        qint64 Offset = -1;
+        QString Tag;
+        TState After;
+    } m_peeked;
 };

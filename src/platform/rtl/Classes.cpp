@@ -252,9 +252,10 @@ void TCollection::InsertItem(TCollectionItem *item)
 void TCollection::RemoveItem(TCollectionItem *item)
 {
     Notify(item, cnExtracting);
-    const auto found = std::find(m_items.begin(), m_items.end(), item);
-    if (found != m_items.end())
-        m_items.erase(found);
+    // From the back: clearing a collection removes its last item first.
+    const auto found = std::find(m_items.rbegin(), m_items.rend(), item);
+    if (found != m_items.rend())
+        m_items.erase(std::next(found).base());
     item->m_collection = nullptr;
     Changed();
 }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <unordered_map>
 
 namespace {
 
@@ -252,6 +253,7 @@ QString TypeKindName(TTypeKind kind)
 TPropInfo::TPropInfo(const QMetaObject *ownerClass, const QMetaProperty &property)
     : m_ownerClass(ownerClass), m_property(property), m_kind(KindOfType(property))
 {
+    m_default = ReadDeclaredDefault();
 }
 
 QString TPropInfo::TypeName() const
@@ -292,7 +294,7 @@ const QMetaObject *TPropInfo::ClassType() const
     return m_kind == tkClass ? m_property.metaType().metaObject() : nullptr;
 }
 
-QVariant TPropInfo::DefaultValue() const
+QVariant TPropInfo::ReadDeclaredDefault() const
 {
     if (!m_ownerClass || !IsValid())
         return QVariant();
@@ -309,9 +311,14 @@ bool TPropInfo::operator==(const TPropInfo &other) const
         && m_property.enclosingMetaObject() == other.m_property.enclosingMetaObject();
 }
 
-TPropList GetPropInfos(const QMetaObject *aClass)
+const TPropList &GetPropInfos(const QMetaObject *aClass)
 {
-    TPropList result;
+    // Node-based, so that a list handed out stays in place while others are added.
+    static std::unordered_map<const QMetaObject *, TPropList> lists;
+    const auto found = lists.find(aClass);
+    if (found != lists.end())
+        return found->second;
+    TPropList &result = lists[aClass];
     if (!aClass)
         return result;
     // The meta-object numbers the properties of its base classes first, each class's in
@@ -327,14 +334,14 @@ TPropInfo GetPropInfo(const QMetaObject *aClass, const QString &name)
 {
     if (!aClass || name.isEmpty())
         return TPropInfo();
+    const TPropList &props = GetPropInfos(aClass);
     const int first = QObject::staticMetaObject.propertyCount();
     const int exact = aClass->indexOfProperty(name.toLatin1().constData());
     if (exact >= first)
-        return TPropInfo(aClass, aClass->property(exact));
-    for (int i = first; i < aClass->propertyCount(); ++i) {
-        const QMetaProperty property = aClass->property(i);
-        if (SameText(QString::fromLatin1(property.name()), name))
-            return TPropInfo(aClass, property);
+        return props[size_t(exact - first)];
+    for (const TPropInfo &prop : props) {
+        if (SameText(prop.Name(), name))
+            return prop;
     }
     return TPropInfo();
 }

@@ -89,22 +89,26 @@ public:
     QMetaEnum Enumerator() const { return m_property.enumerator(); }
 
     // The declared default (see the file comment); invalid when none.
-    QVariant DefaultValue() const;
-    bool HasDefault() const { return DefaultValue().isValid(); }
+    QVariant DefaultValue() const { return m_default; }
+    bool HasDefault() const { return m_default.isValid(); }
 
     bool operator==(const TPropInfo &other) const;
 
 private:
+    QVariant ReadDeclaredDefault() const;
+
     const QMetaObject *m_ownerClass = nullptr;
     QMetaProperty m_property;
     TTypeKind m_kind = tkUnknown;
+    QVariant m_default;
 };
 
 using TPropList = std::vector<TPropInfo>;
 
 // The published properties of a class: base class first, each class's in declaration
-// order; objectName is not published.
-TPropList GetPropInfos(const QMetaObject *aClass);
+// order; objectName is not published. Kept per class after the first call: a class's
+// properties never change while the program runs.
+const TPropList &GetPropInfos(const QMetaObject *aClass);
 // The published property of that name (exact name first, then ignoring ASCII case);
 // invalid when there is none.
 TPropInfo GetPropInfo(const QMetaObject *aClass, const QString &name);
