@@ -189,6 +189,14 @@ TEST(VorantStreams, ResourceEntryReadsBackAndEndsOnAFourByteBoundary)
     EXPECT_EQ(stream.Position(), stream.Size());
 }
 
+TEST(VorantStreams, WriteBinaryTakesTheBytesACallbackWrites)
+{
+    TMemoryStream memory;
+    TVorantWriter writer(memory);
+    writer.WriteBinary([](TStream &data) { data.WriteBytes(Hex("CAFE")); });
+    EXPECT_EQ(memory.Bytes(), Hex("0A 02000000 CAFE"));
+}
+
 TEST(VorantStreams, ReadBinaryRefusesOtherValuesAfterSkippingThem)
 {
     TMemoryStream memory(Hex("06 02 6162 0A 02000000 CAFE"));

@@ -118,10 +118,12 @@ TEST(Filer, ShortStringOverTwoHundredFiftyFiveBytesRaisesNamingIt)
 
 TEST(Filer, SingleByteStringsThatAreNoUtf8ReadAsWindows1252)
 {
-    TMemoryStream stream(Hex("06 02 E9 80 01 E8"));
+    TMemoryStream stream(Hex("06 02 E9 80 0C 01000000 E8 01 E8 14 02000000 C3A9"));
     TReader reader(stream);
     EXPECT_EQ(reader.ReadString(), QStringLiteral("\u00E9\u20AC"));
+    EXPECT_EQ(reader.ReadString(), QStringLiteral("\u00E8"));
     EXPECT_EQ(reader.ReadStr(), QStringLiteral("\u00E8"));
+    EXPECT_EQ(reader.ReadString(), QStringLiteral("\u00E9"));
 }
 
 TEST(Filer, WritesTextsWhenNotEmptyDefaultsWhenTheyDifferAndTheRestAlways)
