@@ -5,6 +5,8 @@
 #include "FloatText.h"
 #include "SysUtils.h"
 
+#include <algorithm>
+
 namespace {
 
 QString SUnexpectedTag() { return QStringLiteral("Tag '<%1>' inatteso. Previsto '</%2>'"); }
@@ -80,6 +82,95 @@ QStringList SetMembersOf(const QString &text)
             members.append(member);
     }
     return members;
+}
+
+// What an element's text becomes in the binary form.
+enum class TTextValue { Integer, Identifier, Boolean, Float, Currency, Date, Set, Binary, Text };
+
+void WriteTextValue(TVorantWriter &writer, TTextValue kind, const QString &text)
+{
+    switch (kind) {
+    case TTextValue::Integer:
+        writer.WriteInteger(StrToInt64(text));
+        return;
+    case TTextValue::Identifier:
+        writer.WriteIdent(text);
+        return;
+    case TTextValue::Boolean:
+        writer.WriteBoolean(SameText(text, QStringLiteral("TRUE")));
+        return;
+    case TTextValue::Float:
+        writer.WriteFloat(TextToFloat(text));
+        return;
+    case TTextValue::Currency:
+        writer.WriteCurrency(TextToCurrency(text));
+        return;
+    case TTextValue::Date:
+        writer.WriteDate(VorantStrToDateTime(text));
+        return;
+    case TTextValue::Set:
+        writer.WriteSet(SetMembersOf(text));
+        return;
+    case TTextValue::Binary:
+        writer.WriteBinary(HexToBytes(text));
+        return;
+    case TTextValue::Text:
+        writer.WriteString(text);
+        return;
+    }
+}
+
+// Enumerations (booleans among them) travel as identifiers; a date property as a date.
+TTextValue TextValueOfProperty(const TPropInfo &prop)
+{
+    switch (prop.Kind()) {
+    case tkInteger:
+    case tkInt64:
+        return TTextValue::Integer;
+    case tkEnumeration:
+        return TTextValue::Identifier;
+    case tkFloat:
+        if (prop.IsCurrency())
+            return TTextValue::Currency;
+        return prop.IsDateTime() ? TTextValue::Date : TTextValue::Float;
+    case tkSet:
+        return TTextValue::Set;
+    case tkDynArray:
+        return TTextValue::Binary;
+    case tkChar:
+    case tkWChar:
+    case tkString:
+    case tkLString:
+    case tkWString:
+    case tkUString:
+        return TTextValue::Text;
+    default:
+        RaiseInvalidValueType(TypeKindName(prop.Kind()));
+    }
+}
+
+TTextValue TextValueOfAttribute(TVorantAttributeType kind)
+{
+    switch (kind) {
+    case atInteger:
+    case atEnum:
+        return TTextValue::Integer;
+    case atFloat:
+        return TTextValue::Float;
+    case atCurrency:
+        return TTextValue::Currency;
+    case atBoolean:
+        return TTextValue::Boolean;
+    case atBlob:
+    case atGraphic:
+        return TTextValue::Binary;
+    case atDateTime:
+    case atDate:
+    case atTime:
+        return TTextValue::Date;
+    default:
+        return TTextValue::Text;
+    }
 }
 
 } // namespace
@@ -301,40 +392,9 @@ void TVorantTextToBinaryConverter::ConvertProperties(const QString &stopTag)
 
 void TVorantTextToBinaryConverter::ConvertPropertyElement(const TPropInfo &prop, const QString &text)
 {
+    const TTextValue kind = TextValueOfProperty(prop);
     m_writer.WriteStr(prop.Name());
-    switch (prop.Kind()) {
-    case tkInteger:
-    case tkInt64:
-        m_writer.WriteInteger(StrToInt64(text));
-        return;
-    case tkEnumeration:
-        m_writer.WriteIdent(text);
-        return;
-    case tkFloat:
-        if (prop.IsCurrency())
-            m_writer.WriteCurrency(TextToCurrency(text));
-        else if (prop.IsDateTime())
-            m_writer.WriteDate(VorantStrToDateTime(text));
-        else
-            m_writer.WriteFloat(TextToFloat(text));
-        return;
-    case tkSet:
-        m_writer.WriteSet(SetMembersOf(text));
-        return;
-    case tkDynArray:
-        m_writer.WriteBinary(HexToBytes(text));
-        return;
-    case tkChar:
-    case tkWChar:
-    case tkString:
-    case tkLString:
-    case tkWString:
-    case tkUString:
-        m_writer.WriteString(text);
-        return;
-    default:
-        RaiseInvalidValueType(TypeKindName(prop.Kind()));
-    }
+    WriteTextValue(m_writer, kind, text);
 }
 
 void TVorantTextToBinaryConverter::ConvertObjectContent(const TAttributeKindLookup &lookup)
@@ -389,31 +449,5 @@ void TVorantTextToBinaryConverter::ConvertAttributeElement(const QString &name, 
     }
     const QString text = ReadElementText(name);
     m_writer.WriteStr(name);
-    switch (kind) {
-    case atInteger:
-    case atEnum:
-        m_writer.WriteInteger(StrToInt64(text));
-        return;
-    case atFloat:
-        m_writer.WriteFloat(TextToFloat(text));
-        return;
-    case atCurrency:
-        m_writer.WriteCurrency(TextToCurrency(text));
-        return;
-    case atBoolean:
-        m_writer.WriteBoolean(SameText(text, QStringLiteral("TRUE")));
-        return;
-    case atBlob:
-    case atGraphic:
-        m_writer.WriteBinary(HexToBytes(text));
-        return;
-    case atDateTime:
-    case atDate:
-    case atTime:
-        m_writer.WriteDate(VorantStrToDateTime(text));
-        return;
-    default:
-        m_writer.WriteString(text);
-        return;
-    }
+    WriteTextValue(m_writer, TextValueOfAttribute(kind), text);
 }

@@ -137,22 +137,32 @@ QString TVorantXMLProducer::CurrentTag() const
 // ---------------------------------------------------------------------------------------
 // TVorantXMLProcessor
 
-namespace {
-
-// Puts the stream's position where the processor stands when a public call ends.
-class TPositionSync
+// Ends every public call: puts the stream's position where the processor stands, after
+// moving the processor back to where the call began unless the call keeps what it read.
+class TVorantXMLProcessor::TCallScope
 {
 public:
-    explicit TPositionSync(const std::function<void()> &sync) : m_sync(sync) {}
-    ~TPositionSync() { m_sync(); }
-    TPositionSync(const TPositionSync &) = delete;
-    TPositionSync &operator=(const TPositionSync &) = delete;
+    TCallScope(TVorantXMLProcessor &processor, bool restore)
+        : m_processor(processor), m_saved(processor.m_state), m_restore(restore)
+    {
+    }
+    ~TCallScope()
+    {
+        if (m_restore)
+            m_processor.m_state = m_saved;
+        m_processor.Sync();
+    }
+    TCallScope(const TCallScope &) = delete;
+    TCallScope &operator=(const TCallScope &) = delete;
+
+    const TState &Saved() const { return m_saved; }
+    void Keep() { m_restore = false; }
 
 private:
-    std::function<void()> m_sync;
+    TVorantXMLProcessor &m_processor;
+    TState m_saved;
+    bool m_restore;
 };
-
-} // namespace
 
 TVorantXMLProcessor::TVorantXMLProcessor(TStream &stream) : m_stream(stream) {}
 
@@ -241,17 +251,9 @@ TVorantXMLToken TVorantXMLProcessor::Token()
     Load();
     if (!m_state.PendingEndTag.isEmpty())
         return xtAnyTag;
-    const TState saved = m_state;
-    TPositionSync sync([this] { Sync(); });
-    try {
-        SkipWhiteSpace();
-        const TVorantXMLToken token = PeekChar() == QLatin1Char('<') ? xtAnyTag : xtData;
-        m_state = saved;
-        return token;
-    } catch (...) {
-        m_state = saved;
-        throw;
-    }
+    TCallScope scope(*this, true);
+    SkipWhiteSpace();
+    return PeekChar() == QLatin1Char('<') ? xtAnyTag : xtData;
 }
 
 QString TVorantXMLProcessor::ReadTagText()
@@ -290,21 +292,19 @@ QString TVorantXMLProcessor::ReadTag()
         m_state.PendingEndTag.clear();
         return tag;
     }
-    const TState saved = m_state;
-    TPositionSync sync([this] { Sync(); });
+    // A failed read leaves the position where the call began.
+    TCallScope scope(*this, true);
     if (m_peeked.Offset == m_state.Offset) {
         m_state = m_peeked.After;
+        scope.Keep();
         return m_peeked.Tag;
     }
-    try {
-        SkipWhiteSpace();
-        if (PeekChar() != QLatin1Char('<'))
-            RaiseToken(xtData);
-        return ReadTagText();
-    } catch (...) {
-        m_state = saved;
-        throw;
-    }
+    SkipWhiteSpace();
+    if (PeekChar() != QLatin1Char('<'))
+        RaiseToken(xtData);
+    const QString tag = ReadTagText();
+    scope.Keep();
+    return tag;
 }
 
 QString TVorantXMLProcessor::ReadTagName()
@@ -316,18 +316,11 @@ QString TVorantXMLProcessor::ReadTagName()
 QString TVorantXMLProcessor::PeekTag()
 {
     Load();
-    const TState saved = m_state;
-    TPositionSync sync([this] { Sync(); });
-    try {
-        const QString tag = ReadTag();
-        if (saved.PendingEndTag.isEmpty())
-            m_peeked = TPeeked{saved.Offset, tag, m_state};
-        m_state = saved;
-        return tag;
-    } catch (...) {
-        m_state = saved;
-        throw;
-    }
+    TCallScope scope(*this, true);
+    const QString tag = ReadTag();
+    if (scope.Saved().PendingEndTag.isEmpty())
+        m_peeked = TPeeked{scope.Saved().Offset, tag, m_state};
+    return tag;
 }
 
 QString TVorantXMLProcessor::PeekTagName()
@@ -359,7 +352,7 @@ QString TVorantXMLProcessor::ReadData()
     Load();
     if (!m_state.PendingEndTag.isEmpty())
         return QString();
-    TPositionSync sync([this] { Sync(); });
+    TCallScope scope(*this, false);
     QString data;
     while (!AtEnd()) {
         const QChar ch = PeekChar();

@@ -83,6 +83,8 @@ public:
     bool Eof();
 
 private:
+    class TCallScope;
+
     struct TState
     {
         qint64 Offset = 0;
