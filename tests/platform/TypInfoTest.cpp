@@ -102,6 +102,7 @@ TEST(TypInfo, RefusedWritesRaisePropertyErrorNamingPropertyAndValue)
         {"Color", QStringLiteral("clPink"), "clPink"},
         {"Options", QStringLiteral("[opBold,opNone]"), "opNone"},
         {"Count", QStringLiteral("abc"), "abc"},
+        {"Count", QVariant(qint64(5000000000LL)), "5000000000"},
         {"Fixed", QStringLiteral("other"), "other"},
         {"Next", QVariant(42), "42"},
     };

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 #include <unordered_map>
 
 namespace {
@@ -190,6 +191,31 @@ void WriteVariant(QObject *instance, const TPropInfo &prop, const QVariant &stor
 QVariant ReadVariant(const QObject *instance, const TPropInfo &prop)
 {
     return prop.Property().read(instance);
+}
+
+// Whether the value fits an integer property's declared type (a conversion would cut it).
+bool FitsIntegerType(const QMetaType &type, qint64 value)
+{
+    const auto within = [value](qint64 low, qint64 high) { return value >= low && value <= high; };
+    switch (type.id()) {
+    case QMetaType::Int:
+        return within(std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max());
+    case QMetaType::UInt:
+        return within(0, std::numeric_limits<quint32>::max());
+    case QMetaType::Short:
+        return within(std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max());
+    case QMetaType::UShort:
+        return within(0, std::numeric_limits<quint16>::max());
+    case QMetaType::SChar:
+        return within(std::numeric_limits<qint8>::min(), std::numeric_limits<qint8>::max());
+    case QMetaType::UChar:
+        return within(0, std::numeric_limits<quint8>::max());
+    case QMetaType::ULongLong:
+    case QMetaType::ULong:
+        return value >= 0;
+    default:
+        return true;
+    }
 }
 
 bool IsKnownEnumValue(const TPropInfo &prop, qint64 value)
@@ -488,7 +514,7 @@ void SetOrdProp(QObject *instance, const TPropInfo &prop, qint64 value)
         return;
     default: {
         QVariant stored(value);
-        if (!stored.convert(prop.Property().metaType()))
+        if (!FitsIntegerType(prop.Property().metaType(), value) || !stored.convert(prop.Property().metaType()))
             RaiseRefused(prop, shown);
         WriteVariant(instance, prop, stored, shown);
         return;
