@@ -201,7 +201,7 @@ private:
         }
     }
 
-    const TDateParts &m_parts;
+    const TDateParts m_parts;
     const TFormatSettings &m_settings;
     QString m_out;
     QChar m_lastLetter;
@@ -366,8 +366,7 @@ QString FormatDateTime(const QString &format, TDateTime value)
 
 QString FormatDateTime(const QString &format, TDateTime value, const TFormatSettings &settings)
 {
-    TDateTime valueCopy = value;
-    TDateFormatter formatter(PartsOf(valueCopy), settings);
+    TDateFormatter formatter(PartsOf(value), settings);
     formatter.Append(format.isEmpty() ? QStringLiteral("c") : format, 0);
     return formatter.Result();
 }
