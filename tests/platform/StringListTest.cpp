@@ -98,8 +98,9 @@ TEST(TStringList, ReadsLooseDelimitedTexts)
         TStringList list;
         list.StrictDelimiter = c.strict;
         list.SetCommaText(c.text);
-        if (!c.strict)
+        if (!c.strict) {
             EXPECT_EQ(Items(list), c.items) << c.text.toStdString();
+        }
         list.SetDelimitedText(c.text);
         EXPECT_EQ(Items(list), c.items) << c.text.toStdString();
     }
