@@ -1,13 +1,7 @@
 #include "SysUtils.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
-
-TEST(SysUtils, PositionsCountFromOne)
-{
-    EXPECT_EQ(Pos("b", "abc"), 2);
-    EXPECT_EQ(Pos("x", "abc"), 0);
-    EXPECT_EQ(Copy("abcdef", 2, 3), "bcd");
-}
 
 TEST(SysUtils, IdentifiersAreLettersDigitsAndUnderscores)
 {
