@@ -85,7 +85,7 @@ TEST(VorantUtils, DateTimeTextOfAWrongLengthOrImpossibleValueRaises)
 
 TEST(VorantUtils, IdsAreTheGuidBytesInMemoryOrder)
 {
-    EXPECT_EQ(VorantGuidToId(QUuid(QStringLiteral("{00112233-4455-6677-8899-AABBCCDDEEFF}"))),
+    EXPECT_EQ(VorantGuidToId(StringToGUID(QStringLiteral("{00112233-4455-6677-8899-AABBCCDDEEFF}"))),
               QStringLiteral("33221100554477668899AABBCCDDEEFF"));
     const QString id = VorantGenerateId();
     EXPECT_EQ(id.size(), 32);

@@ -216,21 +216,12 @@ TDateTime VorantTimePart(TDateTime value)
 
 QString VorantGenerateId()
 {
-    return VorantGuidToId(QUuid::createUuid());
+    return VorantGuidToId(CreateGUID());
 }
 
-QString VorantGuidToId(const QUuid &guid)
+QString VorantGuidToId(const TGUID &guid)
 {
-    QByteArray bytes;
-    bytes.reserve(16);
-    for (int i = 0; i < 4; ++i)
-        bytes.append(char(guid.data1 >> (8 * i)));
-    for (int i = 0; i < 2; ++i)
-        bytes.append(char(guid.data2 >> (8 * i)));
-    for (int i = 0; i < 2; ++i)
-        bytes.append(char(guid.data3 >> (8 * i)));
-    bytes.append(reinterpret_cast<const char *>(guid.data4), 8);
-    return QString::fromLatin1(bytes.toHex().toUpper());
+    return GUIDToMemoryOrderHex(guid);
 }
 
 bool VorantIsValidIdent(const QString &text)

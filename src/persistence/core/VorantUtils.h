@@ -4,11 +4,11 @@
 // string helpers of the readers, translators and stores.
 
 #include "DateUtils.h"
+#include "Guids.h"
 
 #include <QFlags>
 #include <QString>
 #include <QStringList>
-#include <QUuid>
 #include <QVariant>
 
 class QObject;
@@ -47,7 +47,7 @@ TDateTime VorantTimePart(TDateTime value);
 QString VorantGenerateId();
 // The id of a given GUID: the first group and the two 2-byte groups least significant
 // byte first, then the last 8 bytes.
-QString VorantGuidToId(const QUuid &guid);
+QString VorantGuidToId(const TGUID &guid);
 
 // The identifier test without dots.
 bool VorantIsValidIdent(const QString &text);
