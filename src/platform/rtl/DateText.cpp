@@ -367,7 +367,9 @@ QString FormatDateTime(const QString &format, TDateTime value)
 QString FormatDateTime(const QString &format, TDateTime value, const TFormatSettings &settings)
 {
     TDateTime valueCopy = value;
-    TDateFormatter formatter(PartsOf(valueCopy), settings);
+    // The formatter keeps a reference to the parts: they must outlive it.
+    const TDateParts parts = PartsOf(valueCopy);
+    TDateFormatter formatter(parts, settings);
     formatter.Append(format.isEmpty() ? QStringLiteral("c") : format, 0);
     return formatter.Result();
 }
