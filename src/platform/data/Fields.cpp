@@ -18,6 +18,18 @@ TField *CreateFieldOfClass(TFieldClass fieldClass, QObject *owner)
     return field;
 }
 
+void RaiseInvalidFieldValue(const TField *field, const QVariant &value)
+{
+    QString text;
+    try {
+        text = VarToStr(value);
+    } catch (const Exception &) {
+        // The variant layer cannot convert every kind of value to text.
+        text = value.toString().isEmpty() ? QString::fromLatin1(value.typeName()) : value.toString();
+    }
+    DatabaseError(SInvalidFieldValue().arg(text, field->DisplayName()));
+}
+
 TField::TField(QObject *owner) : QObject(owner)
 {
     m_validChars.set();

@@ -272,5 +272,9 @@ private:
 // invokable constructor taking the owner.
 using TFieldClass = const QMetaObject *;
 
+// Raises EDatabaseError "Value 'x' cannot be assigned to field 'F'" for a value of a kind
+// the field does not take.
+[[noreturn]] void RaiseInvalidFieldValue(const TField *field, const QVariant &value);
+
 // Makes a field of the class; raises EDatabaseError when the class cannot be made.
 TField *CreateFieldOfClass(TFieldClass fieldClass, QObject *owner);

@@ -125,7 +125,7 @@ void TDateTimeField::SetAsVariant(const QVariant &value)
     try {
         SetAsDateTime(VarToDateTime(value));
     } catch (const EVariantError &) {
-        DatabaseError(SInvalidFieldValue().arg(VarToStr(value), DisplayName()));
+        RaiseInvalidFieldValue(this, value);
     }
 }
 

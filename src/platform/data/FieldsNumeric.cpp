@@ -11,11 +11,6 @@
 
 namespace {
 
-[[noreturn]] void RaiseInvalidValue(const TField *field, const QVariant &value)
-{
-    DatabaseError(SInvalidFieldValue().arg(VarToStr(value), field->DisplayName()));
-}
-
 // Converts a variant for a field, turning the variant layer's cast errors into an error
 // that names the field and the value.
 template <typename T, typename Convert>
@@ -24,7 +19,7 @@ T ConvertForField(const TField *field, const QVariant &value, Convert convert)
     try {
         return convert(value);
     } catch (const EVariantError &) {
-        RaiseInvalidValue(field, value);
+        RaiseInvalidFieldValue(field, value);
     }
 }
 
