@@ -64,8 +64,8 @@ public:
     int ChangeCount() const;
     bool LogChanges() const { return m_logChanges; }
     void SetLogChanges(bool value) { m_logChanges = value; }
-    void MergeChangeLog();
-    void CancelUpdates();
+    virtual void MergeChangeLog();
+    virtual void CancelUpdates();
     TUpdateStatus UpdateStatus() const override;
     bool ReadOnly() const { return m_readOnly; }
     void SetReadOnly(bool value) { m_readOnly = value; }

@@ -27,6 +27,7 @@
 class TDataSet;
 class TDataSource;
 class TDataSetField;
+class TParams;
 class TStream;
 
 using TBookmark = QByteArray;
@@ -168,6 +169,17 @@ public:
     bool IsLinkedTo(const TDataSource *dataSource) const;
     // The data source this dataset follows (its master source), or nullptr.
     virtual TDataSource *GetDataSource() const { return nullptr; }
+
+    // --- the provider interface: what a provider asks of the dataset it reads and updates
+    virtual QString PSGetTableName() const { return QString(); }
+    virtual void PSReset() {}
+    virtual void PSSetCommandText(const QString &commandText) { Q_UNUSED(commandText); }
+    // The dataset's parameters, when it has any.
+    virtual TParams *PSGetParams() { return nullptr; }
+    virtual void PSSetParams(const TParams &params) { Q_UNUSED(params); }
+    virtual void PSStartTransaction() {}
+    virtual void PSEndTransaction(bool commit) { Q_UNUSED(commit); }
+    virtual bool PSInTransaction() const { return false; }
 
     // Reads the record at a position into a spare buffer and runs reader with the fields
     // showing that record; the cursor and the current record stay. Answers false when no
