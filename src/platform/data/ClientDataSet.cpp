@@ -80,6 +80,12 @@ int TClientDataSet::PositionInView(const TCdsRecord *record) const
     if (!m_viewFiltered && m_activeIndex)
         return m_activeIndex->PositionOf(record);
     const auto &view = View();
+    // Most look-ups concern the record at or next to the cursor, or the last one.
+    const int count = int(view.size());
+    for (const int guess : {m_cursor, m_cursor + 1, m_cursor - 1, count - 1}) {
+        if (guess >= 0 && guess < count && view[std::size_t(guess)] == record)
+            return guess;
+    }
     const auto it = std::find(view.begin(), view.end(), record);
     return it == view.end() ? -1 : int(it - view.begin());
 }

@@ -216,10 +216,9 @@ bool ParseValue(TValueKind kind, QStringView text, QVariant &value)
             return false;
         return true;
     case TValueKind::Float: {
-        double number = 0;
-        ok = TryInvariantStrToFloat(text.trimmed().toString(), number);
+        const double number = text.trimmed().toDouble(&ok);
         value = number;
-        return ok;
+        return ok && std::isfinite(number);
     }
     case TValueKind::Fixed: {
         Currency number;
@@ -281,35 +280,38 @@ bool IsForbiddenControl(uint code)
     return code < 0x20 && code != 0x09 && code != 0x0A && code != 0x0D;
 }
 
-QString ProtectControlReferences(const QString &text)
+// The code of a character reference "&#N;" or "&#xN;" starting at a position, or -1.
+int ReferenceCode(const QByteArray &bytes, qsizetype start, qsizetype &end)
 {
-    if (!text.contains(QLatin1String("&#")))
-        return text;
-    QString result;
-    result.reserve(text.size());
-    qsizetype position = 0;
-    while (position < text.size()) {
-        const qsizetype start = text.indexOf(QLatin1String("&#"), position);
-        if (start < 0) {
-            result.append(QStringView(text).mid(position));
-            break;
+    end = bytes.indexOf(';', start);
+    if (end < start + 3 || end - start > 12)
+        return -1;
+    const QByteArray digits = bytes.mid(start + 2, end - start - 2);
+    bool ok = false;
+    const uint code = digits.startsWith('x') ? digits.mid(1).toUInt(&ok, 16) : digits.toUInt(&ok, 10);
+    return ok ? int(code) : -1;
+}
+
+QByteArray ProtectControlReferences(const QByteArray &bytes)
+{
+    QByteArray result;
+    qsizetype copied = 0;
+    qsizetype position = bytes.indexOf("&#");
+    while (position >= 0) {
+        qsizetype end = 0;
+        const int code = ReferenceCode(bytes, position, end);
+        if (code >= 0 && IsForbiddenControl(uint(code))) {
+            if (result.isEmpty())
+                result.reserve(bytes.size());
+            result.append(bytes.constData() + copied, position - copied);
+            result.append(QString(QChar(char16_t(ControlCharBase + code))).toUtf8());
+            copied = end + 1;
         }
-        result.append(QStringView(text).mid(position, start - position));
-        const qsizetype end = text.indexOf(QLatin1Char(';'), start);
-        bool ok = false;
-        uint code = 0;
-        if (end > start + 2 && end - start < 12) {
-            const QStringView digits = QStringView(text).mid(start + 2, end - start - 2);
-            code = digits.startsWith(QLatin1Char('x')) ? digits.mid(1).toUInt(&ok, 16) : digits.toUInt(&ok, 10);
-        }
-        if (ok && IsForbiddenControl(code)) {
-            result.append(QChar(char16_t(ControlCharBase + code)));
-            position = end + 1;
-        } else {
-            result.append(QStringLiteral("&#"));
-            position = start + 2;
-        }
+        position = bytes.indexOf("&#", position + 2);
     }
+    if (copied == 0)
+        return bytes;
+    result.append(bytes.constData() + copied, bytes.size() - copied);
     return result;
 }
 
@@ -338,8 +340,12 @@ class TPacketReader
 public:
     TPacketReader(const QByteArray &bytes, const QString &sourceName) : m_sourceName(sourceName)
     {
-        const QString text = DecodeText(bytes).Text;
-        m_xml.addData(ProtectControlReferences(text));
+        // UTF-8 (or ASCII) packets go to the reader as they are; others are decoded first
+        // (UTF-16 with its mark, or the Windows code page of files without an encoding).
+        if (IsValidUtf8(bytes))
+            m_xml.addData(ProtectControlReferences(bytes));
+        else
+            m_xml.addData(ProtectControlReferences(DecodeText(bytes).Text.toUtf8()));
     }
 
     TDataPacket Read()
@@ -603,7 +609,7 @@ public:
 
     QByteArray Write(const TDataPacket &packet)
     {
-        m_out.reserve(qsizetype(256 + packet.Rows.size() * packet.Fields.size() * 12));
+        m_out.reserve(qsizetype(256 + packet.Rows.size() * packet.Fields.size() * 24));
         if (m_asciiOnly)
             m_out += QStringLiteral("<?xml version=\"1.0\" standalone=\"yes\"?>");
         else
