@@ -898,7 +898,7 @@ void TClientDataSet::GotoNearest()
     GotoKeyPosition(false);
 }
 
-bool TClientDataSet::FindKey(const QVariantList &keyValues)
+void TClientDataSet::SetKeyValues(const QVariantList &keyValues)
 {
     SetKey();
     try {
@@ -908,19 +908,17 @@ bool TClientDataSet::FindKey(const QVariantList &keyValues)
         Cancel();
         throw;
     }
+}
+
+bool TClientDataSet::FindKey(const QVariantList &keyValues)
+{
+    SetKeyValues(keyValues);
     return GotoKey();
 }
 
 void TClientDataSet::FindNearest(const QVariantList &keyValues)
 {
-    SetKey();
-    try {
-        for (int i = 0; i < keyValues.size() && i < IndexFieldCount(); ++i)
-            IndexFields(i)->SetAsVariant(keyValues[i]);
-    } catch (...) {
-        Cancel();
-        throw;
-    }
+    SetKeyValues(keyValues);
     GotoNearest();
 }
 

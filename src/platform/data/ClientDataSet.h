@@ -163,6 +163,8 @@ private:
     void CheckIndexActive() const;
     QVector<QVariant> KeyOfBuffer(TRecordBuffer buffer, int &partCount) const;
     bool GotoKeyPosition(bool exact);
+    // Enters key mode and writes the values into the current index's fields.
+    void SetKeyValues(const QVariantList &keyValues);
 
     std::unique_ptr<TClientDataStore> m_store;
     bool m_open = false;

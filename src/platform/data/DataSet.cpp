@@ -387,11 +387,16 @@ void TDataSet::GetCalcFields(TRecordBuffer buffer)
 {
     if (m_calcFieldsCount == 0 || !buffer)
         return;
+    WithCalcBuffer(buffer, [this, buffer] { CalculateFields(buffer); });
+}
+
+void TDataSet::WithCalcBuffer(TRecordBuffer buffer, const std::function<void()> &work)
+{
     const TDataSetState savedState = SetTempState(dsCalcFields);
     const TRecordBuffer savedBuffer = m_calcBuffer;
     m_calcBuffer = buffer;
     try {
-        CalculateFields(buffer);
+        work();
     } catch (...) {
         m_calcBuffer = savedBuffer;
         RestoreState(savedState);

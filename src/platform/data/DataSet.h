@@ -210,6 +210,8 @@ protected:
     // Computes the calculated and lookup fields of a buffer (OnCalcFields included).
     virtual void GetCalcFields(TRecordBuffer buffer);
     virtual void CalculateFields(TRecordBuffer buffer);
+    // Runs work with the dataset in the calculation state on the buffer.
+    void WithCalcBuffer(TRecordBuffer buffer, const std::function<void()> &work);
     // The buffer the current state reads and writes: the active record, the calculation
     // buffer while calculating, the filter buffer while filtering.
     virtual TRecordBuffer ActiveRecordBuffer() const;

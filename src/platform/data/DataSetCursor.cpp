@@ -406,18 +406,9 @@ bool TDataSet::ReadRecordAt(int recNo, const std::function<void()> &reader)
         m_peekBuffer = AllocRecordBuffer();
     if (!GetRecordAt(recNo, m_peekBuffer))
         return false;
-    const TDataSetState savedState = SetTempState(dsCalcFields);
-    const TRecordBuffer savedBuffer = m_calcBuffer;
-    m_calcBuffer = m_peekBuffer;
-    try {
-        reader();
-    } catch (...) {
-        m_calcBuffer = savedBuffer;
-        RestoreState(savedState);
-        throw;
-    }
-    m_calcBuffer = savedBuffer;
-    RestoreState(savedState);
+    // The calculation state points every field read at the buffer, as it does while
+    // calculating, without touching the buffer window.
+    WithCalcBuffer(m_peekBuffer, reader);
     return true;
 }
 

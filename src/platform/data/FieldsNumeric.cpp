@@ -81,13 +81,9 @@ QString TNumericField::TextFormat(bool displayText) const
     return m_editFormat;
 }
 
-// --- TIntegerField
+// --- TWholeNumberField
 
-TIntegerField::TIntegerField(QObject *owner) : TIntegerField(owner, ftInteger, Int32Min, Int32Max)
-{
-}
-
-TIntegerField::TIntegerField(QObject *owner, TFieldType type, qint64 typeMin, qint64 typeMax)
+TWholeNumberField::TWholeNumberField(QObject *owner, TFieldType type, qint64 typeMin, qint64 typeMax)
     : TNumericField(owner), m_typeMin(typeMin), m_typeMax(typeMax)
 {
     SetDataType(type);
@@ -96,46 +92,50 @@ TIntegerField::TIntegerField(QObject *owner, TFieldType type, qint64 typeMin, qi
     SetValidChars(chars);
 }
 
-void TIntegerField::CheckRange(qint64 value) const
+QVariant TWholeNumberField::Stored(qint64 value) const
 {
-    qint64 low = m_typeMin;
-    qint64 high = m_typeMax;
-    if (m_minValue != 0 || m_maxValue != 0) {
-        low = std::max<qint64>(low, m_minValue);
-        high = std::min<qint64>(high, m_maxValue);
-    }
-    if (value < low || value > high)
-        RangeError(QString::number(value), QString::number(low), QString::number(high));
+    if (m_typeMin >= Int32Min && m_typeMax <= Int32Max)
+        return int(value);
+    return qlonglong(value);
 }
 
-QVariant TIntegerField::GetAsVariant() const
+void TWholeNumberField::CheckRange(qint64 value) const
 {
-    const QVariant value = StoredValue();
-    return value.isValid() ? QVariant(value.toInt()) : Null();
+    if (value < m_typeMin || value > m_typeMax)
+        RangeError(QString::number(value), QString::number(m_typeMin), QString::number(m_typeMax));
 }
 
-QString TIntegerField::GetAsString() const
+QVariant TWholeNumberField::GetAsVariant() const
 {
     const QVariant value = StoredValue();
-    return value.isValid() ? QString::number(value.toInt()) : QString();
+    return value.isValid() ? Stored(value.toLongLong()) : Null();
 }
 
-int TIntegerField::GetAsInteger() const
+QString TWholeNumberField::GetAsString() const
 {
-    return StoredValue().toInt();
+    const QVariant value = StoredValue();
+    return value.isValid() ? QString::number(value.toLongLong()) : QString();
 }
 
-qint64 TIntegerField::GetAsLargeInt() const
+int TWholeNumberField::GetAsInteger() const
 {
-    return GetAsInteger();
+    const qint64 value = GetAsLargeInt();
+    if (value < Int32Min || value > Int32Max)
+        RangeError(QString::number(value), QString::number(Int32Min), QString::number(Int32Max));
+    return int(value);
 }
 
-double TIntegerField::GetAsFloat() const
+qint64 TWholeNumberField::GetAsLargeInt() const
 {
-    return GetAsInteger();
+    return StoredValue().toLongLong();
 }
 
-void TIntegerField::GetText(QString &text, bool displayText) const
+double TWholeNumberField::GetAsFloat() const
+{
+    return double(GetAsLargeInt());
+}
+
+void TWholeNumberField::GetText(QString &text, bool displayText) const
 {
     const QVariant value = StoredValue();
     if (!value.isValid()) {
@@ -143,29 +143,23 @@ void TIntegerField::GetText(QString &text, bool displayText) const
         return;
     }
     const QString format = TextFormat(displayText);
-    text = format.isEmpty() ? QString::number(value.toInt()) : FormatFloat(format, value.toInt());
+    text = format.isEmpty() ? QString::number(value.toLongLong()) : FormatFloat(format, double(value.toLongLong()));
 }
 
-void TIntegerField::SetAsInteger(int value)
+void TWholeNumberField::SetAsLargeInt(qint64 value)
 {
     CheckRange(value);
-    SetData(value);
+    SetData(Stored(value));
 }
 
-void TIntegerField::SetAsLargeInt(qint64 value)
-{
-    CheckRange(value);
-    SetData(int(value));
-}
-
-void TIntegerField::SetAsFloat(double value)
+void TWholeNumberField::SetAsFloat(double value)
 {
     if (!std::isfinite(value) || value < double(m_typeMin) - 0.5 || value > double(m_typeMax) + 0.5)
         RangeError(FloatToStr(value), QString::number(m_typeMin), QString::number(m_typeMax));
     SetAsLargeInt(Round(value));
 }
 
-void TIntegerField::SetAsString(const QString &value)
+void TWholeNumberField::SetAsString(const QString &value)
 {
     if (value.isEmpty()) {
         Clear();
@@ -177,7 +171,7 @@ void TIntegerField::SetAsString(const QString &value)
     SetAsLargeInt(number);
 }
 
-void TIntegerField::SetAsVariant(const QVariant &value)
+void TWholeNumberField::SetAsVariant(const QVariant &value)
 {
     if (VarIsNullOrEmpty(value))
         Clear();
@@ -187,6 +181,29 @@ void TIntegerField::SetAsVariant(const QVariant &value)
         SetAsFloat(ConvertForField<double>(this, value, VarAsFloat));
     else
         SetAsLargeInt(ConvertForField<qint64>(this, value, VarAsInt64));
+}
+
+// --- TIntegerField and the narrower kinds
+
+TIntegerField::TIntegerField(QObject *owner) : TIntegerField(owner, ftInteger, Int32Min, Int32Max)
+{
+}
+
+TIntegerField::TIntegerField(QObject *owner, TFieldType type, qint64 typeMin, qint64 typeMax)
+    : TWholeNumberField(owner, type, typeMin, typeMax)
+{
+}
+
+void TIntegerField::CheckRange(qint64 value) const
+{
+    qint64 low = TypeMin();
+    qint64 high = TypeMax();
+    if (m_minValue != 0 || m_maxValue != 0) {
+        low = std::max<qint64>(low, m_minValue);
+        high = std::min<qint64>(high, m_maxValue);
+    }
+    if (value < low || value > high)
+        RangeError(QString::number(value), QString::number(low), QString::number(high));
 }
 
 TSmallintField::TSmallintField(QObject *owner) : TIntegerField(owner, ftSmallint, -32768, 32767) {}
@@ -203,91 +220,8 @@ TLargeintField::TLargeintField(QObject *owner)
 }
 
 TLargeintField::TLargeintField(QObject *owner, TFieldType type, qint64 typeMin, qint64 typeMax)
-    : TNumericField(owner), m_typeMin(typeMin), m_typeMax(typeMax)
+    : TWholeNumberField(owner, type, typeMin, typeMax)
 {
-    SetDataType(type);
-    TFieldChars chars;
-    SetNumericValidChars(chars, false);
-    SetValidChars(chars);
-}
-
-QVariant TLargeintField::GetAsVariant() const
-{
-    const QVariant value = StoredValue();
-    return value.isValid() ? QVariant(value.toLongLong()) : Null();
-}
-
-QString TLargeintField::GetAsString() const
-{
-    const QVariant value = StoredValue();
-    return value.isValid() ? QString::number(value.toLongLong()) : QString();
-}
-
-int TLargeintField::GetAsInteger() const
-{
-    const qint64 value = GetAsLargeInt();
-    if (value < Int32Min || value > Int32Max)
-        RangeError(QString::number(value), QString::number(Int32Min), QString::number(Int32Max));
-    return int(value);
-}
-
-qint64 TLargeintField::GetAsLargeInt() const
-{
-    return StoredValue().toLongLong();
-}
-
-double TLargeintField::GetAsFloat() const
-{
-    return double(GetAsLargeInt());
-}
-
-void TLargeintField::GetText(QString &text, bool displayText) const
-{
-    const QVariant value = StoredValue();
-    if (!value.isValid()) {
-        text.clear();
-        return;
-    }
-    const QString format = TextFormat(displayText);
-    text = format.isEmpty() ? QString::number(value.toLongLong()) : FormatFloat(format, double(value.toLongLong()));
-}
-
-void TLargeintField::SetAsLargeInt(qint64 value)
-{
-    if (value < m_typeMin || value > m_typeMax)
-        RangeError(QString::number(value), QString::number(m_typeMin), QString::number(m_typeMax));
-    SetData(value);
-}
-
-void TLargeintField::SetAsFloat(double value)
-{
-    if (!std::isfinite(value) || value < double(m_typeMin) || value > double(m_typeMax))
-        RangeError(FloatToStr(value), QString::number(m_typeMin), QString::number(m_typeMax));
-    SetAsLargeInt(Round(value));
-}
-
-void TLargeintField::SetAsString(const QString &value)
-{
-    if (value.isEmpty()) {
-        Clear();
-        return;
-    }
-    qint64 number = 0;
-    if (!TryStrToInt64(value, number))
-        InvalidValueError(SInvalidIntegerValue(), value);
-    SetAsLargeInt(number);
-}
-
-void TLargeintField::SetAsVariant(const QVariant &value)
-{
-    if (VarIsNullOrEmpty(value))
-        Clear();
-    else if (IsTextVariant(value))
-        SetAsString(value.toString());
-    else if (VarIsFloat(value))
-        SetAsFloat(ConvertForField<double>(this, value, VarAsFloat));
-    else
-        SetAsLargeInt(ConvertForField<qint64>(this, value, VarAsInt64));
 }
 
 TLongWordField::TLongWordField(QObject *owner)
@@ -295,19 +229,15 @@ TLongWordField::TLongWordField(QObject *owner)
 {
 }
 
-// --- TFloatField
+// --- TDoubleValueField
 
-TFloatField::TFloatField(QObject *owner) : TFloatField(owner, ftFloat, 15)
-{
-}
-
-TFloatField::TFloatField(QObject *owner, TFieldType type, int precision)
+TDoubleValueField::TDoubleValueField(QObject *owner, TFieldType type, int precision)
     : TNumericField(owner), m_precision(precision)
 {
     SetDataType(type);
 }
 
-void TFloatField::SetCurrency(bool value)
+void TDoubleValueField::SetCurrency(bool value)
 {
     if (value == m_currency)
         return;
@@ -315,25 +245,25 @@ void TFloatField::SetCurrency(bool value)
     PropertyChanged(false);
 }
 
-void TFloatField::SetPrecision(int value)
+void TDoubleValueField::SetPrecision(int value)
 {
-    m_precision = qBound(2, value, 18);
+    m_precision = value;
     PropertyChanged(false);
 }
 
-QVariant TFloatField::GetAsVariant() const
+QVariant TDoubleValueField::GetAsVariant() const
 {
     const QVariant value = StoredValue();
     return value.isValid() ? QVariant(value.toDouble()) : Null();
 }
 
-QString TFloatField::GetAsString() const
+QString TDoubleValueField::GetAsString() const
 {
     const QVariant value = StoredValue();
     return value.isValid() ? FloatToStr(value.toDouble()) : QString();
 }
 
-int TFloatField::GetAsInteger() const
+int TDoubleValueField::GetAsInteger() const
 {
     const double value = GetAsFloat();
     if (!std::isfinite(value) || value < double(Int32Min) || value > double(Int32Max))
@@ -341,17 +271,17 @@ int TFloatField::GetAsInteger() const
     return int(Round(value));
 }
 
-qint64 TFloatField::GetAsLargeInt() const
+qint64 TDoubleValueField::GetAsLargeInt() const
 {
     return Round(GetAsFloat());
 }
 
-double TFloatField::GetAsFloat() const
+double TDoubleValueField::GetAsFloat() const
 {
     return StoredValue().toDouble();
 }
 
-void TFloatField::GetText(QString &text, bool displayText) const
+void TDoubleValueField::GetText(QString &text, bool displayText) const
 {
     const QVariant stored = StoredValue();
     if (!stored.isValid()) {
@@ -359,26 +289,25 @@ void TFloatField::GetText(QString &text, bool displayText) const
         return;
     }
     const double value = stored.toDouble();
+    const int precision = qBound(2, m_precision, 18);
     const QString format = TextFormat(displayText);
     if (!format.isEmpty())
         text = FormatFloat(format, value);
     else if (m_currency)
-        text = displayText ? FloatToStrF(value, ffCurrency, m_precision, FormatSettings().CurrencyDecimals)
-                           : FloatToStrF(value, ffFixed, m_precision, FormatSettings().CurrencyDecimals);
+        text = FloatToStrF(value, displayText ? ffCurrency : ffFixed, precision, FormatSettings().CurrencyDecimals);
     else
-        text = FloatToStrF(value, ffGeneral, m_precision, 0);
+        text = FloatToStrF(value, ffGeneral, precision, 0);
 }
 
-void TFloatField::SetAsFloat(double value)
+void TDoubleValueField::SetAsFloat(double value)
 {
     if (!std::isfinite(value))
         InvalidValueError(SInvalidFloatValue(), FloatToStr(value));
-    if ((m_minValue != 0 || m_maxValue != 0) && (value < m_minValue || value > m_maxValue))
-        RangeError(FloatToStr(value), FloatToStr(m_minValue), FloatToStr(m_maxValue));
+    CheckValue(value);
     SetData(value);
 }
 
-void TFloatField::SetAsString(const QString &value)
+void TDoubleValueField::SetAsString(const QString &value)
 {
     if (value.isEmpty()) {
         Clear();
@@ -390,7 +319,7 @@ void TFloatField::SetAsString(const QString &value)
     SetAsFloat(number);
 }
 
-void TFloatField::SetAsVariant(const QVariant &value)
+void TDoubleValueField::SetAsVariant(const QVariant &value)
 {
     if (VarIsNullOrEmpty(value))
         Clear();
@@ -398,6 +327,22 @@ void TFloatField::SetAsVariant(const QVariant &value)
         SetAsString(value.toString());
     else
         SetAsFloat(ConvertForField<double>(this, value, VarAsFloat));
+}
+
+// --- TFloatField and its kinds
+
+TFloatField::TFloatField(QObject *owner) : TFloatField(owner, ftFloat, 15)
+{
+}
+
+TFloatField::TFloatField(QObject *owner, TFieldType type, int precision) : TDoubleValueField(owner, type, precision)
+{
+}
+
+void TFloatField::CheckValue(double value) const
+{
+    if ((m_minValue != 0 || m_maxValue != 0) && (value < m_minValue || value > m_maxValue))
+        RangeError(FloatToStr(value), FloatToStr(m_minValue), FloatToStr(m_maxValue));
 }
 
 TSingleField::TSingleField(QObject *owner) : TFloatField(owner, ftSingle, 7) {}
@@ -535,100 +480,15 @@ void TBCDField::SetAsVariant(const QVariant &value)
 
 // --- TFMTBCDField
 
-TFMTBCDField::TFMTBCDField(QObject *owner) : TNumericField(owner)
+TFMTBCDField::TFMTBCDField(QObject *owner) : TDoubleValueField(owner, ftFMTBcd, 15)
 {
-    SetDataType(ftFMTBcd);
     TField::SetSize(8);
-}
-
-void TFMTBCDField::SetCurrency(bool value)
-{
-    if (value == m_currency)
-        return;
-    m_currency = value;
-    PropertyChanged(false);
 }
 
 void TFMTBCDField::CheckTypeSize(int size) const
 {
     if (size < 0 || size > 64)
         DatabaseError(SInvalidFieldSize(), this);
-}
-
-QVariant TFMTBCDField::GetAsVariant() const
-{
-    const QVariant value = StoredValue();
-    return value.isValid() ? QVariant(value.toDouble()) : Null();
-}
-
-QString TFMTBCDField::GetAsString() const
-{
-    const QVariant value = StoredValue();
-    return value.isValid() ? FloatToStr(value.toDouble()) : QString();
-}
-
-int TFMTBCDField::GetAsInteger() const
-{
-    const double value = GetAsFloat();
-    if (value < double(Int32Min) || value > double(Int32Max))
-        RangeError(FloatToStr(value), QString::number(Int32Min), QString::number(Int32Max));
-    return int(Round(value));
-}
-
-qint64 TFMTBCDField::GetAsLargeInt() const
-{
-    return Round(GetAsFloat());
-}
-
-double TFMTBCDField::GetAsFloat() const
-{
-    return StoredValue().toDouble();
-}
-
-void TFMTBCDField::GetText(QString &text, bool displayText) const
-{
-    const QVariant stored = StoredValue();
-    if (!stored.isValid()) {
-        text.clear();
-        return;
-    }
-    const double value = stored.toDouble();
-    const QString format = TextFormat(displayText);
-    if (!format.isEmpty())
-        text = FormatFloat(format, value);
-    else if (m_currency)
-        text = FloatToStrF(value, displayText ? ffCurrency : ffFixed, 18, FormatSettings().CurrencyDecimals);
-    else
-        text = FloatToStr(value);
-}
-
-void TFMTBCDField::SetAsFloat(double value)
-{
-    if (!std::isfinite(value))
-        InvalidValueError(SInvalidFloatValue(), FloatToStr(value));
-    SetData(value);
-}
-
-void TFMTBCDField::SetAsString(const QString &value)
-{
-    if (value.isEmpty()) {
-        Clear();
-        return;
-    }
-    double number = 0;
-    if (!TryStrToFloat(value, number))
-        InvalidValueError(SInvalidFloatValue(), value);
-    SetAsFloat(number);
-}
-
-void TFMTBCDField::SetAsVariant(const QVariant &value)
-{
-    if (VarIsNullOrEmpty(value))
-        Clear();
-    else if (IsTextVariant(value))
-        SetAsString(value.toString());
-    else
-        SetAsFloat(ConvertForField<double>(this, value, VarAsFloat));
 }
 
 // --- TBooleanField

@@ -29,8 +29,40 @@ private:
     QString m_editFormat;
 };
 
+// The integer kinds' shared conversions: a whole number within the kind's range, kept as
+// int (qint64 for kinds beyond 32 bits).
+class TWholeNumberField : public TNumericField
+{
+    Q_OBJECT
+
+public:
+    void SetAsInteger(int value) override { SetAsLargeInt(value); }
+    void SetAsLargeInt(qint64 value) override;
+    void SetAsFloat(double value) override;
+    void SetAsString(const QString &value) override;
+    void SetAsVariant(const QVariant &value) override;
+
+protected:
+    TWholeNumberField(QObject *owner, TFieldType type, qint64 typeMin, qint64 typeMax);
+    QVariant GetAsVariant() const override;
+    QString GetAsString() const override;
+    int GetAsInteger() const override;
+    qint64 GetAsLargeInt() const override;
+    double GetAsFloat() const override;
+    void GetText(QString &text, bool displayText) const override;
+    // Raises the range error for a value outside the kind's (or the field's own) range.
+    virtual void CheckRange(qint64 value) const;
+    qint64 TypeMin() const { return m_typeMin; }
+    qint64 TypeMax() const { return m_typeMax; }
+
+private:
+    QVariant Stored(qint64 value) const;
+    qint64 m_typeMin;
+    qint64 m_typeMax;
+};
+
 // 32-bit integers and the narrower kinds, which differ in type and range.
-class TIntegerField : public TNumericField
+class TIntegerField : public TWholeNumberField
 {
     Q_OBJECT
     Q_PROPERTY(int MinValue READ MinValue WRITE SetMinValue)
@@ -44,26 +76,12 @@ public:
     void SetMaxValue(int value) { m_maxValue = value; }
     int DataSize() const override { return 4; }
 
-    void SetAsInteger(int value) override;
-    void SetAsLargeInt(qint64 value) override;
-    void SetAsFloat(double value) override;
-    void SetAsString(const QString &value) override;
-    void SetAsVariant(const QVariant &value) override;
-
 protected:
     TIntegerField(QObject *owner, TFieldType type, qint64 typeMin, qint64 typeMax);
-    QVariant GetAsVariant() const override;
-    QString GetAsString() const override;
-    int GetAsInteger() const override;
-    qint64 GetAsLargeInt() const override;
-    double GetAsFloat() const override;
-    void GetText(QString &text, bool displayText) const override;
+    void CheckRange(qint64 value) const override;
     int GetDefaultWidth() const override { return 11; }
 
 private:
-    void CheckRange(qint64 value) const;
-    qint64 m_typeMin;
-    qint64 m_typeMax;
     int m_minValue = 0;
     int m_maxValue = 0;
 };
@@ -116,32 +134,17 @@ public:
 };
 
 // 64-bit integers; the unsigned 32-bit kind narrows the range.
-class TLargeintField : public TNumericField
+class TLargeintField : public TWholeNumberField
 {
     Q_OBJECT
 
 public:
     Q_INVOKABLE explicit TLargeintField(QObject *owner = nullptr);
     int DataSize() const override { return 8; }
-    void SetAsInteger(int value) override { SetAsLargeInt(value); }
-    void SetAsLargeInt(qint64 value) override;
-    void SetAsFloat(double value) override;
-    void SetAsString(const QString &value) override;
-    void SetAsVariant(const QVariant &value) override;
 
 protected:
     TLargeintField(QObject *owner, TFieldType type, qint64 typeMin, qint64 typeMax);
-    QVariant GetAsVariant() const override;
-    QString GetAsString() const override;
-    int GetAsInteger() const override;
-    qint64 GetAsLargeInt() const override;
-    double GetAsFloat() const override;
-    void GetText(QString &text, bool displayText) const override;
     int GetDefaultWidth() const override { return 15; }
-
-private:
-    qint64 m_typeMin;
-    qint64 m_typeMax;
 };
 
 class TLongWordField : public TLargeintField
@@ -154,24 +157,18 @@ protected:
     int GetDefaultWidth() const override { return 10; }
 };
 
-class TFloatField : public TNumericField
+// The shared conversions of the fields that keep a double: floats and FMT BCDs.
+class TDoubleValueField : public TNumericField
 {
     Q_OBJECT
     Q_PROPERTY(bool Currency READ IsCurrency WRITE SetCurrency)
     Q_PROPERTY(int Precision READ Precision WRITE SetPrecision)
-    Q_PROPERTY(double MinValue READ MinValue WRITE SetMinValue)
-    Q_PROPERTY(double MaxValue READ MaxValue WRITE SetMaxValue)
 
 public:
-    Q_INVOKABLE explicit TFloatField(QObject *owner = nullptr);
     bool IsCurrency() const { return m_currency; }
     void SetCurrency(bool value);
     int Precision() const { return m_precision; }
     void SetPrecision(int value);
-    double MinValue() const { return m_minValue; }
-    void SetMinValue(double value) { m_minValue = value; }
-    double MaxValue() const { return m_maxValue; }
-    void SetMaxValue(double value) { m_maxValue = value; }
     int DataSize() const override { return 8; }
 
     void SetAsFloat(double value) override;
@@ -181,7 +178,7 @@ public:
     void SetAsVariant(const QVariant &value) override;
 
 protected:
-    TFloatField(QObject *owner, TFieldType type, int precision);
+    TDoubleValueField(QObject *owner, TFieldType type, int precision);
     QVariant GetAsVariant() const override;
     QString GetAsString() const override;
     int GetAsInteger() const override;
@@ -189,10 +186,32 @@ protected:
     double GetAsFloat() const override;
     void GetText(QString &text, bool displayText) const override;
     int GetDefaultWidth() const override { return m_precision + 1; }
+    // Raises for a finite value the field does not take.
+    virtual void CheckValue(double value) const { Q_UNUSED(value); }
 
 private:
     bool m_currency = false;
     int m_precision;
+};
+
+class TFloatField : public TDoubleValueField
+{
+    Q_OBJECT
+    Q_PROPERTY(double MinValue READ MinValue WRITE SetMinValue)
+    Q_PROPERTY(double MaxValue READ MaxValue WRITE SetMaxValue)
+
+public:
+    Q_INVOKABLE explicit TFloatField(QObject *owner = nullptr);
+    double MinValue() const { return m_minValue; }
+    void SetMinValue(double value) { m_minValue = value; }
+    double MaxValue() const { return m_maxValue; }
+    void SetMaxValue(double value) { m_maxValue = value; }
+
+protected:
+    TFloatField(QObject *owner, TFieldType type, int precision);
+    void CheckValue(double value) const override;
+
+private:
     double m_minValue = 0;
     double m_maxValue = 0;
 };
@@ -258,39 +277,16 @@ private:
 };
 
 // Decimal values of any precision and scale (Size); kept as double.
-class TFMTBCDField : public TNumericField
+class TFMTBCDField : public TDoubleValueField
 {
     Q_OBJECT
-    Q_PROPERTY(bool Currency READ IsCurrency WRITE SetCurrency)
-    Q_PROPERTY(int Precision READ Precision WRITE SetPrecision)
 
 public:
     Q_INVOKABLE explicit TFMTBCDField(QObject *owner = nullptr);
-    bool IsCurrency() const { return m_currency; }
-    void SetCurrency(bool value);
-    int Precision() const { return m_precision; }
-    void SetPrecision(int value) { m_precision = value; }
     int DataSize() const override { return 34; }
 
-    void SetAsFloat(double value) override;
-    void SetAsInteger(int value) override { SetAsFloat(value); }
-    void SetAsLargeInt(qint64 value) override { SetAsFloat(double(value)); }
-    void SetAsString(const QString &value) override;
-    void SetAsVariant(const QVariant &value) override;
-
 protected:
-    QVariant GetAsVariant() const override;
-    QString GetAsString() const override;
-    int GetAsInteger() const override;
-    qint64 GetAsLargeInt() const override;
-    double GetAsFloat() const override;
-    void GetText(QString &text, bool displayText) const override;
     void CheckTypeSize(int size) const override;
-    int GetDefaultWidth() const override { return m_precision > 0 ? m_precision + 2 : 15; }
-
-private:
-    bool m_currency = false;
-    int m_precision = 15;
 };
 
 class TBooleanField : public TField

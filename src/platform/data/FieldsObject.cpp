@@ -19,50 +19,21 @@ void TVariantField::SetAsCurrency(Currency value)
     SetAsVariant(VarFromCurrency(value));
 }
 
-int TVariantField::GetAsInteger() const
+template <typename T>
+T TVariantField::Converted(T (*convert)(const QVariant &), const char *typeName) const
 {
     try {
-        return VarAsInteger(StoredValue());
+        return convert(StoredValue());
     } catch (const EVariantError &) {
-        AccessError(QStringLiteral("Integer"));
+        AccessError(QString::fromLatin1(typeName));
     }
 }
 
-double TVariantField::GetAsFloat() const
-{
-    try {
-        return VarAsFloat(StoredValue());
-    } catch (const EVariantError &) {
-        AccessError(QStringLiteral("Float"));
-    }
-}
-
-bool TVariantField::GetAsBoolean() const
-{
-    try {
-        return VarAsBoolean(StoredValue());
-    } catch (const EVariantError &) {
-        AccessError(QStringLiteral("Boolean"));
-    }
-}
-
-TDateTime TVariantField::GetAsDateTime() const
-{
-    try {
-        return VarAsDateTime(StoredValue());
-    } catch (const EVariantError &) {
-        AccessError(QStringLiteral("DateTime"));
-    }
-}
-
-Currency TVariantField::GetAsCurrency() const
-{
-    try {
-        return VarAsCurrency(StoredValue());
-    } catch (const EVariantError &) {
-        AccessError(QStringLiteral("Currency"));
-    }
-}
+int TVariantField::GetAsInteger() const { return Converted<int>(VarAsInteger, "Integer"); }
+double TVariantField::GetAsFloat() const { return Converted<double>(VarAsFloat, "Float"); }
+bool TVariantField::GetAsBoolean() const { return Converted<bool>(VarAsBoolean, "Boolean"); }
+TDateTime TVariantField::GetAsDateTime() const { return Converted<TDateTime>(VarAsDateTime, "DateTime"); }
+Currency TVariantField::GetAsCurrency() const { return Converted<Currency>(VarAsCurrency, "Currency"); }
 
 TInterfaceField::TInterfaceField(QObject *owner) : TField(owner)
 {

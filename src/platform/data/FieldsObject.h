@@ -24,6 +24,11 @@ protected:
     bool GetAsBoolean() const override;
     TDateTime GetAsDateTime() const override;
     Currency GetAsCurrency() const override;
+
+private:
+    // The stored value converted, or the access error naming the type.
+    template <typename T>
+    T Converted(T (*convert)(const QVariant &), const char *typeName) const;
 };
 
 class TInterfaceField : public TField

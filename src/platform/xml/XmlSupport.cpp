@@ -35,7 +35,14 @@ struct TDefaultSecurity
     TXsltSecurityPrefs Prefs;
 };
 
-void CaptureGeneric(void *context, const char *format, ...)
+void CaptureStructured(void *context, xmlErrorPtr error)
+{
+    static_cast<TXmlErrorCapture *>(context)->AddStructured(error);
+}
+
+} // namespace
+
+void CaptureXmlErrorText(void *context, const char *format, ...)
 {
     char buffer[1024];
     va_list arguments;
@@ -44,13 +51,6 @@ void CaptureGeneric(void *context, const char *format, ...)
     va_end(arguments);
     static_cast<TXmlErrorCapture *>(context)->AddText(QString::fromUtf8(buffer));
 }
-
-void CaptureStructured(void *context, xmlErrorPtr error)
-{
-    static_cast<TXmlErrorCapture *>(context)->AddStructured(error);
-}
-
-} // namespace
 
 void EnsureXmlLibraries()
 {
@@ -84,9 +84,9 @@ TXmlErrorCapture::TXmlErrorCapture()
       m_savedStructured(xmlStructuredError), m_savedStructuredContext(xmlStructuredErrorContext),
       m_savedXsltGeneric(xsltGenericError), m_savedXsltGenericContext(xsltGenericErrorContext)
 {
-    xmlSetGenericErrorFunc(this, CaptureGeneric);
+    xmlSetGenericErrorFunc(this, CaptureXmlErrorText);
     xmlSetStructuredErrorFunc(this, CaptureStructured);
-    xsltSetGenericErrorFunc(this, CaptureGeneric);
+    xsltSetGenericErrorFunc(this, CaptureXmlErrorText);
 }
 
 TXmlErrorCapture::~TXmlErrorCapture()

@@ -72,5 +72,8 @@ private:
     void *m_savedXsltGenericContext;
 };
 
+// The printf-style error handler that hands a report to the TXmlErrorCapture given as context.
+void CaptureXmlErrorText(void *context, const char *format, ...);
+
 // Raises EXmlError "XML error in <source> at line N: message".
 [[noreturn]] void RaiseXmlError(const QString &what, const QString &sourceName, const QString &detail);

@@ -21,16 +21,6 @@ namespace {
 
 constexpr int ParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
 
-void CaptureTransformError(void *context, const char *format, ...)
-{
-    char buffer[1024];
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(buffer, sizeof buffer, format, arguments);
-    va_end(arguments);
-    static_cast<TXmlErrorCapture *>(context)->AddText(QString::fromUtf8(buffer));
-}
-
 TXsltSecurityPrefs TransformSecurity()
 {
     TXsltSecurityPrefs prefs(xsltNewSecurityPrefs());
@@ -110,7 +100,7 @@ QByteArray TXslTransform::TransformToBytes(const TXmlDocument &document) const
         RaiseXmlError(QStringLiteral("XSL transformation failed"), QString(), errors.FirstError());
     const TXsltSecurityPrefs security = TransformSecurity();
     xsltSetCtxtSecurityPrefs(security.get(), context.get());
-    xsltSetTransformErrorFunc(context.get(), &errors, CaptureTransformError);
+    xsltSetTransformErrorFunc(context.get(), &errors, CaptureXmlErrorText);
     for (const auto &parameter : m_parameters) {
         if (xsltQuoteOneUserParam(context.get(), reinterpret_cast<const xmlChar *>(parameter.first.constData()),
                                   reinterpret_cast<const xmlChar *>(parameter.second.constData()))
