@@ -126,6 +126,18 @@ TEST(VorantPersistence, DataTypesOfAttributeTypes)
     }
 }
 
+TEST(VorantPersistence, FieldTypesOfDataTypes)
+{
+    EXPECT_EQ(VorantDataTypeToFieldType(dtInteger, false), ftInteger);
+    EXPECT_EQ(VorantDataTypeToFieldType(dtString, false), ftString);
+    EXPECT_EQ(VorantDataTypeToFieldType(dtString, true), ftWideString);
+    EXPECT_EQ(VorantDataTypeToFieldType(dtMemo, false), ftMemo);
+    EXPECT_EQ(VorantDataTypeToFieldType(dtMemo, true), ftWideMemo);
+    EXPECT_EQ(VorantDataTypeToFieldType(dtTime, true), ftTime);
+    EXPECT_EQ(ErrorOf([] { VorantDataTypeToFieldType(dtEnum, false); }),
+              QStringLiteral("Datatype non supportato: dtEnum"));
+}
+
 TEST(VorantPersistence, PictureClassesOfFormats)
 {
     EXPECT_EQ(VorantGraphicClass(gffBmp), TBitmap::Class());

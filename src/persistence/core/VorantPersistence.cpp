@@ -7,6 +7,8 @@
 #include "ResourceStream.h"
 #include "SysUtils.h"
 
+#include <QMetaEnum>
+
 #include <array>
 
 namespace {
@@ -16,6 +18,7 @@ QString SModelNotFound()
 {
     return QStringLiteral("Modello \"VorantObjects.Model\" non trovato nelle risorse del programma");
 }
+QString SUnsupportedDataType() { return QStringLiteral("Datatype non supportato: %1"); }
 QString SModelUnreadable() { return QStringLiteral("Modello \"VorantObjects.Model\" non leggibile: %1"); }
 
 // The registers that live from start-up to shut-down (each also made on first use).
@@ -199,6 +202,35 @@ TVorantDataType VorantAttributeDataType(TVorantAttributeType attributeType, bool
     const auto index = std::size_t(attributeType);
     const TDataTypeEntry &entry = index < AttributeDataTypes.size() ? AttributeDataTypes[index] : AttributeDataTypes[0];
     return xmlBlobs ? entry.XML : entry.Binary;
+}
+
+TFieldType VorantDataTypeToFieldType(TVorantDataType dataType, bool useUnicode)
+{
+    switch (dataType) {
+    case dtInteger:
+        return ftInteger;
+    case dtFloat:
+        return ftFloat;
+    case dtCurrency:
+        return ftCurrency;
+    case dtBoolean:
+        return ftBoolean;
+    case dtString:
+        return useUnicode ? ftWideString : ftString;
+    case dtMemo:
+        return useUnicode ? ftWideMemo : ftMemo;
+    case dtDateTime:
+        return ftDateTime;
+    case dtBlob:
+        return ftBlob;
+    case dtDate:
+        return ftDate;
+    case dtTime:
+        return ftTime;
+    default:
+        throw EVorantError(SUnsupportedDataType().arg(
+            QString::fromLatin1(QMetaEnum::fromType<TVorantDataType>().valueToKey(int(dataType)))));
+    }
 }
 
 TGraphicFileFormat VorantGraphicStreamType(TStream *stream)

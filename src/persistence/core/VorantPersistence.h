@@ -13,6 +13,7 @@
 #include "VorantObjectNotifier.h"
 #include "VorantTypes.h"
 
+#include "DataTypes.h"
 #include "GraphicFileFormats.h"
 #include "Graphics.h"
 
@@ -102,6 +103,9 @@ QString VorantAddClassPrefix(const QString &name);
 // The data type that stores an attribute type, with blobs and parts in binary form or,
 // with xmlBlobs, parts and containers as XML text.
 TVorantDataType VorantAttributeDataType(TVorantAttributeType attributeType, bool xmlBlobs);
+// The dataset field type of a data type, wide texts with useUnicode; EVorantError
+// "Datatype non supportato: %s" with the data type's name for dtEnum.
+TFieldType VorantDataTypeToFieldType(TVorantDataType dataType, bool useUnicode);
 // The picture format of a stream's data, as DetectGraphicFileFormat answers it.
 TGraphicFileFormat VorantGraphicStreamType(TStream *stream);
 // The picture class of a format: bitmaps and icons; nil for the others (metafiles are
