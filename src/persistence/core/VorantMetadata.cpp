@@ -86,19 +86,39 @@ void ForEachAncestor(const TVorantClassMetadata *start, Visit visit)
     }
 }
 
-void AddUniqueItems(TVorantAttributeMap &target, const TVorantAttributeMap &source)
+// The names a map holds, folded as the look-ups compare them: building a map checks each
+// name in constant time instead of walking the map.
+QString NameKey(const TVorantAttributeMetadata *item)
 {
-    for (int i = 0; i < source.Count(); ++i)
-        target.AddUnique(source.Items(i));
+    return UpperCase(item->Name());
 }
 
-void AddOwnAttributes(TVorantAttributeMap &map, const TVorantClassMetadata &classMetadata)
+QSet<QString> NameKeysOf(const TVorantAttributeMap &map)
+{
+    QSet<QString> keys;
+    for (int i = 0; i < map.Count(); ++i)
+        keys.insert(NameKey(map.Items(i)));
+    return keys;
+}
+
+void AddIfNew(TVorantAttributeMap &map, QSet<QString> &keys, TVorantAttributeMetadata *item)
+{
+    if (!item)
+        return;
+    const QString key = NameKey(item);
+    if (keys.contains(key))
+        return;
+    keys.insert(key);
+    map.Add(item);
+}
+
+void AddOwnAttributes(TVorantAttributeMap &map, QSet<QString> &keys, const TVorantClassMetadata &classMetadata)
 {
     if (classMetadata.AttributeMetadataCount() == 0)
         return;
     const TVorantAttributeMetadatas *attributes = classMetadata.AttributeMetadatas();
     for (int i = 0; i < attributes->Count(); ++i)
-        map.AddUnique(attributes->Items(i));
+        AddIfNew(map, keys, attributes->Items(i));
 }
 
 // The class metadata's stream form: the properties, then an "AttributeMetadatas"
@@ -232,6 +252,7 @@ void TVorantClassMetadata::SetCollection(TCollection *collection)
         return;
     m_parentName = ParentName();
     m_parent = nullptr;
+    FreeMaps();
     TVorantMetadata::SetCollection(collection);
 }
 
@@ -313,15 +334,25 @@ void TVorantClassMetadata::SetTableName(const QString &value)
     m_storageName = VorantAddClassPrefix(value) == Name() ? QString() : value;
 }
 
+template <typename Map>
+Map *TVorantClassMetadata::KeepMap(std::unique_ptr<Map> &cache, std::unique_ptr<Map> built) const
+{
+    if (TVorantClassMetadatas *classes = Collection())
+        classes->m_mapsCached = true;
+    cache = std::move(built);
+    return cache.get();
+}
+
 TVorantAttributeMap *TVorantClassMetadata::MemberMap() const
 {
     if (!m_memberMap) {
         auto map = std::make_unique<TVorantAttributeMap>(this, Name());
-        ForEachAncestor(this, [&map](const TVorantClassMetadata *current) {
-            AddOwnAttributes(*map, *current);
+        QSet<QString> keys;
+        ForEachAncestor(this, [&map, &keys](const TVorantClassMetadata *current) {
+            AddOwnAttributes(*map, keys, *current);
             return true;
         });
-        m_memberMap = std::move(map);
+        KeepMap(m_memberMap, std::move(map));
     }
     return m_memberMap.get();
 }
@@ -332,13 +363,14 @@ TVorantAttributeMap *TVorantClassMetadata::StorageMap() const
         return nullptr;
     if (!m_storageMap) {
         auto map = std::make_unique<TVorantAttributeMap>(this, TableName());
-        ForEachAncestor(this, [this, &map](const TVorantClassMetadata *current) {
+        QSet<QString> keys;
+        ForEachAncestor(this, [this, &map, &keys](const TVorantClassMetadata *current) {
             if (current != this && current->IsStored())
                 return false;
-            AddOwnAttributes(*map, *current);
+            AddOwnAttributes(*map, keys, *current);
             return true;
         });
-        m_storageMap = std::move(map);
+        KeepMap(m_storageMap, std::move(map));
     }
     return m_storageMap.get();
 }
@@ -351,10 +383,10 @@ TVorantAttributeMaps *TVorantClassMetadata::StorageMaps() const
         auto maps = std::make_unique<TVorantAttributeMaps>(this);
         ForEachAncestor(this, [&maps](const TVorantClassMetadata *current) {
             if (current->IsStored())
-                AddUniqueItems(*maps->EnsureMap(current->TableName()), *current->StorageMap());
+                maps->EnsureMap(current->TableName())->AddUniqueFrom(*current->StorageMap());
             return true;
         });
-        m_storageMaps = std::move(maps);
+        KeepMap(m_storageMaps, std::move(maps));
     }
     return m_storageMaps.get();
 }
@@ -596,6 +628,9 @@ TVorantClassMetadata *TVorantClassMetadatas::Items(int index) const
 
 void TVorantClassMetadatas::FreeMaps()
 {
+    if (!m_mapsCached)
+        return;
+    m_mapsCached = false;
     for (int i = 0; i < Count(); ++i) {
         // An item being destroyed is no class metadata any more and is passed over.
         if (TVorantClassMetadata *classMetadata = Items(i))
@@ -692,6 +727,13 @@ int TVorantAttributeMap::AddUnique(TVorantAttributeMetadata *item)
     if (!item || Find(item->Name()))
         return -1;
     return Add(item);
+}
+
+void TVorantAttributeMap::AddUniqueFrom(const TVorantAttributeMap &source)
+{
+    QSet<QString> keys = NameKeysOf(*this);
+    for (int i = 0; i < source.Count(); ++i)
+        AddIfNew(*this, keys, source.Items(i));
 }
 
 TVorantAttributeMetadata *TVorantAttributeMap::Find(const QString &name) const

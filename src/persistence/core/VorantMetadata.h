@@ -142,6 +142,9 @@ private:
     friend class TVorantClassMetadatas;
 
     TVorantClassMetadata *ResolvedParent() const { return static_cast<TVorantClassMetadata *>(m_parent.data()); }
+    // Keeps a newly built map and tells the collection that maps are cached.
+    template <typename Map>
+    Map *KeepMap(std::unique_ptr<Map> &cache, std::unique_ptr<Map> built) const;
 
     QString m_defaultContainerName;
     QString m_parentName;
@@ -329,6 +332,12 @@ public:
 
 protected:
     void Notify(TCollectionItem *item, TCollectionNotification action) override;
+
+private:
+    friend class TVorantClassMetadata;
+
+    // Some class of the collection holds cached maps: until then, dropping them is free.
+    bool m_mapsCached = false;
 };
 
 // The attributes a class declares. Any change drops the cached maps of the owner and of
@@ -366,6 +375,8 @@ public:
     int Add(TVorantAttributeMetadata *item);
     // Appends unless an item of that name is present; -1 then.
     int AddUnique(TVorantAttributeMetadata *item);
+    // AddUnique of each of the source's items, in order.
+    void AddUniqueFrom(const TVorantAttributeMap &source);
     TVorantAttributeMetadata *Find(const QString &name) const;
     int IndexOf(const TVorantAttributeMetadata *item) const;
     void Insert(int index, TVorantAttributeMetadata *item);

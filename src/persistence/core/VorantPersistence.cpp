@@ -138,9 +138,7 @@ std::unique_ptr<TVorantAttributeMaps> VorantCreateStorageMaps(const TVorantClass
         const TVorantAttributeMaps *classMaps = classMetadata->StorageMaps();
         for (int m = 0; m < classMaps->Count(); ++m) {
             const TVorantAttributeMap *source = classMaps->Items(m);
-            TVorantAttributeMap *target = maps->EnsureMap(source->Name());
-            for (int a = 0; a < source->Count(); ++a)
-                target->AddUnique(source->Items(a));
+            maps->EnsureMap(source->Name())->AddUniqueFrom(*source);
         }
     }
     return maps;
