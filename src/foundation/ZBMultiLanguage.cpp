@@ -1,0 +1,476 @@
+#include "ZBMultiLanguage.h"
+
+#include "FilePaths.h"
+#include "Format.h"
+#include "Registry.h"
+#include "ZBMultiLanguageMessages.h"
+
+#include <QFileInfo>
+
+#include <array>
+#include <unistd.h>
+
+namespace {
+
+struct TLanguageInfo
+{
+    const char16_t *Code;
+    const char16_t *ServiceCode;
+    const char16_t *ItalianName;
+    const char16_t *EnglishName;
+};
+
+constexpr std::array<TLanguageInfo, AppLanguageCount> Languages{{
+    {u"ITA", u"it", u"Italiano", u"Italian"},
+    {u"ENG", u"en", u"Inglese", u"English"},
+    {u"DEU", u"de", u"Tedesco", u"German"},
+    {u"ESP", u"es", u"Spagnolo", u"Spanish"},
+    {u"FRA", u"fr", u"Francese", u"French"},
+    {u"PTG", u"pt", u"Portoghese", u"Portuguese"},
+}};
+
+const TLanguageInfo &Info(TAppLanguage language)
+{
+    return Languages.at(std::size_t(language));
+}
+
+// The engine's process-wide state. It exists only between InitializeMultiLanguage and
+// FinalizeMultiLanguage; before and after, readers see the initial state.
+struct TEngineState
+{
+    TAppLanguage BaseLanguage = mlItalian;
+    TAppLanguage CurrentLanguage = mlItalian;
+    TAppLanguage DefaultDataLanguage = mlItalian;
+    QString RepositoryPath;
+    bool UpdateMode = false;
+    bool RepositoryWritable = true;
+    QString LanguageList;
+    QString GUILanguageList;
+    QString DataLanguageList;
+    QString DescriptionLanguageList;
+    std::unique_ptr<TMessageTranslator> Translator;
+};
+
+constinit TEngineState *Engine = nullptr;
+
+TEngineState &WritableState()
+{
+    if (!Engine)
+        throw EMultiLanguageException(QStringLiteral("Translation Error! The translation engine is not initialised."));
+    return *Engine;
+}
+
+// True when a file could be created in the folder, or in the nearest existing folder above
+// it (from which the missing ones would be created).
+bool CanWriteBelow(const QString &folder)
+{
+    QString probe = ExcludeTrailingPathDelimiter(folder);
+    while (!probe.isEmpty() && !QFileInfo(probe).isDir()) {
+        const QString parent = ExtractFileDir(probe);
+        if (parent == probe)
+            break;
+        probe = parent;
+    }
+    if (probe.isEmpty())
+        probe = QStringLiteral(".");
+    return ::access(QFile::encodeName(probe).constData(), W_OK | X_OK) == 0;
+}
+
+// A unit name becomes part of a file path: it must not leave the repository folder.
+void CheckUnitName(const QString &idFile)
+{
+    if (idFile.contains(QLatin1Char('/')) || idFile.contains(QLatin1Char('\\')) || idFile.contains(QChar(u'\0'))
+        || idFile.contains(QLatin1String("..")))
+        throw EMultiLanguageException(
+            Format(QStringLiteral("Translation Error! Invalid unit name \"%s\"."), {idFile}));
+}
+
+QString RegistryKey(const QString &companyName, const QString &appName)
+{
+    return Format(QStringLiteral("\\Software\\%s\\%s"), {companyName, appName});
+}
+
+} // namespace
+
+ETranslatorLockException::ETranslatorLockException(const QString &lockFileName, const QString &message)
+    : EMultiLanguageException(message), m_lockFileName(lockFileName)
+{
+}
+
+ETranslatorLockException ETranslatorLockException::CreateLckFmt(const QString &lockFileName, const QString &format,
+                                                                const QVariantList &args)
+{
+    return ETranslatorLockException(lockFileName, Format(format, args));
+}
+
+QString LanguageCode(TAppLanguage language)
+{
+    return QString::fromUtf16(Info(language).Code);
+}
+
+QString LanguageServiceCode(TAppLanguage language)
+{
+    return QString::fromUtf16(Info(language).ServiceCode);
+}
+
+QString LanguageItalianName(TAppLanguage language)
+{
+    return QString::fromUtf16(Info(language).ItalianName);
+}
+
+QString LanguageEnglishName(TAppLanguage language)
+{
+    return QString::fromUtf16(Info(language).EnglishName);
+}
+
+QString LanguageName(TAppLanguage language)
+{
+    switch (language) {
+    case mlItalian:
+        return ZBMultiLanguageMessages::STR_ITA();
+    case mlEnglish:
+        return ZBMultiLanguageMessages::STR_ENG();
+    case mlGerman:
+        return ZBMultiLanguageMessages::STR_DEU();
+    case mlSpanish:
+        return ZBMultiLanguageMessages::STR_ESP();
+    case mlFrench:
+        return ZBMultiLanguageMessages::STR_FRA();
+    case mlPortuguese:
+        return ZBMultiLanguageMessages::STR_PTG();
+    }
+    return QString();
+}
+
+TAppLanguage LanguageFromCode(const QString &code)
+{
+    if (code.isEmpty())
+        return mlEnglish;
+    for (int i = 0; i < AppLanguageCount; ++i) {
+        if (code == QStringView(Languages[std::size_t(i)].Code))
+            return TAppLanguage(i);
+    }
+    throw EMultiLanguageException(
+        Format(QStringLiteral("Translator Error! Language corresponding to %s not allowed."), {code}));
+}
+
+void InitializeMultiLanguage()
+{
+    FinalizeMultiLanguage();
+    Engine = new TEngineState;
+    Engine->DefaultDataLanguage = Engine->BaseLanguage;
+    Engine->Translator = std::make_unique<TMessageTranslator>();
+}
+
+void FinalizeMultiLanguage()
+{
+    if (!Engine)
+        return;
+    std::unique_ptr<TEngineState> state(Engine);
+    Engine = nullptr;
+    state->Translator.reset();
+}
+
+void SetupMultiLanguage(const QString &repositoryPath, TAppLanguage currentLanguage, bool updateMode,
+                        TAppLanguage baseLanguage)
+{
+    TEngineState &state = WritableState();
+    state.BaseLanguage = baseLanguage;
+    SetCurrentLanguage(currentLanguage);
+    SetRepositoryPath(repositoryPath);
+    state.UpdateMode = updateMode;
+}
+
+TAppLanguage BaseLanguage()
+{
+    return Engine ? Engine->BaseLanguage : mlItalian;
+}
+
+TAppLanguage CurrentLanguage()
+{
+    return Engine ? Engine->CurrentLanguage : mlItalian;
+}
+
+void SetCurrentLanguage(TAppLanguage language)
+{
+    TEngineState &state = WritableState();
+    if (state.CurrentLanguage == language)
+        return;
+    state.CurrentLanguage = language;
+    if (state.Translator)
+        state.Translator->EmptyCache();
+}
+
+void SetRepositoryPath(const QString &path)
+{
+    TEngineState &state = WritableState();
+    // An empty text clears the repository: with a delimiter added it would name the root folder.
+    const QString folder = path.isEmpty() ? QString() : IncludeTrailingPathDelimiter(NormalizePathSeparators(path));
+    if (folder == state.RepositoryPath)
+        return;
+    state.RepositoryPath = folder;
+    state.RepositoryWritable = folder.isEmpty() || CanWriteBelow(folder);
+    if (state.Translator)
+        state.Translator->EmptyCache();
+}
+
+QString RepositoryPath()
+{
+    return Engine ? Engine->RepositoryPath : QString();
+}
+
+bool UpdateMode()
+{
+    return Engine && Engine->UpdateMode;
+}
+
+bool IsRepositoryWritable()
+{
+    return !Engine || Engine->RepositoryWritable;
+}
+
+TAppLanguage DefaultDataLanguage()
+{
+    return Engine ? Engine->DefaultDataLanguage : mlItalian;
+}
+
+void SetDefaultDataLanguage(TAppLanguage language)
+{
+    WritableState().DefaultDataLanguage = language;
+}
+
+bool IsTranslationActive()
+{
+    return CurrentLanguage() != BaseLanguage() && !RepositoryPath().isEmpty();
+}
+
+bool IsCurrentLanguageItalian()
+{
+    return CurrentLanguage() == mlItalian;
+}
+
+bool IsCurrentLanguageEnglish()
+{
+    return CurrentLanguage() == mlEnglish;
+}
+
+QString LanguageList()
+{
+    return Engine ? Engine->LanguageList : QString();
+}
+
+void SetLanguageList(const QString &codes)
+{
+    WritableState().LanguageList = codes;
+}
+
+QString GUILanguageList()
+{
+    return Engine ? Engine->GUILanguageList : QString();
+}
+
+void SetGUILanguageList(const QString &codes)
+{
+    WritableState().GUILanguageList = codes;
+}
+
+QString DataLanguageList()
+{
+    return Engine ? Engine->DataLanguageList : QString();
+}
+
+void SetDataLanguageList(const QString &codes)
+{
+    WritableState().DataLanguageList = codes;
+}
+
+QString DescriptionLanguageList()
+{
+    return Engine ? Engine->DescriptionLanguageList : QString();
+}
+
+void SetDescriptionLanguageList(const QString &codes)
+{
+    WritableState().DescriptionLanguageList = codes;
+}
+
+bool IsDataLanguageCodeEnabled(const QString &code)
+{
+    // A substring match, as the stored lists have always been read ("ITA;ENG" enables "TA;E").
+    return DataLanguageList().contains(code) || code == LanguageCode(DefaultDataLanguage());
+}
+
+bool IsDataLanguageEnabled(TAppLanguage language)
+{
+    return IsDataLanguageCodeEnabled(LanguageCode(language));
+}
+
+bool HasMultipleDataLanguages()
+{
+    return DataLanguageList().contains(QLatin1Char(';'));
+}
+
+TAppLanguage ReadUILanguage(const QString &companyName, const QString &appName)
+{
+    TRegistry registry;
+    registry.RootKey = HKEY_CURRENT_USER;
+    QString code;
+    if (registry.OpenKey(RegistryKey(companyName, appName), true))
+        code = registry.ReadString(QStringLiteral("Language"));
+    return code.isEmpty() ? CurrentLanguage() : LanguageFromCode(code);
+}
+
+void WriteUILanguage(const QString &companyName, const QString &appName, TAppLanguage language)
+{
+    TRegistry registry;
+    registry.RootKey = HKEY_CURRENT_USER;
+    if (!registry.OpenKey(RegistryKey(companyName, appName), true))
+        throw ERegistryException(
+            Format(QStringLiteral("Cannot open registry key %s"), {RegistryKey(companyName, appName)}));
+    registry.WriteString(QStringLiteral("Language"), LanguageCode(language));
+}
+
+QString GetMsgMultiLanguage(const QString &idFile, const QString &idMessage, const QString &italianText,
+                            const QString &englishText)
+{
+    const auto translate = [&](const QString &original, const QString &defaultTranslation, const QString &result) {
+        return Engine->Translator->TranslateMessage(idFile, idMessage, original, defaultTranslation, result);
+    };
+    const bool repositorySet = !RepositoryPath().isEmpty();
+    const TAppLanguage current = CurrentLanguage();
+    if (current == mlItalian || current == mlEnglish) {
+        const bool italian = current == mlItalian;
+        const QString &builtIn = italian ? italianText : englishText;
+        const QString &other = italian ? englishText : italianText;
+        if ((builtIn.isEmpty() || UpdateMode()) && repositorySet) {
+            const QString result = translate(other, builtIn, builtIn);
+            return result.isEmpty() ? other : result;
+        }
+        return builtIn;
+    }
+    const QString &source = BaseLanguage() == mlEnglish ? englishText : italianText;
+    QString result;
+    if (repositorySet)
+        result = translate(source, QString(), result);
+    return result.isEmpty() ? source : result;
+}
+
+void StartMessagesRegistration(const QString &idFile)
+{
+    if (CurrentLanguage() == BaseLanguage())
+        return;
+    TCDSTranslator *translator = Engine->Translator->UnitTranslator(idFile);
+    if (!translator)
+        return;
+    (void)translator;
+}
+
+void EndMessagesRegistration(const QString &idFile)
+{
+    if (CurrentLanguage() == BaseLanguage())
+        return;
+    TCDSTranslator *translator = Engine->Translator->UnitTranslator(idFile);
+    if (!translator)
+        return;
+}
+
+QString GetMessageText(const QString &idFile, const TMessageText &message)
+{
+    return GetMsgMultiLanguage(idFile, QLatin1StringView(message.Key), QString::fromUtf16(message.Italian),
+                               QString::fromUtf16(message.English));
+}
+
+void RegisterMessageTable(const QString &idFile, std::span<const TMessageText> messages)
+{
+    StartMessagesRegistration(idFile);
+    try {
+        for (const TMessageText &message : messages)
+            GetMessageText(idFile, message);
+    } catch (...) {
+        EndMessagesRegistration(idFile);
+        throw;
+    }
+    EndMessagesRegistration(idFile);
+}
+
+struct TMessageTranslator::TCacheEntry
+{
+    QString Key;
+};
+
+TMessageTranslator::TMessageTranslator() = default;
+
+TMessageTranslator::~TMessageTranslator()
+{
+    EmptyCache();
+}
+
+TAppLanguage TMessageTranslator::CurrentLanguage() const
+{
+    return ::CurrentLanguage();
+}
+
+void TMessageTranslator::EmptyCache()
+{
+    m_cache.clear();
+}
+
+TCDSTranslator *TMessageTranslator::CachedTranslator(const QString &) const
+{
+    return nullptr;
+}
+
+QString TMessageTranslator::GetRepositoryPath() const
+{
+    const QString path = RepositoryPath();
+    if (path.isEmpty())
+        throw EMultiLanguageException(QStringLiteral("Translation Error! RepositoryPath not set!"));
+    return path;
+}
+
+QString TMessageTranslator::GetPathOfCurrentLanguage() const
+{
+    return GetRepositoryPath() + LanguageCode(CurrentLanguage());
+}
+
+QString TMessageTranslator::GetFullFileName(const QString &idFile) const
+{
+    CheckUnitName(idFile);
+    return GetPathOfCurrentLanguage() + QStringLiteral("/Units/") + idFile + QStringLiteral(".xml");
+}
+
+QString TMessageTranslator::TranslateMessage(const QString &idFile, const QString &idMessage,
+                                             const QString &originalMessage, const QString &defaultTranslation,
+                                             const QString &currentResult)
+{
+    if (!IsTranslationActive())
+        return currentResult;
+    TCDSTranslator *translator = UnitTranslator(idFile);
+    if (!translator || originalMessage.isEmpty())
+        return QString();
+    (void)idMessage;
+    (void)defaultTranslation;
+    return QString();
+}
+
+TCDSTranslator *TMessageTranslator::UnitTranslator(const QString &idFile)
+{
+    if (idFile.isEmpty())
+        return nullptr;
+    GetFullFileName(idFile);
+    return nullptr;
+}
+
+TMessageTranslator *MessageTranslator()
+{
+    return Engine ? Engine->Translator.get() : nullptr;
+}
+
+TCDSTrxPropList *TrxPropList()
+{
+    return nullptr;
+}
+
+void RegisterTrxProperty(const QString &, const QString &, int)
+{
+}
