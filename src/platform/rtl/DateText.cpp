@@ -201,7 +201,7 @@ private:
         }
     }
 
-    const TDateParts &m_parts;
+    const TDateParts m_parts;
     const TFormatSettings &m_settings;
     QString m_out;
     QChar m_lastLetter;
@@ -357,6 +357,34 @@ bool ScanTime(TScanner &scanner, const TFormatSettings &settings, TDateTime &val
     return TryEncodeTime(hour, minute, second, msec, value);
 }
 
+// The whole text read by one scan, or nothing.
+bool ScanWhole(const QString &text, const TFormatSettings &settings,
+               bool (*scan)(TScanner &, const TFormatSettings &, TDateTime &), TDateTime &value)
+{
+    TScanner scanner(text);
+    TDateTime parsed;
+    if (!scan(scanner, settings, parsed) || !scanner.AtEnd())
+        return false;
+    value = parsed;
+    return true;
+}
+
+using TTryParse = bool (*)(const QString &, TDateTime &, const TFormatSettings &);
+
+TDateTime ParseOrRaise(TTryParse tryParse, const QString &text, const TFormatSettings &settings, const char *message)
+{
+    TDateTime value;
+    if (!tryParse(text, value, settings))
+        throw EConvertError(QString::fromLatin1(message).arg(text));
+    return value;
+}
+
+TDateTime ParseOrDefault(TTryParse tryParse, const QString &text, TDateTime defaultValue)
+{
+    TDateTime value;
+    return tryParse(text, value, FormatSettings()) ? value : defaultValue;
+}
+
 } // namespace
 
 QString FormatDateTime(const QString &format, TDateTime value)
@@ -366,8 +394,7 @@ QString FormatDateTime(const QString &format, TDateTime value)
 
 QString FormatDateTime(const QString &format, TDateTime value, const TFormatSettings &settings)
 {
-    TDateTime valueCopy = value;
-    TDateFormatter formatter(PartsOf(valueCopy), settings);
+    TDateFormatter formatter(PartsOf(value), settings);
     formatter.Append(format.isEmpty() ? QStringLiteral("c") : format, 0);
     return formatter.Result();
 }
@@ -409,12 +436,7 @@ bool TryStrToDate(const QString &text, TDateTime &value)
 
 bool TryStrToDate(const QString &text, TDateTime &value, const TFormatSettings &settings)
 {
-    TScanner scanner(text);
-    TDateTime date;
-    if (!ScanDate(scanner, settings, date) || !scanner.AtEnd())
-        return false;
-    value = date;
-    return true;
+    return ScanWhole(text, settings, &ScanDate, value);
 }
 
 TDateTime StrToDate(const QString &text)
@@ -424,16 +446,12 @@ TDateTime StrToDate(const QString &text)
 
 TDateTime StrToDate(const QString &text, const TFormatSettings &settings)
 {
-    TDateTime value;
-    if (!TryStrToDate(text, value, settings))
-        throw EConvertError(QStringLiteral("'%1' is not a valid date").arg(text));
-    return value;
+    return ParseOrRaise(TryStrToDate, text, settings, "'%1' is not a valid date");
 }
 
 TDateTime StrToDateDef(const QString &text, TDateTime defaultValue)
 {
-    TDateTime value;
-    return TryStrToDate(text, value) ? value : defaultValue;
+    return ParseOrDefault(TryStrToDate, text, defaultValue);
 }
 
 bool TryStrToTime(const QString &text, TDateTime &value)
@@ -443,12 +461,7 @@ bool TryStrToTime(const QString &text, TDateTime &value)
 
 bool TryStrToTime(const QString &text, TDateTime &value, const TFormatSettings &settings)
 {
-    TScanner scanner(text);
-    TDateTime time;
-    if (!ScanTime(scanner, settings, time) || !scanner.AtEnd())
-        return false;
-    value = time;
-    return true;
+    return ScanWhole(text, settings, &ScanTime, value);
 }
 
 TDateTime StrToTime(const QString &text)
@@ -458,16 +471,12 @@ TDateTime StrToTime(const QString &text)
 
 TDateTime StrToTime(const QString &text, const TFormatSettings &settings)
 {
-    TDateTime value;
-    if (!TryStrToTime(text, value, settings))
-        throw EConvertError(QStringLiteral("'%1' is not a valid time").arg(text));
-    return value;
+    return ParseOrRaise(TryStrToTime, text, settings, "'%1' is not a valid time");
 }
 
 TDateTime StrToTimeDef(const QString &text, TDateTime defaultValue)
 {
-    TDateTime value;
-    return TryStrToTime(text, value) ? value : defaultValue;
+    return ParseOrDefault(TryStrToTime, text, defaultValue);
 }
 
 bool TryStrToDateTime(const QString &text, TDateTime &value)
@@ -505,14 +514,10 @@ TDateTime StrToDateTime(const QString &text)
 
 TDateTime StrToDateTime(const QString &text, const TFormatSettings &settings)
 {
-    TDateTime value;
-    if (!TryStrToDateTime(text, value, settings))
-        throw EConvertError(QStringLiteral("'%1' is not a valid date and time").arg(text));
-    return value;
+    return ParseOrRaise(TryStrToDateTime, text, settings, "'%1' is not a valid date and time");
 }
 
 TDateTime StrToDateTimeDef(const QString &text, TDateTime defaultValue)
 {
-    TDateTime value;
-    return TryStrToDateTime(text, value) ? value : defaultValue;
+    return ParseOrDefault(TryStrToDateTime, text, defaultValue);
 }

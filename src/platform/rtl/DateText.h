@@ -4,6 +4,7 @@
 // c, t, tt, ddddd...) and parsing along the locale's short date order.
 
 #include "DateUtils.h"
+#include "Exceptions.h"
 #include "FormatSettings.h"
 
 #include <QString>

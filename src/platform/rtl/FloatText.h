@@ -5,6 +5,7 @@
 // number under the locale's separators.
 
 #include "Currency.h"
+#include "Exceptions.h"
 #include "FormatSettings.h"
 
 #include <QByteArray>

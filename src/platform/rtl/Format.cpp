@@ -213,6 +213,18 @@ private:
         return number;
     }
 
+    // An index is digits or "*" followed by ":".
+    bool IndexFollows() const
+    {
+        int at = m_pos;
+        if (at < m_format.size() && m_format.at(at) == QLatin1Char('*'))
+            ++at;
+        else
+            while (at < m_format.size() && m_format.at(at).isDigit())
+                ++at;
+        return at > m_pos && at < m_format.size() && m_format.at(at) == QLatin1Char(':');
+    }
+
     QVariant NextArgument()
     {
         if (m_argIndex >= m_args.size())
@@ -223,17 +235,9 @@ private:
     QString FormatOne()
     {
         TFormatSpec spec;
-        const int start = m_pos;
-        int number = ScanNumber();
-        if (m_pos < m_format.size() && m_format.at(m_pos) == QLatin1Char(':')) {
+        if (IndexFollows()) {
+            m_argIndex = qMax(0, ScanNumber());
             ++m_pos;
-            if (number < 0)
-                number = 0;
-            m_argIndex = number;
-            number = -1;
-        } else {
-            m_pos = start;
-            number = -1;
         }
         if (m_pos < m_format.size() && m_format.at(m_pos) == QLatin1Char('-')) {
             spec.leftAlign = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Exceptions.h"
 #include "FormatSettings.h"
 
 #include <QString>
