@@ -414,3 +414,25 @@ qint64 Trunc(double value)
         throw EInvalidOperation(QStringLiteral("Invalid floating point operation"));
     return qint64(std::trunc(value));
 }
+
+bool IsValidIdent(const QString &text, bool allowDots)
+{
+    const auto isAlpha = [](QChar ch) {
+        return (ch >= QLatin1Char('a') && ch <= QLatin1Char('z')) || (ch >= QLatin1Char('A') && ch <= QLatin1Char('Z'))
+            || ch == QLatin1Char('_');
+    };
+    const auto isDigit = [](QChar ch) { return ch >= QLatin1Char('0') && ch <= QLatin1Char('9'); };
+    bool atStart = true;
+    for (const QChar ch : text) {
+        if (allowDots && ch == QLatin1Char('.')) {
+            if (atStart)
+                return false;
+            atStart = true;
+        } else if (isAlpha(ch) || (!atStart && isDigit(ch))) {
+            atStart = false;
+        } else {
+            return false;
+        }
+    }
+    return !atStart;
+}

@@ -52,6 +52,10 @@ QString StringReplace(const QString &text, const QString &oldPattern, const QStr
 QString AdjustLineBreaks(const QString &text);
 inline constexpr const char *sLineBreak = "\r\n";
 
+// A letter (ASCII) or "_", then letters, digits and "_"; with allowDots, dot-separated
+// identifiers ("Unit.Name"), no dot at either end and no two in a row.
+bool IsValidIdent(const QString &text, bool allowDots = false);
+
 QString IntToStr(qint64 value);
 QString IntToHex(qint64 value, int digits);
 QString UIntToStr(quint64 value);

@@ -1,0 +1,362 @@
+#include "VorantClasses.h"
+
+#include "VorantConverters.h"
+#include "VorantStreams.h"
+
+#include "StringList.h"
+#include "SysUtils.h"
+#include "TextFiles.h"
+
+#include <memory>
+
+namespace {
+
+QString SInvalidClass() { return QStringLiteral("Classe %1 non valida. Attesa %2"); }
+
+TClass ItemClassOf(const TInstanceArg &arg)
+{
+    return arg.Class ? arg.Class : &TVorantCollectionItem::staticMetaObject;
+}
+
+TPersistent *AsPersistent(QObject *made)
+{
+    auto *persistent = qobject_cast<TPersistent *>(made);
+    if (!persistent)
+        delete made;
+    return persistent;
+}
+
+// The base entries of the class-level operations, made once on first use.
+void RegisterBaseOperations(TVorantCreateInstanceMethod &createInstance)
+{
+    createInstance.Override(&TVorantStreamable::staticMetaObject, [](TClass aClass, const TInstanceArg &) {
+        return AsPersistent(ConstructClass(aClass));
+    });
+    createInstance.Override(&TVorantCollection::staticMetaObject, [](TClass aClass, const TInstanceArg &arg) {
+        return AsPersistent(ConstructClass(aClass, TInstanceArg(ItemClassOf(arg))));
+    });
+    createInstance.Override(&TVorantCollectionItem::staticMetaObject, [](TClass aClass, const TInstanceArg &arg) {
+        return AsPersistent(ConstructClass(aClass, TInstanceArg(arg.Object)));
+    });
+}
+
+// The text of an XML stream: without a byte-order mark, UTF-8 or else Windows-1252.
+QString DecodeXMLText(const QByteArray &bytes)
+{
+    static const QByteArray byteOrderMark("\xEF\xBB\xBF");
+    const QByteArray body = bytes.startsWith(byteOrderMark) ? bytes.mid(byteOrderMark.size()) : bytes;
+    return IsValidUtf8(body) ? QString::fromUtf8(body) : DecodeWindows1252(body);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Errors
+
+QString SVorantUnexpectedClass()
+{
+    return QStringLiteral("Classe %1 inattesa. Prevista classe %2");
+}
+
+QString SVorantClassNotSerializable()
+{
+    return QStringLiteral("La classe %1 non \u00E8 serializzabile: ");
+}
+
+QString SVorantInvalidValueType()
+{
+    return QStringLiteral("Tipo di valore non valido: '%1'");
+}
+
+EVorantError::EVorantError(const QString &message, const Exception *inner) : Exception(message)
+{
+    if (inner)
+        SetInnerException(*inner);
+}
+
+// ---------------------------------------------------------------------------------------
+// Class-level operations
+
+TVorantCreateInstanceMethod &VorantCreateInstance()
+{
+    static TVorantCreateInstanceMethod method = [] {
+        TVorantCreateInstanceMethod made;
+        RegisterBaseOperations(made);
+        return made;
+    }();
+    return method;
+}
+
+TVorantConvertToBinaryMethod &VorantConvertToBinary()
+{
+    static TVorantConvertToBinaryMethod method = [] {
+        TVorantConvertToBinaryMethod made;
+        made.Override(&TVorantCollectionItem::staticMetaObject,
+                      [](TClass, TVorantTextToBinaryConverter &converter) { converter.ConvertProperties(); });
+        return made;
+    }();
+    return method;
+}
+
+TVorantConvertToTextMethod &VorantConvertToText()
+{
+    static TVorantConvertToTextMethod method = [] {
+        TVorantConvertToTextMethod made;
+        made.Override(&TVorantCollectionItem::staticMetaObject,
+                      [](TClass, TVorantBinaryToTextConverter &converter) { converter.ConvertProperties(); });
+        return made;
+    }();
+    return method;
+}
+
+void VorantRegisterStreamClasses()
+{
+    static const bool registered = [] {
+        RegisterClass<TVorantCollection>();
+        RegisterClass<TVorantCollectionItem>();
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
+
+bool VorantIsStreamable(TClass aClass)
+{
+    return InheritsFrom(aClass, &TVorantStreamable::staticMetaObject);
+}
+
+bool VorantIsCollection(TClass aClass)
+{
+    return InheritsFrom(aClass, &TVorantCollection::staticMetaObject);
+}
+
+bool VorantIsCollectionItem(TClass aClass)
+{
+    return InheritsFrom(aClass, &TVorantCollectionItem::staticMetaObject);
+}
+
+// ---------------------------------------------------------------------------------------
+// TVorantStreamable
+
+void TVorantStreamable::Assign(const TPersistent *source)
+{
+    if (!qobject_cast<const TVorantStreamable *>(source))
+        TPersistent::Assign(source);
+}
+
+void TVorantStreamable::ReadObject(TVorantReader &) {}
+
+void TVorantStreamable::WriteObject(TVorantWriter &) {}
+
+void TVorantStreamable::LoadFromStream(TStream *stream, const TVorantProcessObjectEvent &processEvent)
+{
+    if (stream)
+        VorantReadObjectFromStream(stream, this, TInstanceArg(), processEvent);
+}
+
+void TVorantStreamable::SaveToStream(TStream *stream, const TVorantProcessObjectEvent &processEvent)
+{
+    if (stream)
+        VorantWriteObjectToStream(stream, this, processEvent);
+}
+
+// ---------------------------------------------------------------------------------------
+// TVorantCollectionItem
+
+TVorantCollectionItem::TVorantCollectionItem(TCollection *collection) : TCollectionItem(collection) {}
+
+void TVorantCollectionItem::SetName(const QString &name)
+{
+    m_name = name;
+}
+
+void TVorantCollectionItem::SetDisplayName(const QString &value)
+{
+    SetName(value);
+    TCollectionItem::SetDisplayName(value);
+}
+
+void TVorantCollectionItem::Assign(const TPersistent *source)
+{
+    if (const auto *other = qobject_cast<const TVorantCollectionItem *>(source)) {
+        SetName(other->Name());
+        return;
+    }
+    TCollectionItem::Assign(source);
+}
+
+void TVorantCollectionItem::ReadObject(TVorantReader &reader)
+{
+    reader.ReadProperties(this);
+}
+
+void TVorantCollectionItem::WriteObject(TVorantWriter &writer)
+{
+    writer.WriteProperties(this);
+}
+
+// ---------------------------------------------------------------------------------------
+// TVorantCollection
+
+TVorantCollection::TVorantCollection(TClass itemClass)
+    : TCollection(itemClass ? itemClass : &TVorantCollectionItem::staticMetaObject)
+{
+}
+
+TVorantCollectionItem *TVorantCollection::Find(const QString &name) const
+{
+    const int index = IndexOf(name);
+    return index >= 0 ? qobject_cast<TVorantCollectionItem *>(Items(index)) : nullptr;
+}
+
+int TVorantCollection::IndexOf(const QString &name) const
+{
+    for (int i = 0; i < Count(); ++i) {
+        const auto *item = qobject_cast<const TVorantCollectionItem *>(Items(i));
+        if (item && SameText(item->Name(), name))
+            return i;
+    }
+    return -1;
+}
+
+int TVorantCollection::IndexOf(const TCollectionItem *item) const
+{
+    return item && item->Collection() == this ? item->Index() : -1;
+}
+
+int TVorantCollection::Remove(TCollectionItem *item)
+{
+    const int index = IndexOf(item);
+    if (index >= 0)
+        Delete(index);
+    return index;
+}
+
+void TVorantCollection::GetItemNames(TStrings &list) const
+{
+    TStringsUpdateGuard guard(list);
+    list.Clear();
+    for (int i = 0; i < Count(); ++i) {
+        const auto *item = qobject_cast<const TVorantCollectionItem *>(Items(i));
+        if (item && !item->Name().isEmpty())
+            list.Add(item->Name());
+    }
+}
+
+void TVorantCollection::ReadObject(TVorantReader &reader)
+{
+    TCollectionUpdateGuard guard(*this);
+    Clear();
+    while (!reader.EndOfList()) {
+        TPersistent *read = reader.ReadObject(nullptr, TInstanceArg(this));
+        auto *item = qobject_cast<TCollectionItem *>(read);
+        if (!item || item->Collection() != this || !item->InheritsFrom(ItemClass())) {
+            const QString readName = read ? read->ClassName() : QString();
+            delete read;
+            throw EVorantStreamError(SVorantUnexpectedClass().arg(readName, ::ClassName(ItemClass())));
+        }
+    }
+    reader.ReadListEnd();
+}
+
+void TVorantCollection::WriteObject(TVorantWriter &writer)
+{
+    for (int i = 0; i < Count(); ++i)
+        writer.WriteObject(Items(i));
+    writer.WriteListEnd();
+}
+
+// ---------------------------------------------------------------------------------------
+// TVorantOwnedCollection
+
+TVorantOwnedCollection::TVorantOwnedCollection(TPersistent *owner, TClass itemClass)
+    : TVorantCollection(itemClass), m_owner(owner)
+{
+}
+
+void TVorantOwnedCollection::Assign(const TPersistent *source)
+{
+    TVorantCollection::Assign(source);
+    if (const auto *other = qobject_cast<const TVorantOwnedCollection *>(source))
+        m_owner = other->m_owner;
+}
+
+// ---------------------------------------------------------------------------------------
+// Entry points
+
+void VorantWriteObject(TStream *stream, TVorantStreamFormat format, TPersistent *object)
+{
+    if (!stream)
+        return;
+    if (format == sfBinary) {
+        VorantWriteObjectToStream(stream, object);
+        return;
+    }
+    TMemoryStream binary;
+    VorantWriteObjectToStream(&binary, object);
+    binary.SetPosition(0);
+    VorantObjectBinaryToText(binary, *stream);
+}
+
+TPersistent *VorantReadObject(TStream *stream, TVorantStreamFormat format, TPersistent *object)
+{
+    if (!stream)
+        return nullptr;
+    if (format == sfBinary)
+        return VorantReadObjectFromStream(stream, object);
+    if (format != sfXML)
+        return nullptr;
+    TVorantStringStream text(DecodeXMLText(stream->ReadAll()));
+    TMemoryStream binary;
+    VorantObjectTextToBinary(text, binary);
+    binary.SetPosition(0);
+    return VorantReadObjectFromStream(&binary, object);
+}
+
+TPersistent *VorantReadObjectFromStream(TStream *stream, TPersistent *object, const TInstanceArg &arg,
+                                        const TVorantProcessObjectEvent &onProcessObject)
+{
+    if (!stream)
+        return nullptr;
+    if (auto *vorantStream = dynamic_cast<TVorantStream *>(stream)) {
+        if (onProcessObject)
+            vorantStream->OnProcessObject = onProcessObject;
+        return vorantStream->ReadObject(object, arg);
+    }
+    TVorantStream wrapper(stream, false);
+    wrapper.OnProcessObject = onProcessObject;
+    return wrapper.ReadObject(object, arg);
+}
+
+void VorantWriteObjectToStream(TStream *stream, TPersistent *object, const TVorantProcessObjectEvent &onProcessObject)
+{
+    if (!stream)
+        return;
+    if (auto *vorantStream = dynamic_cast<TVorantStream *>(stream)) {
+        if (onProcessObject)
+            vorantStream->OnProcessObject = onProcessObject;
+        vorantStream->WriteObject(object);
+        return;
+    }
+    TVorantStream wrapper(stream, false);
+    wrapper.OnProcessObject = onProcessObject;
+    wrapper.WriteObject(object);
+}
+
+void VorantObjectBinaryToText(TStream &input, TStream &output)
+{
+    TVorantBinaryToTextConverter converter(input, output);
+    converter.Convert();
+}
+
+void VorantObjectTextToBinary(TStream &input, TStream &output)
+{
+    TVorantTextToBinaryConverter converter(input, output);
+    converter.Processor().SkipProcessingInstruction();
+    converter.Convert();
+}
+
+void VorantCheckClass(TClass aClass, TClass baseClass)
+{
+    if (aClass && baseClass && !InheritsFrom(aClass, baseClass))
+        throw EVorantError(SInvalidClass().arg(::ClassName(aClass), ::ClassName(baseClass)));
+}

@@ -1,0 +1,199 @@
+#pragma once
+
+// The serialisation layer of the persistence framework: its error family, the base of
+// everything that streams (TVorantStreamable), the named collections the model metadata
+// is built on, and the entry points that read and write one object in the binary object
+// stream or its XML text form.
+//
+// An object record is the class name as a short string, the content, and the end marker
+// 0x00. The content depends on the kind of object: a streamable writes its own, a named
+// collection its items (each an object record) and an end marker, a named collection
+// item its published properties and an end marker.
+
+#include "VorantTypes.h"
+
+#include "ClassRegistry.h"
+#include "Classes.h"
+#include "Exceptions.h"
+
+#include <QString>
+
+#include <functional>
+
+class TStream;
+class TStrings;
+class TVorantReader;
+class TVorantWriter;
+class TVorantStream;
+class TVorantBinaryToTextConverter;
+class TVorantTextToBinaryConverter;
+
+// The framework's general error; keeps the error it replaces as inner exception.
+class EVorantError : public Exception
+{
+public:
+    explicit EVorantError(const QString &message = QString(), const Exception *inner = nullptr);
+    QString ClassName() const override { return QStringLiteral("EVorantError"); }
+    std::shared_ptr<Exception> Clone() const override { return std::make_shared<EVorantError>(*this); }
+    [[noreturn]] void Raise() const override { throw *this; }
+};
+
+// Malformed or unexpected stream content.
+HV_DECLARE_EXCEPTION(EVorantStreamError, EVorantError)
+// A value or object that an attribute refuses.
+HV_DECLARE_EXCEPTION(EVorantValidationError, EVorantError)
+// An index out of range.
+HV_DECLARE_EXCEPTION(EVorantRangeError, EVorantError)
+// A value that cannot be converted.
+HV_DECLARE_EXCEPTION(EVorantConversionError, EVorantError)
+
+// The stream errors' texts: "Classe %s inattesa. Prevista classe %s",
+// "La classe %s non è serializzabile: ", "Tipo di valore non valido: '%s'".
+QString SVorantUnexpectedClass();
+QString SVorantClassNotSerializable();
+QString SVorantInvalidValueType();
+
+// Called after each object record a stream reads or writes, nested ones included.
+using TVorantProcessObjectEvent = std::function<void(TVorantStream *sender, TPersistent *object)>;
+
+// The base of everything that writes its own content to an object stream.
+class TVorantStreamable : public TPersistent
+{
+    Q_OBJECT
+
+public:
+    using TPersistent::TPersistent;
+
+    // A streamable source changes nothing here; anything else is refused as by TPersistent.
+    void Assign(const TPersistent *source) override;
+    // The content of the object record; nothing here.
+    virtual void ReadObject(TVorantReader &reader);
+    virtual void WriteObject(TVorantWriter &writer);
+
+    // The object as one object record; a nil stream does nothing.
+    void LoadFromStream(TStream *stream, const TVorantProcessObjectEvent &processEvent = {});
+    void SaveToStream(TStream *stream, const TVorantProcessObjectEvent &processEvent = {});
+};
+
+// A collection item with a name (its display name), streamed as its published properties.
+class TVorantCollectionItem : public TCollectionItem
+{
+    Q_OBJECT
+    Q_PROPERTY(QString Name READ Name WRITE SetName)
+
+public:
+    explicit TVorantCollectionItem(TCollection *collection = nullptr);
+
+    virtual QString Name() const { return m_name; }
+    virtual void SetName(const QString &name);
+    void SetDisplayName(const QString &value) override;
+    // From another named item: its name; anything else as by TPersistent.
+    void Assign(const TPersistent *source) override;
+
+    // The published properties and the end marker.
+    virtual void ReadObject(TVorantReader &reader);
+    virtual void WriteObject(TVorantWriter &writer);
+
+protected:
+    QString GetDisplayName() const override { return Name(); }
+
+private:
+    QString m_name;
+};
+
+// A collection of named items, found by name ignoring ASCII case.
+class TVorantCollection : public TCollection
+{
+    Q_OBJECT
+
+public:
+    // Without an item class, TVorantCollectionItem.
+    explicit TVorantCollection(TClass itemClass = nullptr);
+
+    TVorantCollectionItem *Find(const QString &name) const;
+    // The first item whose Name equals name ignoring ASCII case; -1 when none.
+    int IndexOf(const QString &name) const;
+    // The item's index when it belongs here, else -1.
+    int IndexOf(const TCollectionItem *item) const;
+    // Deletes the item when it belongs here; its former index or -1.
+    int Remove(TCollectionItem *item);
+    // Clears the list and adds each non-empty item name in order.
+    void GetItemNames(TStrings &list) const;
+
+    // Each item as an object record, then the end marker. Reading empties the collection first.
+    virtual void ReadObject(TVorantReader &reader);
+    virtual void WriteObject(TVorantWriter &writer);
+};
+
+// A named collection that knows the object holding it (not owned).
+class TVorantOwnedCollection : public TVorantCollection
+{
+    Q_OBJECT
+
+public:
+    explicit TVorantOwnedCollection(TPersistent *owner = nullptr, TClass itemClass = nullptr);
+
+    void SetOwner(TPersistent *owner) { m_owner = owner; }
+    // From another owned collection: its items and its owner.
+    void Assign(const TPersistent *source) override;
+
+protected:
+    TPersistent *GetOwner() const override { return m_owner; }
+
+private:
+    TPersistent *m_owner = nullptr;
+};
+
+// A list that does not own its items, with a name descendants keep.
+class TVorantNamedList : public TList
+{
+public:
+    virtual QString Name() const { return QString(); }
+    virtual void SetName(const QString &) {}
+};
+
+// Class-level operations of everything that streams. Each class uses the entry of its
+// nearest ancestor unless it overrides it (Override on the table):
+// - CreateInstance(Arg): the instance a reader makes for a record of the class. A
+//   streamable: its parameterless constructor; a named collection: a collection of item
+//   class Arg (TVorantCollectionItem when none); a named item: an item of Arg's collection.
+// - ConvertToBinary / ConvertToText: the content of a record between the two forms. A
+//   streamable: nothing; a named item: its published properties.
+using TVorantCreateInstanceMethod = TClassMethod<TPersistent *(TClass, const TInstanceArg &)>;
+using TVorantConvertToBinaryMethod = TClassMethod<void(TClass, TVorantTextToBinaryConverter &)>;
+using TVorantConvertToTextMethod = TClassMethod<void(TClass, TVorantBinaryToTextConverter &)>;
+TVorantCreateInstanceMethod &VorantCreateInstance();
+TVorantConvertToBinaryMethod &VorantConvertToBinary();
+TVorantConvertToTextMethod &VorantConvertToText();
+
+// Registers the framework's own streaming classes by name (safe to call more than once).
+void VorantRegisterStreamClasses();
+
+// Whether a class streams, and as what.
+bool VorantIsStreamable(TClass aClass);
+bool VorantIsCollection(TClass aClass);
+bool VorantIsCollectionItem(TClass aClass);
+
+// One object to a stream: sfBinary as an object record, sfXML as its XML text form in
+// UTF-8 without an XML declaration.
+void VorantWriteObject(TStream *stream, TVorantStreamFormat format, TPersistent *object);
+// One object from a stream, into object or (nullptr) into a new instance, which is the
+// answer (the caller owns it, unless it is an item its collection adopted). sfXML takes
+// the rest of the stream from its position: a leading byte-order mark is dropped and
+// bytes that are no UTF-8 are read as Windows-1252. A failed read leaves object partly
+// filled; callers that need all or nothing read into a fresh object.
+TPersistent *VorantReadObject(TStream *stream, TVorantStreamFormat format, TPersistent *object = nullptr);
+// A TVorantStream does the work itself (and gets the event when one is given); any other
+// stream is wrapped for the call. A nil stream answers nil and does nothing.
+TPersistent *VorantReadObjectFromStream(TStream *stream, TPersistent *object, const TInstanceArg &arg = {},
+                                        const TVorantProcessObjectEvent &onProcessObject = {});
+void VorantWriteObjectToStream(TStream *stream, TPersistent *object,
+                               const TVorantProcessObjectEvent &onProcessObject = {});
+// One object record from binary to XML text, and back (skipping one leading processing
+// instruction such as an XML declaration).
+void VorantObjectBinaryToText(TStream &input, TStream &output);
+void VorantObjectTextToBinary(TStream &input, TStream &output);
+
+// EVorantError "Classe %s non valida. Attesa %s" when both are given and aClass does not
+// derive from baseClass.
+void VorantCheckClass(TClass aClass, TClass baseClass);

@@ -1,0 +1,453 @@
+#include "VorantConverters.h"
+
+#include "VorantUtils.h"
+
+#include "FloatText.h"
+#include "SysUtils.h"
+
+#include <algorithm>
+
+namespace {
+
+QString SUnexpectedTag() { return QStringLiteral("Tag '<%1>' inatteso. Previsto '</%2>'"); }
+QString SInvalidHex() { return QStringLiteral("Dati esadecimali non validi: '%1'"); }
+QString SNestingTooDeep() { return QStringLiteral("Oggetti annidati oltre %1 livelli"); }
+const QString IdTag = QStringLiteral("Id");
+
+[[noreturn]] void RaiseInvalidValueType(const QString &typeName)
+{
+    throw EVorantStreamError(SVorantInvalidValueType().arg(typeName));
+}
+
+bool IsEndTagOf(const QString &tag, const QString &name)
+{
+    return tag.startsWith(QLatin1Char('/')) && SameText(tag.mid(1), name);
+}
+
+const TFormatSettings &InvariantSettings()
+{
+    static const TFormatSettings settings = TFormatSettings::Invariant();
+    return settings;
+}
+
+QString FloatToText(double value)
+{
+    return FloatToStr(value, InvariantSettings());
+}
+
+QString CurrencyToText(Currency value)
+{
+    return CurrToStr(value, InvariantSettings());
+}
+
+// "." is read whatever the locale, the locale's own separator too.
+double TextToFloat(const QString &text)
+{
+    double value = 0;
+    if (TryStrToFloat(text, value, InvariantSettings()))
+        return value;
+    return StrToFloat(text);
+}
+
+Currency TextToCurrency(const QString &text)
+{
+    Currency value;
+    if (TryStrToCurr(text, value, InvariantSettings()))
+        return value;
+    return StrToCurr(text);
+}
+
+QString BytesToHex(const QByteArray &bytes)
+{
+    return QString::fromLatin1(bytes.toHex().toUpper());
+}
+
+QByteArray HexToBytes(const QString &text)
+{
+    const auto isHexDigit = [](QChar ch) {
+        return (ch >= QLatin1Char('0') && ch <= QLatin1Char('9')) || (ch >= QLatin1Char('a') && ch <= QLatin1Char('f'))
+            || (ch >= QLatin1Char('A') && ch <= QLatin1Char('F'));
+    };
+    if (text.size() % 2 != 0 || !std::all_of(text.begin(), text.end(), isHexDigit))
+        throw EVorantStreamError(SInvalidHex().arg(text));
+    return QByteArray::fromHex(text.toLatin1());
+}
+
+QStringList SetMembersOf(const QString &text)
+{
+    QStringList members;
+    for (const QString &part : text.split(QLatin1Char(','))) {
+        const QString member = Trim(part);
+        if (!member.isEmpty())
+            members.append(member);
+    }
+    return members;
+}
+
+// What an element's text becomes in the binary form.
+enum class TTextValue { Integer, Identifier, Boolean, Float, Currency, Date, Set, Binary, Text };
+
+void WriteTextValue(TVorantWriter &writer, TTextValue kind, const QString &text)
+{
+    switch (kind) {
+    case TTextValue::Integer:
+        writer.WriteInteger(StrToInt64(text));
+        return;
+    case TTextValue::Identifier:
+        writer.WriteIdent(text);
+        return;
+    case TTextValue::Boolean:
+        writer.WriteBoolean(SameText(text, QStringLiteral("TRUE")));
+        return;
+    case TTextValue::Float:
+        writer.WriteFloat(TextToFloat(text));
+        return;
+    case TTextValue::Currency:
+        writer.WriteCurrency(TextToCurrency(text));
+        return;
+    case TTextValue::Date:
+        writer.WriteDate(VorantStrToDateTime(text));
+        return;
+    case TTextValue::Set:
+        writer.WriteSet(SetMembersOf(text));
+        return;
+    case TTextValue::Binary:
+        writer.WriteBinary(HexToBytes(text));
+        return;
+    case TTextValue::Text:
+        writer.WriteString(text);
+        return;
+    }
+}
+
+// Enumerations (booleans among them) travel as identifiers; a date property as a date.
+TTextValue TextValueOfProperty(const TPropInfo &prop)
+{
+    switch (prop.Kind()) {
+    case tkInteger:
+    case tkInt64:
+        return TTextValue::Integer;
+    case tkEnumeration:
+        return TTextValue::Identifier;
+    case tkFloat:
+        if (prop.IsCurrency())
+            return TTextValue::Currency;
+        return prop.IsDateTime() ? TTextValue::Date : TTextValue::Float;
+    case tkSet:
+        return TTextValue::Set;
+    case tkDynArray:
+        return TTextValue::Binary;
+    case tkChar:
+    case tkWChar:
+    case tkString:
+    case tkLString:
+    case tkWString:
+    case tkUString:
+        return TTextValue::Text;
+    default:
+        RaiseInvalidValueType(TypeKindName(prop.Kind()));
+    }
+}
+
+TTextValue TextValueOfAttribute(TVorantAttributeType kind)
+{
+    switch (kind) {
+    case atInteger:
+    case atEnum:
+        return TTextValue::Integer;
+    case atFloat:
+        return TTextValue::Float;
+    case atCurrency:
+        return TTextValue::Currency;
+    case atBoolean:
+        return TTextValue::Boolean;
+    case atBlob:
+    case atGraphic:
+        return TTextValue::Binary;
+    case atDateTime:
+    case atDate:
+    case atTime:
+        return TTextValue::Date;
+    default:
+        return TTextValue::Text;
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// TVorantConverter
+
+TVorantConverter::~TVorantConverter() = default;
+
+TClass TVorantConverter::ObjectClass() const
+{
+    return m_objectClassList.isEmpty() ? nullptr : m_objectClassList.last();
+}
+
+QString TVorantConverter::ObjectClassName() const
+{
+    return ClassName(ObjectClass());
+}
+
+TVorantConverter::TObjectClassScope::TObjectClassScope(TVorantConverter &converter, TClass aClass)
+    : m_converter(converter)
+{
+    if (m_converter.m_objectClassList.size() >= MaxNesting)
+        throw EVorantStreamError(SNestingTooDeep().arg(MaxNesting));
+    m_converter.m_objectClassList.append(aClass);
+}
+
+TVorantConverter::TObjectClassScope::~TObjectClassScope()
+{
+    m_converter.m_objectClassList.removeLast();
+}
+
+// ---------------------------------------------------------------------------------------
+// TVorantBinaryToTextConverter
+
+TVorantBinaryToTextConverter::TVorantBinaryToTextConverter(TStream &input, TStream &output)
+    : m_input(input), m_output(output), m_reader(input), m_producer(output)
+{
+}
+
+void TVorantBinaryToTextConverter::Convert()
+{
+    const QString name = m_reader.ReadStr();
+    const TClass aClass = GetClass(name);
+    TObjectClassScope scope(*this, aClass);
+    m_producer.WriteStartTag(name);
+    if (VorantIsCollection(aClass)) {
+        while (!m_reader.EndOfList())
+            Convert();
+        m_reader.ReadListEnd();
+    } else if (VorantIsStreamable(aClass) || VorantIsCollectionItem(aClass)) {
+        VorantConvertToText()(aClass, *this);
+    } else {
+        throw EVorantStreamError(SVorantClassNotSerializable().arg(name));
+    }
+    m_reader.ReadListEnd();
+    m_producer.WriteEndTag();
+}
+
+void TVorantBinaryToTextConverter::ConvertProperties()
+{
+    while (!m_reader.EndOfList()) {
+        m_producer.WriteStartTag(m_reader.ReadStr());
+        WriteScalarValue(m_reader.NextValue());
+        m_producer.WriteEndTag();
+    }
+    m_reader.ReadListEnd();
+}
+
+void TVorantBinaryToTextConverter::ConvertObjectContent()
+{
+    const QString id = m_reader.ReadStr();
+    if (!id.isEmpty()) {
+        m_producer.WriteStartTag(IdTag);
+        m_producer.WriteEscapedData(id);
+        m_producer.WriteEndTag();
+    }
+    while (!m_reader.EndOfList()) {
+        m_producer.WriteStartTag(m_reader.ReadStr());
+        ConvertAttributeValue();
+        m_producer.WriteEndTag();
+    }
+    m_reader.ReadListEnd();
+}
+
+void TVorantBinaryToTextConverter::ConvertAttributeValue()
+{
+    switch (const TValueType value = m_reader.NextValue()) {
+    case vaIdent:
+        // A part or a reference: an empty identifier, then the object record.
+        m_reader.ReadIdent();
+        Convert();
+        return;
+    case vaCollection:
+        m_reader.ReadValue();
+        while (!m_reader.EndOfList())
+            Convert();
+        m_reader.ReadListEnd();
+        return;
+    case vaSet:
+        RaiseInvalidValueType(ValueTypeName(value));
+    default:
+        WriteScalarValue(value);
+        return;
+    }
+}
+
+void TVorantBinaryToTextConverter::WriteScalarValue(TValueType value)
+{
+    switch (value) {
+    case vaInt8:
+    case vaInt16:
+    case vaInt32:
+    case vaInt64:
+        m_producer.WriteData(IntToStr(m_reader.ReadInt64()));
+        return;
+    case vaExtended:
+        m_producer.WriteData(FloatToText(m_reader.ReadFloat()));
+        return;
+    case vaCurrency:
+        m_producer.WriteEscapedData(CurrencyToText(m_reader.ReadCurrency()));
+        return;
+    case vaString:
+    case vaLString:
+    case vaWString:
+    case vaUTF8String:
+        m_producer.WriteEscapedData(m_reader.ReadString());
+        return;
+    case vaIdent:
+        m_producer.WriteEscapedData(m_reader.ReadIdent());
+        return;
+    case vaFalse:
+    case vaTrue:
+        m_producer.WriteData(m_reader.ReadBoolean() ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+        return;
+    case vaSet:
+        m_producer.WriteEscapedData(m_reader.ReadSet().join(QStringLiteral(", ")));
+        return;
+    case vaDate:
+        m_producer.WriteData(VorantDateTimeToStr(m_reader.ReadDate()));
+        return;
+    case vaBinary:
+        m_producer.WriteData(BytesToHex(m_reader.ReadBinary()));
+        return;
+    default:
+        RaiseInvalidValueType(ValueTypeName(value));
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// TVorantTextToBinaryConverter
+
+TVorantTextToBinaryConverter::TVorantTextToBinaryConverter(TStream &input, TStream &output)
+    : m_input(input), m_output(output), m_processor(input), m_writer(output)
+{
+}
+
+bool TVorantTextToBinaryConverter::AtEndTagOf(const QString &name)
+{
+    return IsEndTagOf(m_processor.PeekTagName(), name);
+}
+
+void TVorantTextToBinaryConverter::ConsumeEndTag(const QString &name)
+{
+    const QString tag = m_processor.ReadTagName();
+    if (!IsEndTagOf(tag, name))
+        throw EVorantStreamError(SUnexpectedTag().arg(tag, name));
+}
+
+QString TVorantTextToBinaryConverter::ReadElementText(const QString &name)
+{
+    const QString text = m_processor.ReadData();
+    ConsumeEndTag(name);
+    return text;
+}
+
+void TVorantTextToBinaryConverter::Convert()
+{
+    const QString name = m_processor.ReadTagName();
+    const TClass aClass = GetClass(name);
+    TObjectClassScope scope(*this, aClass);
+    m_writer.WriteStr(name);
+    if (VorantIsCollection(aClass)) {
+        while (!AtEndTagOf(name))
+            Convert();
+        m_writer.WriteListEnd();
+    } else if (VorantIsStreamable(aClass) || VorantIsCollectionItem(aClass)) {
+        VorantConvertToBinary()(aClass, *this);
+    } else {
+        throw EVorantStreamError(SVorantClassNotSerializable().arg(name));
+    }
+    ConsumeEndTag(name);
+    m_writer.WriteListEnd();
+}
+
+void TVorantTextToBinaryConverter::ConvertProperties()
+{
+    ConvertProperties(QLatin1Char('/') + ObjectClassName());
+}
+
+void TVorantTextToBinaryConverter::ConvertProperties(const QString &stopTag)
+{
+    for (;;) {
+        const QString tag = m_processor.PeekTagName();
+        if (SameText(tag, stopTag))
+            break;
+        if (tag.startsWith(QLatin1Char('/')))
+            throw EVorantStreamError(SUnexpectedTag().arg(tag, stopTag.mid(1)));
+        const TPropInfo prop = GetPropInfo(ObjectClass(), tag);
+        if (!prop.IsValid()) {
+            m_processor.Skip();
+            continue;
+        }
+        m_processor.ReadTag();
+        ConvertPropertyElement(prop, ReadElementText(tag));
+    }
+    m_writer.WriteListEnd();
+}
+
+void TVorantTextToBinaryConverter::ConvertPropertyElement(const TPropInfo &prop, const QString &text)
+{
+    const TTextValue kind = TextValueOfProperty(prop);
+    m_writer.WriteStr(prop.Name());
+    WriteTextValue(m_writer, kind, text);
+}
+
+void TVorantTextToBinaryConverter::ConvertObjectContent(const TAttributeKindLookup &lookup)
+{
+    QString id;
+    if (m_processor.PeekTagName() == IdTag) {
+        m_processor.ReadTag();
+        id = ReadElementText(IdTag);
+    }
+    m_writer.WriteStr(id);
+    const QString objectName = ObjectClassName();
+    while (!AtEndTagOf(objectName)) {
+        const QString tag = m_processor.PeekTagName();
+        if (tag.startsWith(QLatin1Char('/')))
+            throw EVorantStreamError(SUnexpectedTag().arg(tag, objectName));
+        const TVorantAttributeType kind = lookup ? lookup(tag) : atUnknown;
+        if (kind == atUnknown)
+            m_processor.Skip();
+        else
+            ConvertAttributeElement(tag, kind);
+    }
+    m_writer.WriteListEnd();
+}
+
+void TVorantTextToBinaryConverter::ConvertAttributeElement(const QString &name, TVorantAttributeType kind)
+{
+    m_processor.ReadTag();
+    switch (kind) {
+    case atPart:
+    case atReference:
+        // An element without an object holds no value: the attribute is left out.
+        if (AtEndTagOf(name)) {
+            ConsumeEndTag(name);
+            return;
+        }
+        m_writer.WriteStr(name);
+        m_writer.WriteIdent(QString());
+        Convert();
+        ConsumeEndTag(name);
+        return;
+    case atParts:
+    case atReferences:
+        m_writer.WriteStr(name);
+        m_writer.WriteValue(vaCollection);
+        while (!AtEndTagOf(name))
+            Convert();
+        m_writer.WriteListEnd();
+        ConsumeEndTag(name);
+        return;
+    default:
+        break;
+    }
+    const QString text = ReadElementText(name);
+    m_writer.WriteStr(name);
+    WriteTextValue(m_writer, TextValueOfAttribute(kind), text);
+}

@@ -1,0 +1,126 @@
+#pragma once
+
+// The two converters between the binary object stream and its XML text form. An object
+// record is an element named after its class holding the content; the content of a
+// named collection is its item elements, that of a named item one element per published
+// property, and a streamable class converts its own content (its class-level
+// ConvertToText and ConvertToBinary), for which the persistent object's content (an
+// "Id" element and one element per attribute record) is offered here.
+//
+// Number texts are written with "." whatever the locale; "." and the locale's decimal
+// separator are both read.
+
+#include "VorantClasses.h"
+#include "VorantStreams.h"
+#include "VorantXMLText.h"
+
+#include <QList>
+
+#include <functional>
+
+class TVorantConverter
+{
+public:
+    // The deepest nesting of object records a converter accepts.
+    static constexpr int MaxNesting = TReader::MaxNesting;
+
+    virtual ~TVorantConverter();
+
+    virtual TStream &InputStream() = 0;
+    virtual TStream &OutputStream() = 0;
+    // One object record.
+    virtual void Convert() = 0;
+    // The published properties of the current object.
+    virtual void ConvertProperties() = 0;
+
+    // The class of the object being converted (top of the stack); nullptr when none.
+    TClass ObjectClass() const;
+    QString ObjectClassName() const;
+
+protected:
+    // Pushes a class while it lives; EVorantStreamError beyond MaxNesting.
+    class TObjectClassScope
+    {
+    public:
+        TObjectClassScope(TVorantConverter &converter, TClass aClass);
+        ~TObjectClassScope();
+        TObjectClassScope(const TObjectClassScope &) = delete;
+        TObjectClassScope &operator=(const TObjectClassScope &) = delete;
+
+    private:
+        TVorantConverter &m_converter;
+    };
+
+private:
+    QList<TClass> m_objectClassList;
+};
+
+class TVorantBinaryToTextConverter : public TVorantConverter
+{
+public:
+    TVorantBinaryToTextConverter(TStream &input, TStream &output);
+
+    TStream &InputStream() override { return m_input; }
+    TStream &OutputStream() override { return m_output; }
+    TVorantReader &Reader() { return m_reader; }
+    TVorantXMLProducer &Producer() { return m_producer; }
+
+    void Convert() override;
+    // Until the end marker: an element per property (integers, floats, currency, texts,
+    // identifiers, booleans "TRUE"/"FALSE", sets as names joined by ", ", dates as
+    // "yyyymmddhhnnsszzz"); then the end marker.
+    void ConvertProperties() override;
+
+    // A persistent object's content: an "Id" element unless the id is empty, then per
+    // attribute record an element holding the value's text (a nested object element for
+    // an identifier value, the object elements of a collection value), then the end marker.
+    void ConvertObjectContent();
+
+private:
+    void ConvertAttributeValue();
+    void WriteScalarValue(TValueType value);
+
+    TStream &m_input;
+    TStream &m_output;
+    TVorantReader m_reader;
+    TVorantXMLProducer m_producer;
+};
+
+class TVorantTextToBinaryConverter : public TVorantConverter
+{
+public:
+    // The attribute kind of an element of a persistent object's content; atUnknown skips it.
+    using TAttributeKindLookup = std::function<TVorantAttributeType(const QString &elementName)>;
+
+    TVorantTextToBinaryConverter(TStream &input, TStream &output);
+
+    TStream &InputStream() override { return m_input; }
+    TStream &OutputStream() override { return m_output; }
+    TVorantXMLProcessor &Processor() { return m_processor; }
+    TVorantWriter &Writer() { return m_writer; }
+
+    void Convert() override;
+    void ConvertProperties() override;
+    // Until the tag named stopTag (an end tag's name starts with "/"): each element naming
+    // a published property of the current class becomes that property's value by the
+    // property's kind; other elements are skipped. Then the end marker.
+    void ConvertProperties(const QString &stopTag);
+
+    // A persistent object's content: the "Id" element (an empty id without one), then
+    // each element until the object's end tag as an attribute record of the kind lookup
+    // gives it, then the end marker.
+    void ConvertObjectContent(const TAttributeKindLookup &lookup);
+
+private:
+    // The element's text, up to its end tag, which is consumed.
+    QString ReadElementText(const QString &name);
+    void ConsumeEndTag(const QString &name);
+    void ConvertAttributeElement(const QString &name, TVorantAttributeType kind);
+    void ConvertPropertyElement(const TPropInfo &prop, const QString &text);
+    bool AtEndTagOf(const QString &name);
+
+    TStream &m_input;
+    TStream &m_output;
+    TVorantXMLProcessor m_processor;
+    TVorantWriter m_writer;
+};

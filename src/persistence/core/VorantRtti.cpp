@@ -1,0 +1,146 @@
+#include "VorantRtti.h"
+
+#include "DateText.h"
+#include "StringList.h"
+#include "SysUtils.h"
+#include "Variants.h"
+
+#include <algorithm>
+
+namespace {
+
+QString SIndexOutOfRange() { return QStringLiteral("%1: Index out of range"); }
+QString SInstanceUnassigned() { return QStringLiteral("%1: Instance unassigned"); }
+const QString PropertiesClassName = QStringLiteral("TVorantProperties");
+
+bool IsListedKind(TTypeKind kind)
+{
+    return kind != tkMethod && kind != tkInterface && kind != tkClassRef && kind != tkPointer && kind != tkProcedure;
+}
+
+void StoreValue(QObject *instance, const TPropInfo &prop, const QVariant &value)
+{
+    const bool emptyText = VarIsStr(value) && VarToStr(value).isEmpty();
+    if (prop.Kind() == tkEnumeration && emptyText)
+        SetOrdProp(instance, prop, 0);
+    else if (prop.Kind() == tkSet && emptyText)
+        SetSetProp(instance, prop, QStringLiteral("[]"));
+    else
+        SetPropValue(instance, prop, value);
+}
+
+} // namespace
+
+TPropInfo VorantFindPropInfo(TClass aClass, const QString &path, QObject **instance)
+{
+    TClass current = aClass;
+    QString rest = path;
+    for (qsizetype dot = rest.indexOf(QLatin1Char('.')); dot >= 0; dot = rest.indexOf(QLatin1Char('.'))) {
+        const TPropInfo step = GetPropInfo(current, rest.left(dot));
+        if (!step.IsValid() || step.Kind() != tkClass)
+            return TPropInfo();
+        if (instance && *instance)
+            *instance = GetObjectProp(*instance, step);
+        current = step.ClassType();
+        rest = rest.mid(dot + 1);
+    }
+    return GetPropInfo(current, rest);
+}
+
+QVariant VorantPropertyValue(QObject *object, const QString &path, const QVariant &value)
+{
+    if (!object)
+        return QVariant();
+    if (SameText(path, QStringLiteral("Self")))
+        return VarFromObject(object);
+    QObject *instance = object;
+    const TPropInfo prop = VorantFindPropInfo(object->metaObject(), path, &instance);
+    if (!instance)
+        return QVariant();
+    if (!prop.IsValid())
+        return Null();
+    if (!VarIsNull(value) && prop.IsWritable())
+        StoreValue(instance, prop, value);
+    return GetPropValue(instance, prop, true);
+}
+
+QVariant VorantReadProperty(QObject *object, const QString &path)
+{
+    return VorantPropertyValue(object, path, Null());
+}
+
+void VorantWriteProperty(QObject *object, const QString &path, const QVariant &value)
+{
+    VorantPropertyValue(object, path, value);
+}
+
+QString VorantPropName(const TPropInfo &prop)
+{
+    return prop.Name();
+}
+
+void VorantGetEnumNames(const QMetaEnum &enumerator, TStrings &strings, int prefixLength)
+{
+    std::vector<std::pair<int, QString>> values;
+    for (int i = 0; i < enumerator.keyCount(); ++i)
+        values.emplace_back(enumerator.value(i), QString::fromLatin1(enumerator.key(i)));
+    std::stable_sort(values.begin(), values.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    TStringsUpdateGuard guard(strings);
+    strings.Clear();
+    for (const auto &entry : values)
+        strings.Add(entry.second.mid(prefixLength));
+}
+
+TVorantProperties::TVorantProperties(QObject *instance)
+    : TVorantProperties(instance ? instance->metaObject() : nullptr, instance)
+{
+}
+
+TVorantProperties::TVorantProperties(TClass aClass, QObject *instance) : m_class(aClass), m_instance(instance)
+{
+    for (const TPropInfo &prop : GetPropInfos(aClass)) {
+        if (IsListedKind(prop.Kind()))
+            m_props.push_back(prop);
+    }
+    std::stable_sort(m_props.begin(), m_props.end(),
+                     [](const TPropInfo &a, const TPropInfo &b) { return CompareText(a.Name(), b.Name()) < 0; });
+}
+
+const TPropInfo &TVorantProperties::PropInfos(int index) const
+{
+    if (index < 0 || index >= Count())
+        throw Exception(SIndexOutOfRange().arg(PropertiesClassName));
+    return m_props[size_t(index)];
+}
+
+QVariant TVorantProperties::Values(int index) const
+{
+    const TPropInfo &prop = PropInfos(index);
+    if (!m_instance)
+        return QVariant();
+    if (prop.Kind() == tkFloat && !prop.IsCurrency() && !prop.IsDateTime())
+        return QVariant(GetFloatProp(m_instance, prop));
+    return GetPropValue(m_instance, prop, true);
+}
+
+QString TVorantProperties::Texts(int index) const
+{
+    const TPropInfo &prop = PropInfos(index);
+    if (!m_instance)
+        throw Exception(SInstanceUnassigned().arg(PropertiesClassName));
+    const TTypeKind kind = prop.Kind();
+    if (kind == tkString || kind == tkLString || kind == tkWString)
+        return QLatin1Char('\'') + GetStrProp(m_instance, prop) + QLatin1Char('\'');
+    const QVariant value = Values(index);
+    if (VarType(value) == varDate) {
+        const TDateTime dateTime = VarAsDateTime(value);
+        if (dateTime.Value == 0)
+            return QString();
+        return dateTime.Value >= 1 ? DateTimeToStr(dateTime) : TimeToStr(dateTime);
+    }
+    if (VarIsObject(value)) {
+        const QObject *object = VarToObject(value);
+        return object ? QString::fromLatin1(object->metaObject()->className()) : QString();
+    }
+    return VarToStr(value);
+}

@@ -1,0 +1,438 @@
+#include "VorantXMLText.h"
+
+#include "VorantClasses.h"
+
+#include "SysUtils.h"
+
+#include <QtEndian>
+
+namespace {
+
+QString STokenError() { return QStringLiteral("Token non valido '%1'"); }
+QString SNoOpenTag() { return QStringLiteral("Nessun tag aperto"); }
+QString SInvalidCharacterReference() { return QStringLiteral("Riferimento a carattere non valido '&%1;'"); }
+QString SStreamReadError() { return QStringLiteral("Stream read error"); }
+
+constexpr const char *TokenNames[] = {"xtNone", "xtStartTag", "xtEndTag", "xtAnyTag", "xtData"};
+
+// Entity names are short; an "&" without ";" this close is a lone ampersand.
+constexpr int MaxEntityLength = 32;
+
+const QString CommentStart = QStringLiteral("<!--");
+const QString CommentEnd = QStringLiteral("-->");
+
+bool IsWhiteSpace(QChar ch)
+{
+    return ch.unicode() <= 32;
+}
+
+QString Escaped(const QString &data)
+{
+    QString result;
+    result.reserve(data.size());
+    for (const QChar ch : data) {
+        switch (ch.unicode()) {
+        case '"': result += QLatin1String("&quot;"); break;
+        case '&': result += QLatin1String("&amp;"); break;
+        case '\'': result += QLatin1String("&apos;"); break;
+        case '<': result += QLatin1String("&lt;"); break;
+        case '>': result += QLatin1String("&gt;"); break;
+        default: result += ch; break;
+        }
+    }
+    return result;
+}
+
+// A numeric character reference ("#65", "#x41"): the character, or EConvertError.
+QString DecodeCharacterReference(const QString &name)
+{
+    const QString digits = name.mid(1);
+    const bool hex = digits.startsWith(QLatin1Char('x')) || digits.startsWith(QLatin1Char('X'));
+    bool ok = false;
+    const qint64 code = hex ? digits.mid(1).toLongLong(&ok, 16) : digits.toLongLong(&ok, 10);
+    const bool isCharacter = ok && code > 0 && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
+    if (!isCharacter)
+        throw EConvertError(SInvalidCharacterReference().arg(name));
+    const char32_t character = char32_t(code);
+    return QString::fromUcs4(&character, 1);
+}
+
+QString DecodeEntity(const QString &name)
+{
+    if (name == QLatin1String("quot"))
+        return QStringLiteral("\"");
+    if (name == QLatin1String("amp"))
+        return QStringLiteral("&");
+    if (name == QLatin1String("apos"))
+        return QStringLiteral("'");
+    if (name == QLatin1String("lt"))
+        return QStringLiteral("<");
+    if (name == QLatin1String("gt"))
+        return QStringLiteral(">");
+    if (name.startsWith(QLatin1Char('#')))
+        return DecodeCharacterReference(name);
+    return QLatin1Char('&') + name + QLatin1Char(';');
+}
+
+} // namespace
+
+QString VorantXMLTokenName(TVorantXMLToken token)
+{
+    return QString::fromLatin1(TokenNames[int(token)]);
+}
+
+// ---------------------------------------------------------------------------------------
+// TVorantXMLProducer
+
+TVorantXMLProducer::TVorantXMLProducer(TStream &stream) : m_stream(stream) {}
+
+void TVorantXMLProducer::WriteText(const QString &text)
+{
+    m_stream.WriteBytes(text.toUtf8());
+}
+
+void TVorantXMLProducer::WriteStartTag(const QString &tag)
+{
+    QString text;
+    if (m_lastToken == xtStartTag)
+        text += QLatin1String("\r\n");
+    text += QString(m_tagStack.size() * VorantXMLIndentationSize, QLatin1Char(' '));
+    text += QLatin1Char('<') + tag + QLatin1Char('>');
+    WriteText(text);
+    m_tagStack.append(tag);
+    m_lastToken = xtStartTag;
+}
+
+void TVorantXMLProducer::WriteEndTag()
+{
+    if (m_tagStack.isEmpty())
+        throw EVorantError(SNoOpenTag());
+    const QString tag = m_tagStack.takeLast();
+    QString text;
+    if (m_lastToken == xtStartTag)
+        text += QLatin1String("\r\n");
+    if (m_lastToken == xtStartTag || m_lastToken == xtEndTag)
+        text += QString(m_tagStack.size() * VorantXMLIndentationSize, QLatin1Char(' '));
+    text += QLatin1String("</") + tag + QLatin1String(">\r\n");
+    WriteText(text);
+    m_lastToken = xtEndTag;
+}
+
+void TVorantXMLProducer::WriteData(const QString &data)
+{
+    WriteText(data);
+    m_lastToken = xtData;
+}
+
+void TVorantXMLProducer::WriteEscapedData(const QString &data)
+{
+    WriteData(Escaped(data));
+}
+
+QString TVorantXMLProducer::CurrentTag() const
+{
+    return m_tagStack.isEmpty() ? QString() : m_tagStack.last();
+}
+
+// ---------------------------------------------------------------------------------------
+// TVorantXMLProcessor
+
+// Ends every public call: puts the stream's position where the processor stands, after
+// moving the processor back to where the call began unless the call keeps what it read.
+class TVorantXMLProcessor::TCallScope
+{
+public:
+    TCallScope(TVorantXMLProcessor &processor, bool restore)
+        : m_processor(processor), m_saved(processor.m_state), m_restore(restore)
+    {
+    }
+    ~TCallScope()
+    {
+        if (m_restore)
+            m_processor.m_state = m_saved;
+        m_processor.Sync();
+    }
+    TCallScope(const TCallScope &) = delete;
+    TCallScope &operator=(const TCallScope &) = delete;
+
+    const TState &Saved() const { return m_saved; }
+    void Keep() { m_restore = false; }
+
+private:
+    TVorantXMLProcessor &m_processor;
+    TState m_saved;
+    bool m_restore;
+};
+
+TVorantXMLProcessor::TVorantXMLProcessor(TStream &stream) : m_stream(stream) {}
+
+TVorantXMLProcessor::~TVorantXMLProcessor() = default;
+
+void TVorantXMLProcessor::Load()
+{
+    if (m_loaded)
+        return;
+    // The whole rest of the text is read once; the processor then moves over it and keeps
+    // the stream's position in step.
+    m_base = m_stream.Position();
+    m_text = m_stream.ReadAll();
+    m_state = TState();
+    m_loaded = true;
+    Sync();
+}
+
+void TVorantXMLProcessor::Sync()
+{
+    m_stream.SetPosition(m_base + m_state.Offset);
+}
+
+namespace {
+
+[[noreturn]] Q_NEVER_INLINE void RaiseReadPastEnd()
+{
+    throw EReadError(SStreamReadError());
+}
+
+} // namespace
+
+QChar TVorantXMLProcessor::PeekChar() const
+{
+    if (AtEnd())
+        RaiseReadPastEnd();
+    return QChar(qFromLittleEndian<quint16>(m_text.constData() + m_state.Offset));
+}
+
+QChar TVorantXMLProcessor::ReadChar()
+{
+    const QChar ch = PeekChar();
+    m_state.Offset += 2;
+    return ch;
+}
+
+bool TVorantXMLProcessor::LookingAt(const QString &text) const
+{
+    if (m_state.Offset + 2 * text.size() > m_text.size())
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (qFromLittleEndian<quint16>(m_text.constData() + m_state.Offset + 2 * i) != text.at(i).unicode())
+            return false;
+    }
+    return true;
+}
+
+bool TVorantXMLProcessor::SkipComment()
+{
+    if (!LookingAt(CommentStart))
+        return false;
+    m_state.Offset += 2 * CommentStart.size();
+    while (!LookingAt(CommentEnd))
+        ReadChar();
+    m_state.Offset += 2 * CommentEnd.size();
+    return true;
+}
+
+void TVorantXMLProcessor::SkipWhiteSpace()
+{
+    for (;;) {
+        while (!AtEnd() && IsWhiteSpace(PeekChar()))
+            ReadChar();
+        if (!SkipComment())
+            return;
+    }
+}
+
+void TVorantXMLProcessor::RaiseToken(TVorantXMLToken found)
+{
+    throw EVorantError(STokenError().arg(VorantXMLTokenName(found)));
+}
+
+TVorantXMLToken TVorantXMLProcessor::Token()
+{
+    Load();
+    if (!m_state.PendingEndTag.isEmpty())
+        return xtAnyTag;
+    TCallScope scope(*this, true);
+    SkipWhiteSpace();
+    return PeekChar() == QLatin1Char('<') ? xtAnyTag : xtData;
+}
+
+QString TVorantXMLProcessor::ReadTagText()
+{
+    ReadChar();
+    QString name;
+    QChar ch = ReadChar();
+    while (ch != QLatin1Char('>') && !IsWhiteSpace(ch)) {
+        name += ch;
+        ch = ReadChar();
+    }
+    bool selfClosing = false;
+    if (ch == QLatin1Char('>')) {
+        selfClosing = name.endsWith(QLatin1Char('/'));
+        if (selfClosing)
+            name.chop(1);
+    } else {
+        // Attributes are dropped: the rest of the tag is consumed unseen.
+        QChar last = ch;
+        for (ch = ReadChar(); ch != QLatin1Char('>'); ch = ReadChar()) {
+            if (!IsWhiteSpace(ch))
+                last = ch;
+        }
+        selfClosing = last == QLatin1Char('/');
+    }
+    if (selfClosing && !name.startsWith(QLatin1Char('/')) && !name.isEmpty())
+        m_state.PendingEndTag = QLatin1String("</") + name + QLatin1Char('>');
+    return QLatin1Char('<') + name + QLatin1Char('>');
+}
+
+QString TVorantXMLProcessor::ReadTag()
+{
+    Load();
+    if (!m_state.PendingEndTag.isEmpty()) {
+        const QString tag = m_state.PendingEndTag;
+        m_state.PendingEndTag.clear();
+        return tag;
+    }
+    // A failed read leaves the position where the call began.
+    TCallScope scope(*this, true);
+    if (m_peeked.Offset == m_state.Offset) {
+        m_state = m_peeked.After;
+        scope.Keep();
+        return m_peeked.Tag;
+    }
+    SkipWhiteSpace();
+    if (PeekChar() != QLatin1Char('<'))
+        RaiseToken(xtData);
+    const QString tag = ReadTagText();
+    scope.Keep();
+    return tag;
+}
+
+QString TVorantXMLProcessor::ReadTagName()
+{
+    const QString tag = ReadTag();
+    return tag.mid(1, tag.size() - 2);
+}
+
+QString TVorantXMLProcessor::PeekTag()
+{
+    Load();
+    TCallScope scope(*this, true);
+    const QString tag = ReadTag();
+    if (scope.Saved().PendingEndTag.isEmpty())
+        m_peeked = TPeeked{scope.Saved().Offset, tag, m_state};
+    return tag;
+}
+
+QString TVorantXMLProcessor::PeekTagName()
+{
+    const QString tag = PeekTag();
+    return tag.mid(1, tag.size() - 2);
+}
+
+void TVorantXMLProcessor::ReadEntity(QString &data)
+{
+    ReadChar();
+    QString name;
+    for (qint64 offset = m_state.Offset; offset + 2 <= m_text.size() && name.size() <= MaxEntityLength; offset += 2) {
+        const QChar ch(qFromLittleEndian<quint16>(m_text.constData() + offset));
+        if (ch == QLatin1Char(';')) {
+            m_state.Offset = offset + 2;
+            data += DecodeEntity(name);
+            return;
+        }
+        if (ch == QLatin1Char('<') || ch == QLatin1Char('&') || IsWhiteSpace(ch))
+            break;
+        name += ch;
+    }
+    data += QLatin1Char('&');
+}
+
+QString TVorantXMLProcessor::ReadData()
+{
+    Load();
+    if (!m_state.PendingEndTag.isEmpty())
+        return QString();
+    TCallScope scope(*this, false);
+    QString data;
+    while (!AtEnd()) {
+        const QChar ch = PeekChar();
+        if (ch == QLatin1Char('<')) {
+            if (SkipComment())
+                continue;
+            break;
+        }
+        if (ch == QLatin1Char('&'))
+            ReadEntity(data);
+        else
+            data += ReadChar();
+    }
+    return data;
+}
+
+void TVorantXMLProcessor::ReadData(TStream &target)
+{
+    if (Token() != xtData)
+        RaiseToken(xtAnyTag);
+    const QString data = ReadData();
+    for (const QChar ch : data) {
+        const quint16 raw = qToLittleEndian(ch.unicode());
+        target.WriteBuffer(&raw, 2);
+    }
+}
+
+void TVorantXMLProcessor::Skip()
+{
+    const QString name = ReadTagName();
+    if (name.startsWith(QLatin1Char('/')))
+        RaiseToken(xtEndTag);
+    int depth = 0;
+    for (;;) {
+        if (Token() == xtData) {
+            ReadData();
+            continue;
+        }
+        const QString tag = ReadTagName();
+        if (tag.startsWith(QLatin1Char('/'))) {
+            const QString endName = tag.mid(1);
+            if (!SameText(endName, name))
+                continue;
+            if (depth == 0 && endName == name)
+                return;
+            --depth;
+        } else if (SameText(tag, name)) {
+            ++depth;
+        }
+    }
+}
+
+void TVorantXMLProcessor::SkipProcessingInstruction()
+{
+    if (Token() == xtAnyTag && PeekTagName().startsWith(QLatin1Char('?')))
+        ReadTag();
+}
+
+qint64 TVorantXMLProcessor::Position()
+{
+    Load();
+    return m_base + m_state.Offset;
+}
+
+void TVorantXMLProcessor::SetPosition(qint64 position)
+{
+    m_peeked = TPeeked();
+    if (!m_loaded || position < m_base) {
+        m_stream.SetPosition(position);
+        m_loaded = false;
+        Load();
+        return;
+    }
+    m_state = TState();
+    m_state.Offset = qMin<qint64>(position - m_base, m_text.size());
+    Sync();
+}
+
+bool TVorantXMLProcessor::Eof()
+{
+    Load();
+    return AtEnd() && m_state.PendingEndTag.isEmpty();
+}

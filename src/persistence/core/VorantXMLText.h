@@ -1,0 +1,118 @@
+#pragma once
+
+// The minimal XML writer and reader under the XML text form of object streams: elements
+// without attributes, character data with the five entity escapes, one leading
+// processing instruction. The producer writes UTF-8 with CR LF line ends and two blanks
+// of indentation per level; the processor reads UTF-16 text.
+
+#include "Streams.h"
+
+#include <QString>
+#include <QStringList>
+
+enum TVorantXMLToken { xtNone, xtStartTag, xtEndTag, xtAnyTag, xtData };
+
+QString VorantXMLTokenName(TVorantXMLToken token);
+
+// Blanks of indentation per nesting level.
+constexpr int VorantXMLIndentationSize = 2;
+
+// Writes elements and their data to a stream (not owned).
+class TVorantXMLProducer
+{
+public:
+    explicit TVorantXMLProducer(TStream &stream);
+
+    TStream &Stream() const { return m_stream; }
+    // A start tag on a line of its own, indented by the open elements.
+    void WriteStartTag(const QString &tag);
+    // Closes the innermost element: on the data's line, or on a line of its own.
+    void WriteEndTag();
+    // Text unchanged.
+    void WriteData(const QString &data);
+    // Text with " & ' < > written as &quot; &amp; &apos; &lt; &gt;.
+    void WriteEscapedData(const QString &data);
+    // The innermost open element; empty when none is open.
+    QString CurrentTag() const;
+    qint64 Position() const { return m_stream.Position(); }
+    void SetPosition(qint64 position) { m_stream.SetPosition(position); }
+    bool Eof() const { return m_stream.Position() == m_stream.Size(); }
+
+private:
+    void WriteText(const QString &text);
+    void WriteIndentation();
+
+    TStream &m_stream;
+    QStringList m_tagStack;
+    TVorantXMLToken m_lastToken = xtNone;
+};
+
+// Reads tags and data from a stream of UTF-16 text (not owned), from its position.
+// Tags ignore their attributes; a self-closing tag reads as an empty element; comments
+// are skipped. Unknown or empty entities and a lone "&" are kept as written.
+class TVorantXMLProcessor
+{
+public:
+    explicit TVorantXMLProcessor(TStream &stream);
+    ~TVorantXMLProcessor();
+    TVorantXMLProcessor(const TVorantXMLProcessor &) = delete;
+    TVorantXMLProcessor &operator=(const TVorantXMLProcessor &) = delete;
+
+    TStream &Stream() const { return m_stream; }
+    // What comes next after white space, without consuming it: xtAnyTag or xtData.
+    TVorantXMLToken Token();
+    // The next tag ("<Name>", "</Name>"), consumed. EVorantError "Token non valido 'xtData'"
+    // when data comes first, with the position kept.
+    QString ReadTag();
+    // ReadTag without "<" and ">"; an end tag's name keeps its "/".
+    QString ReadTagName();
+    QString PeekTag();
+    QString PeekTagName();
+    // The character data up to the next tag, entities decoded; empty when a tag follows.
+    QString ReadData();
+    // The same, written to target as UTF-16 (2 bytes a character); the next item must
+    // be data (else the token error with "xtAnyTag").
+    void ReadData(TStream &target);
+    // Consumes the next element with everything inside it.
+    void Skip();
+    // Consumes the next tag when its name begins with "?".
+    void SkipProcessingInstruction();
+
+    qint64 Position();
+    void SetPosition(qint64 position);
+    bool Eof();
+
+private:
+    class TCallScope;
+
+    struct TState
+    {
+        qint64 Offset = 0;
+        QString PendingEndTag;
+    };
+
+    void Load();
+    void Sync();
+    bool AtEnd() const { return m_state.Offset + 2 > m_text.size(); }
+    QChar PeekChar() const;
+    QChar ReadChar();
+    bool LookingAt(const QString &text) const;
+    void SkipWhiteSpace();
+    bool SkipComment();
+    QString ReadTagText();
+    void ReadEntity(QString &data);
+    [[noreturn]] void RaiseToken(TVorantXMLToken found);
+
+    TStream &m_stream;
+    QByteArray m_text;
+    qint64 m_base = 0;
+    bool m_loaded = false;
+    TState m_state;
+    // The last tag peeked, so that reading it next does not parse it again.
+    struct TPeeked
+    {
+        qint64 Offset = -1;
+        QString Tag;
+        TState After;
+    } m_peeked;
+};

@@ -1,0 +1,50 @@
+#pragma once
+
+// Message texts of the dataset framework, one function per message; placeholders are %1, %2...
+
+#include <QString>
+
+QString SFieldNotFound();
+QString SDataSetOpen();
+QString SDataSetClosed();
+QString SNotEditing();
+QString SDataSetReadOnly();
+QString SDataSetEmpty();
+QString SFieldReadOnly();
+QString SFieldRequired();
+QString SKeyViolation();
+QString SRecordNotFound();
+QString SFieldTypeMismatch();
+QString SFieldAccessError();
+QString SInvalidIntegerValue();
+QString SInvalidFloatValue();
+QString SInvalidBoolValue();
+QString SInvalidDateTimeValue();
+QString SInvalidFieldValue();
+QString SFieldRangeError();
+QString SInvalidFieldSize();
+QString SInvalidGuidValue();
+QString SDuplicateFieldName();
+QString SFieldIndexError();
+QString SFieldDefNotFound();
+QString SNoFieldDefs();
+QString SIndexNotFound();
+QString SDuplicateIndexName();
+QString SNoFieldIndexes();
+QString SIndexFieldMissing();
+QString SCircularDataLink();
+QString SDataSourceFixed();
+QString SLookupInfoError();
+QString SNotBrowsing();
+QString SParameterNotFound();
+QString SMissingDataPacket();
+QString SNoProvider();
+QString SBinaryPacketNotSupported();
+QString SInvalidDataPacket();
+QString SInvalidPacketValue();
+QString SUnsupportedPacketFieldType();
+QString SUnsupportedPacketFieldTypeOfField();
+QString SFilterExpressionError();
+QString SFilterUnknownField();
+QString SNotABlobField();
+QString SNoNestedDataSet();

@@ -1,0 +1,276 @@
+#pragma once
+
+// The base classes of streamable objects: TPersistent (assignment, name paths, owner),
+// collections of owned items, components owned by their owner, and the pointer list.
+
+#include "ClassRegistry.h"
+#include "Exceptions.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <type_traits>
+#include <vector>
+
+// An object that can copy itself from another (Assign) and names its place in an owner
+// tree (GetNamePath).
+class TPersistent : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TPersistent(QObject *parent = nullptr);
+    ~TPersistent() override;
+
+    // Copies source into this object. The base asks the source to do it (AssignTo), whose
+    // base raises EConvertError "Cannot assign a %s to a %s".
+    virtual void Assign(const TPersistent *source);
+    // "Owner path.Name" of the object in its owner tree; the class name at the top.
+    virtual QString GetNamePath() const;
+
+    QString ClassName() const { return QString::fromLatin1(metaObject()->className()); }
+    TClass ClassType() const { return metaObject(); }
+    bool InheritsFrom(TClass aClass) const { return metaObject()->inherits(aClass); }
+
+protected:
+    // Copies this object into dest; the base raises the assignment error.
+    virtual void AssignTo(TPersistent *dest) const;
+    // The object above this one in its owner tree; none here.
+    virtual TPersistent *GetOwner() const;
+    [[noreturn]] void AssignError(const TPersistent *source) const;
+};
+
+class TCollection;
+
+// An item of a TCollection, owned by it.
+class TCollectionItem : public TPersistent
+{
+    Q_OBJECT
+
+public:
+    // Adds itself to the collection when one is given.
+    explicit TCollectionItem(TCollection *collection = nullptr);
+    // Takes itself out of its collection.
+    ~TCollectionItem() override;
+
+    TCollection *Collection() const { return m_collection; }
+    // Moves the item to another collection (nullptr: to none; the caller then owns it).
+    virtual void SetCollection(TCollection *collection);
+    // A number unique within the collection, kept when the item moves in it.
+    int ID() const { return m_id; }
+    // The position in the collection; -1 without one.
+    int Index() const;
+    void SetIndex(int index);
+    QString DisplayName() const { return GetDisplayName(); }
+    virtual void SetDisplayName(const QString &value);
+
+    QString GetNamePath() const override;
+
+protected:
+    // The class name, unless a descendant names its items otherwise.
+    virtual QString GetDisplayName() const;
+    // Tells the collection that this item (or, with allItems, every item) changed.
+    void Changed(bool allItems);
+    TPersistent *GetOwner() const override;
+
+private:
+    friend class TCollection;
+    TCollection *m_collection = nullptr;
+    int m_id = 0;
+};
+
+enum TCollectionNotification { cnAdded, cnExtracting, cnDeleting };
+
+// An ordered list of items of one class, which it owns and frees. New items are made by
+// the item class's registered constructor.
+class TCollection : public TPersistent
+{
+    Q_OBJECT
+
+public:
+    explicit TCollection(TClass itemClass, QObject *parent = nullptr);
+    ~TCollection() override;
+
+    TClass ItemClass() const { return m_itemClass; }
+    int Count() const { return int(m_items.size()); }
+    // EListError "List index out of bounds (%d)" outside 0..Count - 1.
+    TCollectionItem *Items(int index) const;
+    template <typename T>
+    T *ItemsAs(int index) const { return qobject_cast<T *>(Items(index)); }
+
+    TCollectionItem *Add();
+    TCollectionItem *Insert(int index);
+    void Delete(int index);
+    void Clear();
+    TCollectionItem *FindItemID(int id) const;
+    int IndexOfItem(const TCollectionItem *item) const;
+
+    // Changes inside BeginUpdate/EndUpdate call Update once, at the last EndUpdate.
+    void BeginUpdate();
+    void EndUpdate();
+    int UpdateCount() const { return m_updateCount; }
+
+    // From another collection: its items copied, each by the item's Assign.
+    void Assign(const TPersistent *source) override;
+    QString GetNamePath() const override;
+    TPersistent *Owner() const { return GetOwner(); }
+
+protected:
+    // Called after changes (item is nullptr when several or all changed).
+    virtual void Update(TCollectionItem *item);
+    virtual void Notify(TCollectionItem *item, TCollectionNotification action);
+    void Changed();
+
+private:
+    friend class TCollectionItem;
+    void InsertItem(TCollectionItem *item);
+    void RemoveItem(TCollectionItem *item);
+    void MoveItem(TCollectionItem *item, int index);
+
+    TClass m_itemClass = nullptr;
+    std::vector<TCollectionItem *> m_items;
+    int m_nextId = 0;
+    int m_updateCount = 0;
+};
+
+// Brackets a collection's changes: BeginUpdate now, EndUpdate when it leaves scope.
+class TCollectionUpdateGuard
+{
+public:
+    explicit TCollectionUpdateGuard(TCollection &collection) : m_collection(collection) { m_collection.BeginUpdate(); }
+    ~TCollectionUpdateGuard() { m_collection.EndUpdate(); }
+    TCollectionUpdateGuard(const TCollectionUpdateGuard &) = delete;
+    TCollectionUpdateGuard &operator=(const TCollectionUpdateGuard &) = delete;
+
+private:
+    TCollection &m_collection;
+};
+
+// A collection that knows the object holding it (not owned), for name paths.
+class TOwnedCollection : public TCollection
+{
+    Q_OBJECT
+
+public:
+    TOwnedCollection(TPersistent *owner, TClass itemClass);
+
+    void SetOwner(TPersistent *owner) { m_owner = owner; }
+
+protected:
+    TPersistent *GetOwner() const override { return m_owner; }
+
+private:
+    TPersistent *m_owner = nullptr;
+};
+
+// An object owned by another component, which frees it. The owner is the QObject parent,
+// the name the objectName; names are unique under one owner (ASCII case ignored).
+class TComponent : public TPersistent
+{
+    Q_OBJECT
+    Q_PROPERTY(QString Name READ Name WRITE SetName)
+    Q_PROPERTY(int Tag READ Tag WRITE SetTag)
+    Q_CLASSINFO("Default:Tag", "0")
+
+public:
+    explicit TComponent(TComponent *owner = nullptr);
+    ~TComponent() override;
+
+    TComponent *Owner() const;
+    QString Name() const { return objectName(); }
+    // EComponentError for a name that is no identifier or is taken under the owner.
+    virtual void SetName(const QString &name);
+    int Tag() const { return m_tag; }
+    void SetTag(int tag) { m_tag = tag; }
+
+    int ComponentCount() const;
+    TComponent *Components(int index) const;
+    // The owned component of that name (ASCII case ignored), nullptr when none.
+    TComponent *FindComponent(const QString &name) const;
+    // Takes the component over from its current owner.
+    void InsertComponent(TComponent *component);
+    // Gives up ownership; the caller then owns the component.
+    void RemoveComponent(TComponent *component);
+
+    QString GetNamePath() const override { return Name(); }
+
+protected:
+    TPersistent *GetOwner() const override;
+
+private:
+    void ValidateRename(const TComponent *component, const QString &name) const;
+    QList<TComponent *> OwnedComponents() const;
+
+    int m_tag = 0;
+};
+
+enum TListNotification { lnAdded, lnExtracted, lnDeleted };
+
+// An ordered list of pointers it does not own; descendants that own their items free
+// them in Notify (lnDeleted).
+class TList
+{
+public:
+    TList() = default;
+    virtual ~TList();
+    TList(const TList &) = delete;
+    TList &operator=(const TList &) = delete;
+
+    int Count() const { return int(m_items.size()); }
+    // EListError "List index out of bounds (%d)" outside 0..Count - 1.
+    void *Items(int index) const;
+    void *operator[](int index) const { return Items(index); }
+    void SetItems(int index, void *item);
+    int Add(void *item);
+    void Insert(int index, void *item);
+    void Delete(int index);
+    // Deletes the first occurrence; its former index, -1 when absent.
+    int Remove(void *item);
+    // Takes the first occurrence out without deleting it; nullptr when absent.
+    void *Extract(void *item);
+    int IndexOf(const void *item) const;
+    void Clear();
+    void Exchange(int index1, int index2);
+    void Move(int currentIndex, int newIndex);
+    void *First() const { return Items(0); }
+    void *Last() const { return Items(Count() - 1); }
+    // Drops the nullptr items.
+    void Pack();
+    void Assign(const TList &source);
+
+protected:
+    virtual void Notify(void *item, TListNotification action);
+
+private:
+    void CheckIndex(int index) const;
+    QList<void *> m_items;
+};
+
+// Raises EListError "List index out of bounds (%d)".
+[[noreturn]] void ListIndexError(int index);
+
+// The constructor that RegisterClass<T> registers: T(const TInstanceArg &) when T has it;
+// an item class's T(TCollection *) with the argument's object as the collection; a
+// collection class's T(TClass) with the argument's class as item class; else T().
+template <typename T>
+TClassConstructor ClassConstructorOf()
+{
+    if constexpr (std::is_constructible_v<T, const TInstanceArg &>) {
+        return [](const TInstanceArg &arg) -> QObject * { return new T(arg); };
+    } else if constexpr (std::is_base_of_v<TCollectionItem, T> && std::is_constructible_v<T, TCollection *>) {
+        return [](const TInstanceArg &arg) -> QObject * { return new T(qobject_cast<TCollection *>(arg.Object)); };
+    } else if constexpr (std::is_base_of_v<TCollection, T> && std::is_constructible_v<T, TClass>) {
+        return [](const TInstanceArg &arg) -> QObject * { return new T(arg.Class); };
+    } else {
+        static_assert(std::is_default_constructible_v<T>,
+                      "RegisterClass<T>: give the class a constructor or pass one explicitly");
+        return [](const TInstanceArg &) -> QObject * { return new T(); };
+    }
+}
+
+template <typename T>
+void RegisterClass()
+{
+    RegisterClass(&T::staticMetaObject, ClassConstructorOf<T>());
+}

@@ -1,0 +1,193 @@
+#include "StreamFixtures.h"
+#include "VorantConverters.h"
+
+#include "FormatSettings.h"
+#include "TestSupport.h"
+
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+QByteArray Binary(TPersistent *object)
+{
+    TMemoryStream stream;
+    VorantWriteObject(&stream, sfBinary, object);
+    return stream.Bytes();
+}
+
+QByteArray Xml(TPersistent *object)
+{
+    TMemoryStream stream;
+    VorantWriteObject(&stream, sfXML, object);
+    return stream.Bytes();
+}
+
+QByteArray BinaryToXml(const QByteArray &binary)
+{
+    TMemoryStream input(binary);
+    TMemoryStream output;
+    VorantObjectBinaryToText(input, output);
+    EXPECT_EQ(input.Position(), input.Size());
+    return output.Bytes();
+}
+
+QByteArray XmlToBinary(const QByteArray &xml)
+{
+    TStringStream input(QString::fromUtf8(xml), TStreamEncoding::UTF16);
+    TMemoryStream output;
+    VorantObjectTextToBinary(input, output);
+    return output.Bytes();
+}
+
+template <typename T>
+std::unique_ptr<T> ReadXml(const QByteArray &xml)
+{
+    TMemoryStream stream(xml);
+    std::unique_ptr<TPersistent> read(VorantReadObject(&stream, sfXML));
+    return std::unique_ptr<T>(qobject_cast<T *>(read.release()));
+}
+
+QString MessageOf(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const Exception &error) {
+        return error.Message();
+    }
+    return QString();
+}
+
+} // namespace
+
+TEST(VorantConverters, PersistentObjectIsAnElementWithIdAndAttributeElements)
+{
+    TFoo foo;
+    foo.Id = QStringLiteral("X1");
+    foo.Name = QStringLiteral("abc");
+    EXPECT_EQ(Xml(&foo), QByteArray("<TFoo>\r\n  <Id>X1</Id>\r\n  <Name>abc</Name>\r\n</TFoo>\r\n"));
+    TFoo empty;
+    EXPECT_EQ(Xml(&empty), QByteArray("<TFoo>\r\n</TFoo>\r\n"));
+    EXPECT_EQ(XmlToBinary("<TFoo>\r\n</TFoo>\r\n"), QByteArray("\x04TFoo\0\0\0", 8));
+
+    const std::unique_ptr<TFoo> back = ReadXml<TFoo>(Xml(&foo));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->Id, QStringLiteral("X1"));
+    EXPECT_EQ(back->Name, QStringLiteral("abc"));
+}
+
+TEST(VorantConverters, EscapedCharactersAndBlankTextsRoundTrip)
+{
+    for (const QString &name : {QStringLiteral("a & b < c > d \" e ' f"), QStringLiteral("  "), QStringLiteral("\r\nx\r\n"),
+                                QStringLiteral("&amp; &#65;")}) {
+        TFoo foo;
+        foo.Id = QStringLiteral(" <id> ");
+        foo.Name = name;
+        const QByteArray xml = Xml(&foo);
+        EXPECT_EQ(XmlToBinary(xml), Binary(&foo)) << name.toStdString();
+        const std::unique_ptr<TFoo> back = ReadXml<TFoo>(xml);
+        EXPECT_EQ(back->Name, name);
+        EXPECT_EQ(back->Id, foo.Id);
+    }
+    TFoo foo;
+    foo.Name = QStringLiteral("\"&'<>");
+    EXPECT_TRUE(Xml(&foo).contains("<Name>&quot;&amp;&apos;&lt;&gt;</Name>"));
+}
+
+TEST(VorantConverters, EveryAttributeKindGoesBinaryToXmlToBinaryUnchanged)
+{
+    const std::unique_ptr<TFoo> foo = MakeFullFoo();
+    const QByteArray binary = Binary(foo.get());
+    const QByteArray xml = BinaryToXml(binary);
+    for (const char *line : {"  <Count>-70000</Count>\r\n", "  <Amount>1.5</Amount>\r\n", "  <Price>1.2345</Price>\r\n",
+                             "  <Active>TRUE</Active>\r\n", "  <Born>20240305103015123</Born>\r\n",
+                             "  <Data>007FFF</Data>\r\n", "  <Child>\r\n    <TFoo>\r\n      <Id>C1</Id>\r\n",
+                             "      <Active>FALSE</Active>\r\n    </TFoo>\r\n  </Child>\r\n",
+                             "  <Children>\r\n    <TFoo>\r\n      <Id>K1</Id>\r\n    </TFoo>\r\n"})
+        EXPECT_TRUE(xml.contains(line)) << line << "\n" << xml.toStdString();
+    EXPECT_EQ(XmlToBinary(xml), binary);
+}
+
+TEST(VorantConverters, UnknownElementsAndElementsOfUnknownKindAreSkipped)
+{
+    const QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<TFoo>\r\n  <Id>X1</Id>\r\n"
+                           "  <Gone><Gone>1</Gone><Deep>x</Deep></Gone>\r\n  <Ghost>2</Ghost>\r\n"
+                           "  <Name>abc</Name>\r\n</TFoo>\r\n";
+    EXPECT_EQ(XmlToBinary(xml), QByteArray("\x04TFoo\x02X1\x04Name\x06\x03" "abc\0\0", 20));
+}
+
+TEST(VorantConverters, NamedCollectionGoesBinaryToXmlToBinaryUnchangedUnderEveryLocale)
+{
+    for (const char *localeName : {"C", "en_US", "it_IT"}) {
+        TFormatSettingsScope scope{QLocale(QString::fromLatin1(localeName))};
+        TVorantCollection items(&TFooItem::staticMetaObject);
+        FillItems(items);
+        const QByteArray binary = Binary(&items);
+        const QByteArray xml = BinaryToXml(binary);
+        EXPECT_TRUE(xml.contains("    <Ratio>1.5</Ratio>\r\n")) << localeName;
+        EXPECT_TRUE(xml.contains("    <Price>1.5</Price>\r\n")) << localeName;
+        EXPECT_TRUE(xml.contains("    <Options>opBold, opUnderline</Options>\r\n")) << localeName;
+        EXPECT_TRUE(xml.contains("    <Born>20240305103015123</Born>\r\n")) << localeName;
+        EXPECT_TRUE(xml.contains("    <Caption>h\xC3\xA9llo &amp; &lt;you&gt;</Caption>\r\n")) << localeName;
+        EXPECT_FALSE(xml.contains("<Color>clRed</Color>")) << localeName;
+        EXPECT_TRUE(xml.startsWith("<TVorantCollection>\r\n  <TFooItem>\r\n    <Name>First</Name>\r\n")) << localeName;
+        EXPECT_EQ(XmlToBinary(xml), binary) << localeName;
+    }
+}
+
+TEST(VorantConverters, LocaleDecimalSeparatorIsReadToo)
+{
+    TFormatSettingsScope scope{QLocale(QStringLiteral("it_IT"))};
+    const QByteArray xml = "<TVorantCollection><TFooItem><Ratio>1,5</Ratio><Price>2,25</Price></TFooItem>"
+                           "</TVorantCollection>";
+    TVorantCollection items(&TFooItem::staticMetaObject);
+    TMemoryStream stream(xml);
+    VorantReadObject(&stream, sfXML, &items);
+    ASSERT_EQ(items.Count(), 1);
+    EXPECT_EQ(items.ItemsAs<TFooItem>(0)->Ratio, 1.5);
+    EXPECT_EQ(items.ItemsAs<TFooItem>(0)->Price, Currency::FromRaw(22500));
+}
+
+TEST(VorantConverters, DatePropertyReadsFromItsSeventeenDigitText)
+{
+    TVorantCollection items(&TFooItem::staticMetaObject);
+    TMemoryStream stream(QByteArray("<TVorantCollection><TFooItem><Born>20240305103015123</Born></TFooItem>"
+                                    "</TVorantCollection>"));
+    VorantReadObject(&stream, sfXML, &items);
+    EXPECT_EQ(items.ItemsAs<TFooItem>(0)->Born.Value, EncodeDateTime(2024, 3, 5, 10, 30, 15, 123).Value);
+}
+
+TEST(VorantConverters, ValuesTheFormsCannotCarryRaiseStreamErrors)
+{
+    struct Case { const char *what; std::function<void()> action; QString message; };
+    const Case cases[] = {
+        {"odd hex", [] { XmlToBinary("<TFoo><Data>ABC</Data></TFoo>"); }, QStringLiteral("Dati esadecimali non validi: 'ABC'")},
+        {"non-hex", [] { XmlToBinary("<TFoo><Data>ZZ</Data></TFoo>"); }, QStringLiteral("Dati esadecimali non validi: 'ZZ'")},
+        {"set as attribute", [] { BinaryToXml(QByteArray("\x04TFoo\0\x04Name\x0B\0\0\0", 12)); },
+         QStringLiteral("Tipo di valore non valido: 'vaSet'")},
+        {"list as property", [] { BinaryToXml(QByteArray("\x08TFooItem\x05" "Count\x01\0\0\0", 18)); },
+         QStringLiteral("Tipo di valore non valido: 'vaList'")},
+        {"class-typed property", [] { XmlToBinary("<TFooItem><Link>x</Link></TFooItem>"); },
+         QStringLiteral("Tipo di valore non valido: 'tkClass'")},
+        {"wrong end tag", [] { XmlToBinary("<TFoo><Name>x</Other></TFoo>"); },
+         QStringLiteral("Tag '</Other>' inatteso. Previsto '</Name>'")},
+        {"unknown class", [] { XmlToBinary("<TNope></TNope>"); }, QStringLiteral("Class TNope not found")},
+        {"not serializable", [] { XmlToBinary("<TPlain></TPlain>"); },
+         QStringLiteral("La classe TPlain non \u00E8 serializzabile: ")},
+        {"data for an object", [] { XmlToBinary("text"); }, QStringLiteral("Token non valido 'xtData'")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(MessageOf(c.action), c.message) << c.what;
+    EXPECT_THROW(XmlToBinary("<TFoo><Count>abc</Count></TFoo>"), EConvertError);
+}
+
+TEST(VorantConverters, NestingBeyondTheLimitIsRefused)
+{
+    QByteArray xml;
+    for (int i = 0; i <= TVorantConverter::MaxNesting; ++i)
+        xml += "<TFoo><Child>";
+    EXPECT_THROW(XmlToBinary(xml), EVorantStreamError);
+}

@@ -1,0 +1,189 @@
+#include "VorantClasses.h"
+#include "VorantXMLText.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray Produced(const std::function<void(TVorantXMLProducer &)> &write)
+{
+    TMemoryStream stream;
+    TVorantXMLProducer producer(stream);
+    write(producer);
+    return stream.Bytes();
+}
+
+// A stream holding the text in UTF-16, as the processor reads it.
+TStringStream Utf16(const QString &text)
+{
+    return TStringStream(text, TStreamEncoding::UTF16);
+}
+
+} // namespace
+
+TEST(VorantXMLText, ElementsAreIndentedTwoBlanksPerLevelWithCrLf)
+{
+    EXPECT_EQ(Produced([](TVorantXMLProducer &p) {
+                  p.WriteStartTag(QStringLiteral("A"));
+                  p.WriteStartTag(QStringLiteral("B"));
+                  p.WriteData(QStringLiteral("x"));
+                  p.WriteEndTag();
+                  p.WriteEndTag();
+              }),
+              QByteArray("<A>\r\n  <B>x</B>\r\n</A>\r\n"));
+    EXPECT_EQ(Produced([](TVorantXMLProducer &p) {
+                  p.WriteStartTag(QStringLiteral("A"));
+                  p.WriteStartTag(QStringLiteral("B"));
+                  p.WriteEndTag();
+                  p.WriteStartTag(QStringLiteral("C"));
+                  p.WriteEscapedData(QString());
+                  p.WriteEndTag();
+                  p.WriteEndTag();
+              }),
+              QByteArray("<A>\r\n  <B>\r\n  </B>\r\n  <C></C>\r\n</A>\r\n"));
+}
+
+TEST(VorantXMLText, ProducerWritesUtf8AndTheFiveEscapes)
+{
+    EXPECT_EQ(Produced([](TVorantXMLProducer &p) {
+                  p.WriteStartTag(QStringLiteral("T"));
+                  EXPECT_EQ(p.CurrentTag(), QStringLiteral("T"));
+                  p.WriteEscapedData(QStringLiteral("\"&'<>\u00E9"));
+                  p.WriteEndTag();
+              }),
+              QByteArray("<T>&quot;&amp;&apos;&lt;&gt;\xC3\xA9</T>\r\n"));
+    EXPECT_THROW(Produced([](TVorantXMLProducer &p) { p.WriteEndTag(); }), EVorantError);
+}
+
+TEST(VorantXMLText, ReadsTagsAndDecodedData)
+{
+    TStringStream stream = Utf16(QStringLiteral("  <A>\r\n <B>x &lt;&amp;&gt; &quot;&apos;</B></A>"));
+    TVorantXMLProcessor processor(stream);
+    EXPECT_EQ(processor.Token(), xtAnyTag);
+    EXPECT_EQ(processor.PeekTagName(), QStringLiteral("A"));
+    EXPECT_EQ(processor.ReadTag(), QStringLiteral("<A>"));
+    EXPECT_EQ(processor.ReadTagName(), QStringLiteral("B"));
+    EXPECT_EQ(processor.Token(), xtData);
+    EXPECT_EQ(processor.ReadData(), QStringLiteral("x <&> \"'"));
+    EXPECT_EQ(processor.ReadTagName(), QStringLiteral("/B"));
+    EXPECT_EQ(processor.ReadTagName(), QStringLiteral("/A"));
+    EXPECT_TRUE(processor.Eof());
+    EXPECT_EQ(stream.Position(), stream.Size());
+}
+
+TEST(VorantXMLText, EntitiesDecodeOrStayAsWritten)
+{
+    struct Case { const char *text; QString expected; };
+    const Case cases[] = {
+        {"&#65;", QStringLiteral("A")},
+        {"&#x41;", QStringLiteral("A")},
+        {"&#128512;", QString::fromUtf8("\xF0\x9F\x98\x80")},
+        {"&foo;", QStringLiteral("&foo;")},
+        {"&;", QStringLiteral("&;")},
+        {"a & b", QStringLiteral("a & b")},
+        {"&", QStringLiteral("&")},
+        {"&amp", QStringLiteral("&amp")},
+        {"&AMP;", QStringLiteral("&AMP;")},
+    };
+    for (const Case &c : cases) {
+        TStringStream stream = Utf16(QString::fromLatin1(c.text) + QStringLiteral("<"));
+        TVorantXMLProcessor processor(stream);
+        EXPECT_EQ(processor.ReadData(), c.expected) << c.text;
+        EXPECT_EQ(stream.Position(), stream.Size() - 2) << c.text;
+    }
+    EXPECT_EQ(QString::fromUtf8("\xF0\x9F\x98\x80").size(), 2);
+}
+
+TEST(VorantXMLText, NumberThatIsNoCharacterRaisesConversionError)
+{
+    for (const char *text : {"&#xyz;", "&#;", "&#1114112;", "&#55296;", "&#0;"}) {
+        TStringStream stream = Utf16(QString::fromLatin1(text));
+        TVorantXMLProcessor processor(stream);
+        EXPECT_THROW(processor.ReadData(), EConvertError) << text;
+    }
+}
+
+TEST(VorantXMLText, ReadTagOnDataRaisesTokenErrorAndKeepsThePosition)
+{
+    TStringStream stream = Utf16(QStringLiteral("<A>data</A>"));
+    TVorantXMLProcessor processor(stream);
+    processor.ReadTag();
+    const qint64 position = processor.Position();
+    try {
+        processor.ReadTag();
+        FAIL() << "no error";
+    } catch (const EVorantError &error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("Token non valido 'xtData'"));
+    }
+    EXPECT_EQ(processor.Position(), position);
+    EXPECT_EQ(stream.Position(), position);
+    EXPECT_EQ(processor.ReadData(), QStringLiteral("data"));
+
+    TMemoryStream target;
+    try {
+        processor.ReadData(target);
+        FAIL() << "no error";
+    } catch (const EVorantError &error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("Token non valido 'xtAnyTag'"));
+    }
+}
+
+TEST(VorantXMLText, ReadDataIntoAStreamWritesUtf16)
+{
+    TStringStream stream = Utf16(QStringLiteral("a&#233;<"));
+    TVorantXMLProcessor processor(stream);
+    TMemoryStream target;
+    processor.ReadData(target);
+    EXPECT_EQ(target.Bytes(), QByteArray("a\0\xE9\0", 4));
+}
+
+TEST(VorantXMLText, SkipStopsAtTheMatchingEndTagOfANestedSameNameElement)
+{
+    TStringStream stream = Utf16(QStringLiteral("<A><A>x<B/></A><a>y</a></A><C/>"));
+    TVorantXMLProcessor processor(stream);
+    processor.Skip();
+    EXPECT_EQ(processor.ReadTagName(), QStringLiteral("C"));
+    EXPECT_EQ(processor.ReadTagName(), QStringLiteral("/C"));
+}
+
+TEST(VorantXMLText, AttributesAreDroppedSelfClosingTagsAreEmptyElementsCommentsSkipped)
+{
+    TStringStream stream = Utf16(
+        QStringLiteral("<?xml version=\"1.0\"?><!-- note --><A x=\"1\" y='2'>\r\n<B/><C z=\"3\" /><D>a<!-- c -->b</D></A>"));
+    TVorantXMLProcessor processor(stream);
+    processor.SkipProcessingInstruction();
+    processor.SkipProcessingInstruction();
+    EXPECT_EQ(processor.ReadTag(), QStringLiteral("<A>"));
+    EXPECT_EQ(processor.ReadTag(), QStringLiteral("<B>"));
+    EXPECT_EQ(processor.Token(), xtAnyTag);
+    EXPECT_EQ(processor.ReadData(), QString());
+    EXPECT_EQ(processor.PeekTag(), QStringLiteral("</B>"));
+    EXPECT_EQ(processor.ReadTag(), QStringLiteral("</B>"));
+    EXPECT_EQ(processor.ReadTag(), QStringLiteral("<C>"));
+    EXPECT_EQ(processor.ReadTag(), QStringLiteral("</C>"));
+    EXPECT_EQ(processor.ReadTagName(), QStringLiteral("D"));
+    EXPECT_EQ(processor.ReadData(), QStringLiteral("ab"));
+}
+
+TEST(VorantXMLText, OnlyTheFirstProcessingInstructionIsSkipped)
+{
+    TStringStream stream = Utf16(QStringLiteral("<?xml version=\"1.0\"?><?second data?><A/>"));
+    TVorantXMLProcessor processor(stream);
+    processor.SkipProcessingInstruction();
+    EXPECT_EQ(processor.PeekTagName(), QStringLiteral("?second"));
+}
+
+TEST(VorantXMLText, ReadingPastTheEndRaisesReadError)
+{
+    for (const char *text : {"", "   ", "<A", "<A x=\"1\"", "<!-- open"}) {
+        TStringStream stream = Utf16(QString::fromLatin1(text));
+        TVorantXMLProcessor processor(stream);
+        EXPECT_THROW(processor.ReadTag(), EReadError) << text;
+        EXPECT_LE(stream.Position(), stream.Size()) << text;
+    }
+    TStringStream stream = Utf16(QStringLiteral("<A>text<B>"));
+    TVorantXMLProcessor processor(stream);
+    EXPECT_THROW(processor.Skip(), EReadError);
+}

@@ -1,0 +1,7 @@
+#include "StreamFixtures.h"
+#include "TestSupport.h"
+
+int main(int argc, char **argv)
+{
+    return RunHVTests(argc, argv, [] { RegisterStreamFixtures(); });
+}

@@ -1,0 +1,161 @@
+#include "Classes.h"
+#include "PropertyFixtures.h"
+#include "TestSupport.h"
+
+#include <QPointer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// Counts the collection's update calls and notifications.
+class TCountingCollection : public TOwnedCollection
+{
+public:
+    using TOwnedCollection::TOwnedCollection;
+    int Updates = 0;
+    QList<TCollectionNotification> Notifications;
+
+protected:
+    void Update(TCollectionItem *) override { ++Updates; }
+    void Notify(TCollectionItem *, TCollectionNotification action) override { Notifications.append(action); }
+};
+
+// Remembers what it was told about its items.
+class TRecordingList : public TList
+{
+public:
+    QList<QPair<void *, TListNotification>> Events;
+
+protected:
+    void Notify(void *item, TListNotification action) override { Events.append({item, action}); }
+};
+
+TSampleItem *AddItem(TCollection &collection, const QString &caption)
+{
+    auto *item = qobject_cast<TSampleItem *>(collection.Add());
+    item->Caption = caption;
+    return item;
+}
+
+} // namespace
+
+TEST(Classes, AssignWithoutSupportRaisesConvertError)
+{
+    TSample sample;
+    TOtherSample other;
+    try {
+        sample.Assign(&other);
+        FAIL() << "no error";
+    } catch (const EConvertError &error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("Cannot assign a TOtherSample to a TSample"));
+    }
+    EXPECT_THROW(sample.Assign(nullptr), EConvertError);
+}
+
+TEST(Classes, CollectionOwnsItsItemsAndKeepsTheirOrder)
+{
+    RegisterClass<TSampleItem>();
+    auto collection = std::make_unique<TCollection>(&TSampleItem::staticMetaObject);
+    TSampleItem *first = AddItem(*collection, QStringLiteral("first"));
+    TSampleItem *second = AddItem(*collection, QStringLiteral("second"));
+    TSampleItem *third = qobject_cast<TSampleItem *>(collection->Insert(0));
+    EXPECT_EQ(collection->Count(), 3);
+    EXPECT_EQ(third->Index(), 0);
+    EXPECT_EQ(second->Index(), 2);
+
+    second->SetIndex(0);
+    EXPECT_EQ(collection->Items(0), second);
+    EXPECT_EQ(collection->FindItemID(first->ID()), first);
+    EXPECT_EQ(first->DisplayName(), QStringLiteral("first"));
+    EXPECT_EQ(third->DisplayName(), QStringLiteral("TSampleItem"));
+
+    delete first;
+    EXPECT_EQ(collection->Count(), 2);
+    collection->Delete(0);
+    EXPECT_EQ(collection->Items(0), third);
+    EXPECT_THROW(collection->Items(5), EListError);
+}
+
+TEST(Classes, CollectionAssignCopiesTheItems)
+{
+    RegisterClass<TSampleItem>();
+    TCollection source(&TSampleItem::staticMetaObject);
+    AddItem(source, QStringLiteral("a"))->Value = 1;
+    AddItem(source, QStringLiteral("b"))->Value = 2;
+    TCollection target(&TSampleItem::staticMetaObject);
+    AddItem(target, QStringLiteral("old"));
+
+    target.Assign(&source);
+    ASSERT_EQ(target.Count(), 2);
+    EXPECT_EQ(target.ItemsAs<TSampleItem>(1)->Caption, QStringLiteral("b"));
+    EXPECT_EQ(target.ItemsAs<TSampleItem>(1)->Value, 2);
+    EXPECT_NE(target.Items(0), source.Items(0));
+}
+
+TEST(Classes, UpdateBracketsCallUpdateOnceAtTheEnd)
+{
+    RegisterClass<TSampleItem>();
+    TCountingCollection collection(nullptr, &TSampleItem::staticMetaObject);
+    {
+        TCollectionUpdateGuard guard(collection);
+        collection.Add();
+        collection.Add();
+        collection.Delete(0);
+        EXPECT_EQ(collection.Updates, 0);
+    }
+    EXPECT_EQ(collection.Updates, 1);
+    EXPECT_EQ(collection.Notifications,
+              (QList<TCollectionNotification>{cnAdded, cnAdded, cnDeleting, cnExtracting}));
+}
+
+TEST(Classes, NamePathsFollowTheOwnerTree)
+{
+    RegisterClass<TSampleItem>();
+    TSampleHolder holder;
+    holder.Items()->Add();
+    holder.Items()->Add();
+    EXPECT_EQ(holder.Items()->GetNamePath(), QStringLiteral("TSampleHolder.Items"));
+    EXPECT_EQ(holder.Items()->Items(1)->GetNamePath(), QStringLiteral("TSampleHolder.Items[1]"));
+    EXPECT_EQ(holder.Items()->Owner(), &holder);
+}
+
+TEST(Classes, ComponentsAreFreedByTheirOwnerAndNamedUniquely)
+{
+    auto owner = std::make_unique<TComponent>();
+    QPointer<TComponent> child = new TComponent(owner.get());
+    child->SetName(QStringLiteral("Child"));
+    auto *second = new TComponent(owner.get());
+
+    EXPECT_EQ(owner->FindComponent(QStringLiteral("child")), child);
+    EXPECT_EQ(owner->ComponentCount(), 2);
+    EXPECT_EQ(child->Owner(), owner.get());
+    EXPECT_EQ(child->objectName(), QStringLiteral("Child"));
+    EXPECT_THROW(second->SetName(QStringLiteral("CHILD")), EComponentError);
+    EXPECT_THROW(second->SetName(QStringLiteral("1st")), EComponentError);
+    EXPECT_EQ(second->Name(), QString());
+
+    owner.reset();
+    EXPECT_TRUE(child.isNull());
+}
+
+TEST(Classes, ListTellsAddedDeletedAndExtractedItems)
+{
+    int a = 0, b = 0, c = 0;
+    TRecordingList list;
+    list.Add(&a);
+    list.Add(&b);
+    list.Insert(0, &c);
+    EXPECT_EQ(list.IndexOf(&a), 1);
+    EXPECT_EQ(list.Extract(&b), &b);
+    EXPECT_EQ(list.Remove(&a), 1);
+    EXPECT_EQ(list.Remove(&a), -1);
+    list.Clear();
+    EXPECT_EQ(list.Count(), 0);
+    const QList<QPair<void *, TListNotification>> expected = {
+        {&a, lnAdded}, {&b, lnAdded}, {&c, lnAdded}, {&b, lnExtracted}, {&a, lnDeleted}, {&c, lnDeleted}};
+    EXPECT_EQ(list.Events, expected);
+    EXPECT_THROW(list.Items(0), EListError);
+}

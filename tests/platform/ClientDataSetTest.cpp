@@ -1,0 +1,339 @@
+// The client dataset: indexes and key searches, unique keys, filters by expression, the
+// change log, master and detail, files and streams.
+
+#include "ClientDataSet.h"
+#include "DataSource.h"
+#include "Streams.h"
+#include "TestSupport.h"
+#include "Variants.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+std::unique_ptr<TClientDataSet> MakeTranslations()
+{
+    auto dataSet = std::make_unique<TClientDataSet>();
+    dataSet->FieldDefs().Add("ComponentName", ftString, 100, true);
+    dataSet->FieldDefs().Add("PropertyName", ftString, 100, true);
+    dataSet->FieldDefs().Add("Status", ftString, 1);
+    dataSet->FieldDefs().Add("Translation", ftMemo);
+    dataSet->CreateDataSet();
+    return dataSet;
+}
+
+QStringList Column(TDataSet &dataSet, const QString &fieldName)
+{
+    QStringList values;
+    dataSet.First();
+    while (!dataSet.Eof()) {
+        values << dataSet.FieldByName(fieldName)->AsString();
+        dataSet.Next();
+    }
+    return values;
+}
+
+} // namespace
+
+TEST(ClientDataSet, IndexFieldNamesKeepRecordsInKeyOrder)
+{
+    auto dataSet = MakeTranslations();
+    dataSet->AppendRecord({"Self", "Caption", "!"});
+    dataSet->AppendRecord({"Button1", "Hint", "*"});
+    dataSet->AppendRecord({"Button1", "Caption", "?"});
+    dataSet->SetIndexFieldNames("ComponentName;PropertyName");
+    EXPECT_EQ(Column(*dataSet, "PropertyName"), QStringList({"Caption", "Hint", "Caption"}));
+    EXPECT_EQ(Column(*dataSet, "ComponentName"), QStringList({"Button1", "Button1", "Self"}));
+
+    dataSet->AppendRecord({"Aaa", "Text", "!"});
+    EXPECT_EQ(dataSet->RecNo(), 1);
+    dataSet->SetIndexFieldNames("");
+    EXPECT_EQ(Column(*dataSet, "ComponentName"), QStringList({"Self", "Button1", "Button1", "Aaa"}));
+}
+
+TEST(ClientDataSet, UniqueIndexRefusesADuplicateKeyAndKeepsTheRecordInEdit)
+{
+    auto dataSet = MakeTranslations();
+    dataSet->AddIndex("PK", "ComponentName;PropertyName", ixPrimary | ixUnique);
+    dataSet->SetIndexName("PK");
+    dataSet->AppendRecord({"Self", "Caption", "!"});
+    dataSet->AppendRecord({"self", "Caption", "!"});
+    try {
+        dataSet->AppendRecord({"Self", "Caption", "?"});
+        FAIL() << "no error";
+    } catch (const EDatabaseError &error) {
+        EXPECT_EQ(error.Message(), "Key violation.");
+    }
+    EXPECT_EQ(dataSet->RecordCount(), 2);
+
+    dataSet->Locate("ComponentName", "self", {});
+    dataSet->Edit();
+    dataSet->FieldByName("ComponentName")->SetAsString("Self");
+    EXPECT_THROW(dataSet->Post(), EDatabaseError);
+    EXPECT_EQ(dataSet->State(), dsEdit);
+    dataSet->Cancel();
+    EXPECT_EQ(Column(*dataSet, "ComponentName"), QStringList({"Self", "self"}));
+}
+
+TEST(ClientDataSet, AddingAUniqueIndexOverDuplicatesFailsAndAddsNothing)
+{
+    auto dataSet = MakeTranslations();
+    dataSet->AppendRecord({"A", "X"});
+    dataSet->AppendRecord({"A", "X"});
+    EXPECT_THROW(dataSet->AddIndex("PK", "ComponentName;PropertyName", ixUnique), EDatabaseError);
+    EXPECT_TRUE(dataSet->GetIndexNames().isEmpty());
+}
+
+TEST(ClientDataSet, CaseInsensitiveIndexFindsAKeyInAnyCase)
+{
+    TClientDataSet dataSet;
+    dataSet.FieldDefs().Add("NAME", ftString, 30);
+    dataSet.FieldDefs().Add("AGE", ftInteger);
+    dataSet.CreateDataSet();
+    dataSet.AppendRecord({"Bianchi", 40});
+    dataSet.AppendRecord({"rossi", 30});
+    dataSet.AppendRecord({"Verdi", 20});
+    dataSet.AddIndex("ByName", "NAME", ixCaseInsensitive);
+    dataSet.SetIndexName("ByName");
+
+    EXPECT_TRUE(dataSet.FindKey({"ROSSI"}));
+    EXPECT_EQ(dataSet.FieldByName("NAME")->AsString(), "rossi");
+    EXPECT_FALSE(dataSet.FindKey({"Neri"}));
+    EXPECT_EQ(dataSet.FieldByName("NAME")->AsString(), "rossi");
+
+    dataSet.FindNearest({"S"});
+    EXPECT_EQ(dataSet.FieldByName("NAME")->AsString(), "Verdi");
+    dataSet.FindNearest({"ZZZ"});
+    EXPECT_EQ(dataSet.FieldByName("NAME")->AsString(), "Verdi");
+}
+
+TEST(ClientDataSet, DescendingIndexAndKeyBufferSearch)
+{
+    TClientDataSet dataSet;
+    dataSet.FieldDefs().Add("N", ftInteger);
+    dataSet.CreateDataSet();
+    for (int n : {3, 1, 2})
+        dataSet.AppendRecord({n});
+    dataSet.AddIndex("Down", "N", ixDescending);
+    dataSet.SetIndexName("Down");
+    EXPECT_EQ(Column(dataSet, "N"), QStringList({"3", "2", "1"}));
+    dataSet.SetKey();
+    EXPECT_EQ(dataSet.State(), dsSetKey);
+    dataSet.FieldByName("N")->SetAsString("2");
+    EXPECT_TRUE(dataSet.GotoKey());
+    EXPECT_EQ(dataSet.RecNo(), 2);
+    EXPECT_EQ(dataSet.State(), dsBrowse);
+}
+
+TEST(ClientDataSet, KeySearchWithoutAnIndexIsRefused)
+{
+    auto dataSet = MakeTranslations();
+    EXPECT_THROW(dataSet->FindKey({"x"}), EDatabaseError);
+    EXPECT_THROW(dataSet->SetIndexName("Nope"), EDatabaseError);
+}
+
+TEST(ClientDataSet, FilterExpressionSelectsRecordsAndFollowsEdits)
+{
+    auto dataSet = MakeTranslations();
+    dataSet->AppendRecord({"A", "1", "!"});
+    dataSet->AppendRecord({"B", "2", "*"});
+    dataSet->AppendRecord({"C", "3", "?"});
+    dataSet->AppendRecord({"D", "4", "0"});
+    dataSet->SetFilterText("Status='!' or Status='?'");
+    dataSet->SetFiltered(true);
+    EXPECT_EQ(Column(*dataSet, "ComponentName"), QStringList({"A", "C"}));
+
+    dataSet->First();
+    dataSet->Edit();
+    dataSet->FieldByName("Status")->SetAsString("*");
+    dataSet->Post();
+    EXPECT_EQ(dataSet->RecordCount(), 1);
+    EXPECT_EQ(dataSet->FieldByName("ComponentName")->AsString(), "C");
+
+    dataSet->SetFilterText("not (Status = '0') and ComponentName >= 'B'");
+    EXPECT_EQ(Column(*dataSet, "ComponentName"), QStringList({"B", "C"}));
+    EXPECT_THROW(dataSet->SetFilterText("Status = "), EDatabaseError);
+    EXPECT_EQ(Column(*dataSet, "ComponentName"), QStringList({"B", "C"}));
+    dataSet->SetFiltered(false);
+    EXPECT_EQ(dataSet->RecordCount(), 4);
+}
+
+TEST(ClientDataSet, ChangeLogCountsAndCancelsChanges)
+{
+    auto dataSet = MakeTranslations();
+    dataSet->AppendRecord({"A", "1", "!"});
+    dataSet->AppendRecord({"B", "2", "!"});
+    dataSet->MergeChangeLog();
+    EXPECT_EQ(dataSet->ChangeCount(), 0);
+
+    dataSet->First();
+    dataSet->Edit();
+    dataSet->FieldByName("Status")->SetAsString("*");
+    dataSet->Post();
+    EXPECT_EQ(dataSet->UpdateStatus(), usModified);
+    dataSet->Last();
+    dataSet->Delete();
+    dataSet->AppendRecord({"C", "3", "?"});
+    EXPECT_EQ(dataSet->UpdateStatus(), usInserted);
+    EXPECT_EQ(dataSet->ChangeCount(), 3);
+
+    dataSet->CancelUpdates();
+    EXPECT_EQ(dataSet->ChangeCount(), 0);
+    EXPECT_EQ(Column(*dataSet, "ComponentName"), QStringList({"A", "B"}));
+    EXPECT_EQ(Column(*dataSet, "Status"), QStringList({"!", "!"}));
+}
+
+TEST(ClientDataSet, LogChangesOffKeepsTheCountAtZero)
+{
+    auto dataSet = MakeTranslations();
+    dataSet->SetLogChanges(false);
+    dataSet->AppendRecord({"A", "1", "!"});
+    EXPECT_EQ(dataSet->ChangeCount(), 0);
+    dataSet->CancelUpdates();
+    EXPECT_EQ(dataSet->RecordCount(), 1);
+}
+
+TEST(ClientDataSet, EmptyDataSetRemovesEveryRecord)
+{
+    auto dataSet = MakeTranslations();
+    dataSet->AppendRecord({"A", "1"});
+    dataSet->AppendRecord({"B", "2"});
+    dataSet->EmptyDataSet();
+    EXPECT_TRUE(dataSet->IsEmpty());
+    EXPECT_EQ(dataSet->RecordCount(), 0);
+    EXPECT_EQ(dataSet->ChangeCount(), 0);
+}
+
+TEST(ClientDataSet, DetailFollowsTheMasterRecord)
+{
+    TClientDataSet orders;
+    orders.FieldDefs().Add("ORDERNO", ftInteger);
+    orders.CreateDataSet();
+    orders.AppendRecord({1});
+    orders.AppendRecord({2});
+    orders.First();
+    TDataSource ordersSource;
+    ordersSource.SetDataSet(&orders);
+
+    TClientDataSet lines;
+    lines.FieldDefs().Add("ORDERNO", ftInteger);
+    lines.FieldDefs().Add("ITEM", ftString, 20);
+    lines.CreateDataSet();
+    lines.AppendRecord({1, "pen"});
+    lines.AppendRecord({2, "ink"});
+    lines.AppendRecord({1, "paper"});
+    lines.SetIndexFieldNames("ORDERNO");
+    lines.SetMasterSource(&ordersSource);
+    lines.SetMasterFields("ORDERNO");
+
+    EXPECT_EQ(Column(lines, "ITEM"), QStringList({"pen", "paper"}));
+    orders.Next();
+    EXPECT_EQ(Column(lines, "ITEM"), QStringList({"ink"}));
+    lines.Append();
+    lines.FieldByName("ITEM")->SetAsString("nib");
+    lines.Post();
+    EXPECT_EQ(lines.FieldByName("ORDERNO")->AsInteger(), 2);
+    EXPECT_EQ(Column(lines, "ITEM"), QStringList({"ink", "nib"}));
+    orders.First();
+    EXPECT_EQ(lines.RecordCount(), 2);
+}
+
+TEST(ClientDataSet, MasterSourceOnItselfIsRefused)
+{
+    TClientDataSet dataSet;
+    TDataSource source;
+    source.SetDataSet(&dataSet);
+    EXPECT_THROW(dataSet.SetMasterSource(&source), EDatabaseError);
+}
+
+TEST(ClientDataSet, OpenWithoutDataOrFileIsRefused)
+{
+    TClientDataSet dataSet;
+    try {
+        dataSet.Open();
+        FAIL() << "no error";
+    } catch (const EDatabaseError &error) {
+        EXPECT_EQ(error.Message(), "Missing data provider or data packet");
+    }
+    EXPECT_FALSE(dataSet.Active());
+    EXPECT_THROW(dataSet.CreateDataSet(), EDatabaseError);
+}
+
+TEST(ClientDataSet, ClosingWritesTheFileAfterChangesAndReopeningReadsIt)
+{
+    TTestFolder folder;
+    const QString fileName = folder.File("people.xml");
+    {
+        TClientDataSet dataSet;
+        dataSet.FieldDefs().Add("NAME", ftString, 20);
+        dataSet.CreateDataSet();
+        dataSet.SetFileName(fileName);
+        dataSet.AppendRecord({"Rossi"});
+        dataSet.Close();
+        EXPECT_FALSE(dataSet.Active());
+    }
+    TClientDataSet reopened;
+    reopened.SetFileName(fileName);
+    reopened.Open();
+    EXPECT_EQ(Column(reopened, "NAME"), QStringList({"Rossi"}));
+    reopened.Close();
+    const QByteArray before = folder.Read(fileName);
+    reopened.Open();
+    reopened.Close();
+    EXPECT_EQ(folder.Read(fileName), before);
+}
+
+TEST(ClientDataSet, SavingABinaryPacketIsRefused)
+{
+    TTestFolder folder;
+    auto dataSet = MakeTranslations();
+    try {
+        dataSet->SaveToFile(folder.File("data.cds"));
+        FAIL() << "no error";
+    } catch (const EDatabaseError &error) {
+        EXPECT_TRUE(error.Message().contains("Binary client dataset files (.cds) are not supported")) << error.Message().toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(folder.File("data.cds")));
+}
+
+TEST(ClientDataSet, StreamsAndXMLDataCarryThePacket)
+{
+    auto dataSet = MakeTranslations();
+    dataSet->AppendRecord({"A", "B", "!", "text"});
+    TMemoryStream stream;
+    dataSet->SaveToStream(stream);
+    stream.SetPosition(0);
+    TClientDataSet copy;
+    copy.LoadFromStream(stream);
+    EXPECT_EQ(copy.FieldByName("Translation")->AsString(), "text");
+    EXPECT_EQ(copy.FieldByName("ComponentName")->Size(), 100);
+    EXPECT_TRUE(copy.FieldByName("ComponentName")->Required());
+
+    TClientDataSet fromText;
+    fromText.SetXMLData(dataSet->XMLData());
+    EXPECT_EQ(fromText.FieldByName("PropertyName")->AsString(), "B");
+}
+
+TEST(ClientDataSet, LoadFromDataSetCopiesStructureAndRecords)
+{
+    auto source = MakeTranslations();
+    source->AppendRecord({"A", "1"});
+    source->AppendRecord({"B", "2"});
+    TClientDataSet copy;
+    copy.LoadFromDataSet(*source);
+    EXPECT_EQ(Column(copy, "ComponentName"), QStringList({"A", "B"}));
+    EXPECT_EQ(copy.FieldByName("Translation")->DataType(), ftMemo);
+}
+
+TEST(ClientDataSet, AutoIncrementFieldNumbersNewRecords)
+{
+    TClientDataSet dataSet;
+    dataSet.FieldDefs().Add("ID", ftAutoInc);
+    dataSet.FieldDefs().Add("NAME", ftString, 10);
+    dataSet.CreateDataSet();
+    dataSet.AppendRecord({QVariant(), "a"});
+    dataSet.AppendRecord({QVariant(), "b"});
+    EXPECT_EQ(Column(dataSet, "ID"), QStringList({"1", "2"}));
+}

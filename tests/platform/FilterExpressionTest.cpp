@@ -1,0 +1,75 @@
+// Filter expressions: comparisons, logic, null tests, partial texts and parse errors.
+
+#include "FilterExpression.h"
+#include "DateUtils.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Fields: NAME (text), QTY (integer), PRICE (float), DAY (date), FLAG (boolean).
+std::optional<TFilterField> Resolve(const QString &name)
+{
+    static const QStringList names{"NAME", "QTY", "PRICE", "DAY", "FLAG"};
+    static const TFieldType types[] = {ftString, ftInteger, ftFloat, ftDate, ftBoolean};
+    const qsizetype index = names.indexOf(name.toUpper());
+    if (index < 0)
+        return std::nullopt;
+    return TFilterField{int(index), types[index]};
+}
+
+bool Matches(const QString &text, const QVector<QVariant> &values, TFilterOptions options = {})
+{
+    return TFilterExpression(text, Resolve).Evaluate(values, options);
+}
+
+} // namespace
+
+TEST(FilterExpression, EvaluatesComparisonsLogicAndNullTests)
+{
+    const QVector<QVariant> row{QStringLiteral("Rossi"), 3, 2.5, QVariant::fromValue(EncodeDate(2024, 5, 1)), true};
+    const QVector<QVariant> empty{QVariant(), QVariant(), QVariant(), QVariant(), QVariant()};
+    struct TCase
+    {
+        const char *Text;
+        bool OnRow;
+        bool OnEmpty;
+    };
+    const TCase cases[] = {
+        {"NAME = 'Rossi'", true, false},
+        {"name <> 'Rossi'", false, false},
+        {"QTY > 2 and PRICE <= 2.5", true, false},
+        {"QTY >= 4 or PRICE < 3", true, false},
+        {"not (QTY = 3)", false, true},
+        {"NAME = 'Ro*'", true, false},
+        {"NAME = 'ro*'", false, false},
+        {"NAME IS NULL", false, true},
+        {"NAME is not null and [QTY] = 3.0", true, false},
+        {"DAY = '05/01/2024'", true, false},
+        {"FLAG = true", true, false},
+        {"NAME = 'O''Brien' or (QTY < 10 and (PRICE > 1))", true, false},
+        {"PRICE = -2.5", false, false},
+    };
+    for (const TCase &test : cases) {
+        SCOPED_TRACE(test.Text);
+        EXPECT_EQ(Matches(QString::fromLatin1(test.Text), row), test.OnRow);
+        EXPECT_EQ(Matches(QString::fromLatin1(test.Text), empty), test.OnEmpty);
+    }
+    EXPECT_TRUE(Matches("NAME = 'rossi'", row, foCaseInsensitive));
+    EXPECT_FALSE(Matches("NAME = 'Ro*'", row, foNoPartialCompare));
+}
+
+TEST(FilterExpression, FaultyTextsRaiseErrorsWithThePosition)
+{
+    const char *faulty[] = {"NAME =", "NAME = 'open", "(QTY = 1", "QTY ~ 2", "QTY = 1 and", "NAME IS 3", "NOPE = 1"};
+    for (const char *text : faulty) {
+        SCOPED_TRACE(text);
+        EXPECT_THROW(TFilterExpression(QString::fromLatin1(text), Resolve), EDatabaseError);
+    }
+    try {
+        TFilterExpression("QTY = 1 )", Resolve);
+        FAIL() << "no error";
+    } catch (const EDatabaseError &error) {
+        EXPECT_EQ(error.Message(), "Filter expression incorrect: unexpected ')' at position 9 of \"QTY = 1 )\"");
+    }
+}
