@@ -1,5 +1,7 @@
 #include "ZBMultiLanguage.h"
 
+#include "CDSTranslator.h"
+#include "CDSTrxPropList.h"
 #include "FilePaths.h"
 #include "Format.h"
 #include "Registry.h"
@@ -48,6 +50,8 @@ struct TEngineState
     QString GUILanguageList;
     QString DataLanguageList;
     QString DescriptionLanguageList;
+    std::unique_ptr<TCDSTrxPropList> PropList;
+    std::array<std::unique_ptr<TTrxClientDataSet>, ReposTypeCount * AppLanguageCount> Glossaries;
     std::unique_ptr<TMessageTranslator> Translator;
 };
 
@@ -83,6 +87,35 @@ void CheckUnitName(const QString &idFile)
         || idFile.contains(QLatin1String("..")))
         throw EMultiLanguageException(
             Format(QStringLiteral("Translation Error! Invalid unit name \"%s\"."), {idFile}));
+}
+
+// The path as it exists on disk, matching each missing part without regard to case where
+// a folder or file of that name exists (repositories come from Windows); parts that do not
+// exist at all keep the name given.
+QString ResolveExistingCase(const QString &path)
+{
+    const QString resolved = ResolvePathCase(path);
+    if (resolved != path || FileExists(path) || DirectoryExists(path))
+        return resolved;
+    const QString folder = ExtractFileDir(path);
+    if (folder.isEmpty() || folder == path)
+        return path;
+    return IncludeTrailingPathDelimiter(ResolveExistingCase(folder)) + ExtractFileName(path);
+}
+
+// A repository that cannot be written (an installed program's folder) stops nothing: the
+// engine saves nothing into it. A save that fails in a repository that was writable raises
+// once; the repository then counts as read-only for the rest of the run.
+void SaveIntoRepository(TTrxClientDataSet &dataSet)
+{
+    if (!Engine->RepositoryWritable)
+        return;
+    try {
+        dataSet.SaveReformatXMLUTF8(false);
+    } catch (const Exception &) {
+        Engine->RepositoryWritable = false;
+        throw;
+    }
 }
 
 QString RegistryKey(const QString &companyName, const QString &appName)
@@ -167,8 +200,21 @@ void FinalizeMultiLanguage()
     if (!Engine)
         return;
     std::unique_ptr<TEngineState> state(Engine);
-    Engine = nullptr;
-    state->Translator.reset();
+    // Whatever fails while saving, the engine ends: the state is freed and the error passes on.
+    struct TEndEngine
+    {
+        std::unique_ptr<TEngineState> &State;
+        ~TEndEngine()
+        {
+            State->PropList.reset();
+            for (auto &glossary : State->Glossaries)
+                glossary.reset();
+            State->Translator.reset();
+            Engine = nullptr;
+        }
+    } endEngine{state};
+    if (state->PropList && state->PropList->Active())
+        SaveIntoRepository(*state->PropList);
 }
 
 void SetupMultiLanguage(const QString &repositoryPath, TAppLanguage currentLanguage, bool updateMode,
@@ -179,6 +225,13 @@ void SetupMultiLanguage(const QString &repositoryPath, TAppLanguage currentLangu
     SetCurrentLanguage(currentLanguage);
     SetRepositoryPath(repositoryPath);
     state.UpdateMode = updateMode;
+    state.PropList.reset();
+    if (state.RepositoryPath.isEmpty())
+        return;
+    auto propList = std::make_unique<TCDSTrxPropList>();
+    propList->SetFileName(ResolveExistingCase(state.RepositoryPath + QStringLiteral("TrxDefine.xml")));
+    propList->OpenCDS();
+    state.PropList = std::move(propList);
 }
 
 TAppLanguage BaseLanguage()
@@ -344,9 +397,11 @@ QString GetMsgMultiLanguage(const QString &idFile, const QString &idMessage, con
         const QString &other = italian ? englishText : italianText;
         if ((builtIn.isEmpty() || UpdateMode()) && repositorySet) {
             const QString result = translate(other, builtIn, builtIn);
-            return result.isEmpty() ? other : result;
+            if (!result.isEmpty())
+                return result;
         }
-        return builtIn;
+        // No stored translation: the built-in text, or the other one when it has none.
+        return builtIn.isEmpty() ? other : builtIn;
     }
     const QString &source = BaseLanguage() == mlEnglish ? englishText : italianText;
     QString result;
@@ -362,7 +417,9 @@ void StartMessagesRegistration(const QString &idFile)
     TCDSTranslator *translator = Engine->Translator->UnitTranslator(idFile);
     if (!translator)
         return;
-    (void)translator;
+    translator->First();
+    if (UpdateMode())
+        translator->MarkAllDeleted();
 }
 
 void EndMessagesRegistration(const QString &idFile)
@@ -370,8 +427,8 @@ void EndMessagesRegistration(const QString &idFile)
     if (CurrentLanguage() == BaseLanguage())
         return;
     TCDSTranslator *translator = Engine->Translator->UnitTranslator(idFile);
-    if (!translator)
-        return;
+    if (translator && translator->Active())
+        SaveIntoRepository(*translator);
 }
 
 QString GetMessageText(const QString &idFile, const TMessageText &message)
@@ -395,7 +452,9 @@ void RegisterMessageTable(const QString &idFile, std::span<const TMessageText> m
 
 struct TMessageTranslator::TCacheEntry
 {
+    // The unit name, case-folded: unit names compare without regard to case.
     QString Key;
+    std::unique_ptr<TCDSTranslator> Translator;
 };
 
 TMessageTranslator::TMessageTranslator() = default;
@@ -415,8 +474,13 @@ void TMessageTranslator::EmptyCache()
     m_cache.clear();
 }
 
-TCDSTranslator *TMessageTranslator::CachedTranslator(const QString &) const
+TCDSTranslator *TMessageTranslator::CachedTranslator(const QString &idFile) const
 {
+    const QString key = idFile.toCaseFolded();
+    for (const auto &entry : m_cache) {
+        if (entry->Key == key)
+            return entry->Translator.get();
+    }
     return nullptr;
 }
 
@@ -448,8 +512,11 @@ QString TMessageTranslator::TranslateMessage(const QString &idFile, const QStrin
     TCDSTranslator *translator = UnitTranslator(idFile);
     if (!translator || originalMessage.isEmpty())
         return QString();
-    (void)idMessage;
-    (void)defaultTranslation;
+    QString translation;
+    if (translator->FindMessage(idMessage, originalMessage, defaultTranslation, translation))
+        return translation;
+    if (UpdateMode())
+        translator->AppendMessage(idMessage, originalMessage, defaultTranslation);
     return QString();
 }
 
@@ -457,8 +524,20 @@ TCDSTranslator *TMessageTranslator::UnitTranslator(const QString &idFile)
 {
     if (idFile.isEmpty())
         return nullptr;
-    GetFullFileName(idFile);
-    return nullptr;
+    if (TCDSTranslator *cached = CachedTranslator(idFile))
+        return cached;
+    // The folder is created when the file is first saved, so that a lookup never writes.
+    const QString fileName = ResolveExistingCase(GetFullFileName(idFile));
+    if (!UpdateMode() && !FileExists(fileName))
+        return nullptr;
+    std::unique_ptr<TCDSTranslator> translator(
+        TCDSTranslator::CreateCDSTranslator(nullptr, fileName, ::CurrentLanguage()));
+    translator->OpenCDS();
+    auto entry = std::make_unique<TCacheEntry>();
+    entry->Key = idFile.toCaseFolded();
+    entry->Translator = std::move(translator);
+    m_cache.push_back(std::move(entry));
+    return m_cache.back()->Translator.get();
 }
 
 TMessageTranslator *MessageTranslator()
@@ -468,9 +547,26 @@ TMessageTranslator *MessageTranslator()
 
 TCDSTrxPropList *TrxPropList()
 {
-    return nullptr;
+    return Engine ? Engine->PropList.get() : nullptr;
 }
 
-void RegisterTrxProperty(const QString &, const QString &, int)
+void RegisterTrxProperty(const QString &componentClassName, const QString &propertyName, int trxKind)
 {
+    TCDSTrxPropList *propList = TrxPropList();
+    if (!propList)
+        throw EMultiLanguageException(QStringLiteral("Translation Error! The translation engine is not set up."));
+    if (!propList->Active())
+        propList->OpenCDS();
+    if (UpdateMode())
+        propList->AddProperty(componentClassName, propertyName, trxKind);
+}
+
+TTrxClientDataSet *GlossarySlot(TReposType reposType, TAppLanguage language)
+{
+    return Engine ? Engine->Glossaries.at(std::size_t(reposType) * AppLanguageCount + language).get() : nullptr;
+}
+
+void SetGlossarySlot(TReposType reposType, TAppLanguage language, std::unique_ptr<TTrxClientDataSet> glossary)
+{
+    WritableState().Glossaries.at(std::size_t(reposType) * AppLanguageCount + language) = std::move(glossary);
 }

@@ -18,10 +18,16 @@
 
 class TCDSTranslator;
 class TCDSTrxPropList;
+class TTrxClientDataSet;
 
 enum TAppLanguage { mlItalian, mlEnglish, mlGerman, mlSpanish, mlFrench, mlPortuguese };
 
 inline constexpr int AppLanguageCount = 6;
+
+// The kinds of glossary: window texts, message texts and a general one.
+enum TReposType { rtForms, rtUnits, rtGeneral };
+
+inline constexpr int ReposTypeCount = 3;
 
 // The engine's error family.
 HV_DECLARE_EXCEPTION(EMultiLanguageException, Exception)
@@ -169,4 +175,10 @@ TMessageTranslator *MessageTranslator();
 // The property list "TrxDefine.xml" of the repository; nullptr before the set-up.
 TCDSTrxPropList *TrxPropList();
 // Adds a (class, property, kind) row to the property list in update mode when it is missing.
+// Raises when the engine has not been set up with a repository.
 void RegisterTrxProperty(const QString &componentClassName, const QString &propertyName, int trxKind);
+
+// The engine's table of glossaries, one slot per kind and language, freed at finalisation
+// without writing.
+TTrxClientDataSet *GlossarySlot(TReposType reposType, TAppLanguage language);
+void SetGlossarySlot(TReposType reposType, TAppLanguage language, std::unique_ptr<TTrxClientDataSet> glossary);
