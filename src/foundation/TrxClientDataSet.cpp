@@ -22,32 +22,39 @@ QString OneElementPerLine(const QString &packet)
 {
     QString text;
     text.reserve(packet.size() + packet.size() / 8);
+    const qsizetype size = packet.size();
+    qsizetype runStart = 0;
+    const auto flush = [&](qsizetype end) {
+        text += QStringView(packet).mid(runStart, end - runStart);
+        runStart = end;
+    };
     bool inTag = false;
     QChar quote;
-    for (qsizetype i = 0; i < packet.size(); ++i) {
+    for (qsizetype i = 0; i < size; ++i) {
         const QChar ch = packet.at(i);
-        if (ch == QLatin1Char('\n')) {
-            if (!text.endsWith(QLatin1Char('\r')))
-                text += QLatin1Char('\r');
-            text += ch;
-            continue;
-        }
-        if (ch == QLatin1Char('\r') && i + 1 < packet.size() && packet.at(i + 1) == QLatin1Char('\n'))
-            continue;
-        text += ch;
         if (!quote.isNull()) {
             if (ch == quote)
                 quote = QChar();
+        } else if (ch == QLatin1Char('\n') || ch == QLatin1Char('\r')) {
+            // Line breaks between elements become CR LF, whatever form they had.
+            flush(i);
+            if (ch == QLatin1Char('\r') && i + 1 < size && packet.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+            runStart = i + 1;
+            text += QLatin1String("\r\n");
         } else if (inTag && (ch == QLatin1Char('"') || ch == QLatin1Char('\''))) {
             quote = ch;
         } else if (ch == QLatin1Char('<')) {
             inTag = true;
         } else if (ch == QLatin1Char('>')) {
             inTag = false;
-            if (i + 1 < packet.size() && packet.at(i + 1) == QLatin1Char('<'))
+            if (i + 1 < size && packet.at(i + 1) == QLatin1Char('<')) {
+                flush(i + 1);
                 text += QLatin1String("\r\n");
+            }
         }
     }
+    flush(size);
     if (!text.endsWith(QLatin1String("\r\n")))
         text += QLatin1String("\r\n");
     return text;

@@ -286,8 +286,10 @@ TEST_F(TrxLockTest, SecondEditorIsRefusedWithTheHolderLine)
     EXPECT_EQ(second->State(), dsBrowse);
     EXPECT_FALSE(second->LockedFile());
     EXPECT_THROW(second->Append(), ETranslatorLockException);
+    EXPECT_EQ(second->State(), dsBrowse);
     EXPECT_THROW(second->Delete(), ETranslatorLockException);
     EXPECT_EQ(second->RecordCount(), 2);
+    EXPECT_FALSE(second->LockedFile());
 }
 
 TEST_F(TrxLockTest, SaveCancelAndCloseReleaseTheLock)
