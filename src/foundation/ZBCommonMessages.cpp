@@ -2,45 +2,13 @@
 
 namespace ZBCommonMessages {
 
-namespace {
-
-QString UnitName()
-{
-    return QStringLiteral("ZBCommonMessages");
-}
-
-enum class TMessageIndex {
-#define ZB_MESSAGE(Key, Italian, English) Key,
-#include "ZBCommonMessages.inc"
-#undef ZB_MESSAGE
-};
-
-constexpr TMessageText MessageTable[] = {
-#define ZB_MESSAGE(Key, Italian, English) {#Key, Italian, English},
-#include "ZBCommonMessages.inc"
-#undef ZB_MESSAGE
-};
-
-QString Text(TMessageIndex index)
-{
-    return GetMessageText(UnitName(), MessageTable[int(index)]);
-}
-
-} // namespace
-
-#define ZB_MESSAGE(Key, Italian, English) \
-    QString Key() { return Text(TMessageIndex::Key); }
-#include "ZBCommonMessages.inc"
-#undef ZB_MESSAGE
-
-std::span<const TMessageText> Messages()
-{
-    return MessageTable;
-}
+#define ZB_MESSAGE_UNIT "ZBCommonMessages"
+#define ZB_MESSAGE_TABLE "ZBCommonMessages.inc"
+#include "ZBMessageCatalogue.inc"
 
 void RegisterMessages()
 {
-    RegisterMessageTable(UnitName(), MessageTable);
+    RegisterMessageTable(UnitName(), Messages());
 }
 
 } // namespace ZBCommonMessages

@@ -8,6 +8,7 @@
 #include "ZBMultiLanguageMessages.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <array>
 #include <unistd.h>
@@ -62,6 +63,11 @@ TEngineState &WritableState()
     if (!Engine)
         throw EMultiLanguageException(QStringLiteral("Translation Error! The translation engine is not initialised."));
     return *Engine;
+}
+
+QString StateText(QString TEngineState::*text)
+{
+    return Engine ? Engine->*text : QString();
 }
 
 // True when a file could be created in the folder, or in the nearest existing folder above
@@ -158,21 +164,11 @@ QString LanguageEnglishName(TAppLanguage language)
 
 QString LanguageName(TAppLanguage language)
 {
-    switch (language) {
-    case mlItalian:
-        return ZBMultiLanguageMessages::STR_ITA();
-    case mlEnglish:
-        return ZBMultiLanguageMessages::STR_ENG();
-    case mlGerman:
-        return ZBMultiLanguageMessages::STR_DEU();
-    case mlSpanish:
-        return ZBMultiLanguageMessages::STR_ESP();
-    case mlFrench:
-        return ZBMultiLanguageMessages::STR_FRA();
-    case mlPortuguese:
-        return ZBMultiLanguageMessages::STR_PTG();
-    }
-    return QString();
+    using TMessageFunction = QString (*)();
+    constexpr std::array<TMessageFunction, AppLanguageCount> names{
+        &ZBMultiLanguageMessages::STR_ITA, &ZBMultiLanguageMessages::STR_ENG, &ZBMultiLanguageMessages::STR_DEU,
+        &ZBMultiLanguageMessages::STR_ESP, &ZBMultiLanguageMessages::STR_FRA, &ZBMultiLanguageMessages::STR_PTG};
+    return names.at(std::size_t(language))();
 }
 
 TAppLanguage LanguageFromCode(const QString &code)
@@ -199,20 +195,9 @@ void FinalizeMultiLanguage()
 {
     if (!Engine)
         return;
-    std::unique_ptr<TEngineState> state(Engine);
-    // Whatever fails while saving, the engine ends: the state is freed and the error passes on.
-    struct TEndEngine
-    {
-        std::unique_ptr<TEngineState> &State;
-        ~TEndEngine()
-        {
-            State->PropList.reset();
-            for (auto &glossary : State->Glossaries)
-                glossary.reset();
-            State->Translator.reset();
-            Engine = nullptr;
-        }
-    } endEngine{state};
+    // The engine ends whatever the save raises: the state is freed and the error passes on.
+    const std::unique_ptr<TEngineState> state(Engine);
+    const auto endEngine = qScopeGuard([] { Engine = nullptr; });
     if (state->PropList && state->PropList->Active())
         SaveIntoRepository(*state->PropList);
 }
@@ -309,7 +294,7 @@ bool IsCurrentLanguageEnglish()
 
 QString LanguageList()
 {
-    return Engine ? Engine->LanguageList : QString();
+    return StateText(&TEngineState::LanguageList);
 }
 
 void SetLanguageList(const QString &codes)
@@ -319,7 +304,7 @@ void SetLanguageList(const QString &codes)
 
 QString GUILanguageList()
 {
-    return Engine ? Engine->GUILanguageList : QString();
+    return StateText(&TEngineState::GUILanguageList);
 }
 
 void SetGUILanguageList(const QString &codes)
@@ -329,7 +314,7 @@ void SetGUILanguageList(const QString &codes)
 
 QString DataLanguageList()
 {
-    return Engine ? Engine->DataLanguageList : QString();
+    return StateText(&TEngineState::DataLanguageList);
 }
 
 void SetDataLanguageList(const QString &codes)
@@ -339,7 +324,7 @@ void SetDataLanguageList(const QString &codes)
 
 QString DescriptionLanguageList()
 {
-    return Engine ? Engine->DescriptionLanguageList : QString();
+    return StateText(&TEngineState::DescriptionLanguageList);
 }
 
 void SetDescriptionLanguageList(const QString &codes)
