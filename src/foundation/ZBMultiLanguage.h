@@ -157,6 +157,8 @@ public:
     QString GetPathOfCurrentLanguage() const;
     QString GetFullFileName(const QString &idFile) const;
 
+    // The stored translation of a message: currentResult while translation is not active,
+    // empty when the unit's file has none (in update mode the message is then added to it).
     QString TranslateMessage(const QString &idFile, const QString &idMessage, const QString &originalMessage,
                              const QString &defaultTranslation, const QString &currentResult);
 

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 
 #include <memory>
 
@@ -337,9 +338,6 @@ TEST_F(RepositoryTest, FileNamesFollowTheRepositoryLayout)
               Repository() + QStringLiteral("ESP/Units/ZBLibMessages.xml"));
 }
 
-} // namespace
-
-namespace {
 
 TEST_F(RepositoryTest, DamagedUnitFileRaisesAClearError)
 {
@@ -349,6 +347,24 @@ TEST_F(RepositoryTest, DamagedUnitFileRaisesAClearError)
     const TMessageText message{"ONE", u"Uno", u"One"};
     EXPECT_THROW(GetMessageText(TestUnit, message), EDatabaseError);
     EXPECT_EQ(MessageTranslator()->CacheCount(), 0);
+}
+
+
+TEST_F(RepositoryTest, GlossarySlotsAreFreedAtShutDownWithoutWriting)
+{
+    NewRun(mlEnglish);
+    auto glossary = std::make_unique<TCDSTrxPropList>();
+    QPointer<TCDSTrxPropList> watch(glossary.get());
+    glossary->SetFileName(Repository() + QStringLiteral("ENG/Repository/UnitsTrxRepository.xml"));
+    glossary->OpenCDS();
+    glossary->AddProperty(QStringLiteral("TLabel"), QStringLiteral("Caption"), 0);
+    SetGlossarySlot(rtUnits, mlEnglish, std::move(glossary));
+    EXPECT_EQ(GlossarySlot(rtUnits, mlEnglish), watch.data());
+    EXPECT_EQ(GlossarySlot(rtForms, mlEnglish), nullptr);
+    FinalizeMultiLanguage();
+    EXPECT_TRUE(watch.isNull());
+    EXPECT_EQ(GlossarySlot(rtUnits, mlEnglish), nullptr);
+    EXPECT_FALSE(QDir(Repository() + QStringLiteral("ENG/Repository")).exists());
 }
 
 } // namespace
