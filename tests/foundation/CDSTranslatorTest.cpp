@@ -265,6 +265,27 @@ TEST_F(TranslatorTest, ActiveFilterShowsTheChosenStatuses)
     EXPECT_EQ(translator->RecordCount(), 3);
 }
 
+TEST_F(TranslatorTest, SaveWhileFilteredCoversEveryRecordAndKeepsTheFilter)
+{
+    UpdateMode(true);
+    auto translator = Open();
+    AddMessage(*translator, QStringLiteral("A"), QStringLiteral("Uno"), QString(), tsDaTradurre);
+    AddMessage(*translator, QStringLiteral("B"), QStringLiteral("Due"), QStringLiteral("Two"), tsTradotto);
+    AddMessage(*translator, QStringLiteral("C"), QStringLiteral("Tre"), QStringLiteral("Three"), tsTradotto);
+    translator->MarkAllDeleted();
+    QString translation;
+    translator->FindMessage(QStringLiteral("A"), QStringLiteral("Uno"), QString(), translation);
+    translator->FindMessage(QStringLiteral("B"), QStringLiteral("Due"), QStringLiteral("Two"), translation);
+    translator->SetActiveFilter({tsDaTradurre});
+    translator->SaveReformatXMLUTF8(false);
+    EXPECT_TRUE(translator->Filtered());
+    EXPECT_EQ(translator->RecordCount(), 1);
+    std::unique_ptr<TCDSTranslator> saved(TCDSTranslator::CreateCDSTranslator(nullptr, FileName(), mlEnglish));
+    saved->ReadStatistics();
+    EXPECT_EQ(saved->TotMessages, 2);
+    EXPECT_EQ(saved->MsgTranslated, 1);
+}
+
 TEST_F(TranslatorTest, IgnoringAndRestoringUntranslatedRecords)
 {
     UpdateMode(true);
