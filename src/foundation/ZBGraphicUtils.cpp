@@ -15,19 +15,6 @@ namespace {
 constexpr TGraphicFileFormat AllFormats[] = {gffUnknown, gffBmp, gffTiff, gffJpeg, gffPng,
                                              gffDcx,     gffPcx, gffEmf,  gffGif,  gffIco};
 
-// The graphic class that loads a format: bitmaps and icons only.
-TGraphicClass GraphicClassOf(TGraphicFileFormat format)
-{
-    switch (format) {
-    case gffBmp:
-        return TBitmap::Class();
-    case gffIco:
-        return TIcon::Class();
-    default:
-        return nullptr;
-    }
-}
-
 int HexByte(const QString &pair)
 {
     return StrToInt(QStringLiteral("$") + pair);
@@ -48,7 +35,7 @@ TGraphicFileFormat LoadPictureFromStream(TStream *stream, TPicture &picture, boo
             throw EComponentError(ZBCommonMessages::UNSUPPORTED_FILE());
         return format;
     }
-    if (const TGraphicClass graphicClass = GraphicClassOf(format)) {
+    if (const TGraphicClass graphicClass = GraphicFileFormatClass(format)) {
         const std::unique_ptr<TGraphic> graphic = graphicClass->Create();
         graphic->LoadFromStream(*stream);
         picture.Assign(graphic.get());
@@ -77,7 +64,7 @@ QString GraphicFilesFilter(bool allImages)
     QStringList filters;
     QStringList masks;
     for (const TGraphicFileFormat format : AllFormats) {
-        if (!GraphicClassOf(format))
+        if (!GraphicFileFormatClass(format))
             continue;
         filters.append(GraphicFileFilter(format));
         masks.append(GraphicFileMask(format));

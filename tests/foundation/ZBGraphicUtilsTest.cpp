@@ -5,22 +5,10 @@
 #include "Streams.h"
 #include "StringList.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QtEndian>
 
 namespace {
-
-QByteArray EncodedImage(const char *format, int width, int height)
-{
-    QImage image(width, height, QImage::Format_ARGB32);
-    image.fill(QColor(255, 128, 0));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
 
 // A picture holding a 2 x 2 bitmap, to see whether a load changed it.
 void HoldSmallBitmap(TPicture &picture)

@@ -32,16 +32,6 @@ QByteArray Str(const char *text)
     return char(bytes.size()) + bytes;
 }
 
-QString ErrorOf(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const Exception &error) {
-        return error.Message();
-    }
-    return QString();
-}
-
 class VorantMetadata : public ::testing::Test
 {
 protected:
@@ -206,7 +196,7 @@ TEST_F(VorantMetadata, AttributeTypeNameReadsAndWritesTheTypeWithoutPrefix)
     EXPECT_EQ(attribute.AttributeType(), atString);
     attribute.SetAttributeTypeName(QStringLiteral("references"));
     EXPECT_EQ(attribute.AttributeType(), atReferences);
-    EXPECT_EQ(ErrorOf([&] { attribute.SetAttributeTypeName(QStringLiteral("Foo")); }),
+    EXPECT_EQ(ErrorMessageOf([&] { attribute.SetAttributeTypeName(QStringLiteral("Foo")); }),
               QStringLiteral("Tipo non supportato: Foo"));
     EXPECT_EQ(attribute.AttributeType(), atReferences);
 }
@@ -279,7 +269,7 @@ TEST_F(VorantMetadata, AttributeClassTableGivesClassNameAndCategory)
 TEST_F(VorantMetadata, CreateAttributeWithoutAttributeClassRaises)
 {
     TVorantAttributeMetadata attribute;
-    EXPECT_EQ(ErrorOf([&] { attribute.CreateAttribute(nullptr); }), QStringLiteral("Tipo non supportato: Unknown"));
+    EXPECT_EQ(ErrorMessageOf([&] { attribute.CreateAttribute(nullptr); }), QStringLiteral("Tipo non supportato: Unknown"));
 }
 
 TEST_F(VorantMetadata, AttributeClassConstructorStoresOwnerAndInitialisesOnce)
@@ -298,15 +288,15 @@ TEST_F(VorantMetadata, ChecksNameAttributeAndClass)
 {
     const TVorantAttributeMetadata *caption = Attribute("TMenuItem", "Caption");
     EXPECT_NO_THROW(caption->CheckAttributeClass(nullptr));
-    EXPECT_EQ(ErrorOf([&] { caption->CheckAttributeClass(&TTestAttribute::staticMetaObject); }),
+    EXPECT_EQ(ErrorMessageOf([&] { caption->CheckAttributeClass(&TTestAttribute::staticMetaObject); }),
               QStringLiteral("Classe inaspettata per l'attributo TVorantString('Caption') nella classe TMenuItem. "
                              "Avrebbe dovuto essere TTestAttribute"));
     EXPECT_NO_THROW(caption->CheckCategory(acSimple));
-    EXPECT_EQ(ErrorOf([&] { caption->CheckCategory(acContainer); }),
+    EXPECT_EQ(ErrorMessageOf([&] { caption->CheckCategory(acContainer); }),
               QStringLiteral("Categoria dell'attributo acSimple inaspettata per TVorantString('Caption') nella "
                              "classe TMenuItem. Avrebbe dovuto essere acContainer"));
     EXPECT_NO_THROW(Attribute("TMenuItem", "Code")->CheckIsIndexed());
-    EXPECT_EQ(ErrorOf([&] { caption->CheckIsIndexed(); }),
+    EXPECT_EQ(ErrorMessageOf([&] { caption->CheckIsIndexed(); }),
               QStringLiteral("L'attributo TVorantString('Caption') nella classe TMenuItem non \u00E8 indicizzato"));
 }
 
@@ -317,7 +307,7 @@ TEST_F(VorantMetadata, ObjectClassComesFromTheRegistryAndTheModel)
     attribute.SetObjectClassName(QStringLiteral("TTestPart"));
     EXPECT_EQ(attribute.ObjectClass(), &TTestPart::staticMetaObject);
     attribute.SetObjectClassName(QStringLiteral("TNope"));
-    EXPECT_EQ(ErrorOf([&] { attribute.ObjectClass(); }), QStringLiteral("Classe TNope non registrata"));
+    EXPECT_EQ(ErrorMessageOf([&] { attribute.ObjectClass(); }), QStringLiteral("Classe TNope non registrata"));
     EXPECT_EQ(attribute.ObjectClassMetadata(), nullptr);
     attribute.SetObjectClassName(QStringLiteral("tdicttable"));
     ASSERT_NE(attribute.ObjectClassMetadata(), nullptr);

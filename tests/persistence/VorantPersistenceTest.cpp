@@ -2,6 +2,7 @@
 #include "VorantPersistence.h"
 
 #include "ResourceStream.h"
+#include "TestSupport.h"
 #include "Streams.h"
 #include "TextFiles.h"
 
@@ -38,16 +39,6 @@ public:
 
 namespace {
 
-QString ErrorOf(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const Exception &error) {
-        return error.Message();
-    }
-    return QString();
-}
-
 // Reloads the embedded model after a test that replaced it.
 class VorantPersistenceModel : public ::testing::Test
 {
@@ -74,7 +65,7 @@ TEST(VorantPersistence, FindsOnlyPersistentClasses)
 {
     EXPECT_EQ(VorantFindClass(QStringLiteral("TVorantClassMetadata")), nullptr);
     EXPECT_EQ(VorantFindClass(QStringLiteral("TNope")), nullptr);
-    EXPECT_EQ(ErrorOf([] { VorantGetClass(QStringLiteral("TNope")); }), QStringLiteral("Classe TNope non registrata"));
+    EXPECT_EQ(ErrorMessageOf([] { VorantGetClass(QStringLiteral("TNope")); }), QStringLiteral("Classe TNope non registrata"));
     EXPECT_EQ(VorantGetClass(QStringLiteral("TTestPart")), &TTestPart::staticMetaObject);
 }
 
@@ -134,7 +125,7 @@ TEST(VorantPersistence, FieldTypesOfDataTypes)
     EXPECT_EQ(VorantDataTypeToFieldType(dtMemo, false), ftMemo);
     EXPECT_EQ(VorantDataTypeToFieldType(dtMemo, true), ftWideMemo);
     EXPECT_EQ(VorantDataTypeToFieldType(dtTime, true), ftTime);
-    EXPECT_EQ(ErrorOf([] { VorantDataTypeToFieldType(dtEnum, false); }),
+    EXPECT_EQ(ErrorMessageOf([] { VorantDataTypeToFieldType(dtEnum, false); }),
               QStringLiteral("Datatype non supportato: dtEnum"));
 }
 
@@ -166,7 +157,7 @@ TEST(VorantPersistence, EmbeddedModelHoldsTheClassesInStreamOrder)
     EXPECT_EQ(menu->Parent(), VorantFindClassMetadata(QStringLiteral("TMenuItem")));
     EXPECT_EQ(MapNames(VorantFindClassMetadata(QStringLiteral("TDictView"))->StorageMaps()->RootMap()),
               QStringList({"Description", "UpdateTimeStamp"}));
-    EXPECT_EQ(ErrorOf([] { VorantGetClassMetadata(QStringLiteral("TNope")); }),
+    EXPECT_EQ(ErrorMessageOf([] { VorantGetClassMetadata(QStringLiteral("TNope")); }),
               QStringLiteral("Classe TNope non registrata"));
 }
 
@@ -196,7 +187,7 @@ TEST(VorantPersistence, StorageMapsOfAModelAreMergedByTable)
 
 TEST_F(VorantPersistenceModel, MissingModelResourceRaisesAndLeavesTheModelEmpty)
 {
-    EXPECT_EQ(ErrorOf([] { VorantLoadModelFromResource(QStringLiteral("NoSuchModel")); }),
+    EXPECT_EQ(ErrorMessageOf([] { VorantLoadModelFromResource(QStringLiteral("NoSuchModel")); }),
               QStringLiteral("Modello \"VorantObjects.Model\" non trovato nelle risorse del programma"));
     EXPECT_EQ(VorantModel().ClassMetadatas()->Count(), 0);
 }

@@ -623,7 +623,7 @@ TVorantClassMetadata *TVorantClassMetadatas::Find(const QString &name) const
 
 TVorantClassMetadata *TVorantClassMetadatas::Items(int index) const
 {
-    return qobject_cast<TVorantClassMetadata *>(TCollection::Items(index));
+    return ItemsAs<TVorantClassMetadata>(index);
 }
 
 void TVorantClassMetadatas::FreeMaps()
@@ -678,7 +678,7 @@ TVorantAttributeMetadata *TVorantAttributeMetadatas::Find(const QString &name) c
 
 TVorantAttributeMetadata *TVorantAttributeMetadatas::Items(int index) const
 {
-    return qobject_cast<TVorantAttributeMetadata *>(TCollection::Items(index));
+    return ItemsAs<TVorantAttributeMetadata>(index);
 }
 
 TVorantClassMetadata *TVorantAttributeMetadatas::Owner() const

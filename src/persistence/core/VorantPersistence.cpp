@@ -238,14 +238,7 @@ TGraphicFileFormat VorantGraphicStreamType(TStream *stream)
 
 TGraphicClass VorantGraphicClass(TGraphicFileFormat format)
 {
-    switch (format) {
-    case gffBmp:
-        return TBitmap::Class();
-    case gffIco:
-        return TIcon::Class();
-    default:
-        return nullptr;
-    }
+    return GraphicFileFormatClass(format);
 }
 
 TVorantObjectNotifiers *VorantObjectNotifiers()

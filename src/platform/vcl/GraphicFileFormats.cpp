@@ -83,3 +83,15 @@ QString GraphicFileFormatExtension(TGraphicFileFormat format)
     const auto index = std::size_t(format);
     return index < Extensions.size() ? QString::fromLatin1(Extensions[index]) : QString();
 }
+
+TGraphicClass GraphicFileFormatClass(TGraphicFileFormat format)
+{
+    switch (format) {
+    case gffBmp:
+        return TBitmap::Class();
+    case gffIco:
+        return TIcon::Class();
+    default:
+        return nullptr;
+    }
+}

@@ -3,6 +3,8 @@
 // Picture formats recognised by the first bytes of their data. Recognising a format says
 // nothing about loading it: only bitmaps and icons have a graphic class here.
 
+#include "Graphics.h"
+
 #include <QString>
 
 class TStream;
@@ -17,3 +19,7 @@ TGraphicFileFormat DetectGraphicFileFormat(TStream *stream);
 
 // The format's file extension without dot ("bmp"); empty for gffUnknown.
 QString GraphicFileFormatExtension(TGraphicFileFormat format);
+
+// The graphic class that loads a format: the bitmap and icon classes; nil for the others
+// (metafiles among them: no metafile class exists here).
+TGraphicClass GraphicFileFormatClass(TGraphicFileFormat format);
