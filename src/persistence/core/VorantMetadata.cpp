@@ -5,7 +5,6 @@
 #include "VorantStreams.h"
 #include "VorantValidation.h"
 
-#include "ResourceStream.h"
 #include "SysUtils.h"
 #include "TextFiles.h"
 
@@ -59,6 +58,8 @@ constexpr std::array<TAttributeClassEntry, 17> AttributeClassTable{{
     {"TVorantTime", acSimple},            // atTime
     {"TVorantEnum", acSimple},            // atEnum
 }};
+
+static_assert(AttributeClassTable.size() == std::size_t(atEnum) + 1, "one entry per attribute type");
 
 const TAttributeClassEntry &AttributeClassEntry(TVorantAttributeType type)
 {

@@ -1,7 +1,6 @@
 #include "VorantPersistence.h"
 
 #include "VorantStandardValidators.h"
-#include "VorantStreams.h"
 #include "VorantValidation.h"
 
 #include "ResourceStream.h"
@@ -69,6 +68,8 @@ constexpr std::array<TDataTypeEntry, 17> AttributeDataTypes{{
     {dtTime, dtTime},         // atTime
     {dtEnum, dtEnum},         // atEnum
 }};
+
+static_assert(AttributeDataTypes.size() == std::size_t(atEnum) + 1, "one entry per attribute type");
 
 } // namespace
 
