@@ -54,14 +54,14 @@ QString TrxStatusLetter(TAppTrxStatus status)
     return QString(QChar(StatusLetters.at(std::size_t(status))));
 }
 
-TCDSTranslator::TCDSTranslator(QObject *owner)
+TCDSTranslator::TCDSTranslator(TComponent *owner)
     : TTrxClientDataSet(owner)
 {
     for (const TTranslatorField &field : TranslatorFields)
         FieldDefs().Add(QLatin1String(field.Name), field.Type, field.Size, field.Required);
 }
 
-TCDSTranslator *TCDSTranslator::CreateCDSTranslator(QObject *owner, const QString &fileName, TAppLanguage language)
+TCDSTranslator *TCDSTranslator::CreateCDSTranslator(TComponent *owner, const QString &fileName, TAppLanguage language)
 {
     auto *translator = new TCDSTranslator(owner);
     translator->m_translateLang = language;

@@ -44,9 +44,9 @@ class TCDSTranslator : public TTrxClientDataSet
     Q_OBJECT
 
 public:
-    Q_INVOKABLE explicit TCDSTranslator(QObject *owner = nullptr);
+    Q_INVOKABLE explicit TCDSTranslator(TComponent *owner = nullptr);
     // A translation file for a language on a file, not yet opened.
-    static TCDSTranslator *CreateCDSTranslator(QObject *owner, const QString &fileName, TAppLanguage language);
+    static TCDSTranslator *CreateCDSTranslator(TComponent *owner, const QString &fileName, TAppLanguage language);
     ~TCDSTranslator() override;
 
     TAppLanguage TranslateLang() const { return m_translateLang; }

@@ -2,7 +2,7 @@
 
 #include "Fields.h"
 
-TCDSTrxPropList::TCDSTrxPropList(QObject *owner)
+TCDSTrxPropList::TCDSTrxPropList(TComponent *owner)
     : TTrxClientDataSet(owner)
 {
     FieldDefs().Add(QStringLiteral("ComponentClassName"), ftString, 50, true);

@@ -13,7 +13,7 @@ class TCDSTrxPropList : public TTrxClientDataSet
     Q_OBJECT
 
 public:
-    Q_INVOKABLE explicit TCDSTrxPropList(QObject *owner = nullptr);
+    Q_INVOKABLE explicit TCDSTrxPropList(TComponent *owner = nullptr);
     ~TCDSTrxPropList() override;
 
     // Opens or creates the file with its key index "PK" selected.

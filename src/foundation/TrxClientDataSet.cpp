@@ -80,7 +80,7 @@ TFilterSuspension::~TFilterSuspension()
     }
 }
 
-TTrxClientDataSet::TTrxClientDataSet(QObject *owner)
+TTrxClientDataSet::TTrxClientDataSet(TComponent *owner)
     : TClientDataSet(owner)
 {
 }

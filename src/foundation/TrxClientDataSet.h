@@ -28,7 +28,7 @@ class TTrxClientDataSet : public TClientDataSet
     Q_OBJECT
 
 public:
-    explicit TTrxClientDataSet(QObject *owner = nullptr);
+    explicit TTrxClientDataSet(TComponent *owner = nullptr);
     ~TTrxClientDataSet() override;
 
     // Lock files are taken only when a session user name is set.

@@ -6,7 +6,7 @@ constexpr int PreviewLength = 250;
 
 } // namespace
 
-TTrxMemoField::TTrxMemoField(QObject *owner)
+TTrxMemoField::TTrxMemoField(TComponent *owner)
     : TMemoField(owner)
 {
 }

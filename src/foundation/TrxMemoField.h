@@ -10,7 +10,7 @@ class TTrxMemoField : public TMemoField
     Q_OBJECT
 
 public:
-    Q_INVOKABLE explicit TTrxMemoField(QObject *owner = nullptr);
+    Q_INVOKABLE explicit TTrxMemoField(TComponent *owner = nullptr);
 
     // The preview of a text as the field displays it.
     static QString PreviewText(const QString &text);

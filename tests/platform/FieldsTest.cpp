@@ -21,7 +21,7 @@ class TOneLineMemoField : public TMemoField
 {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit TOneLineMemoField(QObject *owner = nullptr) : TMemoField(owner) {}
+    Q_INVOKABLE explicit TOneLineMemoField(TComponent *owner = nullptr) : TMemoField(owner) {}
 
 protected:
     void GetText(QString &text, bool displayText) const override
@@ -36,7 +36,7 @@ class TOneLineMemoDataSet : public TClientDataSet
 {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit TOneLineMemoDataSet(QObject *owner = nullptr) : TClientDataSet(owner) {}
+    Q_INVOKABLE explicit TOneLineMemoDataSet(TComponent *owner = nullptr) : TClientDataSet(owner) {}
 
 protected:
     TFieldClass GetFieldClass(TFieldType fieldType) const override

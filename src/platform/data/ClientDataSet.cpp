@@ -39,7 +39,7 @@ bool IsNaturalOrderName(const QString &name)
 
 } // namespace
 
-TClientDataSet::TClientDataSet(QObject *owner)
+TClientDataSet::TClientDataSet(TComponent *owner)
     : TDataSet(owner), m_masterLink(std::make_unique<TMasterDataLink>(this))
 {
     BookmarkSize = int(sizeof(qint32));

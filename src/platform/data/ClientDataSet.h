@@ -32,7 +32,7 @@ class TClientDataSet : public TDataSet
     Q_PROPERTY(int ChangeCount READ ChangeCount)
 
 public:
-    Q_INVOKABLE explicit TClientDataSet(QObject *owner = nullptr);
+    Q_INVOKABLE explicit TClientDataSet(TComponent *owner = nullptr);
     ~TClientDataSet() override;
 
     // --- data

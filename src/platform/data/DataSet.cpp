@@ -48,7 +48,7 @@ bool FieldTypesCompatible(TFieldType fieldType, TFieldType defType)
 
 TRecBuf::~TRecBuf() = default;
 
-TDataSet::TDataSet(QObject *owner) : QObject(owner), m_fieldDefs(std::make_unique<TFieldDefs>(this))
+TDataSet::TDataSet(TComponent *owner) : TComponent(owner), m_fieldDefs(std::make_unique<TFieldDefs>(this))
 {
 }
 
@@ -289,7 +289,7 @@ int TDataSet::DataFieldSlots() const
 TDataSet *TDataSet::CreateNestedDataSet(TDataSetField *field)
 {
     Q_UNUSED(field);
-    QObject *object = metaObject()->newInstance(Q_ARG(QObject *, this));
+    QObject *object = metaObject()->newInstance(Q_ARG(TComponent *, this));
     TDataSet *dataSet = qobject_cast<TDataSet *>(object);
     if (!dataSet)
         delete object;

@@ -58,7 +58,7 @@ using TFilterRecordEvent = std::function<void(TDataSet *DataSet, bool &Accept)>;
 // null key matches a field without value.
 bool ValueMatchesKey(const QVariant &value, const QVariant &key, TFieldType type, TLocateOptions options);
 
-class TDataSet : public QObject
+class TDataSet : public TComponent
 {
     Q_OBJECT
     Q_PROPERTY(bool Active READ Active WRITE SetActive)
@@ -67,7 +67,7 @@ class TDataSet : public QObject
     Q_PROPERTY(bool AutoCalcFields READ AutoCalcFields WRITE SetAutoCalcFields)
 
 public:
-    explicit TDataSet(QObject *owner = nullptr);
+    explicit TDataSet(TComponent *owner = nullptr);
     ~TDataSet() override;
 
     // --- opening and closing

@@ -7,7 +7,7 @@
 
 // --- TDataSource
 
-TDataSource::TDataSource(QObject *owner) : QObject(owner)
+TDataSource::TDataSource(TComponent *owner) : TComponent(owner)
 {
 }
 

@@ -19,14 +19,14 @@ using TDataChangeEvent = std::function<void(QObject *Sender, TField *Field)>;
 // The notification of a data link (links are plain objects, not components).
 using TDataLinkNotifyEvent = std::function<void(TDataLink *Sender)>;
 
-class TDataSource : public QObject
+class TDataSource : public TComponent
 {
     Q_OBJECT
     Q_PROPERTY(bool AutoEdit READ AutoEdit WRITE SetAutoEdit)
     Q_PROPERTY(bool Enabled READ Enabled WRITE SetEnabled)
 
 public:
-    Q_INVOKABLE explicit TDataSource(QObject *owner = nullptr);
+    Q_INVOKABLE explicit TDataSource(TComponent *owner = nullptr);
     ~TDataSource() override;
 
     TDataSet *DataSet() const { return m_dataSet; }

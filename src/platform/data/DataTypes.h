@@ -4,6 +4,7 @@
 // kinds, dataset states, data events, fetch modes, bookmark flags and the option sets that
 // datasets, fields, indexes and parameters share.
 
+#include "Classes.h"
 #include "Exceptions.h"
 
 #include <QFlags>

@@ -21,7 +21,7 @@ int TFieldDef::Index() const
     return -1;
 }
 
-TField *TFieldDef::CreateField(QObject *owner) const
+TField *TFieldDef::CreateField(TComponent *owner) const
 {
     TDataSet *dataSet = m_collection ? m_collection->DataSet() : nullptr;
     if (!dataSet)

@@ -44,7 +44,7 @@ public:
 
     // Makes the field of the dataset's class for this type, owned by owner and bound to the
     // collection's dataset.
-    TField *CreateField(QObject *owner) const;
+    TField *CreateField(TComponent *owner) const;
     void Assign(const TFieldDef &source);
 
 private:

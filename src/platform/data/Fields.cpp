@@ -6,9 +6,9 @@
 
 #include <QMetaObject>
 
-TField *CreateFieldOfClass(TFieldClass fieldClass, QObject *owner)
+TField *CreateFieldOfClass(TFieldClass fieldClass, TComponent *owner)
 {
-    QObject *object = fieldClass ? fieldClass->newInstance(Q_ARG(QObject *, owner)) : nullptr;
+    QObject *object = fieldClass ? fieldClass->newInstance(Q_ARG(TComponent *, owner)) : nullptr;
     TField *field = qobject_cast<TField *>(object);
     if (!field) {
         delete object;
@@ -30,7 +30,7 @@ void RaiseInvalidFieldValue(const TField *field, const QVariant &value)
     DatabaseError(SInvalidFieldValue().arg(text, field->DisplayName()));
 }
 
-TField::TField(QObject *owner) : QObject(owner)
+TField::TField(TComponent *owner) : TComponent(owner)
 {
     m_validChars.set();
 }

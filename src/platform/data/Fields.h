@@ -31,7 +31,7 @@ using TFieldChars = std::bitset<256>;
 // One column of a dataset. Owned by its owner (the dataset for fields made from
 // definitions, the form or module for declared ones); removes itself from its dataset when
 // destroyed.
-class TField : public QObject
+class TField : public TComponent
 {
     Q_OBJECT
     Q_PROPERTY(QString FieldName READ FieldName WRITE SetFieldName)
@@ -50,7 +50,7 @@ class TField : public QObject
     Q_PROPERTY(QString DefaultExpression READ DefaultExpression WRITE SetDefaultExpression)
 
 public:
-    Q_INVOKABLE explicit TField(QObject *owner = nullptr);
+    Q_INVOKABLE explicit TField(TComponent *owner = nullptr);
     ~TField() override;
 
     TDataSet *DataSet() const;
@@ -277,4 +277,4 @@ using TFieldClass = const QMetaObject *;
 [[noreturn]] void RaiseInvalidFieldValue(const TField *field, const QVariant &value);
 
 // Makes a field of the class; raises EDatabaseError when the class cannot be made.
-TField *CreateFieldOfClass(TFieldClass fieldClass, QObject *owner);
+TField *CreateFieldOfClass(TFieldClass fieldClass, TComponent *owner);

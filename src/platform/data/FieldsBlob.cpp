@@ -29,7 +29,7 @@ bool IsWideMemo(TFieldType type)
 
 // --- TBinaryField
 
-TBinaryField::TBinaryField(QObject *owner) : TField(owner)
+TBinaryField::TBinaryField(TComponent *owner) : TField(owner)
 {
     SetDataType(ftBytes);
     TField::SetSize(16);
@@ -76,19 +76,19 @@ void TBinaryField::SetAsVariant(const QVariant &value)
         SetAsBytes(BytesOfVariant(value));
 }
 
-TBytesField::TBytesField(QObject *owner) : TBinaryField(owner)
+TBytesField::TBytesField(TComponent *owner) : TBinaryField(owner)
 {
     SetDataType(ftBytes);
 }
 
-TVarBytesField::TVarBytesField(QObject *owner) : TBinaryField(owner)
+TVarBytesField::TVarBytesField(TComponent *owner) : TBinaryField(owner)
 {
     SetDataType(ftVarBytes);
 }
 
 // --- TBlobField
 
-TBlobField::TBlobField(QObject *owner) : TField(owner)
+TBlobField::TBlobField(TComponent *owner) : TField(owner)
 {
     SetDataType(ftBlob);
 }
@@ -160,7 +160,7 @@ void TBlobField::SaveToFile(const QString &fileName) const
 
 // --- TMemoField
 
-TMemoField::TMemoField(QObject *owner) : TBlobField(owner)
+TMemoField::TMemoField(TComponent *owner) : TBlobField(owner)
 {
     SetDataType(ftMemo);
 }
@@ -214,12 +214,12 @@ void TMemoField::SetAsVariant(const QVariant &value)
         SetAsString(VarToStr(value));
 }
 
-TWideMemoField::TWideMemoField(QObject *owner) : TMemoField(owner)
+TWideMemoField::TWideMemoField(TComponent *owner) : TMemoField(owner)
 {
     SetDataType(ftWideMemo);
 }
 
-TGraphicField::TGraphicField(QObject *owner) : TBlobField(owner)
+TGraphicField::TGraphicField(TComponent *owner) : TBlobField(owner)
 {
     SetDataType(ftGraphic);
 }

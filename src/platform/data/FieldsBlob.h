@@ -13,7 +13,7 @@ class TBinaryField : public TField
     Q_OBJECT
 
 public:
-    Q_INVOKABLE explicit TBinaryField(QObject *owner = nullptr);
+    Q_INVOKABLE explicit TBinaryField(TComponent *owner = nullptr);
     int DataSize() const override { return Size(); }
     void SetAsBytes(const QByteArray &value) override;
     void SetAsString(const QString &value) override;
@@ -30,14 +30,14 @@ class TBytesField : public TBinaryField
 {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit TBytesField(QObject *owner = nullptr);
+    Q_INVOKABLE explicit TBytesField(TComponent *owner = nullptr);
 };
 
 class TVarBytesField : public TBinaryField
 {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit TVarBytesField(QObject *owner = nullptr);
+    Q_INVOKABLE explicit TVarBytesField(TComponent *owner = nullptr);
     int DataSize() const override { return Size() + 2; }
 };
 
@@ -47,7 +47,7 @@ class TBlobField : public TField
     Q_OBJECT
 
 public:
-    Q_INVOKABLE explicit TBlobField(QObject *owner = nullptr);
+    Q_INVOKABLE explicit TBlobField(TComponent *owner = nullptr);
 
     TFieldType BlobType() const { return DataType(); }
     void SetBlobType(TFieldType type) { SetDataType(type); }
@@ -79,7 +79,7 @@ class TMemoField : public TBlobField
     Q_OBJECT
 
 public:
-    Q_INVOKABLE explicit TMemoField(QObject *owner = nullptr);
+    Q_INVOKABLE explicit TMemoField(TComponent *owner = nullptr);
     void SetAsBytes(const QByteArray &value) override;
     void SetAsString(const QString &value) override;
     void SetAsVariant(const QVariant &value) override;
@@ -95,14 +95,14 @@ class TWideMemoField : public TMemoField
 {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit TWideMemoField(QObject *owner = nullptr);
+    Q_INVOKABLE explicit TWideMemoField(TComponent *owner = nullptr);
 };
 
 class TGraphicField : public TBlobField
 {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit TGraphicField(QObject *owner = nullptr);
+    Q_INVOKABLE explicit TGraphicField(TComponent *owner = nullptr);
 protected:
     QString ClassDescription() const override { return QStringLiteral("GRAPHIC"); }
 };

@@ -7,11 +7,11 @@
 
 #include <cmath>
 
-TDateTimeField::TDateTimeField(QObject *owner) : TDateTimeField(owner, ftDateTime)
+TDateTimeField::TDateTimeField(TComponent *owner) : TDateTimeField(owner, ftDateTime)
 {
 }
 
-TDateTimeField::TDateTimeField(QObject *owner, TFieldType type) : TField(owner)
+TDateTimeField::TDateTimeField(TComponent *owner, TFieldType type) : TField(owner)
 {
     SetDataType(type);
 }
@@ -129,6 +129,6 @@ void TDateTimeField::SetAsVariant(const QVariant &value)
     }
 }
 
-TDateField::TDateField(QObject *owner) : TDateTimeField(owner, ftDate) {}
-TTimeField::TTimeField(QObject *owner) : TDateTimeField(owner, ftTime) {}
-TSQLTimeStampField::TSQLTimeStampField(QObject *owner) : TDateTimeField(owner, ftTimeStamp) {}
+TDateField::TDateField(TComponent *owner) : TDateTimeField(owner, ftDate) {}
+TTimeField::TTimeField(TComponent *owner) : TDateTimeField(owner, ftTime) {}
+TSQLTimeStampField::TSQLTimeStampField(TComponent *owner) : TDateTimeField(owner, ftTimeStamp) {}

@@ -11,7 +11,7 @@ class TDateTimeField : public TField
     Q_PROPERTY(QString DisplayFormat READ DisplayFormat WRITE SetDisplayFormat)
 
 public:
-    Q_INVOKABLE explicit TDateTimeField(QObject *owner = nullptr);
+    Q_INVOKABLE explicit TDateTimeField(TComponent *owner = nullptr);
     QString DisplayFormat() const { return m_displayFormat; }
     virtual void SetDisplayFormat(const QString &format);
     int DataSize() const override { return 8; }
@@ -22,7 +22,7 @@ public:
     void SetAsVariant(const QVariant &value) override;
 
 protected:
-    TDateTimeField(QObject *owner, TFieldType type);
+    TDateTimeField(TComponent *owner, TFieldType type);
     QVariant GetAsVariant() const override;
     QString GetAsString() const override;
     double GetAsFloat() const override;
@@ -40,7 +40,7 @@ class TDateField : public TDateTimeField
 {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit TDateField(QObject *owner = nullptr);
+    Q_INVOKABLE explicit TDateField(TComponent *owner = nullptr);
     int DataSize() const override { return 4; }
 };
 
@@ -48,7 +48,7 @@ class TTimeField : public TDateTimeField
 {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit TTimeField(QObject *owner = nullptr);
+    Q_INVOKABLE explicit TTimeField(TComponent *owner = nullptr);
     int DataSize() const override { return 4; }
 };
 
@@ -56,6 +56,6 @@ class TSQLTimeStampField : public TDateTimeField
 {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit TSQLTimeStampField(QObject *owner = nullptr);
+    Q_INVOKABLE explicit TSQLTimeStampField(TComponent *owner = nullptr);
     int DataSize() const override { return 16; }
 };

@@ -50,7 +50,7 @@ void SetNumericValidChars(TFieldChars &chars, bool allowFraction)
 
 // --- TNumericField
 
-TNumericField::TNumericField(QObject *owner) : TField(owner)
+TNumericField::TNumericField(TComponent *owner) : TField(owner)
 {
     SetAlignment(taRightJustify);
     TFieldChars chars;
@@ -83,7 +83,7 @@ QString TNumericField::TextFormat(bool displayText) const
 
 // --- TWholeNumberField
 
-TWholeNumberField::TWholeNumberField(QObject *owner, TFieldType type, qint64 typeMin, qint64 typeMax)
+TWholeNumberField::TWholeNumberField(TComponent *owner, TFieldType type, qint64 typeMin, qint64 typeMax)
     : TNumericField(owner), m_typeMin(typeMin), m_typeMax(typeMax)
 {
     SetDataType(type);
@@ -185,11 +185,11 @@ void TWholeNumberField::SetAsVariant(const QVariant &value)
 
 // --- TIntegerField and the narrower kinds
 
-TIntegerField::TIntegerField(QObject *owner) : TIntegerField(owner, ftInteger, Int32Min, Int32Max)
+TIntegerField::TIntegerField(TComponent *owner) : TIntegerField(owner, ftInteger, Int32Min, Int32Max)
 {
 }
 
-TIntegerField::TIntegerField(QObject *owner, TFieldType type, qint64 typeMin, qint64 typeMax)
+TIntegerField::TIntegerField(TComponent *owner, TFieldType type, qint64 typeMin, qint64 typeMax)
     : TWholeNumberField(owner, type, typeMin, typeMax)
 {
 }
@@ -206,32 +206,32 @@ void TIntegerField::CheckRange(qint64 value) const
         RangeError(QString::number(value), QString::number(low), QString::number(high));
 }
 
-TSmallintField::TSmallintField(QObject *owner) : TIntegerField(owner, ftSmallint, -32768, 32767) {}
-TShortintField::TShortintField(QObject *owner) : TIntegerField(owner, ftShortint, -128, 127) {}
-TByteField::TByteField(QObject *owner) : TIntegerField(owner, ftByte, 0, 255) {}
-TWordField::TWordField(QObject *owner) : TIntegerField(owner, ftWord, 0, 65535) {}
-TAutoIncField::TAutoIncField(QObject *owner) : TIntegerField(owner, ftAutoInc, Int32Min, Int32Max) {}
+TSmallintField::TSmallintField(TComponent *owner) : TIntegerField(owner, ftSmallint, -32768, 32767) {}
+TShortintField::TShortintField(TComponent *owner) : TIntegerField(owner, ftShortint, -128, 127) {}
+TByteField::TByteField(TComponent *owner) : TIntegerField(owner, ftByte, 0, 255) {}
+TWordField::TWordField(TComponent *owner) : TIntegerField(owner, ftWord, 0, 65535) {}
+TAutoIncField::TAutoIncField(TComponent *owner) : TIntegerField(owner, ftAutoInc, Int32Min, Int32Max) {}
 
 // --- TLargeintField
 
-TLargeintField::TLargeintField(QObject *owner)
+TLargeintField::TLargeintField(TComponent *owner)
     : TLargeintField(owner, ftLargeint, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max())
 {
 }
 
-TLargeintField::TLargeintField(QObject *owner, TFieldType type, qint64 typeMin, qint64 typeMax)
+TLargeintField::TLargeintField(TComponent *owner, TFieldType type, qint64 typeMin, qint64 typeMax)
     : TWholeNumberField(owner, type, typeMin, typeMax)
 {
 }
 
-TLongWordField::TLongWordField(QObject *owner)
+TLongWordField::TLongWordField(TComponent *owner)
     : TLargeintField(owner, ftLongWord, 0, std::numeric_limits<quint32>::max())
 {
 }
 
 // --- TDoubleValueField
 
-TDoubleValueField::TDoubleValueField(QObject *owner, TFieldType type, int precision)
+TDoubleValueField::TDoubleValueField(TComponent *owner, TFieldType type, int precision)
     : TNumericField(owner), m_precision(precision)
 {
     SetDataType(type);
@@ -331,11 +331,11 @@ void TDoubleValueField::SetAsVariant(const QVariant &value)
 
 // --- TFloatField and its kinds
 
-TFloatField::TFloatField(QObject *owner) : TFloatField(owner, ftFloat, 15)
+TFloatField::TFloatField(TComponent *owner) : TFloatField(owner, ftFloat, 15)
 {
 }
 
-TFloatField::TFloatField(QObject *owner, TFieldType type, int precision) : TDoubleValueField(owner, type, precision)
+TFloatField::TFloatField(TComponent *owner, TFieldType type, int precision) : TDoubleValueField(owner, type, precision)
 {
 }
 
@@ -345,17 +345,17 @@ void TFloatField::CheckValue(double value) const
         RangeError(FloatToStr(value), FloatToStr(m_minValue), FloatToStr(m_maxValue));
 }
 
-TSingleField::TSingleField(QObject *owner) : TFloatField(owner, ftSingle, 7) {}
-TExtendedField::TExtendedField(QObject *owner) : TFloatField(owner, ftExtended, 18) {}
+TSingleField::TSingleField(TComponent *owner) : TFloatField(owner, ftSingle, 7) {}
+TExtendedField::TExtendedField(TComponent *owner) : TFloatField(owner, ftExtended, 18) {}
 
-TCurrencyField::TCurrencyField(QObject *owner) : TFloatField(owner, ftCurrency, 15)
+TCurrencyField::TCurrencyField(TComponent *owner) : TFloatField(owner, ftCurrency, 15)
 {
     SetCurrency(true);
 }
 
 // --- TBCDField
 
-TBCDField::TBCDField(QObject *owner) : TNumericField(owner)
+TBCDField::TBCDField(TComponent *owner) : TNumericField(owner)
 {
     SetDataType(ftBCD);
     TField::SetSize(4);
@@ -480,7 +480,7 @@ void TBCDField::SetAsVariant(const QVariant &value)
 
 // --- TFMTBCDField
 
-TFMTBCDField::TFMTBCDField(QObject *owner) : TDoubleValueField(owner, ftFMTBcd, 15)
+TFMTBCDField::TFMTBCDField(TComponent *owner) : TDoubleValueField(owner, ftFMTBcd, 15)
 {
     TField::SetSize(8);
 }
@@ -493,7 +493,7 @@ void TFMTBCDField::CheckTypeSize(int size) const
 
 // --- TBooleanField
 
-TBooleanField::TBooleanField(QObject *owner) : TField(owner)
+TBooleanField::TBooleanField(TComponent *owner) : TField(owner)
 {
     SetDataType(ftBoolean);
     SetDisplayValues(QString());

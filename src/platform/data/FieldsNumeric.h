@@ -14,7 +14,7 @@ class TNumericField : public TField
     Q_PROPERTY(QString EditFormat READ EditFormat WRITE SetEditFormat)
 
 public:
-    Q_INVOKABLE explicit TNumericField(QObject *owner = nullptr);
+    Q_INVOKABLE explicit TNumericField(TComponent *owner = nullptr);
     QString DisplayFormat() const { return m_displayFormat; }
     virtual void SetDisplayFormat(const QString &format);
     QString EditFormat() const { return m_editFormat; }
@@ -43,7 +43,7 @@ public:
     void SetAsVariant(const QVariant &value) override;
 
 protected:
-    TWholeNumberField(QObject *owner, TFieldType type, qint64 typeMin, qint64 typeMax);
+    TWholeNumberField(TComponent *owner, TFieldType type, qint64 typeMin, qint64 typeMax);
     QVariant GetAsVariant() const override;
     QString GetAsString() const override;
     int GetAsInteger() const override;
@@ -69,7 +69,7 @@ class TIntegerField : public TWholeNumberField
     Q_PROPERTY(int MaxValue READ MaxValue WRITE SetMaxValue)
 
 public:
-    Q_INVOKABLE explicit TIntegerField(QObject *owner = nullptr);
+    Q_INVOKABLE explicit TIntegerField(TComponent *owner = nullptr);
     int MinValue() const { return m_minValue; }
     void SetMinValue(int value) { m_minValue = value; }
     int MaxValue() const { return m_maxValue; }
@@ -77,7 +77,7 @@ public:
     int DataSize() const override { return 4; }
 
 protected:
-    TIntegerField(QObject *owner, TFieldType type, qint64 typeMin, qint64 typeMax);
+    TIntegerField(TComponent *owner, TFieldType type, qint64 typeMin, qint64 typeMax);
     void CheckRange(qint64 value) const override;
     int GetDefaultWidth() const override { return 11; }
 
@@ -90,7 +90,7 @@ class TSmallintField : public TIntegerField
 {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit TSmallintField(QObject *owner = nullptr);
+    Q_INVOKABLE explicit TSmallintField(TComponent *owner = nullptr);
     int DataSize() const override { return 2; }
 protected:
     int GetDefaultWidth() const override { return 6; }
@@ -100,7 +100,7 @@ class TShortintField : public TIntegerField
 {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit TShortintField(QObject *owner = nullptr);
+    Q_INVOKABLE explicit TShortintField(TComponent *owner = nullptr);
     int DataSize() const override { return 1; }
 protected:
     int GetDefaultWidth() const override { return 4; }
@@ -110,7 +110,7 @@ class TByteField : public TIntegerField
 {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit TByteField(QObject *owner = nullptr);
+    Q_INVOKABLE explicit TByteField(TComponent *owner = nullptr);
     int DataSize() const override { return 1; }
 protected:
     int GetDefaultWidth() const override { return 3; }
@@ -120,7 +120,7 @@ class TWordField : public TIntegerField
 {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit TWordField(QObject *owner = nullptr);
+    Q_INVOKABLE explicit TWordField(TComponent *owner = nullptr);
     int DataSize() const override { return 2; }
 protected:
     int GetDefaultWidth() const override { return 5; }
@@ -130,7 +130,7 @@ class TAutoIncField : public TIntegerField
 {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit TAutoIncField(QObject *owner = nullptr);
+    Q_INVOKABLE explicit TAutoIncField(TComponent *owner = nullptr);
 };
 
 // 64-bit integers; the unsigned 32-bit kind narrows the range.
@@ -139,11 +139,11 @@ class TLargeintField : public TWholeNumberField
     Q_OBJECT
 
 public:
-    Q_INVOKABLE explicit TLargeintField(QObject *owner = nullptr);
+    Q_INVOKABLE explicit TLargeintField(TComponent *owner = nullptr);
     int DataSize() const override { return 8; }
 
 protected:
-    TLargeintField(QObject *owner, TFieldType type, qint64 typeMin, qint64 typeMax);
+    TLargeintField(TComponent *owner, TFieldType type, qint64 typeMin, qint64 typeMax);
     int GetDefaultWidth() const override { return 15; }
 };
 
@@ -151,7 +151,7 @@ class TLongWordField : public TLargeintField
 {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit TLongWordField(QObject *owner = nullptr);
+    Q_INVOKABLE explicit TLongWordField(TComponent *owner = nullptr);
     int DataSize() const override { return 4; }
 protected:
     int GetDefaultWidth() const override { return 10; }
@@ -178,7 +178,7 @@ public:
     void SetAsVariant(const QVariant &value) override;
 
 protected:
-    TDoubleValueField(QObject *owner, TFieldType type, int precision);
+    TDoubleValueField(TComponent *owner, TFieldType type, int precision);
     QVariant GetAsVariant() const override;
     QString GetAsString() const override;
     int GetAsInteger() const override;
@@ -201,14 +201,14 @@ class TFloatField : public TDoubleValueField
     Q_PROPERTY(double MaxValue READ MaxValue WRITE SetMaxValue)
 
 public:
-    Q_INVOKABLE explicit TFloatField(QObject *owner = nullptr);
+    Q_INVOKABLE explicit TFloatField(TComponent *owner = nullptr);
     double MinValue() const { return m_minValue; }
     void SetMinValue(double value) { m_minValue = value; }
     double MaxValue() const { return m_maxValue; }
     void SetMaxValue(double value) { m_maxValue = value; }
 
 protected:
-    TFloatField(QObject *owner, TFieldType type, int precision);
+    TFloatField(TComponent *owner, TFieldType type, int precision);
     void CheckValue(double value) const override;
 
 private:
@@ -220,7 +220,7 @@ class TSingleField : public TFloatField
 {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit TSingleField(QObject *owner = nullptr);
+    Q_INVOKABLE explicit TSingleField(TComponent *owner = nullptr);
     int DataSize() const override { return 4; }
 };
 
@@ -228,14 +228,14 @@ class TExtendedField : public TFloatField
 {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit TExtendedField(QObject *owner = nullptr);
+    Q_INVOKABLE explicit TExtendedField(TComponent *owner = nullptr);
 };
 
 class TCurrencyField : public TFloatField
 {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit TCurrencyField(QObject *owner = nullptr);
+    Q_INVOKABLE explicit TCurrencyField(TComponent *owner = nullptr);
 };
 
 // Fixed-point values with up to four decimals (Size), kept as Currency.
@@ -246,7 +246,7 @@ class TBCDField : public TNumericField
     Q_PROPERTY(int Precision READ Precision WRITE SetPrecision)
 
 public:
-    Q_INVOKABLE explicit TBCDField(QObject *owner = nullptr);
+    Q_INVOKABLE explicit TBCDField(TComponent *owner = nullptr);
     bool IsCurrency() const { return m_currency; }
     void SetCurrency(bool value);
     int Precision() const { return m_precision; }
@@ -282,7 +282,7 @@ class TFMTBCDField : public TDoubleValueField
     Q_OBJECT
 
 public:
-    Q_INVOKABLE explicit TFMTBCDField(QObject *owner = nullptr);
+    Q_INVOKABLE explicit TFMTBCDField(TComponent *owner = nullptr);
     int DataSize() const override { return 34; }
 
 protected:
@@ -295,7 +295,7 @@ class TBooleanField : public TField
     Q_PROPERTY(QString DisplayValues READ DisplayValues WRITE SetDisplayValues)
 
 public:
-    Q_INVOKABLE explicit TBooleanField(QObject *owner = nullptr);
+    Q_INVOKABLE explicit TBooleanField(TComponent *owner = nullptr);
     // "true text;false text"; either part may be empty.
     QString DisplayValues() const { return m_displayValues; }
     void SetDisplayValues(const QString &values);

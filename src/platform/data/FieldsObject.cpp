@@ -4,7 +4,7 @@
 #include "DataSet.h"
 #include "Variants.h"
 
-TVariantField::TVariantField(QObject *owner) : TField(owner)
+TVariantField::TVariantField(TComponent *owner) : TField(owner)
 {
     SetDataType(ftVariant);
 }
@@ -35,17 +35,17 @@ bool TVariantField::GetAsBoolean() const { return Converted<bool>(VarAsBoolean, 
 TDateTime TVariantField::GetAsDateTime() const { return Converted<TDateTime>(VarAsDateTime, "DateTime"); }
 Currency TVariantField::GetAsCurrency() const { return Converted<Currency>(VarAsCurrency, "Currency"); }
 
-TInterfaceField::TInterfaceField(QObject *owner) : TField(owner)
+TInterfaceField::TInterfaceField(TComponent *owner) : TField(owner)
 {
     SetDataType(ftInterface);
 }
 
-TIDispatchField::TIDispatchField(QObject *owner) : TInterfaceField(owner)
+TIDispatchField::TIDispatchField(TComponent *owner) : TInterfaceField(owner)
 {
     SetDataType(ftIDispatch);
 }
 
-TObjectField::TObjectField(QObject *owner) : TField(owner)
+TObjectField::TObjectField(TComponent *owner) : TField(owner)
 {
     SetDataType(ftADT);
 }
@@ -62,22 +62,22 @@ void TObjectField::GetText(QString &text, bool displayText) const
     text = QStringLiteral("(%1)").arg(FieldTypeDescription(DataType()));
 }
 
-TADTField::TADTField(QObject *owner) : TObjectField(owner)
+TADTField::TADTField(TComponent *owner) : TObjectField(owner)
 {
     SetDataType(ftADT);
 }
 
-TArrayField::TArrayField(QObject *owner) : TObjectField(owner)
+TArrayField::TArrayField(TComponent *owner) : TObjectField(owner)
 {
     SetDataType(ftArray);
 }
 
-TReferenceField::TReferenceField(QObject *owner) : TObjectField(owner)
+TReferenceField::TReferenceField(TComponent *owner) : TObjectField(owner)
 {
     SetDataType(ftReference);
 }
 
-TDataSetField::TDataSetField(QObject *owner) : TObjectField(owner)
+TDataSetField::TDataSetField(TComponent *owner) : TObjectField(owner)
 {
     SetDataType(ftDataSet);
 }

@@ -10,7 +10,7 @@ class TVariantField : public TField
 {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit TVariantField(QObject *owner = nullptr);
+    Q_INVOKABLE explicit TVariantField(TComponent *owner = nullptr);
     void SetAsString(const QString &value) override { SetAsVariant(value); }
     void SetAsInteger(int value) override { SetAsVariant(value); }
     void SetAsFloat(double value) override { SetAsVariant(value); }
@@ -35,14 +35,14 @@ class TInterfaceField : public TField
 {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit TInterfaceField(QObject *owner = nullptr);
+    Q_INVOKABLE explicit TInterfaceField(TComponent *owner = nullptr);
 };
 
 class TIDispatchField : public TInterfaceField
 {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit TIDispatchField(QObject *owner = nullptr);
+    Q_INVOKABLE explicit TIDispatchField(TComponent *owner = nullptr);
 };
 
 // Base of the structured fields.
@@ -51,7 +51,7 @@ class TObjectField : public TField
     Q_OBJECT
     Q_PROPERTY(QString ObjectType READ ObjectType WRITE SetObjectType)
 public:
-    Q_INVOKABLE explicit TObjectField(QObject *owner = nullptr);
+    Q_INVOKABLE explicit TObjectField(TComponent *owner = nullptr);
     QString ObjectType() const { return m_objectType; }
     void SetObjectType(const QString &type) { m_objectType = type; }
 
@@ -67,21 +67,21 @@ class TADTField : public TObjectField
 {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit TADTField(QObject *owner = nullptr);
+    Q_INVOKABLE explicit TADTField(TComponent *owner = nullptr);
 };
 
 class TArrayField : public TObjectField
 {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit TArrayField(QObject *owner = nullptr);
+    Q_INVOKABLE explicit TArrayField(TComponent *owner = nullptr);
 };
 
 class TReferenceField : public TObjectField
 {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit TReferenceField(QObject *owner = nullptr);
+    Q_INVOKABLE explicit TReferenceField(TComponent *owner = nullptr);
 };
 
 // A field whose value is a set of nested records, shown by its own dataset.
@@ -89,7 +89,7 @@ class TDataSetField : public TObjectField
 {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit TDataSetField(QObject *owner = nullptr);
+    Q_INVOKABLE explicit TDataSetField(TComponent *owner = nullptr);
     ~TDataSetField() override;
     // The dataset over the nested records, made by the owning dataset on first use.
     TDataSet *NestedDataSet();

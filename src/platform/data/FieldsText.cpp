@@ -16,7 +16,7 @@ constexpr int GuidSize = 38;
 
 } // namespace
 
-TStringField::TStringField(QObject *owner) : TField(owner)
+TStringField::TStringField(TComponent *owner) : TField(owner)
 {
     SetDataType(ftString);
     TField::SetSize(DefaultStringSize);
@@ -126,12 +126,12 @@ void TStringField::SetAsVariant(const QVariant &value)
         SetAsString(VarToStr(value));
 }
 
-TWideStringField::TWideStringField(QObject *owner) : TStringField(owner)
+TWideStringField::TWideStringField(TComponent *owner) : TStringField(owner)
 {
     SetDataType(ftWideString);
 }
 
-TGuidField::TGuidField(QObject *owner) : TStringField(owner)
+TGuidField::TGuidField(TComponent *owner) : TStringField(owner)
 {
     SetDataType(ftGuid);
     TField::SetSize(GuidSize);

@@ -12,7 +12,7 @@ class TStringField : public TField
     Q_PROPERTY(bool FixedChar READ FixedChar WRITE SetFixedChar)
 
 public:
-    Q_INVOKABLE explicit TStringField(QObject *owner = nullptr);
+    Q_INVOKABLE explicit TStringField(TComponent *owner = nullptr);
 
     bool FixedChar() const { return DataType() == ftFixedChar; }
     void SetFixedChar(bool value);
@@ -42,7 +42,7 @@ class TWideStringField : public TStringField
     Q_OBJECT
 
 public:
-    Q_INVOKABLE explicit TWideStringField(QObject *owner = nullptr);
+    Q_INVOKABLE explicit TWideStringField(TComponent *owner = nullptr);
     int DataSize() const override { return (Size() + 1) * 2; }
 };
 
@@ -52,7 +52,7 @@ class TGuidField : public TStringField
     Q_OBJECT
 
 public:
-    Q_INVOKABLE explicit TGuidField(QObject *owner = nullptr);
+    Q_INVOKABLE explicit TGuidField(TComponent *owner = nullptr);
     void SetAsString(const QString &value) override;
 
 protected:
