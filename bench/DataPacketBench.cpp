@@ -1,6 +1,7 @@
 // Times the client dataset's XML data packets: filling, saving and loading 100,000 rows of
 // 8 fields, against parsing the same file with libxml2 alone.
 
+#include "BenchTiming.h"
 #include "ClientDataSet.h"
 #include "DateUtils.h"
 #include "TextFiles.h"
@@ -11,27 +12,17 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <vector>
 
 namespace {
 
 constexpr int RowCount = 100000;
 constexpr int Repeats = 3;
 
-// The best of a few runs, in milliseconds.
 double Time(const std::function<void()> &work)
 {
-    std::vector<double> runs;
-    for (int i = 0; i < Repeats; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        runs.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    return *std::min_element(runs.begin(), runs.end());
+    return BestOfRounds(Repeats, work);
 }
 
 void DefineFields(TClientDataSet &dataSet)

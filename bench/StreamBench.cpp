@@ -3,18 +3,16 @@
 // and reads it into a new collection.
 
 #include "BenchItem.h"
+#include "BenchTiming.h"
 #include "VorantStreams.h"
 
 #include "Classes.h"
 #include "DateUtils.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
-#include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <vector>
 
 namespace {
 
@@ -42,17 +40,9 @@ void Fill(TVorantCollection &items)
     }
 }
 
-// The best of a few rounds, in milliseconds.
 double Time(const std::function<void()> &work)
 {
-    std::vector<double> times;
-    for (int round = 0; round < Rounds; ++round) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    return *std::min_element(times.begin(), times.end());
+    return BestOfRounds(Rounds, work);
 }
 
 int RunStream20k()

@@ -1,9 +1,12 @@
 #include "TestSupport.h"
 
 #include "DateUtils.h"
+#include "Exceptions.h"
 #include "FormatSettings.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -59,6 +62,27 @@ QByteArray TTestFolder::Read(const QString &name) const
     if (!file.open(QIODevice::ReadOnly))
         return QByteArray();
     return file.readAll();
+}
+
+QString ErrorMessageOf(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const Exception &error) {
+        return error.Message();
+    }
+    return QString();
+}
+
+QByteArray EncodedImage(const char *format, int width, int height)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(QColor(255, 128, 0));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
 }
 
 void PrintTo(const QString &text, std::ostream *os)

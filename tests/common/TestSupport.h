@@ -28,5 +28,11 @@ private:
     QTemporaryDir m_dir;
 };
 
+// The message of the error (an Exception) the action raises; empty when it raises none.
+QString ErrorMessageOf(const std::function<void()> &action);
+
+// A picture of one orange colour, encoded in a Qt image format ("BMP", "PNG", "ICO").
+QByteArray EncodedImage(const char *format, int width = 3, int height = 2);
+
 // Lets GoogleTest print QString values in failure messages.
 void PrintTo(const QString &text, std::ostream *os);

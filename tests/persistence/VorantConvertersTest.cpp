@@ -51,16 +51,6 @@ std::unique_ptr<T> ReadXml(const QByteArray &xml)
     return std::unique_ptr<T>(qobject_cast<T *>(read.release()));
 }
 
-QString MessageOf(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const Exception &error) {
-        return error.Message();
-    }
-    return QString();
-}
-
 } // namespace
 
 TEST(VorantConverters, PersistentObjectIsAnElementWithIdAndAttributeElements)
@@ -180,7 +170,7 @@ TEST(VorantConverters, ValuesTheFormsCannotCarryRaiseStreamErrors)
         {"data for an object", [] { XmlToBinary("text"); }, QStringLiteral("Token non valido 'xtData'")},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(MessageOf(c.action), c.message) << c.what;
+        EXPECT_EQ(ErrorMessageOf(c.action), c.message) << c.what;
     EXPECT_THROW(XmlToBinary("<TFoo><Count>abc</Count></TFoo>"), EConvertError);
 }
 

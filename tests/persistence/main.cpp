@@ -1,7 +1,16 @@
+#include "ModelFixtures.h"
 #include "StreamFixtures.h"
 #include "TestSupport.h"
+#include "VorantPersistence.h"
 
 int main(int argc, char **argv)
 {
-    return RunHVTests(argc, argv, [] { RegisterStreamFixtures(); });
+    return RunHVTests(
+        argc, argv,
+        [] {
+            VorantPersistenceInitialize();
+            RegisterStreamFixtures();
+            RegisterModelFixtures();
+        },
+        [] { VorantPersistenceFinalize(); });
 }

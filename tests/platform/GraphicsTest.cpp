@@ -3,24 +3,8 @@
 
 #include "TestSupport.h"
 
-#include <QBuffer>
 
 #include <gtest/gtest.h>
-
-namespace {
-
-QByteArray EncodedImage(const char *format, int width = 3, int height = 2)
-{
-    QImage image(width, height, QImage::Format_ARGB32);
-    image.fill(QColor(255, 128, 0));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
-
-} // namespace
 
 TEST(Graphics, LoadsOnlyTheFormatOfTheClass)
 {

@@ -360,3 +360,39 @@ void VorantCheckClass(TClass aClass, TClass baseClass)
     if (aClass && baseClass && !InheritsFrom(aClass, baseClass))
         throw EVorantError(SInvalidClass().arg(::ClassName(aClass), ::ClassName(baseClass)));
 }
+
+// ---------------------------------------------------------------------------------------
+// TVorantAbstractAttribute
+
+TVorantAbstractAttribute::TVorantAbstractAttribute(const TInstanceArg &arg)
+    : m_owner(qobject_cast<TVorantAbstractObject *>(arg.Object))
+{
+}
+
+void TVorantAbstractAttribute::SetMetadata(TVorantCollectionItem *metadata)
+{
+    m_metadata = metadata;
+    Initialize();
+}
+
+TVorantCreateAttributeMethod &VorantCreateAttribute()
+{
+    static TVorantCreateAttributeMethod method = [] {
+        TVorantCreateAttributeMethod made;
+        made.Override(&TVorantAbstractAttribute::staticMetaObject,
+                      [](TClass aClass, TVorantAbstractObject *owner,
+                         TVorantCollectionItem *metadata) -> TVorantAbstractAttribute * {
+                          if (!HasConstructor(aClass))
+                              return nullptr;
+                          std::unique_ptr<QObject> made(ConstructClass(aClass, TInstanceArg(owner)));
+                          auto *attribute = qobject_cast<TVorantAbstractAttribute *>(made.get());
+                          if (!attribute)
+                              return nullptr;
+                          attribute->SetMetadata(metadata);
+                          made.release();
+                          return attribute;
+                      });
+        return made;
+    }();
+    return method;
+}

@@ -197,3 +197,43 @@ void VorantObjectTextToBinary(TStream &input, TStream &output);
 // EVorantError "Classe %s non valida. Attesa %s" when both are given and aClass does not
 // derive from baseClass.
 void VorantCheckClass(TClass aClass, TClass baseClass);
+
+// The base of persistent objects: a streamable that a connector stores.
+class TVorantAbstractObject : public TVorantStreamable
+{
+    Q_OBJECT
+
+public:
+    using TVorantStreamable::TVorantStreamable;
+};
+
+// The base of the attributes a persistent object holds: each knows its owner and its
+// attribute metadata (a named item of the model), neither of which it owns.
+class TVorantAbstractAttribute : public TVorantStreamable
+{
+    Q_OBJECT
+
+public:
+    // The argument's object is the owner.
+    explicit TVorantAbstractAttribute(const TInstanceArg &arg = {});
+
+    virtual TVorantAbstractObject *Owner() const { return m_owner; }
+    TVorantCollectionItem *Metadata() const { return m_metadata; }
+    // Stores the metadata and runs Initialize.
+    virtual void SetMetadata(TVorantCollectionItem *metadata);
+
+protected:
+    // Runs whenever metadata is attached.
+    virtual void Initialize() = 0;
+
+private:
+    TVorantAbstractObject *m_owner = nullptr;
+    TVorantCollectionItem *m_metadata = nullptr;
+};
+
+// The class-level constructor of attributes, Create(Owner, Metadata): here the class's
+// registered constructor with the owner, then SetMetadata; nullptr when the class has no
+// constructor or makes no attribute.
+using TVorantCreateAttributeMethod =
+    TClassMethod<TVorantAbstractAttribute *(TClass, TVorantAbstractObject *, TVorantCollectionItem *)>;
+TVorantCreateAttributeMethod &VorantCreateAttribute();

@@ -390,6 +390,20 @@ void TVorantTextToBinaryConverter::ConvertProperties(const QString &stopTag)
     m_writer.WriteListEnd();
 }
 
+QString TVorantTextToBinaryConverter::ConvertLeadingProperties()
+{
+    for (;;) {
+        const QString tag = m_processor.PeekTagName();
+        const TPropInfo prop = tag.startsWith(QLatin1Char('/')) ? TPropInfo() : GetPropInfo(ObjectClass(), tag);
+        if (!prop.IsValid()) {
+            m_writer.WriteListEnd();
+            return tag;
+        }
+        m_processor.ReadTag();
+        ConvertPropertyElement(prop, ReadElementText(tag));
+    }
+}
+
 void TVorantTextToBinaryConverter::ConvertPropertyElement(const TPropInfo &prop, const QString &text)
 {
     const TTextValue kind = TextValueOfProperty(prop);

@@ -105,6 +105,10 @@ public:
     // a published property of the current class becomes that property's value by the
     // property's kind; other elements are skipped. Then the end marker.
     void ConvertProperties(const QString &stopTag);
+    // Each element naming a published property of the current class, up to the first tag
+    // that names none (an end tag included), which stays unread; then the end marker.
+    // Answers that tag's name, for an object whose properties something else follows.
+    QString ConvertLeadingProperties();
 
     // A persistent object's content: the "Id" element (an empty id without one), then
     // each element until the object's end tag as an attribute record of the kind lookup

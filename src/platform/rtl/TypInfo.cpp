@@ -309,10 +309,10 @@ bool TPropInfo::IsDateTime() const
 TFloatType TPropInfo::FloatType() const
 {
     if (IsCurrency())
-        return ftCurr;
+        return TFloatType::ftCurr;
     if (m_property.metaType().id() == QMetaType::Float)
-        return ftSingle;
-    return ftDouble;
+        return TFloatType::ftSingle;
+    return TFloatType::ftDouble;
 }
 
 const QMetaObject *TPropInfo::ClassType() const

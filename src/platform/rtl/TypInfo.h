@@ -52,8 +52,9 @@ enum TTypeKind {
 
 QString TypeKindName(TTypeKind kind);
 
-// What a float property holds.
-enum TFloatType { ftSingle, ftDouble, ftExtended, ftComp, ftCurr };
+// What a float property holds. Scoped: the dataset field types use the names ftSingle
+// and ftExtended too.
+enum class TFloatType { ftSingle, ftDouble, ftExtended, ftComp, ftCurr };
 
 // The description of one published property.
 class TPropInfo
