@@ -3,6 +3,7 @@
 
 #include "ClientDataSet.h"
 #include "DataSource.h"
+#include "IndexDefs.h"
 #include "Streams.h"
 #include "TestSupport.h"
 #include "Variants.h"
@@ -51,6 +52,20 @@ TEST(ClientDataSet, IndexFieldNamesKeepRecordsInKeyOrder)
     EXPECT_EQ(dataSet->RecNo(), 1);
     dataSet->SetIndexFieldNames("");
     EXPECT_EQ(Column(*dataSet, "ComponentName"), QStringList({"Self", "Button1", "Button1", "Aaa"}));
+}
+
+TEST(IndexDefs, DefinitionsKnowTheirPosition)
+{
+    TIndexDefs defs;
+    defs.Add("A", "X", TIndexOptions());
+    TIndexDef *second = defs.Add("B", "Y", ixUnique);
+    EXPECT_EQ(second->Index(), 1);
+    EXPECT_EQ(second->Collection(), &defs);
+    second->Assign(*defs[0]);
+    EXPECT_EQ(second->Index(), 1);
+    defs.Delete(0);
+    EXPECT_EQ(second->Index(), 0);
+    EXPECT_EQ(TIndexDef("C", "Z", TIndexOptions()).Index(), -1);
 }
 
 TEST(ClientDataSet, UniqueIndexRefusesADuplicateKeyAndKeepsTheRecordInEdit)

@@ -176,3 +176,18 @@ TEST(FilePaths, FindsNamesWrittenInAnotherCase)
     const QString missing = folder.File("xmlclasses/none.xml");
     EXPECT_EQ(ResolvePathCase(missing), missing);
 }
+
+TEST(FilePaths, SearchFolderListsFoldersAndHiddenNamesOnlyWhenAsked)
+{
+    TTestFolder folder;
+    for (const char *name : {"b.txt", "A.TXT", "_c.txt", ".hidden.txt", "Sub.txt/x", "other.xml"})
+        folder.Write(name, "x");
+    // Upper-cased ordinal order: "_" sorts after the letters.
+    EXPECT_EQ(SearchFolder(folder.Path(), "*.txt", 0), QStringList({"A.TXT", "b.txt", "_c.txt"}));
+    EXPECT_EQ(SearchFolder(folder.Path(), "*.TXT", faDirectory), QStringList({"A.TXT", "b.txt", "Sub.txt", "_c.txt"}));
+    EXPECT_EQ(SearchFolder(folder.Path(), "?.txt", faHidden), QStringList({"A.TXT", "b.txt"}));
+    EXPECT_EQ(SearchFolder(folder.Path(), "*", faAnyFile),
+              QStringList({".hidden.txt", "A.TXT", "b.txt", "other.xml", "Sub.txt", "_c.txt"}));
+    EXPECT_EQ(SearchFolder(folder.Path(), "*.*", faHidden).size(), 5);
+    EXPECT_TRUE(SearchFolder(folder.File("missing"), "*", faAnyFile).isEmpty());
+}

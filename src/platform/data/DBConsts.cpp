@@ -44,3 +44,4 @@ QString SFilterExpressionError() { return QStringLiteral("Filter expression inco
 QString SFilterUnknownField() { return QStringLiteral("Field '%1' in the filter expression not found"); }
 QString SNotABlobField() { return QStringLiteral("Field '%1' is not a blob field"); }
 QString SNoNestedDataSet() { return QStringLiteral("Nested datasets are not supported in data packets"); }
+QString SInvalidSQLName() { return QStringLiteral("'%1' is not a valid table or field name for an SQL statement"); }

@@ -48,3 +48,4 @@ QString SFilterExpressionError();
 QString SFilterUnknownField();
 QString SNotABlobField();
 QString SNoNestedDataSet();
+QString SInvalidSQLName();

@@ -102,5 +102,16 @@ bool IsIntegerFieldType(TFieldType type);  // every integer kind and auto-increm
 bool IsNumericFieldType(TFieldType type);  // integers, floats, currency and BCDs
 bool IsDateTimeFieldType(TFieldType type); // dates, times, date-times and time stamps
 
+// The position of an item in the collection it belongs to; -1 without one or when absent.
+template <class TCollection, class TItem>
+int PositionInCollection(const TCollection *collection, const TItem *item)
+{
+    for (int i = 0; collection && i < collection->Count(); ++i) {
+        if (collection->Items(i) == item)
+            return i;
+    }
+    return -1;
+}
+
 // Raises EDatabaseError; the message is prefixed with the component's name when it has one.
 [[noreturn]] void DatabaseError(const QString &message, const QObject *component = nullptr);

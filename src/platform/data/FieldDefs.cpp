@@ -12,13 +12,7 @@ TFieldDef::TFieldDef(TFieldDefs *collection, const QString &name, TFieldType dat
 
 int TFieldDef::Index() const
 {
-    if (!m_collection)
-        return -1;
-    for (int i = 0; i < m_collection->Count(); ++i) {
-        if (m_collection->Items(i) == this)
-            return i;
-    }
-    return -1;
+    return PositionInCollection(m_collection, this);
 }
 
 TField *TFieldDef::CreateField(TComponent *owner) const

@@ -46,9 +46,16 @@ bool TIndexDef::IsCaseInsensitiveField(const QString &fieldName) const
     return m_options.testFlag(ixCaseInsensitive) || ListHasName(m_caseInsFields, fieldName);
 }
 
+int TIndexDef::Index() const
+{
+    return PositionInCollection(m_collection, this);
+}
+
 void TIndexDef::Assign(const TIndexDef &source)
 {
+    TIndexDefs *const collection = m_collection;
     *this = source;
+    m_collection = collection;
 }
 
 TIndexDef *TIndexDefs::Items(int index) const
@@ -61,6 +68,7 @@ TIndexDef *TIndexDefs::Items(int index) const
 TIndexDef *TIndexDefs::AddIndexDef()
 {
     m_items.push_back(std::make_unique<TIndexDef>(QString(), QString(), TIndexOptions()));
+    m_items.back()->m_collection = this;
     m_updated = false;
     return m_items.back().get();
 }

@@ -19,6 +19,9 @@ class TIndexDef
 public:
     TIndexDef(const QString &name, const QString &fields, TIndexOptions options);
 
+    // The list the definition belongs to, and its position there (-1 for one on its own).
+    TIndexDefs *Collection() const { return m_collection; }
+    int Index() const;
     QString Name() const { return m_name; }
     void SetName(const QString &name) { m_name = name; }
     QString Fields() const { return m_fields; }
@@ -43,6 +46,8 @@ public:
     void Assign(const TIndexDef &source);
 
 private:
+    friend class TIndexDefs;
+    TIndexDefs *m_collection = nullptr;
     QString m_name;
     QString m_fields;
     TIndexOptions m_options;

@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
 
 namespace {
 
@@ -169,4 +172,43 @@ QStringList FileNamesInFolder(const QString &folder, const QString &mask)
 {
     QDir dir(folder);
     return dir.entryList(QStringList{mask}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+namespace {
+
+QRegularExpression MaskExpression(const QString &mask)
+{
+    // Windows reads "*.*" as every name, with or without an extension.
+    const QString pattern = mask.isEmpty() || mask == QLatin1String("*.*") ? QStringLiteral("*") : mask;
+    return QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern),
+                              QRegularExpression::CaseInsensitiveOption);
+}
+
+bool IsListed(const QFileInfo &entry, int attributes)
+{
+    if (entry.isDir() && !(attributes & faDirectory))
+        return false;
+    if (entry.fileName().startsWith(QLatin1Char('.')) && !(attributes & faHidden))
+        return false;
+    return true;
+}
+
+} // namespace
+
+QStringList SearchFolder(const QString &folder, const QString &mask, int attributes)
+{
+    const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
+    const QRegularExpression expression = MaskExpression(mask);
+    const QFileInfoList entries = dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                                    QDir::NoSort);
+    QStringList names;
+    for (const QFileInfo &entry : entries) {
+        if (expression.match(entry.fileName()).hasMatch() && IsListed(entry, attributes))
+            names << entry.fileName();
+    }
+    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+        const int folded = a.toUpper().compare(b.toUpper());
+        return folded != 0 ? folded < 0 : a < b;
+    });
+    return names;
 }

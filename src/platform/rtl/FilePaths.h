@@ -41,3 +41,21 @@ QString FindFileIgnoringCase(const QString &folder, const QString &name);
 
 // File names of a folder that match a wildcard mask ("*.xml"), sorted, without the folder.
 QStringList FileNamesInFolder(const QString &folder, const QString &mask = QStringLiteral("*"));
+
+// File attributes as a folder search asks for them: plain files are always listed, the
+// other kinds only when their bit is asked for.
+inline constexpr int faReadOnly = 0x00000001;
+inline constexpr int faHidden = 0x00000002;
+inline constexpr int faSysFile = 0x00000004;
+inline constexpr int faVolumeID = 0x00000008;
+inline constexpr int faDirectory = 0x00000010;
+inline constexpr int faArchive = 0x00000020;
+inline constexpr int faNormal = 0x00000080;
+inline constexpr int faSymLink = 0x00000400;
+inline constexpr int faAnyFile = 0x000001FF;
+
+// The names (without folder) of a folder's entries that match a wildcard mask, ignoring
+// case ("*.*" matches every name), sorted by their upper-cased text as Windows lists them.
+// Folders are listed only with faDirectory, names beginning with "." only with faHidden;
+// "." and ".." never.
+QStringList SearchFolder(const QString &folder, const QString &mask, int attributes);
