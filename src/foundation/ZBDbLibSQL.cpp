@@ -100,10 +100,13 @@ public:
     void Finish() { Emit(); }
 
 private:
+    // Blank, or a line comment.
     static bool IsSkipped(const QString &kept)
     {
-        const QString trimmed = Trim(kept);
-        return trimmed.isEmpty() || trimmed.startsWith(QLatin1String("--"));
+        qsizetype first = 0;
+        while (first < kept.size() && kept.at(first) <= QLatin1Char(' '))
+            ++first;
+        return first == kept.size() || QStringView(kept).mid(first).startsWith(QLatin1String("--"));
     }
 
     // The line without its block comments; the positions (in the kept text) of the
@@ -113,6 +116,12 @@ private:
         QString kept;
         kept.reserve(line.size());
         const QChar terminator = m_terminator.size() == 1 ? m_terminator.at(0) : QChar();
+        // The kept characters are appended a run at a time: a run ends where a comment begins.
+        qsizetype runStart = m_inComment ? -1 : 0;
+        const auto flush = [&](qsizetype end) {
+            if (runStart >= 0)
+                kept += line.mid(runStart, end - runStart);
+        };
         for (qsizetype i = 0; i < line.size(); ++i) {
             const QChar ch = line.at(i);
             const QChar next = i + 1 < line.size() ? line.at(i + 1) : QChar();
@@ -120,26 +129,22 @@ private:
                 if (ch == QLatin1Char('*') && next == QLatin1Char('/')) {
                     m_inComment = false;
                     ++i;
+                    runStart = i + 1;
                 }
                 continue;
             }
             if (!m_quote.isNull()) {
-                kept += ch;
-                if (ch == m_quote) {
-                    if (next == m_quote) {
-                        kept += next;
-                        ++i;
-                    } else {
-                        m_quote = QChar();
-                    }
-                }
+                if (ch == m_quote && next == m_quote)
+                    ++i;
+                else if (ch == m_quote)
+                    m_quote = QChar();
                 continue;
             }
-            if (ch == QLatin1Char('-') && next == QLatin1Char('-')) {
-                kept += line.mid(i);
+            if (ch == QLatin1Char('-') && next == QLatin1Char('-'))
                 break;
-            }
             if (ch == QLatin1Char('/') && next == QLatin1Char('*')) {
+                flush(i);
+                runStart = -1;
                 m_inComment = true;
                 ++i;
                 continue;
@@ -147,9 +152,9 @@ private:
             if (ch == QLatin1Char('\'') || ch == QLatin1Char('"'))
                 m_quote = ch;
             else if (!terminator.isNull() && ch == terminator)
-                terminators.push_back(kept.size());
-            kept += ch;
+                terminators.push_back(kept.size() + (i - runStart));
         }
+        flush(line.size());
         return kept;
     }
 

@@ -279,7 +279,7 @@ void TWriter::WritePropertiesUnder(const QObject *instance, const QString &prefi
 
 void TWriter::WritePropertyUnder(const QObject *instance, const TPropInfo &prop, const QString &prefix, int depth)
 {
-    if (!prop.IsReadable() || !prop.IsStored())
+    if (!prop.IsReadable() || !IsStoredProp(instance, prop))
         return;
     const QString name = prefix + prop.Name();
     if (prop.Kind() == tkClass) {

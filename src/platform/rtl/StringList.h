@@ -150,6 +150,10 @@ public:
 protected:
     int CompareStrings(const QString &a, const QString &b) const override;
     void SetUpdateState(bool updating) override;
+    // The notices before and after every change of the lines; OnChanging and OnChange fire
+    // from them outside an update bracket.
+    virtual void Changing();
+    virtual void Changed();
 
 private:
     struct TItem
@@ -160,8 +164,6 @@ private:
 
     void CheckIndex(int index) const;
     void InsertItem(int index, const QString &text, void *object);
-    void Changing();
-    void Changed();
 
     std::vector<TItem> m_items;
     bool m_sorted = false;

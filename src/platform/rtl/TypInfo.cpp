@@ -768,3 +768,11 @@ bool VarIsObject(const QVariant &value)
 {
     return value.isValid() && (value.metaType().flags() & QMetaType::PointerToQObject);
 }
+
+bool IsStoredProp(const QObject *instance, const TPropInfo &prop)
+{
+    if (!prop.IsStored())
+        return false;
+    const auto *condition = dynamic_cast<const IStoredProperties *>(instance);
+    return !condition || condition->IsPropertyStored(prop.Name());
+}

@@ -154,6 +154,20 @@ void SetPropValue(QObject *instance, const TPropInfo &prop, const QVariant &valu
 // Whether the value equals the property's declared default (false when none is declared).
 bool IsDefaultPropValue(const QObject *instance, const TPropInfo &prop);
 
+// Implemented by a class some of whose properties are written to a stream only under a
+// condition of their own: a Qt 6 property declares STORED true or false, never a function.
+class IStoredProperties
+{
+public:
+    virtual ~IStoredProperties() = default;
+    // False keeps the named property out of the stream.
+    virtual bool IsPropertyStored(const QString &name) const = 0;
+};
+
+// The property is declared stored and, when the instance has a condition of its own
+// (IStoredProperties), the condition holds.
+bool IsStoredProp(const QObject *instance, const TPropInfo &prop);
+
 // A variant holding an object pointer, and the pointer back (nullptr for anything else).
 QVariant VarFromObject(QObject *object);
 QObject *VarToObject(const QVariant &value);
