@@ -63,8 +63,8 @@ QString Blanks(int count)
     return QString(count, QLatin1Char(' '));
 }
 
-// A pattern formatted with ":00" after it, then cut back: the date-time formatter reads
-// "mm" after "hh" as minutes only when seconds may follow.
+// The pattern formatted with a seconds part of "00", then cut back to hours and minutes:
+// "mm" right after "hh" reads as minutes whatever follows.
 QString FormatCutSeconds(const QString &pattern, TDateTime value)
 {
     const QString text = FormatDateTime(pattern + TimeSeparator() + QStringLiteral("00"), value);
