@@ -141,6 +141,18 @@ class TVorantSimple : public TVorantAttribute
 
 public:
     using TVorantAttribute::TVorantAttribute;
+
+protected:
+    // With metadata Initialize, without it clear (the kind's empty value); then changed.
+    template <typename Clear>
+    void ResetValue(Clear clear)
+    {
+        if (Metadata())
+            Initialize();
+        else
+            clear();
+        Changed();
+    }
 };
 
 // The base of the kinds that hold objects.

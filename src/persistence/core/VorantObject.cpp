@@ -171,6 +171,7 @@ TVorantObject *TVorantObject::Retrieve(TClass aClass, const QString &objectId, b
 {
     TVorantConnector *resolved = VorantResolveConnector(connector);
     TVorantObjectStore *store = resolved->EnsureObjectStore(aClass);
+    // The cache is keyed by the stored form of the id, the form a retrieval reads.
     if (TVorantObject *cached = store->Find(VorantReformatID()(aClass, objectId))) {
         cached->AddRef();
         if (refresh) {

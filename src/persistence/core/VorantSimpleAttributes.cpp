@@ -67,6 +67,27 @@ QString BooleanText(bool value)
     return value ? STrueText() : SFalseText();
 }
 
+// A number is at its default when its text is the DefaultValue, or zero without one.
+bool IsDefaultNumber(const TVorantAttribute &attribute, bool isZero)
+{
+    const TVorantAttributeMetadata *metadata = attribute.Metadata();
+    return HasDefaultValue(metadata) ? attribute.AsString() == metadata->DefaultValue() : isZero;
+}
+
+bool IsNullValue(const TVorantAttribute &attribute, bool isEmpty)
+{
+    return AllowsNull(attribute.Metadata()) && isEmpty;
+}
+
+// A source of the same kind (or a subclass) gives its value through the Value write.
+template <typename Kind>
+void AssignSameKind(Kind &target, const TPersistent *source)
+{
+    target.TVorantSimple::Assign(source);
+    if (const auto *other = qobject_cast<const Kind *>(source))
+        target.SetValue(other->Value());
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -123,29 +144,22 @@ QString TVorantInteger::DisplayText() const
 
 bool TVorantInteger::IsDefault() const
 {
-    const TVorantAttributeMetadata *metadata = Metadata();
-    return HasDefaultValue(metadata) ? AsString() == metadata->DefaultValue() : m_value == 0;
+    return IsDefaultNumber(*this, m_value == 0);
 }
 
 bool TVorantInteger::IsNull() const
 {
-    return AllowsNull(Metadata()) && m_value == 0;
+    return IsNullValue(*this, m_value == 0);
 }
 
 void TVorantInteger::Reset()
 {
-    if (Metadata())
-        Initialize();
-    else
-        m_value = 0;
-    Changed();
+    ResetValue([this] { m_value = 0; });
 }
 
 void TVorantInteger::Assign(const TPersistent *source)
 {
-    TVorantSimple::Assign(source);
-    if (const auto *other = qobject_cast<const TVorantInteger *>(source))
-        SetValue(other->Value());
+    AssignSameKind(*this, source);
 }
 
 void TVorantInteger::ReadValue(TVorantReader &reader)
@@ -223,29 +237,22 @@ QString TVorantFloat::DisplayText() const
 
 bool TVorantFloat::IsDefault() const
 {
-    const TVorantAttributeMetadata *metadata = Metadata();
-    return HasDefaultValue(metadata) ? AsString() == metadata->DefaultValue() : m_value == 0;
+    return IsDefaultNumber(*this, m_value == 0);
 }
 
 bool TVorantFloat::IsNull() const
 {
-    return AllowsNull(Metadata()) && m_value == 0;
+    return IsNullValue(*this, m_value == 0);
 }
 
 void TVorantFloat::Reset()
 {
-    if (Metadata())
-        Initialize();
-    else
-        m_value = 0;
-    Changed();
+    ResetValue([this] { m_value = 0; });
 }
 
 void TVorantFloat::Assign(const TPersistent *source)
 {
-    TVorantNumeric::Assign(source);
-    if (const auto *other = qobject_cast<const TVorantFloat *>(source))
-        SetValue(other->Value());
+    AssignSameKind(*this, source);
 }
 
 void TVorantFloat::ReadValue(TVorantReader &reader)
@@ -333,30 +340,22 @@ QString TVorantCurrency::DisplayText() const
 
 bool TVorantCurrency::IsDefault() const
 {
-    const TVorantAttributeMetadata *metadata = Metadata();
-    return HasDefaultValue(metadata) ? AsString() == metadata->DefaultValue() : m_value.Raw() == 0;
+    return IsDefaultNumber(*this, m_value.Raw() == 0);
 }
 
 bool TVorantCurrency::IsNull() const
 {
-    return AllowsNull(Metadata()) && m_value.Raw() == 0;
+    return IsNullValue(*this, m_value.Raw() == 0);
 }
 
 void TVorantCurrency::Reset()
 {
-    TVorantNumeric::Reset();
-    if (Metadata())
-        Initialize();
-    else
-        m_value = Currency();
-    Changed();
+    ResetValue([this] { m_value = Currency(); });
 }
 
 void TVorantCurrency::Assign(const TPersistent *source)
 {
-    TVorantNumeric::Assign(source);
-    if (const auto *other = qobject_cast<const TVorantCurrency *>(source))
-        SetValue(other->Value());
+    AssignSameKind(*this, source);
 }
 
 void TVorantCurrency::ReadValue(TVorantReader &reader)
@@ -430,23 +429,17 @@ bool TVorantBoolean::IsDefault() const
 
 bool TVorantBoolean::IsNull() const
 {
-    return AllowsNull(Metadata()) && !m_value;
+    return IsNullValue(*this, !m_value);
 }
 
 void TVorantBoolean::Reset()
 {
-    if (Metadata())
-        Initialize();
-    else
-        m_value = false;
-    Changed();
+    ResetValue([this] { m_value = false; });
 }
 
 void TVorantBoolean::Assign(const TPersistent *source)
 {
-    TVorantSimple::Assign(source);
-    if (const auto *other = qobject_cast<const TVorantBoolean *>(source))
-        SetValue(other->Value());
+    AssignSameKind(*this, source);
 }
 
 void TVorantBoolean::ReadValue(TVorantReader &reader)
@@ -533,18 +526,12 @@ void TVorantString::SetAsVariant(const QVariant &value)
 
 void TVorantString::Reset()
 {
-    if (Metadata())
-        Initialize();
-    else
-        m_value.clear();
-    Changed();
+    ResetValue([this] { m_value.clear(); });
 }
 
 void TVorantString::Assign(const TPersistent *source)
 {
-    TVorantSimple::Assign(source);
-    if (const auto *other = qobject_cast<const TVorantString *>(source))
-        SetValue(other->Value());
+    AssignSameKind(*this, source);
 }
 
 void TVorantString::ReadValue(TVorantReader &reader)
@@ -619,23 +606,17 @@ bool TVorantCustomDateTime::IsDefault() const
 
 bool TVorantCustomDateTime::IsNull() const
 {
-    return AllowsNull(Metadata()) && m_value.Value == 0;
+    return IsNullValue(*this, m_value.Value == 0);
 }
 
 void TVorantCustomDateTime::Reset()
 {
-    if (Metadata())
-        Initialize();
-    else
-        m_value = TDateTime();
-    Changed();
+    ResetValue([this] { m_value = TDateTime(); });
 }
 
 void TVorantCustomDateTime::Assign(const TPersistent *source)
 {
-    TVorantSimple::Assign(source);
-    if (const auto *other = qobject_cast<const TVorantCustomDateTime *>(source))
-        SetValue(other->Value());
+    AssignSameKind(*this, source);
 }
 
 void TVorantCustomDateTime::ReadValue(TVorantReader &reader)
