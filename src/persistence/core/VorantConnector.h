@@ -60,8 +60,9 @@ public:
 
     // Nested transactions open one storage transaction; only the outermost commit or
     // rollback reaches the storage and ends the snapshots of the transacted objects
-    // (CommitState or RestoreState on each, in order). The list is emptied even when
-    // that fails. Nothing happens without UseTransactions.
+    // (CommitState or RestoreState on each, in order; a failed storage step restores them
+    // all). The list is emptied even when that fails. Nothing happens without
+    // UseTransactions.
     void StartTransaction();
     void CommitTransaction();
     void RollbackTransaction();
@@ -100,7 +101,8 @@ protected:
 
 private:
     // Lowers the level; at the outermost end runs the storage step, then endState on each
-    // transacted object, and empties the list in every case.
+    // transacted object (RestoreState when the storage step failed), and empties the list
+    // in every case.
     void EndTransaction(void (TVorantConnector::*storageStep)(), void (TVorantObject::*endState)());
 
     std::unique_ptr<TVorantBroker> m_broker;
