@@ -2,6 +2,8 @@
 
 #include "TextFiles.h"
 
+#include <QString>
+
 QString TestModelFile()
 {
     return QStringLiteral(HV_TEST_FIXTURES "/persistence/TestModel.xml");
@@ -27,8 +29,112 @@ QStringList MapNames(const TVorantAttributeMap *map)
     return names;
 }
 
+// ---------------------------------------------------------------------------------------
+// TModelClassScope
+
+TModelClassScope::TModelClassScope(const char *className, std::initializer_list<TTestAttributeSpec> attributes,
+                                   TVorantPersistence persistence)
+    : m_className(QString::fromLatin1(className))
+{
+    TVorantClassMetadata *classMetadata = VorantModel().ClassMetadatas()->Add();
+    classMetadata->SetName(m_className);
+    classMetadata->SetPersistence(persistence);
+    for (const TTestAttributeSpec &spec : attributes) {
+        TVorantAttributeMetadata *attribute = classMetadata->AttributeMetadatas()->Add();
+        attribute->SetName(QString::fromLatin1(spec.Name));
+        attribute->SetAttributeType(spec.Type);
+        attribute->SetDefaultValue(QString::fromUtf8(spec.DefaultValue));
+        attribute->SetIsRequired(spec.IsRequired);
+        attribute->SetEditMask(QString::fromUtf8(spec.EditMask));
+        attribute->SetUseNull(spec.UseNull);
+    }
+}
+
+TModelClassScope::~TModelClassScope()
+{
+    TVorantClassMetadatas *classes = VorantModel().ClassMetadatas();
+    classes->Remove(classes->Find(m_className));
+}
+
+TVorantClassMetadata *TModelClassScope::Metadata() const
+{
+    return VorantModel().ClassMetadatas()->Find(m_className);
+}
+
+TVorantAttributeMetadata *TModelClassScope::Attribute(const char *name) const
+{
+    return Metadata()->AttributeMetadatas()->Find(QString::fromLatin1(name));
+}
+
+// ---------------------------------------------------------------------------------------
+// TTestItem
+
+QStringList &TTestItem::Log()
+{
+    static QStringList log;
+    return log;
+}
+
+QString &TTestItem::FinalizeError()
+{
+    static QString error;
+    return error;
+}
+
+TVorantOperationVerdict &TTestItem::Verdict()
+{
+    static TVorantOperationVerdict verdict = ovProceed;
+    return verdict;
+}
+
+void TTestItem::ResetHooks()
+{
+    Log().clear();
+    FinalizeError().clear();
+    Verdict() = ovProceed;
+}
+
+QString TTestItem::Greet(TParams *params)
+{
+    return QStringLiteral("Hello ") + params->ParamByName(QStringLiteral("Who"))->AsString();
+}
+
+int TTestItem::Count(TParams *)
+{
+    return 1;
+}
+
+void TTestItem::AfterAttributeChange(TVorantAttribute *attribute)
+{
+    Log().append(QStringLiteral("AfterAttributeChange:") + attribute->Name());
+}
+
+void TTestItem::Finalize()
+{
+    Log().append(QStringLiteral("Finalize"));
+    if (!FinalizeError().isEmpty())
+        throw Exception(FinalizeError());
+}
+
+std::unique_ptr<TModelClassScope> AddTestItemModel()
+{
+    return std::make_unique<TModelClassScope>("TTestItem", std::initializer_list<TTestAttributeSpec>{
+                                                               {"Code", atString, "", true},
+                                                               {"Name", atString},
+                                                               {"Count", atInteger, "7"},
+                                                               {"Ratio", atFloat},
+                                                               {"Price", atCurrency},
+                                                               {"Flag", atBoolean},
+                                                               {"Born", atDateTime},
+                                                               {"Day", atDate},
+                                                               {"Hour", atTime},
+                                                               {"Kind", atEnum},
+                                                           });
+}
+
 void RegisterModelFixtures()
 {
     RegisterClass<TTestAttribute>();
     VorantRegisterClass<TTestPart>();
+    VorantRegisterClass<TTestItem>();
 }

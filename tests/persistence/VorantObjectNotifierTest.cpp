@@ -42,7 +42,7 @@ protected:
     TTestPart Whole;
     TTestPart Part;
 
-    void SetUp() override { Part.SetOwner(&Whole); }
+    void SetUp() override { Part.SetOwnerInfo(&Whole, nullptr); }
 };
 
 } // namespace

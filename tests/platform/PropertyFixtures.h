@@ -85,6 +85,22 @@ public:
     int Level = 0;
 };
 
+// A hidden field ("_" first) between two published properties.
+class TFieldSample : public TSample
+{
+    Q_OBJECT
+    Q_PROPERTY(int Before MEMBER Before)
+    Q_PROPERTY(TSample *_Held MEMBER Held)
+    Q_PROPERTY(int After MEMBER After)
+
+public:
+    using TSample::TSample;
+
+    int Before = 0;
+    TSample *Held = nullptr;
+    int After = 0;
+};
+
 class TOtherSample : public TPersistent
 {
     Q_OBJECT

@@ -38,6 +38,15 @@ TEST(TypInfo, FindsPropertiesIgnoringAsciiCase)
     EXPECT_FALSE(GetPropInfo(&TSample::staticMetaObject, QStringLiteral("Nope")).IsValid());
 }
 
+TEST(TypInfo, HiddenFieldsAreNeitherListedNorFound)
+{
+    const QStringList names = NamesOf(GetPropInfos(&TFieldSample::staticMetaObject));
+    EXPECT_EQ(names.mid(names.size() - 2), (QStringList{QStringLiteral("Before"), QStringLiteral("After")}));
+    EXPECT_FALSE(GetPropInfo(&TFieldSample::staticMetaObject, QStringLiteral("_Held")).IsValid());
+    EXPECT_EQ(GetPropInfo(&TFieldSample::staticMetaObject, QStringLiteral("After")).Name(), QStringLiteral("After"));
+    EXPECT_EQ(GetPropInfo(&TFieldSample::staticMetaObject, QStringLiteral("after")).Name(), QStringLiteral("After"));
+}
+
 TEST(TypInfo, KindsFollowTheDeclaredTypes)
 {
     struct Case { const char *name; TTypeKind kind; const char *typeName; };

@@ -371,9 +371,16 @@ TVorantAbstractAttribute::TVorantAbstractAttribute(const TInstanceArg &arg)
 
 void TVorantAbstractAttribute::SetMetadata(TVorantCollectionItem *metadata)
 {
+    InitializeMetadata(metadata);
+}
+
+void TVorantAbstractAttribute::InitializeMetadata(TVorantCollectionItem *metadata)
+{
     m_metadata = metadata;
     Initialize();
 }
+
+TVorantAbstractObjectData::~TVorantAbstractObjectData() = default;
 
 TVorantCreateAttributeMethod &VorantCreateAttribute()
 {
@@ -388,7 +395,7 @@ TVorantCreateAttributeMethod &VorantCreateAttribute()
                           auto *attribute = qobject_cast<TVorantAbstractAttribute *>(made.get());
                           if (!attribute)
                               return nullptr;
-                          attribute->SetMetadata(metadata);
+                          attribute->InitializeMetadata(metadata);
                           made.release();
                           return attribute;
                       });

@@ -16,6 +16,7 @@
 #include "Classes.h"
 #include "Exceptions.h"
 
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -198,13 +199,29 @@ void VorantObjectTextToBinary(TStream &input, TStream &output);
 // derive from baseClass.
 void VorantCheckClass(TClass aClass, TClass baseClass);
 
-// The base of persistent objects: a streamable that a connector stores.
+// Data a store fetched ahead for the retrieval of one object; its store knows its form.
+class TVorantAbstractObjectData
+{
+public:
+    virtual ~TVorantAbstractObjectData();
+};
+
+// The base of persistent objects: a streamable that a connector stores. The connector is
+// a component the object does not own; when it is destroyed the object is left without
+// one (abandoned) instead of pointing at freed memory.
 class TVorantAbstractObject : public TVorantStreamable
 {
     Q_OBJECT
 
 public:
     using TVorantStreamable::TVorantStreamable;
+
+protected:
+    TComponent *ConnectorComponent() const { return m_connector.data(); }
+    void SetConnectorComponent(TComponent *connector) { m_connector = connector; }
+
+private:
+    QPointer<TComponent> m_connector;
 };
 
 // The base of the attributes a persistent object holds: each knows its owner and its
@@ -219,12 +236,16 @@ public:
 
     virtual TVorantAbstractObject *Owner() const { return m_owner; }
     TVorantCollectionItem *Metadata() const { return m_metadata; }
-    // Stores the metadata and runs Initialize.
+    // Stores the metadata and runs Initialize; descendants may refuse metadata.
     virtual void SetMetadata(TVorantCollectionItem *metadata);
+    // Stores the metadata and runs Initialize without any check: the step of the
+    // class-level constructor.
+    void InitializeMetadata(TVorantCollectionItem *metadata);
 
 protected:
     // Runs whenever metadata is attached.
     virtual void Initialize() = 0;
+    void SetAbstractOwner(TVorantAbstractObject *owner) { m_owner = owner; }
 
 private:
     TVorantAbstractObject *m_owner = nullptr;

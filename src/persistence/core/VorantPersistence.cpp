@@ -1,5 +1,6 @@
 #include "VorantPersistence.h"
 
+#include "VorantSimpleAttributes.h"
 #include "VorantStandardValidators.h"
 #include "VorantValidation.h"
 
@@ -257,6 +258,8 @@ void VorantPersistenceInitialize()
 {
     RegisteredClasses();
     VorantRegisterMetadataClasses();
+    VorantRegisterObjectClasses();
+    VorantRegisterSimpleAttributeClasses();
     VorantRegisterStandardValidators();
     VorantLoadModelFromResource();
     VorantObjectNotifiers();

@@ -10,6 +10,7 @@
 
 #include "VorantClasses.h"
 #include "VorantMetadata.h"
+#include "VorantObject.h"
 #include "VorantObjectNotifier.h"
 #include "VorantTypes.h"
 
@@ -31,25 +32,6 @@ HV_DECLARE_EXCEPTION(EVorantAccessError, EVorantError)
 HV_DECLARE_EXCEPTION(EVorantDBBuildError, EVorantError)
 // An update conflict a broker detected.
 HV_DECLARE_EXCEPTION(EVorantConflict, EVorantError)
-
-// The base class of every persistent class.
-class TVorantObject : public TVorantAbstractObject
-{
-    Q_OBJECT
-
-public:
-    using TVorantAbstractObject::TVorantAbstractObject;
-
-    // The object that holds this one as a part; nil for an independent object.
-    TVorantObject *Owner() const { return m_owner; }
-
-protected:
-    // Set by the attribute that takes the object as a part.
-    void SetOwner(TVorantObject *owner) { m_owner = owner; }
-
-private:
-    TVorantObject *m_owner = nullptr;
-};
 
 // ---------------------------------------------------------------------------------------
 // Class registry
@@ -118,8 +100,9 @@ TVorantObjectNotifiers *VorantObjectNotifiers();
 // ---------------------------------------------------------------------------------------
 // Start-up and shut-down
 
-// Registers the model's streaming classes and the standard validators, reads the model
-// from the embedded resource and makes the process-wide notifiers. Raises when the model
+// Registers the model's streaming classes, the persistent object's class-level operations,
+// the attribute classes and the standard validators, reads the model from the embedded
+// resource and makes the process-wide notifiers. Raises when the model
 // resource is missing or unreadable.
 void VorantPersistenceInitialize();
 // Frees the registered classes, the model, the notifiers with every notifier in them and

@@ -16,6 +16,13 @@
 
 namespace {
 
+// A property whose name starts with "_" is a field the meta-object system must reach
+// (the attribute holders of persistent objects) but that is no published property.
+bool IsHiddenField(const QMetaProperty &property)
+{
+    return property.name()[0] == '_';
+}
+
 constexpr std::array<const char *, 22> TypeKindNames = {
     "tkUnknown", "tkInteger", "tkChar", "tkEnumeration", "tkFloat", "tkString",
     "tkSet", "tkClass", "tkMethod", "tkWChar", "tkLString", "tkWString",
@@ -351,8 +358,11 @@ const TPropList &GetPropInfos(const QMetaObject *aClass)
     // declaration order; QObject's own (objectName) are not published.
     const int first = QObject::staticMetaObject.propertyCount();
     result.reserve(size_t(std::max(0, aClass->propertyCount() - first)));
-    for (int i = first; i < aClass->propertyCount(); ++i)
-        result.emplace_back(aClass, aClass->property(i));
+    for (int i = first; i < aClass->propertyCount(); ++i) {
+        const QMetaProperty property = aClass->property(i);
+        if (!IsHiddenField(property))
+            result.emplace_back(aClass, property);
+    }
     return result;
 }
 
@@ -363,8 +373,13 @@ TPropInfo GetPropInfo(const QMetaObject *aClass, const QString &name)
     const TPropList &props = GetPropInfos(aClass);
     const int first = QObject::staticMetaObject.propertyCount();
     const int exact = aClass->indexOfProperty(name.toLatin1().constData());
-    if (exact >= first)
-        return props[size_t(exact - first)];
+    if (exact >= first) {
+        for (const TPropInfo &prop : props) {
+            if (prop.Property().propertyIndex() == exact)
+                return prop;
+        }
+        return TPropInfo();
+    }
     for (const TPropInfo &prop : props) {
         if (SameText(prop.Name(), name))
             return prop;

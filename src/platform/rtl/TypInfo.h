@@ -11,6 +11,10 @@
 //     Q_CLASSINFO("Default:Size", "0")
 // The text is read like a value written by name ("0", "False", "atUnknown", "[a,b]").
 // A property without a declared default is always written (a text: when not empty).
+//
+// A property whose name begins with "_" is a hidden field, not a published property: no
+// walk or look-up here lists or finds it (persistent objects keep their attributes in
+// such fields and reach them through the meta-object directly).
 
 #include "Exceptions.h"
 

@@ -1,0 +1,965 @@
+#include "VorantObject.h"
+
+#include "VorantAttribute.h"
+#include "VorantConverters.h"
+#include "VorantObjectReference.h"
+#include "VorantObjectStore.h"
+#include "VorantPersistence.h"
+#include "VorantStreams.h"
+#include "VorantUtils.h"
+
+#include "Params.h"
+#include "SysUtils.h"
+
+#include <QMetaMethod>
+#include <QtDebug>
+
+namespace {
+
+QString SInvalidArgument()
+{
+    return QStringLiteral("Argomento non valido per la classe %1. Argomento della classe atteso: %2.");
+}
+QString SInitializeFailed() { return QStringLiteral("Inizializzazione fallita per l'oggetto della classe %1: \"%2\""); }
+QString SFinalizeFailed() { return QStringLiteral("Finalizzazione fallita per l'oggetto %1('%2'): \"%3\""); }
+QString SIrreversibleError() { return QStringLiteral("Errore irreversibile per l'oggetto %1('%2'): \"%3\""); }
+QString SCannotStore() { return QStringLiteral("Impossibile memorizzare l'oggetto %1('%2')"); }
+QString SCannotDispose() { return QStringLiteral("Impossibile cancellare l'oggetto %1('%2')"); }
+QString SCannotRefresh() { return QStringLiteral("Impossibile recuperare i dati per l'oggetto %1('%2')"); }
+QString SCannotRetrieve() { return QStringLiteral("Impossibile recuperare l'oggetto %1('%2')"); }
+QString SInvalidId() { return QStringLiteral("Id non valido ('%1') per l'oggetto della classe %2"); }
+QString SAttributeNotFound() { return QStringLiteral("Attributo '%1' non trovato per la classe %2 "); }
+QString SMethodNotFound() { return QStringLiteral("Metodo '%1' non trovato per la classe %2"); }
+
+// A new instance of the class through its Q_INVOKABLE constructor taking the connector,
+// else through its registered constructor.
+TVorantObject *NewInstance(TClass aClass, TVorantConnector *connector)
+{
+    VorantCheckClass(aClass, &TVorantObject::staticMetaObject);
+    QObject *made = aClass && aClass->constructorCount() > 0
+        ? aClass->newInstance(Q_ARG(TVorantConnector *, connector))
+        : nullptr;
+    if (!made)
+        made = ConstructClass(aClass, TInstanceArg(connector));
+    // The class derives from TVorantObject, checked above.
+    return static_cast<TVorantObject *>(made);
+}
+
+// Deletes an object that never reached its caller: no destruction hooks run.
+struct TUnfinishedObjectDeleter
+{
+    void operator()(TVorantObject *object) const { delete object; }
+};
+using TUnfinishedObject = std::unique_ptr<TVorantObject, TUnfinishedObjectDeleter>;
+
+// The field "_" + name of the class, ASCII case ignored; -1 when none.
+int FindFieldIndex(const QMetaObject *meta, const QString &name)
+{
+    const QString fieldName = VorantAttributeFieldPrefix() + name;
+    const int exact = meta->indexOfProperty(fieldName.toLatin1().constData());
+    if (exact >= 0)
+        return exact;
+    for (int i = meta->propertyCount() - 1; i >= 0; --i) {
+        if (SameText(QString::fromLatin1(meta->property(i).name()), fieldName))
+            return i;
+    }
+    return -1;
+}
+
+// Gives back, when it ends, the references taken on a list of objects; Release never
+// destroys, so each object's count ends as it was.
+class THeldObjects
+{
+public:
+    explicit THeldObjects(std::vector<TVorantObject *> objects) : m_objects(std::move(objects))
+    {
+        for (TVorantObject *object : m_objects)
+            object->AddRef();
+    }
+    ~THeldObjects()
+    {
+        for (TVorantObject *object : m_objects)
+            object->Release();
+    }
+    THeldObjects(const THeldObjects &) = delete;
+    THeldObjects &operator=(const THeldObjects &) = delete;
+    const std::vector<TVorantObject *> &Objects() const { return m_objects; }
+
+private:
+    std::vector<TVorantObject *> m_objects;
+};
+
+} // namespace
+
+TVorantReformatIDMethod &VorantReformatID()
+{
+    static TVorantReformatIDMethod method = [] {
+        TVorantReformatIDMethod made;
+        made.Override(&TVorantObject::staticMetaObject, [](TClass, const QString &id) { return id; });
+        return made;
+    }();
+    return method;
+}
+
+// ---------------------------------------------------------------------------------------
+// TVorantObjectState
+
+void TVorantObjectState::Assign(const TPersistent *source)
+{
+    if (const auto *other = qobject_cast<const TVorantObjectState *>(source)) {
+        IsChanged = other->IsChanged;
+        PersistentId = other->PersistentId;
+        UpdateCount = other->UpdateCount;
+        return;
+    }
+    TPersistent::Assign(source);
+}
+
+// ---------------------------------------------------------------------------------------
+// TVorantAttributeField
+
+TVorantAttributeField::TVorantAttributeField(QObject *object, const QMetaProperty &property)
+    : m_object(object), m_property(property)
+{
+}
+
+TVorantAttribute *TVorantAttributeField::Get() const
+{
+    if (!m_object)
+        return nullptr;
+    const QVariant value = m_property.read(m_object);
+    return qobject_cast<TVorantAttribute *>(*static_cast<QObject *const *>(value.constData()));
+}
+
+void TVorantAttributeField::Set(TVorantAttribute *attribute) const
+{
+    if (!m_object)
+        return;
+    if (attribute)
+        VorantCheckClass(attribute->metaObject(), m_property.metaType().metaObject());
+    // Single inheritance from QObject throughout: the pointer is the field's pointer.
+    QObject *pointer = attribute;
+    m_property.write(m_object, QVariant(m_property.metaType(), &pointer));
+}
+
+// ---------------------------------------------------------------------------------------
+// Construction
+
+TVorantObject::TVorantObject(TVorantConnector *connector)
+{
+    SetConnectorComponent(connector);
+}
+
+TVorantObject::~TVorantObject()
+{
+    ReleaseResources();
+}
+
+TVorantObject *TVorantObject::Create(TClass aClass, TVorantConnector *connector)
+{
+    TVorantConnector *resolved = VorantResolveConnector(connector);
+    TUnfinishedObject made(NewInstance(aClass, resolved));
+    made->SetConnector(resolved);
+    made->InitializeObject();
+    made->AfterCreate();
+    VorantObjectNotifiers()->Notify(made.get(), onCreated);
+    return made.release();
+}
+
+TVorantObject *TVorantObject::Retrieve(TClass aClass, const QString &objectId, bool createIfMissing, bool refresh,
+                                       TVorantConnector *connector, TVorantAbstractObjectData *objectData)
+{
+    TVorantConnector *resolved = VorantResolveConnector(connector);
+    TVorantObjectStore *store = resolved->EnsureObjectStore(aClass);
+    // The cache is keyed by the stored form of the id, the form a retrieval reads.
+    if (TVorantObject *cached = store->Find(VorantReformatID()(aClass, objectId))) {
+        cached->AddRef();
+        if (refresh) {
+            try {
+                cached->Refresh();
+            } catch (...) {
+                cached->Release();
+                throw;
+            }
+        }
+        return cached;
+    }
+    TUnfinishedObject made(NewInstance(aClass, resolved));
+    made->SetConnector(resolved);
+    made->InitializeObject();
+    const bool found = made->ObjectStore()->RetrieveObject(objectId, made.get(), objectData);
+    const bool proceed = made->ProceedWith(otRetrieve, SCannotRetrieve(), objectId);
+    if (proceed && found) {
+        made->AfterRetrieve();
+        VorantObjectNotifiers()->Notify(made.get(), onRetrieved);
+        return made.release();
+    }
+    if (proceed && createIfMissing) {
+        {
+            const TVorantDisabledChanges disabled(made.get());
+            made->SetId(objectId);
+        }
+        made->AfterCreate();
+        VorantObjectNotifiers()->Notify(made.get(), onCreated);
+        return made.release();
+    }
+    made.release()->DestroyObject();
+    return nullptr;
+}
+
+TVorantObject *TVorantObject::Clone(TClass aClass, TVorantObject *source, TVorantConnector *connector)
+{
+    TVorantObject *made = Create(aClass, connector);
+    if (!source)
+        return made;
+    try {
+        made->Assign(source);
+        if (!source->IsOwned())
+            made->SetId(source->Id());
+    } catch (...) {
+        VorantFreeQuietly(made);
+        throw;
+    }
+    return made;
+}
+
+TVorantObject *TVorantObject::Clone(TVorantConnector *connector)
+{
+    return Clone(ClassType(), this, connector ? connector : Connector());
+}
+
+TVorantObject *TVorantObject::CreateInstance(TClass aClass, const TInstanceArg &arg)
+{
+    auto *connector = qobject_cast<TVorantConnector *>(arg.Object);
+    if (arg.Class || (arg.Object && !connector))
+        throw EVorantError(SInvalidArgument().arg(::ClassName(aClass), QStringLiteral("TVorantConnector")));
+    return Create(aClass, connector);
+}
+
+TVorantClassMetadata *TVorantObject::Metadata(TClass aClass)
+{
+    const QString name = ::ClassName(aClass);
+    TVorantClassMetadatas *classes = VorantModel().ClassMetadatas();
+    if (TVorantClassMetadata *found = classes->Find(name))
+        return found;
+    TVorantClassMetadata *added = classes->Add();
+    try {
+        added->SetName(name);
+    } catch (...) {
+        delete added;
+        throw;
+    }
+    return added;
+}
+
+void TVorantObject::InitializeObject()
+{
+    m_refCount = 1;
+    BeforeCreateAttributes();
+    CreateAttributes();
+    AfterCreateAttributes();
+    const TVorantDisabledChanges disabled(this);
+    try {
+        Initialize();
+    } catch (const EVorantError &) {
+        throw;
+    } catch (const EAbort &) {
+        throw;
+    } catch (const Exception &error) {
+        throw EVorantError(SInitializeFailed().arg(ClassName(), error.Message()), &error);
+    }
+}
+
+void TVorantObject::CreateAttributes()
+{
+    const TVorantAttributeMap *members = Metadata()->MemberMap();
+    m_attributes.reserve(std::size_t(members->Count()));
+    for (int i = 0; i < members->Count(); ++i) {
+        TVorantAttributeMetadata *metadata = members->Items(i);
+        const TVorantAttributeField field = AttributeAddress(metadata->Name());
+        if (!field.IsValid())
+            continue;
+        if (TVorantAttribute *held = field.Get()) {
+            AdoptAttribute(held, metadata);
+            continue;
+        }
+        std::unique_ptr<TVorantAbstractAttribute> made(metadata->CreateAttribute(this));
+        VorantCheckClass(made->metaObject(), &TVorantAttribute::staticMetaObject);
+        auto *attribute = static_cast<TVorantAttribute *>(made.get());
+        field.Set(attribute);
+        m_attributes.push_back(attribute);
+        made.release();
+    }
+}
+
+void TVorantObject::AdoptAttribute(TVorantAttribute *attribute, TVorantAttributeMetadata *metadata)
+{
+    if (!attribute->Metadata())
+        attribute->SetMetadata(metadata);
+    if (!attribute->Owner())
+        attribute->SetOwner(this);
+    m_attributes.push_back(attribute);
+}
+
+// ---------------------------------------------------------------------------------------
+// Reference counting and destruction
+
+int TVorantObject::AddRef()
+{
+    ++m_refCount;
+    AfterAddRef();
+    return m_refCount;
+}
+
+int TVorantObject::Release()
+{
+    BeforeRelease();
+    if (m_refCount > 0)
+        --m_refCount;
+    return m_refCount;
+}
+
+void TVorantObject::Free()
+{
+    if (Release() > 0)
+        return;
+    DestroyObject();
+}
+
+void TVorantObject::DestroyObject()
+{
+    std::shared_ptr<Exception> failure;
+    try {
+        Finalize();
+        if (!IsPersistent())
+            FinalizeNonPersistent();
+    } catch (const EVorantError &error) {
+        failure = error.Clone();
+    } catch (const EAbort &error) {
+        failure = error.Clone();
+    } catch (const Exception &error) {
+        failure = std::make_shared<EVorantError>(SFinalizeFailed().arg(ClassName(), Id(), error.Message()), &error);
+    }
+    // Whatever Finalize did, the object leaves every list that could reach it.
+    ReleaseResources();
+    delete this;
+    if (failure)
+        failure->Raise();
+}
+
+void TVorantObject::ReleaseResources()
+{
+    if (TVorantConnector *connector = Connector()) {
+        connector->RemoveTransactedObject(this);
+        if (m_objectStore)
+            m_objectStore->ObjectDestroyed(this);
+    }
+    m_objectStore = nullptr;
+    for (TVorantAttribute *attribute : std::exchange(m_attributes, {})) {
+        if (attribute->Owner() == this)
+            delete attribute;
+    }
+    m_refBy.reset();
+    m_savedState.reset();
+}
+
+void VorantFreeQuietly(TVorantObject *object) noexcept
+{
+    if (!object)
+        return;
+    try {
+        object->Free();
+    } catch (const Exception &error) {
+        qCritical("%s", qUtf8Printable(error.Message()));
+    } catch (...) {
+        qCritical("Unknown error while freeing a persistent object");
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Operations
+
+void TVorantObject::Store(TVorantConflictAction conflictAction)
+{
+    RunOperation(otStore, conflictAction);
+}
+
+void TVorantObject::Dispose(TVorantConflictAction conflictAction)
+{
+    RunOperation(otDispose, conflictAction);
+}
+
+void TVorantObject::RunOperation(TVorantOperationType operationType, TVorantConflictAction conflictAction)
+{
+    for (;;) {
+        TVorantConnector *connector = Connector();
+        const bool ownsTransaction = connector && !connector->InTransaction();
+        if (ownsTransaction)
+            connector->StartTransaction();
+        SaveState();
+        try {
+            if (operationType == otStore)
+                StoreBody(conflictAction);
+            else
+                DisposeBody(conflictAction);
+            if (ownsTransaction)
+                connector->CommitTransaction();
+            CommitState();
+            return;
+        } catch (const EAbort &) {
+            RestoreState();
+            if (ownsTransaction)
+                connector->RollbackTransaction();
+            throw;
+        } catch (const Exception &error) {
+            RestoreState();
+            if (ownsTransaction)
+                connector->RollbackTransaction();
+            switch (DecideErrorAction(operationType, error)) {
+            case eaRetry:
+                break;
+            case eaIgnore:
+                conflictAction = caFail;
+                break;
+            case eaRevert:
+                Refresh();
+                return;
+            case eaCancel:
+                return;
+            case eaError:
+                throw;
+            }
+        }
+    }
+}
+
+TVorantErrorAction TVorantObject::DecideErrorAction(TVorantOperationType operationType, const Exception &error)
+{
+    TVorantErrorAction action = eaError;
+    if (OnError)
+        OnError(this, operationType, error, action);
+    else
+        HandleOperationError(operationType, error, action);
+    return action;
+}
+
+void TVorantObject::HandleOperationError(TVorantOperationType, const Exception &, TVorantErrorAction &) {}
+
+bool TVorantObject::ProceedWith(TVorantOperationType operationType, const QString &failMessage, const QString &id)
+{
+    switch (CheckOperation(operationType)) {
+    case ovProceed:
+        return true;
+    case ovSkip:
+        return false;
+    case ovAbort:
+        Abort();
+    case ovFail:
+        break;
+    }
+    throw EVorantError(failMessage.arg(ClassName(), id));
+}
+
+void TVorantObject::StoreBody(TVorantConflictAction conflictAction)
+{
+    if ((IsPersistent() && !IsChanged()) || IsAbandoned())
+        return;
+    if (!ProceedWith(otStore, SCannotStore(), Id()))
+        return;
+    if (OnStoreAction)
+        OnStoreAction(this, true);
+    BeforeStore();
+    if (!IsOwned()) {
+        CheckId();
+        {
+            const TVorantDisabledChanges disabled(this);
+            ObjectStore()->StoreObject(this, conflictAction);
+        }
+        Unchanged();
+        m_changeCount = 0;
+    }
+    if (OnStoreAction)
+        OnStoreAction(this, false);
+    AfterStore();
+    VorantObjectNotifiers()->Notify(this, onStored);
+}
+
+void TVorantObject::DisposeBody(TVorantConflictAction conflictAction)
+{
+    if (!IsPersistent() || IsAbandoned())
+        return;
+    if (!ProceedWith(otDispose, SCannotDispose(), Id()))
+        return;
+    BeforeDispose();
+    if (OnBeforeDispose)
+        OnBeforeDispose(this);
+    if (!IsOwned()) {
+        const TVorantDisabledChanges disabled(this);
+        ObjectStore()->DisposeObject(this, conflictAction);
+    }
+    AfterDispose();
+    VorantObjectNotifiers()->Notify(this, onDisposed);
+}
+
+void TVorantObject::Refresh()
+{
+    if (m_owner) {
+        m_owner->Refresh();
+        return;
+    }
+    for (;;) {
+        SaveState();
+        try {
+            RefreshBody();
+            CommitState();
+            return;
+        } catch (const EAbort &) {
+            RestoreState();
+            throw;
+        } catch (const Exception &error) {
+            RestoreState();
+            switch (DecideErrorAction(otRefresh, error)) {
+            case eaRetry:
+            case eaRevert:
+                break;
+            case eaIgnore:
+            case eaCancel:
+                return;
+            case eaError:
+                throw;
+            }
+        }
+    }
+}
+
+void TVorantObject::RefreshBody()
+{
+    if (!IsPersistent() || IsAbandoned())
+        return;
+    if (!ProceedWith(otRefresh, SCannotRefresh(), Id()))
+        return;
+    BeforeRefresh();
+    {
+        const TVorantDisabledChanges disabled(this);
+        ObjectStore()->RefreshObject(this);
+    }
+    Unchanged();
+    AfterRefresh();
+    VorantObjectNotifiers()->Notify(this, onRefreshed);
+}
+
+void TVorantObject::RefreshAll(TClass aClass, TVorantConnector *connector, const TVorantProgressEvent &progress)
+{
+    TVorantObjectStore *store = VorantResolveConnector(connector)->EnsureObjectStore(aClass);
+    // A refresh may take an object gone from storage out of the cache: the walk goes over
+    // the objects cached at the start, each held meanwhile.
+    std::vector<TVorantObject *> cached;
+    store->Cache().ForEach([&cached](TVorantObject *object) { cached.push_back(object); });
+    const THeldObjects held(std::move(cached));
+    const int total = int(held.Objects().size());
+    int done = 0;
+    for (TVorantObject *object : held.Objects()) {
+        object->Refresh();
+        ++done;
+        if (!progress)
+            continue;
+        bool continueWalk = true;
+        progress(store, done * 100 / total, continueWalk);
+        if (!continueWalk)
+            return;
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Identity
+
+void TVorantObject::SetId(const QString &value)
+{
+    if (value == m_id)
+        return;
+    m_id = value;
+    if (OnIdChanged)
+        OnIdChanged(this, value);
+    Changed();
+}
+
+void TVorantObject::CheckId()
+{
+    if (!Trim(Id()).isEmpty())
+        return;
+    if (Id().isEmpty())
+        m_id = NewObjectId();
+    if (Trim(Id()).isEmpty())
+        throw EVorantError(SInvalidId().arg(Id(), ClassName()));
+}
+
+QString TVorantObject::NewObjectId()
+{
+    TVorantConnector *connector = Connector();
+    return connector ? connector->GenerateId(this) : VorantGenerateId();
+}
+
+void TVorantObject::SetPersistentId(const QString &value)
+{
+    m_state.PersistentId = value;
+    if (value.isEmpty())
+        return;
+    const TVorantDisabledChanges disabled(this);
+    SetId(value);
+}
+
+bool TVorantObject::EqualsSignature(const QString &objectClassName, const QString &objectId) const
+{
+    return ClassName() == objectClassName && Id() == objectId;
+}
+
+bool TVorantObject::EqualsPersistentSignature(const QString &objectClassName, const QString &objectId) const
+{
+    return IsPersistent() && ClassName() == objectClassName && PersistentId() == objectId;
+}
+
+QString TVorantObject::GetNamePath() const
+{
+    return ClassName() + QLatin1Char('.') + Id();
+}
+
+// ---------------------------------------------------------------------------------------
+// Change tracking
+
+void TVorantObject::Changed()
+{
+    if (ChangesDisabled())
+        return;
+    m_state.IsChanged = true;
+    ++m_changeCount;
+    if (m_owner && !m_owner->ChangesDisabled()) {
+        m_owner->Changed();
+        m_owner->PartChanged(this);
+    }
+    if (OnChange)
+        OnChange(this);
+    VorantObjectNotifiers()->Notify(this, onChanged);
+}
+
+void TVorantObject::Unchanged()
+{
+    m_state.IsChanged = false;
+    for (TVorantAttribute *attribute : m_attributes)
+        attribute->Unchanged();
+}
+
+void TVorantObject::EnableChanges()
+{
+    if (m_changesDisabledCount > 0)
+        --m_changesDisabledCount;
+}
+
+void TVorantObject::SetIsChanged(bool value)
+{
+    if (value == IsChanged())
+        return;
+    if (value)
+        Changed();
+    else
+        Unchanged();
+}
+
+void TVorantObject::NotifyAttributeChange(TVorantAttribute *attribute)
+{
+    if (ChangesDisabled())
+        return;
+    AfterAttributeChange(attribute);
+    if (OnAttributeChanged)
+        OnAttributeChanged(this, attribute);
+    Changed();
+}
+
+void TVorantObject::NotifyBeforeContentChange(TVorantContainer *container, TVorantContentChangeType changeType,
+                                              int index, TVorantObject *object)
+{
+    if (ChangesDisabled())
+        return;
+    BeforeContentChange(container, changeType, index, object);
+    if (OnBeforeContentChange)
+        OnBeforeContentChange(this, container, changeType, index, object);
+}
+
+void TVorantObject::NotifyAfterContentChange(TVorantContainer *container, TVorantContentChangeType changeType,
+                                             int index, TVorantObject *object)
+{
+    if (ChangesDisabled())
+        return;
+    AfterContentChange(container, changeType, index, object);
+    if (OnAfterContentChange)
+        OnAfterContentChange(this, container, changeType, index, object);
+}
+
+// ---------------------------------------------------------------------------------------
+// State snapshots
+
+TVorantObjectState &TVorantObject::SavedState()
+{
+    if (!m_savedState)
+        m_savedState = std::make_unique<TVorantObjectState>();
+    return *m_savedState;
+}
+
+void TVorantObject::SaveState()
+{
+    if (!IsPersistent())
+        return;
+    if (m_saveStateLevel == 0) {
+        SavedState().Assign(&m_state);
+        TVorantConnector *connector = Connector();
+        if (connector && connector->InTransaction()) {
+            // The snapshot then lives until the connector's transaction ends.
+            connector->AddTransactedObject(this);
+            ++m_saveStateLevel;
+        }
+    }
+    ++m_saveStateLevel;
+}
+
+void TVorantObject::CommitState()
+{
+    if (m_saveStateLevel == 0)
+        return;
+    if (m_saveStateLevel == 1) {
+        try {
+            SavedState().Assign(&m_state);
+        } catch (const Exception &error) {
+            throw EVorantError(SIrreversibleError().arg(ClassName(), Id(), error.Message()), &error);
+        }
+    }
+    --m_saveStateLevel;
+}
+
+void TVorantObject::RestoreState()
+{
+    if (m_saveStateLevel == 0)
+        return;
+    if (m_saveStateLevel == 1 && !IsAbandoned()) {
+        try {
+            // The cache key follows the restored persistent id; a persistent object is
+            // cached again even when the failed step had taken it out.
+            TVorantObjectStore *store = ObjectStore();
+            store->UncacheObject(this);
+            m_state.Assign(&SavedState());
+            if (IsPersistent())
+                store->CacheObject(this);
+        } catch (const Exception &error) {
+            throw EVorantError(SIrreversibleError().arg(ClassName(), Id(), error.Message()), &error);
+        }
+    }
+    --m_saveStateLevel;
+}
+
+// ---------------------------------------------------------------------------------------
+// Attributes
+
+TVorantAttributeField TVorantObject::AttributeAddress(const QString &name) const
+{
+    const QMetaObject *meta = metaObject();
+    const int index = FindFieldIndex(meta, name);
+    if (index < 0)
+        return {};
+    const QMetaProperty property = meta->property(index);
+    const QMetaType type = property.metaType();
+    if (!(type.flags() & QMetaType::PointerToQObject)
+        || !::InheritsFrom(type.metaObject(), &TVorantAttribute::staticMetaObject))
+        return {};
+    return TVorantAttributeField(const_cast<TVorantObject *>(this), property);
+}
+
+TVorantAttribute *TVorantObject::FindAttribute(const QString &attributeName) const
+{
+    for (TVorantAttribute *attribute : m_attributes) {
+        if (SameText(attribute->Name(), attributeName))
+            return attribute;
+    }
+    return nullptr;
+}
+
+TVorantAttribute *TVorantObject::AttributeByName(const QString &attributeName) const
+{
+    if (TVorantAttribute *found = FindAttribute(attributeName))
+        return found;
+    throw EVorantError(SAttributeNotFound().arg(attributeName, ClassName()));
+}
+
+void TVorantObject::ResetAttributes()
+{
+    for (TVorantAttribute *attribute : m_attributes)
+        attribute->Reset();
+}
+
+void TVorantObject::ForEachAttribute(const TVorantAttributeProc &proc)
+{
+    if (!proc)
+        return;
+    const TVorantClassMetadata *classMetadata = Metadata();
+    if (classMetadata->AttributeMetadataCount() == 0)
+        return;
+    const TVorantAttributeMetadatas *declared = classMetadata->AttributeMetadatas();
+    for (int i = 0; i < declared->Count(); ++i) {
+        if (TVorantAttribute *attribute = FindAttribute(declared->Items(i)->Name()))
+            proc(attribute, nullptr, 0);
+    }
+}
+
+bool TVorantObject::IsDefault() const
+{
+    if (!Id().isEmpty())
+        return false;
+    for (const TVorantAttribute *attribute : m_attributes) {
+        if (!attribute->IsDefault())
+            return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Condition
+
+TVorantConnector *TVorantObject::Connector() const
+{
+    return static_cast<TVorantConnector *>(ConnectorComponent());
+}
+
+void TVorantObject::SetConnector(TVorantConnector *connector)
+{
+    SetConnectorComponent(connector);
+    m_objectStore = nullptr;
+}
+
+TVorantObjectStore *TVorantObject::ObjectStore()
+{
+    TVorantConnector *connector = Connector();
+    if (!connector)
+        return nullptr;
+    if (!m_objectStore)
+        m_objectStore = connector->EnsureObjectStore(ClassType());
+    return m_objectStore;
+}
+
+bool TVorantObject::CanDispose() const
+{
+    return m_owner ? m_owner->CanDispose() : CanStore();
+}
+
+QList<TVorantComplex *> &TVorantObject::RefByList()
+{
+    if (!m_refBy)
+        m_refBy = std::make_unique<QList<TVorantComplex *>>();
+    return *m_refBy;
+}
+
+TVorantComplex *TVorantObject::RefBy(int index) const
+{
+    if (index < 0 || index >= RefByCount())
+        ListIndexError(index);
+    return m_refBy->at(index);
+}
+
+int TVorantObject::RefByCount() const
+{
+    return m_refBy ? int(m_refBy->size()) : 0;
+}
+
+void TVorantObject::SetOwnerInfo(TVorantObject *owner, TVorantComplex *ownerAttribute)
+{
+    if (owner == m_owner && ownerAttribute == m_ownerAttribute)
+        return;
+    TVorantObject *oldOwner = std::exchange(m_owner, owner);
+    TVorantComplex *oldOwnerAttribute = std::exchange(m_ownerAttribute, ownerAttribute);
+    OwnerChanged(oldOwner, oldOwnerAttribute);
+}
+
+QString TVorantObject::Invoke(const QString &methodName, TParams *params)
+{
+    const QByteArray signature = QMetaObject::normalizedSignature((methodName + QStringLiteral("(TParams*)")).toLatin1());
+    const int index = metaObject()->indexOfMethod(signature.constData());
+    const QMetaMethod method = index >= 0 ? metaObject()->method(index) : QMetaMethod();
+    if (method.methodType() != QMetaMethod::Method || method.returnMetaType() != QMetaType::fromType<QString>())
+        return SMethodNotFound().arg(methodName, ClassName());
+    QString result;
+    method.invoke(this, Qt::DirectConnection, Q_RETURN_ARG(QString, result), Q_ARG(TParams *, params));
+    return result;
+}
+
+void TVorantObject::GetDetailsStatementValues(QString &, QString &sequenceNoFieldName, QString &orderByClause)
+{
+    sequenceNoFieldName = QStringLiteral("UpdateCount");
+    orderByClause = QStringLiteral("UpdateCount");
+}
+
+// ---------------------------------------------------------------------------------------
+// Assignment and streaming
+
+void TVorantObject::Assign(const TPersistent *source)
+{
+    BeforeAssign();
+    if (!qobject_cast<const TVorantStreamable *>(source)) {
+        TVorantStreamable::Assign(source);
+        return;
+    }
+    const auto *other = qobject_cast<const TVorantObject *>(source);
+    if (other && other->InheritsFrom(ClassType())) {
+        for (const TVorantAttribute *sourceAttribute : other->m_attributes) {
+            if (TVorantAttribute *attribute = FindAttribute(sourceAttribute->Name()))
+                attribute->Assign(sourceAttribute);
+        }
+    }
+    AfterAssign();
+}
+
+void TVorantObject::ReadObject(TVorantReader &reader)
+{
+    const TVorantDisabledChanges disabled(this);
+    SetId(reader.ReadStr());
+    while (!reader.EndOfList()) {
+        const QString name = reader.ReadStr();
+        if (TVorantAttribute *attribute = FindAttribute(name))
+            attribute->ReadValue(reader);
+        else
+            reader.SkipValue();
+    }
+    reader.ReadListEnd();
+}
+
+void TVorantObject::WriteObject(TVorantWriter &writer)
+{
+    writer.WriteStr(Id());
+    for (TVorantAttribute *attribute : m_attributes) {
+        if (attribute->IsMandatory() || !attribute->IsDefault())
+            attribute->WriteObject(writer);
+    }
+    writer.WriteListEnd();
+}
+
+// ---------------------------------------------------------------------------------------
+// Registration
+
+void VorantRegisterObjectClasses()
+{
+    static const bool registered = [] {
+        const TClass objectClass = &TVorantObject::staticMetaObject;
+        VorantCreateInstance().Override(objectClass, [](TClass aClass, const TInstanceArg &arg) -> TPersistent * {
+            return TVorantObject::CreateInstance(aClass, arg);
+        });
+        VorantConvertToBinary().Override(objectClass, [](TClass aClass, TVorantTextToBinaryConverter &converter) {
+            VorantCheckClass(aClass, &TVorantObject::staticMetaObject);
+            const TVorantAttributeMap *members = TVorantObject::Metadata(aClass)->MemberMap();
+            converter.ConvertObjectContent([members](const QString &name) {
+                const TVorantAttributeMetadata *metadata = members->Find(name);
+                return metadata ? metadata->AttributeType() : atUnknown;
+            });
+        });
+        VorantConvertToText().Override(objectClass, [](TClass, TVorantBinaryToTextConverter &converter) {
+            converter.ConvertObjectContent();
+        });
+        VorantRegisterObjectReferenceClass();
+        return true;
+    }();
+    Q_UNUSED(registered);
+}

@@ -1,0 +1,339 @@
+#pragma once
+
+// The persistent object: the base class of every persistent class. An object has a text
+// id, typed attributes made from its class metadata, a reference count, change tracking
+// and a connector through which it is stored, retrieved, refreshed and disposed.
+//
+// Objects are made in two phases: the C++ constructor only sets fields; Create, Retrieve,
+// Clone and the stream reader make the instance through the class reference (a
+// Q_INVOKABLE constructor taking the connector) and then run the framework's steps, so
+// that the hooks reach the model class's overrides. A constructor and a retrieval each
+// hand the caller one reference; Free gives it back and destroys the object at the last
+// one. Hold objects through TVorantRef (VorantRef.h) wherever a reference outlives a scope.
+//
+// A model class declares each attribute as a member "_" + name published as a MEMBER
+// property, for example
+//     Q_PROPERTY(TVorantString *_Description MEMBER _Description)
+// Creation fills each field the class metadata's member map names with a new attribute.
+//
+// Store and Dispose run inside a transaction of the connector, their own when none is
+// open, around a snapshot of the object's identity state (TVorantObjectState) that is
+// restored when the operation fails; an error handler then decides whether the operation
+// runs again, is reverted, dropped or raised.
+
+#include "VorantClasses.h"
+#include "VorantConnector.h"
+#include "VorantMetadata.h"
+#include "VorantObjectNotifier.h"
+#include "VorantTypes.h"
+
+#include <QList>
+#include <QMetaProperty>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TParams;
+class TVorantAttribute;
+class TVorantComplex;
+class TVorantContainer;
+class TVorantObjectStore;
+
+using TVorantAttributeChangeEvent = std::function<void(TVorantObject *sender, TVorantAttribute *attribute)>;
+using TVorantIdChangeEvent = std::function<void(TVorantObject *sender, const QString &idValue)>;
+using TVorantStoreActionEvent = std::function<void(TVorantObject *sender, bool before)>;
+using TVorantContentChangeEvent = std::function<void(TVorantObject *sender, TVorantContainer *container,
+                                                     TVorantContentChangeType changeType, int index,
+                                                     TVorantObject *object)>;
+using TVorantErrorEvent = std::function<void(TVorantObject *sender, TVorantOperationType operationType,
+                                             const Exception &error, TVorantErrorAction &action)>;
+// Progress of a walk over objects; setting continueWalk False stops it.
+using TVorantProgressEvent = std::function<void(QObject *sender, int count, bool &continueWalk)>;
+using TVorantAttributeProc = std::function<void(TVorantAttribute *attribute, TVorantContainer *container, int index)>;
+
+// The verdict on an operation, from CheckOperation.
+enum TVorantOperationVerdict { ovProceed, ovSkip, ovAbort, ovFail };
+
+// The class-level ReformatID(Id): the stored form of a requested id; unchanged here.
+using TVorantReformatIDMethod = TClassMethod<QString(TClass, const QString &)>;
+TVorantReformatIDMethod &VorantReformatID();
+
+// The part of an object's condition that a failed operation must be able to undo.
+class TVorantObjectState : public TPersistent
+{
+    Q_OBJECT
+    Q_PROPERTY(bool IsChanged MEMBER IsChanged)
+    Q_PROPERTY(QString PersistentId MEMBER PersistentId)
+    Q_PROPERTY(int UpdateCount MEMBER UpdateCount)
+
+public:
+    using TPersistent::TPersistent;
+
+    // From another state: all three values; anything else as by TPersistent.
+    void Assign(const TPersistent *source) override;
+
+    bool IsChanged = false;
+    QString PersistentId;
+    int UpdateCount = 0;
+};
+
+// The published field of an object that holds one attribute.
+class TVorantAttributeField
+{
+public:
+    TVorantAttributeField() = default;
+    TVorantAttributeField(QObject *object, const QMetaProperty &property);
+
+    bool IsValid() const { return m_object != nullptr; }
+    TVorantAttribute *Get() const;
+    // EVorantError "Classe %s non valida. Attesa %s" for an attribute the field cannot hold.
+    void Set(TVorantAttribute *attribute) const;
+
+private:
+    QObject *m_object = nullptr;
+    QMetaProperty m_property;
+};
+
+class TVorantObject : public TVorantAbstractObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString Id READ Id WRITE SetId)
+
+public:
+    Q_INVOKABLE explicit TVorantObject(TVorantConnector *connector = nullptr);
+    // Frees the attributes the object owns and takes it out of its connector's
+    // transacted list and its store's cache; Free runs the destruction hooks first.
+    ~TVorantObject() override;
+
+    // ---- Construction (a nil connector means the default one; EVorantError
+    // "Connettore non assegnato" when there is none). Each answer holds one reference.
+
+    // A new, unstored object of the class.
+    static TVorantObject *Create(TClass aClass, TVorantConnector *connector = nullptr);
+    // The object with that id: the cached one (refreshed when asked), or read from storage,
+    // or with createIfMissing a new one with that id; nil otherwise.
+    static TVorantObject *Retrieve(TClass aClass, const QString &objectId, bool createIfMissing = false,
+                                   bool refresh = false, TVorantConnector *connector = nullptr,
+                                   TVorantAbstractObjectData *objectData = nullptr);
+    // Create, then Assign(source) and, unless the source is owned, its id.
+    static TVorantObject *Clone(TClass aClass, TVorantObject *source, TVorantConnector *connector = nullptr);
+    // A clone of this object, in its own connector when none is given.
+    TVorantObject *Clone(TVorantConnector *connector = nullptr);
+    // The class-level stream constructor: argument nil or a connector.
+    static TVorantObject *CreateInstance(TClass aClass, const TInstanceArg &arg);
+
+    // The class metadata named after the class; an empty one is added to the model when
+    // it has none.
+    static TVorantClassMetadata *Metadata(TClass aClass);
+    TVorantClassMetadata *Metadata() const { return Metadata(ClassType()); }
+
+    // Refreshes each object of the class cached in the connector, in id order. Progress
+    // gets the object store, the percentage done of the objects cached at the start, and
+    // may stop the walk.
+    static void RefreshAll(TClass aClass, TVorantConnector *connector = nullptr,
+                           const TVorantProgressEvent &progress = {});
+
+    // ---- Reference counting
+
+    int AddRef();
+    // Lowers the count while above 0; never destroys.
+    int Release();
+    // Releases one reference and destroys the object at 0. A failing Finalize is raised
+    // after the object is gone: as EVorantError "Finalizzazione fallita per l'oggetto
+    // %s('%s'): \"%s\"" unless it is the framework's error or the silent abort.
+    void Free();
+    int RefCount() const { return m_refCount; }
+
+    // ---- Operations
+
+    void Store(TVorantConflictAction conflictAction = caFail);
+    void Dispose(TVorantConflictAction conflictAction = caFail);
+    // A part refreshes its independent owner instead.
+    void Refresh();
+
+    // ---- Identity
+
+    QString Id() const { return GetId(); }
+    virtual void SetId(const QString &value);
+    QString PersistentId() const { return m_state.PersistentId; }
+    int UpdateCount() const { return m_state.UpdateCount; }
+    bool IsPersistent() const { return !m_state.PersistentId.isEmpty(); }
+    bool IsIdChanged() const { return Id() != PersistentId(); }
+    // Makes sure the object has a usable id: an empty one is generated, a blank one refused.
+    void CheckId();
+    QString Caption() const { return GetCaption(); }
+    QString ClassId() const { return ClassName(); }
+    bool EqualsSignature(const QString &objectClassName, const QString &objectId) const;
+    bool EqualsPersistentSignature(const QString &objectClassName, const QString &objectId) const;
+    QString GetNamePath() const override;
+
+    // ---- Change tracking
+
+    virtual void Changed();
+    void Unchanged();
+    void DisableChanges() { ++m_changesDisabledCount; }
+    void EnableChanges();
+    bool ChangesDisabled() const { return m_changesDisabledCount > 0; }
+    bool IsChanged() const { return m_state.IsChanged; }
+    void SetIsChanged(bool value);
+    int ChangeCount() const { return m_changeCount; }
+
+    // ---- Attributes
+
+    TVorantAttribute *FindAttribute(const QString &attributeName) const;
+    // EVorantError "Attributo '%s' non trovato per la classe %s " when there is none.
+    TVorantAttribute *AttributeByName(const QString &attributeName) const;
+    void ResetAttributes();
+    void ForEachAttribute(const TVorantAttributeProc &proc);
+    // The id is empty and every attribute is at its default.
+    bool IsDefault() const;
+
+    // ---- Condition
+
+    TVorantConnector *Connector() const;
+    bool IsAbandoned() const { return Connector() == nullptr; }
+    TVorantObject *Owner() const { return m_owner; }
+    TVorantComplex *OwnerAttribute() const { return m_ownerAttribute; }
+    bool IsOwned() const { return m_owner != nullptr; }
+    bool InUpdate() const { return m_inUpdate; }
+    void SetInUpdate(bool value) { m_inUpdate = value; }
+    bool IsOperationAllowed(TVorantOperationType operationType) { return CheckOperation(operationType) == ovProceed; }
+    bool CanStore() const { return true; }
+    bool CanDispose() const;
+    TVorantComplex *RefBy(int index) const;
+    int RefByCount() const;
+
+    // Calls the object's Q_INVOKABLE method "QString Name(TParams *)" and answers its text;
+    // without one, the text "Metodo '%s' non trovato per la classe %s".
+    QString Invoke(const QString &methodName, TParams *params);
+
+    void Assign(const TPersistent *source) override;
+    void ReadObject(TVorantReader &reader) override;
+    void WriteObject(TVorantWriter &writer) override;
+
+    // The relational brokers' statement values: "UpdateCount" as sequence field and order.
+    virtual void GetDetailsStatementValues(QString &fromClause, QString &sequenceNoFieldName, QString &orderByClause);
+
+    // ---- For the framework's attributes, containers, stores and brokers
+
+    // Stores both and runs OwnerChanged when either differs.
+    void SetOwnerInfo(TVorantObject *owner, TVorantComplex *ownerAttribute);
+    void NotifyBeforeContentChange(TVorantContainer *container, TVorantContentChangeType changeType, int index,
+                                   TVorantObject *object);
+    void NotifyAfterContentChange(TVorantContainer *container, TVorantContentChangeType changeType, int index,
+                                  TVorantObject *object);
+    // A non-empty persistent id becomes the id too, with changes disabled.
+    void SetPersistentId(const QString &value);
+    void SetUpdateCount(int value) { m_state.UpdateCount = value; }
+    // The reference attributes that point at this object; made on first use.
+    QList<TVorantComplex *> &RefByList();
+    // Leaves the connector: the object store forgets it and it forgets the store.
+    void Abandon() { SetConnector(nullptr); }
+    void NotifyAttributeChange(TVorantAttribute *attribute);
+    // The snapshot of the identity state around an operation (see the class comment).
+    virtual void SaveState();
+    virtual void CommitState();
+    virtual void RestoreState();
+
+    TVorantAttributeChangeEvent OnAttributeChanged;
+    TVorantContentChangeEvent OnAfterContentChange;
+    TVorantContentChangeEvent OnBeforeContentChange;
+    TVorantNotifyEvent OnBeforeDispose;
+    TVorantNotifyEvent OnChange;
+    TVorantErrorEvent OnError;
+    TVorantIdChangeEvent OnIdChanged;
+    TVorantStoreActionEvent OnStoreAction;
+
+protected:
+    virtual void AfterAddRef() {}
+    virtual void AfterAssign() {}
+    virtual void AfterContentChange(TVorantContainer *, TVorantContentChangeType, int, TVorantObject *) {}
+    virtual void AfterCreate() {}
+    virtual void AfterCreateAttributes() {}
+    virtual void AfterDispose() {}
+    virtual void AfterRefresh() {}
+    virtual void AfterRetrieve() {}
+    virtual void AfterStore() {}
+    virtual void AfterAttributeChange(TVorantAttribute *) {}
+    virtual void BeforeAssign() {}
+    virtual void BeforeContentChange(TVorantContainer *, TVorantContentChangeType, int, TVorantObject *) {}
+    virtual void BeforeCreateAttributes() {}
+    virtual void BeforeDispose() {}
+    virtual void BeforeRelease() {}
+    virtual void BeforeRefresh() {}
+    virtual void BeforeStore() {}
+    virtual void FinalizeNonPersistent() {}
+    virtual void Finalize() {}
+    virtual void Initialize() {}
+    virtual void PartChanged(TVorantObject *) {}
+    virtual void OwnerChanged(TVorantObject *, TVorantComplex *) {}
+
+    // The published field "_" + name (ASCII case ignored); invalid when the class has none.
+    virtual TVorantAttributeField AttributeAddress(const QString &name) const;
+    virtual QString NewObjectId();
+    virtual QString GetCaption() const { return Id(); }
+    virtual QString GetId() const { return m_id; }
+    // Leaves the action as it is.
+    virtual void HandleOperationError(TVorantOperationType operationType, const Exception &error,
+                                      TVorantErrorAction &action);
+    virtual TVorantOperationVerdict CheckOperation(TVorantOperationType) { return ovProceed; }
+    // Sets the connector and forgets the object store.
+    virtual void SetConnector(TVorantConnector *connector);
+
+private:
+    TVorantObjectStore *ObjectStore();
+    // Reference count 1, the attributes, Initialize with changes disabled.
+    void InitializeObject();
+    void CreateAttributes();
+    void AdoptAttribute(TVorantAttribute *attribute, TVorantAttributeMetadata *metadata);
+    // Finalize, then the object is deleted; a failure is raised afterwards.
+    void DestroyObject();
+    // Out of the transacted list and the cache, attributes freed: safe to call twice.
+    void ReleaseResources();
+    void RunOperation(TVorantOperationType operationType, TVorantConflictAction conflictAction);
+    void StoreBody(TVorantConflictAction conflictAction);
+    void DisposeBody(TVorantConflictAction conflictAction);
+    void RefreshBody();
+    // Proceeds or stops as the verdict says; ovFail raises the message with class and id.
+    bool ProceedWith(TVorantOperationType operationType, const QString &failMessage, const QString &id);
+    TVorantErrorAction DecideErrorAction(TVorantOperationType operationType, const Exception &error);
+    TVorantObjectState &SavedState();
+
+    int m_changeCount = 0;
+    int m_changesDisabledCount = 0;
+    QString m_id;
+    bool m_inUpdate = false;
+    TVorantObjectStore *m_objectStore = nullptr;
+    TVorantObject *m_owner = nullptr;
+    TVorantComplex *m_ownerAttribute = nullptr;
+    std::unique_ptr<QList<TVorantComplex *>> m_refBy;
+    int m_refCount = 0;
+    std::unique_ptr<TVorantObjectState> m_savedState;
+    int m_saveStateLevel = 0;
+    TVorantObjectState m_state;
+    // The attributes the object holds, in member-map order.
+    std::vector<TVorantAttribute *> m_attributes;
+};
+
+// Disables an object's changes while it lives.
+class TVorantDisabledChanges
+{
+public:
+    explicit TVorantDisabledChanges(TVorantObject *object) : m_object(object) { m_object->DisableChanges(); }
+    ~TVorantDisabledChanges() { m_object->EnableChanges(); }
+    TVorantDisabledChanges(const TVorantDisabledChanges &) = delete;
+    TVorantDisabledChanges &operator=(const TVorantDisabledChanges &) = delete;
+
+private:
+    TVorantObject *m_object;
+};
+
+// Frees one reference of the object; a failure of its destruction is reported as a
+// critical message instead of raised (for destructors). Nothing for nil.
+void VorantFreeQuietly(TVorantObject *object) noexcept;
+
+// Registers the persistent object's class-level operations: its stream constructor and
+// the conversion of its content between the binary and XML forms.
+void VorantRegisterObjectClasses();

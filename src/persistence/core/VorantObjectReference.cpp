@@ -1,0 +1,286 @@
+#include "VorantObjectReference.h"
+
+#include "VorantConnector.h"
+#include "VorantObject.h"
+#include "VorantPersistence.h"
+#include "VorantStreams.h"
+
+#include "SysUtils.h"
+
+// ---------------------------------------------------------------------------------------
+// Construction and assignment
+
+TVorantObjectReference::TVorantObjectReference(TVorantObject *instance, bool ownsInstance, TVorantComplex *owner)
+    : m_owner(owner)
+{
+    PointAt(instance, ownsInstance);
+}
+
+TVorantObjectReference::~TVorantObjectReference()
+{
+    m_objectData.reset();
+    DropInstance(true);
+}
+
+std::unique_ptr<TVorantObjectReference> TVorantObjectReference::Clone(const TVorantObjectReference *source,
+                                                                      bool ownsInstance, TVorantComplex *owner)
+{
+    auto made = std::make_unique<TVorantObjectReference>(nullptr, false, owner);
+    made->Assign(source);
+    made->SetOwnsInstance(ownsInstance);
+    return made;
+}
+
+void TVorantObjectReference::Assign(const TPersistent *source)
+{
+    const auto *other = qobject_cast<const TVorantObjectReference *>(source);
+    if (!other) {
+        TVorantStreamable::Assign(source);
+        return;
+    }
+    m_objectClassName = other->m_objectClassName;
+    m_objectId = other->m_objectId;
+    if (TVorantObject *instance = other->Instance())
+        SetInstance(instance);
+}
+
+// ---------------------------------------------------------------------------------------
+// The instance
+
+TVorantObject *TVorantObjectReference::Instance() const
+{
+    return m_instance.data();
+}
+
+void TVorantObjectReference::SetInstance(TVorantObject *value)
+{
+    if (!Equals(value)) {
+        m_objectClassName.clear();
+        m_objectId.clear();
+        m_objectData.reset();
+    }
+    PointAt(value, m_ownsInstance);
+}
+
+void TVorantObjectReference::AssignInstance(TVorantObject *instance)
+{
+    PointAt(instance, m_ownsInstance);
+}
+
+void TVorantObjectReference::PointAt(TVorantObject *instance, bool ownsInstance)
+{
+    if (instance != Instance()) {
+        DropInstance(false);
+        m_instance = instance;
+        m_ownsInstance = false;
+    }
+    if (instance) {
+        // Kept for the names when an uncounted instance is destroyed elsewhere.
+        m_objectClassName = instance->ClassName();
+        m_objectId = instance->Id();
+    }
+    SetOwnsInstance(ownsInstance);
+}
+
+void TVorantObjectReference::SetOwnsInstance(bool value)
+{
+    if (value == m_ownsInstance)
+        return;
+    if (value)
+        TakeInstanceCount();
+    else
+        ReleaseInstanceCount();
+    m_ownsInstance = value;
+}
+
+void TVorantObjectReference::TakeInstanceCount()
+{
+    TVorantObject *instance = Instance();
+    if (!instance)
+        return;
+    instance->AddRef();
+    if (m_owner)
+        instance->RefByList().append(m_owner);
+}
+
+void TVorantObjectReference::ReleaseInstanceCount()
+{
+    TVorantObject *instance = Instance();
+    if (!instance)
+        return;
+    if (m_owner)
+        instance->RefByList().removeOne(m_owner);
+    instance->Release();
+}
+
+void TVorantObjectReference::DestroyInstance()
+{
+    DropInstance(false);
+}
+
+void TVorantObjectReference::DropInstance(bool quiet)
+{
+    TVorantObject *instance = Instance();
+    const bool owned = m_ownsInstance;
+    m_instance = nullptr;
+    m_ownsInstance = false;
+    m_broken = false;
+    if (!instance || !owned)
+        return;
+    m_objectClassName = instance->ClassName();
+    m_objectId = instance->Id();
+    if (m_owner)
+        instance->RefByList().removeOne(m_owner);
+    if (quiet)
+        VorantFreeQuietly(instance);
+    else
+        instance->Free();
+}
+
+void TVorantObjectReference::ReferenceObject(const QString &objectClassName, const QString &objectId,
+                                             std::unique_ptr<TVorantAbstractObjectData> objectData)
+{
+    if (Equals(objectClassName, objectId))
+        return;
+    m_objectData.reset();
+    DestroyInstance();
+    m_objectClassName = objectClassName;
+    m_objectId = objectId;
+    m_objectData = std::move(objectData);
+}
+
+void TVorantObjectReference::ReferenceObject(TClass objectClass, const QString &objectId,
+                                             std::unique_ptr<TVorantAbstractObjectData> objectData)
+{
+    ReferenceObject(::ClassName(objectClass), objectId, std::move(objectData));
+}
+
+void TVorantObjectReference::Reset()
+{
+    DestroyInstance();
+    m_objectClassName.clear();
+    m_objectId.clear();
+    m_objectData.reset();
+}
+
+// ---------------------------------------------------------------------------------------
+// Names and comparison
+
+QString TVorantObjectReference::ObjectClassName() const
+{
+    const TVorantObject *instance = Instance();
+    return instance ? instance->ClassName() : m_objectClassName;
+}
+
+QString TVorantObjectReference::ObjectId() const
+{
+    const TVorantObject *instance = Instance();
+    return instance ? instance->Id() : m_objectId;
+}
+
+TClass TVorantObjectReference::ObjectClass() const
+{
+    return VorantGetClass(ObjectClassName());
+}
+
+QString TVorantObjectReference::Signature() const
+{
+    return HasReference() ? ObjectClassName() + QLatin1Char('.') + ObjectId() : QString();
+}
+
+bool TVorantObjectReference::Equals(const QString &objectClassName, const QString &objectId) const
+{
+    return SameText(ObjectClassName(), objectClassName) && ObjectId() == objectId;
+}
+
+bool TVorantObjectReference::Equals(const TVorantObject *object) const
+{
+    if (!object)
+        return !HasReference();
+    if (const TVorantObject *instance = Instance())
+        return instance == object;
+    return object->EqualsPersistentSignature(ObjectClassName(), ObjectId());
+}
+
+// ---------------------------------------------------------------------------------------
+// Retrieval
+
+TVorantObject *TVorantObjectReference::Dereference(TVorantConnector *connector, bool, bool)
+{
+    if (TVorantObject *instance = Instance())
+        return instance;
+    TVorantConnector *resolved = VorantResolveConnector(connector);
+    if (HasReference()) {
+        TVorantObject *retrieved = TVorantObject::Retrieve(ObjectClass(), ObjectId(), false, false, resolved,
+                                                           m_objectData.get());
+        PointAt(retrieved, true);
+        // The reference keeps its own count only.
+        if (retrieved)
+            retrieved->Release();
+    }
+    m_broken = !HasInstance();
+    return Instance();
+}
+
+TVorantObject *TVorantObjectReference::RetrieveObjectFromObjectData(TVorantConnector *connector)
+{
+    Assert(m_objectData != nullptr, QStringLiteral("The reference carries no object data"));
+    return Dereference(connector, true, false);
+}
+
+// ---------------------------------------------------------------------------------------
+// Streams
+
+void TVorantObjectReference::WriteAsObject(TVorantWriter &writer) const
+{
+    writer.WriteStr(ObjectClassName());
+    writer.WriteStr(ObjectId());
+    writer.WriteListEnd();
+    writer.WriteListEnd();
+}
+
+void TVorantObjectReference::ReadAsObject(TVorantReader &reader)
+{
+    Reset();
+    const QString objectClassName = reader.ReadStr();
+    const QString objectId = reader.ReadStr();
+    ReferenceObject(objectClassName, objectId);
+    reader.ReadListEnd();
+    reader.ReadListEnd();
+}
+
+void TVorantObjectReference::ReadObject(TVorantReader &reader)
+{
+    DestroyInstance();
+    reader.ReadStr();
+    reader.ReadStr();
+    m_objectClassName = reader.ReadStr();
+    m_objectId = reader.ReadStr();
+    m_objectData.reset();
+}
+
+void TVorantObjectReference::WriteObject(TVorantWriter &writer)
+{
+    writer.WriteStr(QString());
+    writer.WriteStr(QString());
+    writer.WriteStr(ObjectClassName());
+    writer.WriteStr(ObjectId());
+}
+
+// ---------------------------------------------------------------------------------------
+
+void VorantRegisterObjectReferenceClass()
+{
+    static const bool registered = [] {
+        RegisterClass(&TVorantObjectReference::staticMetaObject, [](const TInstanceArg &arg) -> QObject * {
+            return new TVorantObjectReference(qobject_cast<TVorantObject *>(arg.Object), false, nullptr);
+        });
+        VorantCreateInstance().Override(&TVorantObjectReference::staticMetaObject,
+                                        [](TClass, const TInstanceArg &arg) -> TPersistent * {
+                                            return new TVorantObjectReference(
+                                                qobject_cast<TVorantObject *>(arg.Object), false, nullptr);
+                                        });
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
