@@ -70,7 +70,7 @@ QStringList NamesOf(TVorantVQLObject *root, const std::function<QString(T *)> &n
 {
     QStringList names;
     Walk(root, [&](TVorantVQLObject *node) {
-        if (auto *found = qobject_cast<T *>(node))
+        if (auto *found = dynamic_cast<T *>(node))
             names.append(nameOf(found));
     });
     return names;
@@ -86,7 +86,7 @@ public:
 protected:
     void WriteObjectContent(TVorantVQLObject *object) override
     {
-        if (auto *negation = qobject_cast<TVorantVQLNotFactor *>(object)) {
+        if (auto *negation = dynamic_cast<TVorantVQLNotFactor *>(object)) {
             WriteKeyword(QStringLiteral("NOT"));
             WriteOperand({nullptr, negation->Factor()});
             return;
@@ -125,19 +125,19 @@ private:
     static TChain ChainOf(TVorantVQLObject *object)
     {
         TChain chain;
-        if (auto *clause = qobject_cast<TVorantVQLClause *>(object)) {
+        if (auto *clause = dynamic_cast<TVorantVQLClause *>(object)) {
             for (; clause; clause = clause->NextClause()) {
                 chain.Operands.append({nullptr, clause->Expression()});
                 if (clause->NextClause())
                     chain.Operators.append(clause->RelOp());
             }
-        } else if (auto *term = qobject_cast<TVorantVQLTerm *>(object)) {
+        } else if (auto *term = dynamic_cast<TVorantVQLTerm *>(object)) {
             for (; term; term = term->NextTerm()) {
                 chain.Operands.append({nullptr, term->Factor()});
                 if (term->NextTerm())
                     chain.Operators.append(term->MulOp());
             }
-        } else if (auto *expression = qobject_cast<TVorantVQLExpression *>(object)) {
+        } else if (auto *expression = dynamic_cast<TVorantVQLExpression *>(object)) {
             for (; expression; expression = expression->NextExpression()) {
                 chain.Operands.append({expression->SignOp(), expression->Term()});
                 if (expression->NextExpression())
@@ -162,14 +162,14 @@ private:
     static bool IsGroup(TVorantVQLObject *node)
     {
         for (;;) {
-            auto *factor = qobject_cast<TVorantVQLClauseFactor *>(node);
+            auto *factor = dynamic_cast<TVorantVQLClauseFactor *>(node);
             if (factor && factor->IsImplicit()) {
                 node = factor->Clause();
                 continue;
             }
             const TChain chain = ChainOf(node);
             if (chain.Operands.size() != 1 || chain.Operands.at(0).Sign)
-                return chain.Operands.size() > 1 || qobject_cast<TVorantVQLNotFactor *>(node);
+                return chain.Operands.size() > 1 || dynamic_cast<TVorantVQLNotFactor *>(node);
             node = chain.Operands.at(0).Node;
         }
     }
@@ -192,7 +192,7 @@ TEST_F(VorantCommand, SelectAllOfAClass)
 {
     const auto command = Parse(QStringLiteral("SELECT * FROM TDictTable"));
     ASSERT_TRUE(command->Specifier());
-    auto *constant = qobject_cast<TVorantVQLConstant *>(command->Specifier()->Operand());
+    auto *constant = dynamic_cast<TVorantVQLConstant *>(command->Specifier()->Operand());
     ASSERT_TRUE(constant);
     EXPECT_TRUE(constant->IsSelf());
     EXPECT_FALSE(command->Specifier()->IsPath());
@@ -267,7 +267,7 @@ TEST_F(VorantCommand, OrderKeysAndDirections)
 TEST_F(VorantCommand, PathsAndParameters)
 {
     const auto command = Parse(QStringLiteral("SELECT Module.Owner.Name FROM TDictTable"));
-    auto *path = qobject_cast<TVorantVQLPath *>(command->Specifier()->Operand());
+    auto *path = dynamic_cast<TVorantVQLPath *>(command->Specifier()->Operand());
     ASSERT_TRUE(path);
     EXPECT_EQ(path->AttributeCount(), 3);
     EXPECT_EQ(path->Attributes(1), QStringLiteral("Owner"));
@@ -298,7 +298,7 @@ TEST_F(VorantCommand, ExistsSubqueryReadsButOnlyAStoreWriterLinksIt)
     EXPECT_EQ(functions, QStringList({"EXISTS"}));
     TVorantVQLSubquery *subquery = nullptr;
     Walk(command.get(), [&](TVorantVQLObject *node) {
-        if (auto *found = qobject_cast<TVorantVQLSubquery *>(node))
+        if (auto *found = dynamic_cast<TVorantVQLSubquery *>(node))
             subquery = found;
     });
     ASSERT_TRUE(subquery);
@@ -447,12 +447,12 @@ TEST_F(VorantCommand, NotTakesAWholeComparisonOrExists)
     clause.SetText(QStringLiteral("NOT EXISTS(SELECT * FROM TDictTable USING T) OR NOT A IN [1]"));
     TVorantVQLExpression *orChain = clause.Expression();
     ASSERT_TRUE(orChain && orChain->AddOp() && orChain->NextExpression());
-    auto *first = qobject_cast<TVorantVQLNotFactor *>(orChain->Term()->Factor());
+    auto *first = dynamic_cast<TVorantVQLNotFactor *>(orChain->Term()->Factor());
     ASSERT_TRUE(first);
-    EXPECT_TRUE(qobject_cast<TVorantVQLSubqueryFunction *>(first->Factor()));
-    auto *second = qobject_cast<TVorantVQLNotFactor *>(orChain->NextExpression()->Term()->Factor());
+    EXPECT_TRUE(dynamic_cast<TVorantVQLSubqueryFunction *>(first->Factor()));
+    auto *second = dynamic_cast<TVorantVQLNotFactor *>(orChain->NextExpression()->Term()->Factor());
     ASSERT_TRUE(second);
-    auto *comparison = qobject_cast<TVorantVQLClauseFactor *>(second->Factor());
+    auto *comparison = dynamic_cast<TVorantVQLClauseFactor *>(second->Factor());
     ASSERT_TRUE(comparison && comparison->IsImplicit());
     EXPECT_EQ(comparison->Clause()->RelOp()->OperatorType(), otIn);
 }
@@ -468,7 +468,7 @@ TEST_F(VorantCommand, ChainsHoldOneLevelEach)
     TVorantVQLTerm *andChain = orChain->Term();
     ASSERT_TRUE(andChain && andChain->MulOp());
     EXPECT_EQ(andChain->MulOp()->OperatorType(), otAnd);
-    auto *comparison = qobject_cast<TVorantVQLClauseFactor *>(andChain->Factor());
+    auto *comparison = dynamic_cast<TVorantVQLClauseFactor *>(andChain->Factor());
     ASSERT_TRUE(comparison);
     EXPECT_TRUE(comparison->IsImplicit());
     EXPECT_EQ(comparison->Clause()->RelOp()->OperatorType(), otEQ);

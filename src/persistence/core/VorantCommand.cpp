@@ -6,6 +6,7 @@
 #include "SysUtils.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <memory>
 
@@ -52,11 +53,30 @@ constexpr TVorantVQLOperatorTypes AdditiveTypes = VorantVQLOperatorBit(otAdd) | 
 constexpr TVorantVQLOperatorTypes AndTypes = VorantVQLOperatorBit(otAnd);
 constexpr TVorantVQLOperatorTypes OrTypes = VorantVQLOperatorBit(otOr) | VorantVQLOperatorBit(otXor);
 
+// The token equals the keyword, ASCII letters compared ignoring case.
+bool IsKeyword(const QString &token, const char *keyword)
+{
+    const std::size_t length = std::strlen(keyword);
+    if (std::size_t(token.size()) != length)
+        return false;
+    for (std::size_t i = 0; i < length; ++i) {
+        char16_t code = token.at(qsizetype(i)).unicode();
+        if (code >= 'a' && code <= 'z')
+            code = char16_t(code - 'a' + 'A');
+        char expected = keyword[i];
+        if (expected >= 'a' && expected <= 'z')
+            expected = char(expected - 'a' + 'A');
+        if (code != char16_t(expected))
+            return false;
+    }
+    return true;
+}
+
 template <std::size_t Count>
 bool IsOneOf(const QString &token, const char *const (&names)[Count])
 {
     for (const char *name : names) {
-        if (SameText(token, QLatin1String(name)))
+        if (IsKeyword(token, name))
             return true;
     }
     return false;
@@ -65,7 +85,7 @@ bool IsOneOf(const QString &token, const char *const (&names)[Count])
 bool FindOperator(const QString &text, TVorantVQLOperatorTypes types, TVorantVQLOperatorType &type)
 {
     for (const TOperatorText &entry : OperatorTexts) {
-        if ((types & VorantVQLOperatorBit(entry.Type)) && SameText(text, QLatin1String(entry.Read))) {
+        if ((types & VorantVQLOperatorBit(entry.Type)) && IsKeyword(text, entry.Read)) {
             type = entry.Type;
             return true;
         }
@@ -92,18 +112,18 @@ private:
     throw EVorantError(SInvalidToken().arg(token));
 }
 
-void RequireToken(TVorantTextReader &reader, const QString &expected)
+void RequireToken(TVorantVQLReader &reader, const char *expected)
 {
     const QString token = reader.ReadToken();
-    if (!SameText(token, expected))
-        throw EVorantError(SUnexpectedToken().arg(token, expected));
+    if (!IsKeyword(token, expected))
+        throw EVorantError(SUnexpectedToken().arg(token, QLatin1String(expected)));
 }
 
 // Reads the next token when it is the keyword; otherwise consumes nothing.
-bool ReadOptionalKeyword(TVorantTextReader &reader, const char *keyword)
+bool ReadOptionalKeyword(TVorantVQLReader &reader, const char *keyword)
 {
     const TVorantTextPos start = reader.Position();
-    if (SameText(reader.ReadToken(), QLatin1String(keyword)))
+    if (IsKeyword(reader.ReadToken(), keyword))
         return true;
     reader.SetPosition(start);
     return false;
@@ -112,12 +132,12 @@ bool ReadOptionalKeyword(TVorantTextReader &reader, const char *keyword)
 // Reads the operator at the reader's position: tokens joined while together they name an
 // operator of the types, so a sign after an operator stays with the operand that follows.
 // False, with tokens consumed, when no operator of the types is there.
-bool ReadOperator(TVorantTextReader &reader, TVorantVQLOperatorTypes types, TVorantVQLOperatorType &type,
+bool ReadOperator(TVorantVQLReader &reader, TVorantVQLOperatorTypes types, TVorantVQLOperatorType &type,
                   QString &text)
 {
     text = reader.ReadToken();
-    if ((types & VorantVQLOperatorBit(otNotIn)) && SameText(text, QLatin1String("NOT"))) {
-        if (!SameText(reader.ReadToken(), QLatin1String("IN")))
+    if ((types & VorantVQLOperatorBit(otNotIn)) && IsKeyword(text, "NOT")) {
+        if (!IsKeyword(reader.ReadToken(), "IN"))
             return false;
         type = otNotIn;
         return true;
@@ -159,7 +179,7 @@ bool IsQuoted(const QString &token)
 
 // The tokens up to "]", each after one blank unless it joins the one before into a
 // comparison symbol.
-QString ReadBracketedConstant(TVorantTextReader &reader)
+QString ReadBracketedConstant(TVorantVQLReader &reader)
 {
     QString value = QStringLiteral("[");
     QString previous = value;
@@ -226,12 +246,12 @@ struct TSelectHead
 TSelectHead ReadSelectHead(TVorantVQLObject &owner, TVorantVQLReader &reader)
 {
     TSelectHead head;
-    RequireToken(reader, QStringLiteral("SELECT"));
+    RequireToken(reader, "SELECT");
     head.Distinct = ReadOptionalKeyword(reader, "DISTINCT");
     head.Specifier = ReadChildOf<TVorantVQLSpecifier>(owner, reader);
     if (!head.Specifier)
         throw EVorantVQLError(SSpecifierMissing());
-    RequireToken(reader, QStringLiteral("FROM"));
+    RequireToken(reader, "FROM");
     head.ClassRef = ReadChildOf<TVorantVQLClassRef>(owner, reader);
     if (!head.ClassRef)
         throw EVorantVQLError(SClassRefMissing());
@@ -316,13 +336,13 @@ private:
     static std::unique_ptr<TVorantVQLClause> AsClause(TNode node);
     // Adopts the child and points the field at it.
     template <typename TOwner, typename TField, typename TChild>
-    static void Attach(TOwner &owner, QPointer<TField> &field, std::unique_ptr<TChild> child);
+    static void Attach(TOwner &owner, TField *&field, std::unique_ptr<TChild> child);
 
     TVorantVQLReader &m_reader;
 };
 
 template <typename TOwner, typename TField, typename TChild>
-void TVorantVQLGrouping::Attach(TOwner &owner, QPointer<TField> &field, std::unique_ptr<TChild> child)
+void TVorantVQLGrouping::Attach(TOwner &owner, TField *&field, std::unique_ptr<TChild> child)
 {
     if (!child)
         return;
@@ -389,7 +409,7 @@ void TVorantVQLGrouping::ReadInto(TVorantVQLTerm &target)
 
 void TVorantVQLGrouping::ReadNot(TVorantVQLNotFactor &target)
 {
-    RequireToken(m_reader, QStringLiteral("NOT"));
+    RequireToken(m_reader, "NOT");
     if (TNode operand = ParseNot())
         Attach(target, target.m_factor, AsFactor(std::move(operand)));
 }
@@ -684,6 +704,7 @@ void TVorantVQLObject::Detach(TVorantVQLObject *child)
     const auto found = std::find(m_objects.rbegin(), m_objects.rend(), child);
     if (found != m_objects.rend())
         m_objects.erase(std::next(found).base());
+    ForgetChild(child);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -745,7 +766,7 @@ void TVorantVQLPath::WriteContent(TVorantVQLWriter &writer)
 
 bool TVorantVQLConstant::IsSelf() const
 {
-    return SameText(m_value, QLatin1String("SELF")) || m_value == QLatin1String("*");
+    return IsKeyword(m_value, "SELF") || m_value == QLatin1String("*");
 }
 
 bool TVorantVQLConstant::MatchesAt(TVorantVQLReader &reader)
@@ -778,7 +799,7 @@ bool TVorantVQLParam::MatchesAt(TVorantVQLReader &reader)
 
 void TVorantVQLParam::ReadContent(TVorantVQLReader &reader)
 {
-    RequireToken(reader, QStringLiteral(":"));
+    RequireToken(reader, ":");
     m_paramName = reader.ReadToken();
 }
 
@@ -821,6 +842,13 @@ void TVorantVQLTerm::ResetContent()
     m_nextTerm = nullptr;
 }
 
+void TVorantVQLTerm::ForgetChild(const TVorantVQLObject *child)
+{
+    Forget(m_factor, child);
+    Forget(m_mulOp, child);
+    Forget(m_nextTerm, child);
+}
+
 bool TVorantVQLExpression::MatchesAt(TVorantVQLReader &reader)
 {
     return AtInstance(&reader, &TVorantVQLSignOp::MatchesAt) || AtInstance(&reader, &TVorantVQLTerm::MatchesAt) ||
@@ -846,6 +874,14 @@ void TVorantVQLExpression::ResetContent()
     m_term = nullptr;
 }
 
+void TVorantVQLExpression::ForgetChild(const TVorantVQLObject *child)
+{
+    Forget(m_addOp, child);
+    Forget(m_nextExpression, child);
+    Forget(m_signOp, child);
+    Forget(m_term, child);
+}
+
 bool TVorantVQLClause::MatchesAt(TVorantVQLReader &reader)
 {
     return TVorantVQLExpression::MatchesAt(reader);
@@ -868,6 +904,13 @@ void TVorantVQLClause::ResetContent()
     m_relOp = nullptr;
 }
 
+void TVorantVQLClause::ForgetChild(const TVorantVQLObject *child)
+{
+    Forget(m_expression, child);
+    Forget(m_nextClause, child);
+    Forget(m_relOp, child);
+}
+
 bool TVorantVQLClauseFactor::MatchesAt(TVorantVQLReader &reader)
 {
     return reader.ReadToken() == QLatin1String("(");
@@ -875,9 +918,9 @@ bool TVorantVQLClauseFactor::MatchesAt(TVorantVQLReader &reader)
 
 void TVorantVQLClauseFactor::ReadContent(TVorantVQLReader &reader)
 {
-    RequireToken(reader, QStringLiteral("("));
+    RequireToken(reader, "(");
     m_clause = ReadChildOf<TVorantVQLClause>(*this, reader);
-    RequireToken(reader, QStringLiteral(")"));
+    RequireToken(reader, ")");
 }
 
 void TVorantVQLClauseFactor::WriteContent(TVorantVQLWriter &writer)
@@ -897,9 +940,19 @@ void TVorantVQLClauseFactor::ResetContent()
     m_implicit = false;
 }
 
+void TVorantVQLClauseFactor::ForgetChild(const TVorantVQLObject *child)
+{
+    Forget(m_clause, child);
+}
+
+void TVorantVQLNotFactor::ForgetChild(const TVorantVQLObject *child)
+{
+    Forget(m_factor, child);
+}
+
 bool TVorantVQLNotFactor::MatchesAt(TVorantVQLReader &reader)
 {
-    return SameText(reader.ReadToken(), QLatin1String("NOT"));
+    return IsKeyword(reader.ReadToken(), "NOT");
 }
 
 void TVorantVQLNotFactor::ReadContent(TVorantVQLReader &reader)
@@ -943,6 +996,12 @@ void TVorantVQLParameters::ResetContent()
     m_nextParameters = nullptr;
 }
 
+void TVorantVQLParameters::ForgetChild(const TVorantVQLObject *child)
+{
+    Forget(m_expression, child);
+    Forget(m_nextParameters, child);
+}
+
 bool TVorantVQLFunction::MatchesAt(TVorantVQLReader &reader)
 {
     return IsValidIdent(reader.ReadToken()) && reader.ReadToken() == QLatin1String("(");
@@ -954,9 +1013,9 @@ void TVorantVQLFunction::ReadContent(TVorantVQLReader &reader)
     if (!IsValidIdent(name))
         RaiseInvalidToken(name);
     SetFunctionName(name);
-    RequireToken(reader, QStringLiteral("("));
+    RequireToken(reader, "(");
     m_parameters = ReadChildOf<TVorantVQLParameters>(*this, reader);
-    RequireToken(reader, QStringLiteral(")"));
+    RequireToken(reader, ")");
 }
 
 void TVorantVQLFunction::WriteContent(TVorantVQLWriter &writer)
@@ -973,9 +1032,19 @@ void TVorantVQLFunction::ResetContent()
     m_parameters = nullptr;
 }
 
+void TVorantVQLFunction::ForgetChild(const TVorantVQLObject *child)
+{
+    Forget(m_parameters, child);
+}
+
+void TVorantVQLSpecifier::ForgetChild(const TVorantVQLObject *child)
+{
+    Forget(m_operand, child);
+}
+
 bool TVorantVQLSpecifier::IsPath() const
 {
-    return qobject_cast<TVorantVQLPath *>(m_operand.data()) != nullptr;
+    return dynamic_cast<TVorantVQLPath *>(m_operand) != nullptr;
 }
 
 bool TVorantVQLSpecifier::MatchesAt(TVorantVQLReader &reader)
@@ -1003,7 +1072,7 @@ bool TVorantVQLClassRef::MatchesAt(TVorantVQLReader &reader)
 void TVorantVQLClassRef::ReadContent(TVorantVQLReader &reader)
 {
     QString name = reader.ReadToken();
-    if (SameText(name, QLatin1String("ANY"))) {
+    if (IsKeyword(name, "ANY")) {
         m_any = true;
         name = reader.ReadToken();
     }
@@ -1026,7 +1095,7 @@ void TVorantVQLClassRef::ResetContent()
 
 bool TVorantVQLSubquery::MatchesAt(TVorantVQLReader &reader)
 {
-    return SameText(reader.ReadToken(), QLatin1String("SELECT"));
+    return IsKeyword(reader.ReadToken(), "SELECT");
 }
 
 void TVorantVQLSubquery::ReadContent(TVorantVQLReader &reader)
@@ -1037,7 +1106,7 @@ void TVorantVQLSubquery::ReadContent(TVorantVQLReader &reader)
     m_classRef = head.ClassRef;
     if (ReadOptionalKeyword(reader, "WHERE"))
         m_clause = ReadChildOf<TVorantVQLClause>(*this, reader);
-    RequireToken(reader, QStringLiteral("USING"));
+    RequireToken(reader, "USING");
     m_usingAttribute = ReadChildOf<TVorantVQLPath>(*this, reader);
     if (!m_usingAttribute)
         m_usingAttribute = ReadChildOf<TVorantVQLConstant>(*this, reader);
@@ -1077,6 +1146,14 @@ void TVorantVQLSubquery::ResetContent()
     m_usingAttribute = nullptr;
 }
 
+void TVorantVQLSubquery::ForgetChild(const TVorantVQLObject *child)
+{
+    Forget(m_classRef, child);
+    Forget(m_clause, child);
+    Forget(m_specifier, child);
+    Forget(m_usingAttribute, child);
+}
+
 bool TVorantVQLSubqueryFunction::MatchesAt(TVorantVQLReader &reader)
 {
     return IsOneOf(reader.ReadToken(), SubqueryFunctionNames) && reader.ReadToken() == QLatin1String("(");
@@ -1092,11 +1169,11 @@ void TVorantVQLSubqueryFunction::ReadContent(TVorantVQLReader &reader)
         throw EVorantError(SUnexpectedToken().arg(name, allowed.join(QLatin1Char('|'))));
     }
     SetFunctionName(name);
-    RequireToken(reader, QStringLiteral("("));
+    RequireToken(reader, "(");
     m_subquery = ReadChildOf<TVorantVQLSubquery>(*this, reader);
     if (!m_subquery)
         throw EVorantVQLError(SSubqueryMissing());
-    RequireToken(reader, QStringLiteral(")"));
+    RequireToken(reader, ")");
 }
 
 void TVorantVQLSubqueryFunction::WriteContent(TVorantVQLWriter &writer)
@@ -1113,6 +1190,11 @@ void TVorantVQLSubqueryFunction::ResetContent()
     m_subquery = nullptr;
 }
 
+void TVorantVQLSubqueryFunction::ForgetChild(const TVorantVQLObject *child)
+{
+    Forget(m_subquery, child);
+}
+
 // ---------------------------------------------------------------------------------------
 // Order and command
 
@@ -1125,9 +1207,9 @@ void TVorantVQLOrderSpec::ReadContent(TVorantVQLReader &reader)
         return;
     if (token == QLatin1String(","))
         reader.SetPosition(before);
-    else if (SameText(token, QLatin1String("ASC")))
+    else if (IsKeyword(token, "ASC"))
         m_orderDirection = odAsc;
-    else if (SameText(token, QLatin1String("DESC")))
+    else if (IsKeyword(token, "DESC"))
         m_orderDirection = odDesc;
     else
         RaiseInvalidToken(token);
@@ -1144,6 +1226,11 @@ void TVorantVQLOrderSpec::ResetContent()
 {
     m_expression = nullptr;
     m_orderDirection = odAsc;
+}
+
+void TVorantVQLOrderSpec::ForgetChild(const TVorantVQLObject *child)
+{
+    Forget(m_expression, child);
 }
 
 void TVorantVQLOrder::ReadContent(TVorantVQLReader &reader)
@@ -1171,9 +1258,15 @@ void TVorantVQLOrder::ResetContent()
     m_orderSpec = nullptr;
 }
 
+void TVorantVQLOrder::ForgetChild(const TVorantVQLObject *child)
+{
+    Forget(m_nextOrder, child);
+    Forget(m_orderSpec, child);
+}
+
 bool TVorantVQLCommand::MatchesAt(TVorantVQLReader &reader)
 {
-    return SameText(reader.ReadToken(), QLatin1String("SELECT"));
+    return IsKeyword(reader.ReadToken(), "SELECT");
 }
 
 void TVorantVQLCommand::ReadContent(TVorantVQLReader &reader)
@@ -1183,13 +1276,13 @@ void TVorantVQLCommand::ReadContent(TVorantVQLReader &reader)
     m_specifier = head.Specifier;
     m_classRef = head.ClassRef;
     QString token = reader.ReadToken();
-    if (SameText(token, QLatin1String("WHERE"))) {
+    if (IsKeyword(token, "WHERE")) {
         m_clause = ReadChildOf<TVorantVQLClause>(*this, reader);
         token = reader.ReadToken();
     }
-    if (SameText(token, QLatin1String("ORDER"))) {
+    if (IsKeyword(token, "ORDER")) {
         const QString by = reader.ReadToken();
-        if (!SameText(by, QLatin1String("BY")))
+        if (!IsKeyword(by, "BY"))
             RaiseInvalidToken(by);
         m_order = ReadChildOf<TVorantVQLOrder>(*this, reader);
         token = reader.ReadToken();
@@ -1225,10 +1318,39 @@ void TVorantVQLCommand::ResetContent()
     m_specifier = nullptr;
 }
 
+void TVorantVQLCommand::ForgetChild(const TVorantVQLObject *child)
+{
+    Forget(m_classRef, child);
+    Forget(m_clause, child);
+    Forget(m_order, child);
+    Forget(m_specifier, child);
+}
+
 // ---------------------------------------------------------------------------------------
 // Reader and writer
 
 TVorantVQLReader::~TVorantVQLReader() = default;
+
+QString TVorantVQLReader::ReadToken()
+{
+    const TVorantTextPos start = Position();
+    for (const TTokenMemo &memo : m_tokenMemos) {
+        if (memo.Used && memo.Start == start && memo.ConstAware == ConstAware()) {
+            SetTokenPos(memo.TokenPos);
+            SetPosition(memo.End);
+            return memo.Token;
+        }
+    }
+    TTokenMemo &memo = m_tokenMemos[m_nextMemo];
+    m_nextMemo = (m_nextMemo + 1) % TokenMemoCount;
+    memo.Token = TVorantTextReader::ReadToken();
+    memo.Start = start;
+    memo.TokenPos = TokenPos();
+    memo.End = Position();
+    memo.ConstAware = ConstAware();
+    memo.Used = true;
+    return memo.Token;
+}
 
 void TVorantVQLReader::ReadObject(TVorantVQLObject *object)
 {

@@ -14,15 +14,11 @@
 #include "VorantClasses.h"
 #include "VorantTextFiler.h"
 
-#include "Classes.h"
-
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 
 #include <vector>
 
-class TStream;
 class TVorantVQLReader;
 class TVorantVQLWriter;
 class TVorantVQLSubquery;
@@ -50,13 +46,13 @@ enum TVorantVQLOrderDirection { odAsc, odDesc };
 
 // A node of a command tree. A node belongs to its owner, whose child list frees it; a
 // freed node leaves that list, and the owner's field that named it reads nil.
-class TVorantVQLObject : public TPersistent
+class TVorantVQLObject
 {
-    Q_OBJECT
-
 public:
     explicit TVorantVQLObject(TVorantVQLObject *owner = nullptr);
-    ~TVorantVQLObject() override;
+    virtual ~TVorantVQLObject();
+    TVorantVQLObject(const TVorantVQLObject &) = delete;
+    TVorantVQLObject &operator=(const TVorantVQLObject &) = delete;
 
     TVorantVQLObject *Owner() const { return m_owner; }
     // The topmost owner; the node itself when it has none.
@@ -69,7 +65,7 @@ public:
     // Clear, then the node's content from the reader unless only blanks are left.
     void Read(TVorantVQLReader *reader);
     void Write(TVorantVQLWriter *writer);
-    // The node written as VQL; writing it parses the text into the node.
+    // The node written as VQL; SetText parses a text into the node.
     QString Text();
     void SetText(const QString &text);
 
@@ -83,7 +79,15 @@ public:
 
 protected:
     virtual void ResetContent() {}
-    TPersistent *GetOwner() const override { return m_owner; }
+    // Clears the fields that name a child being freed.
+    virtual void ForgetChild(const TVorantVQLObject *) {}
+    // The child may be half destroyed: only its address is compared.
+    template <typename T>
+    static void Forget(T *&field, const TVorantVQLObject *child)
+    {
+        if (static_cast<const void *>(field) == static_cast<const void *>(child))
+            field = nullptr;
+    }
     // Takes a node made without owner into the child list, as the last child.
     void Adopt(TVorantVQLObject *child);
     // Moves every child of another node to the end of this node's list, in order.
@@ -102,8 +106,6 @@ private:
 // An operator of one of the four classes: relational, additive, multiplicative, sign.
 class TVorantVQLOperator : public TVorantVQLObject
 {
-    Q_OBJECT
-
 public:
     using TVorantVQLObject::TVorantVQLObject;
 
@@ -128,8 +130,6 @@ private:
 // The comparisons, from otEQ to otNotIn.
 class TVorantVQLRelOp : public TVorantVQLOperator
 {
-    Q_OBJECT
-
 public:
     static constexpr TVorantVQLOperatorTypes Types = (VorantVQLOperatorBit(otNotIn) << 1) - 1;
     using TVorantVQLOperator::TVorantVQLOperator;
@@ -140,8 +140,6 @@ public:
 // "+", "-", OR and XOR.
 class TVorantVQLAddOp : public TVorantVQLOperator
 {
-    Q_OBJECT
-
 public:
     static constexpr TVorantVQLOperatorTypes Types = VorantVQLOperatorBit(otAdd) | VorantVQLOperatorBit(otSub) |
                                                      VorantVQLOperatorBit(otOr) | VorantVQLOperatorBit(otXor);
@@ -153,8 +151,6 @@ public:
 // "*", DIV, "/", MOD and AND.
 class TVorantVQLMulOp : public TVorantVQLOperator
 {
-    Q_OBJECT
-
 public:
     static constexpr TVorantVQLOperatorTypes Types = VorantVQLOperatorBit(otMul) | VorantVQLOperatorBit(otDiv) |
                                                      VorantVQLOperatorBit(otFDiv) | VorantVQLOperatorBit(otMod) |
@@ -167,8 +163,6 @@ public:
 // The sign before a term: "+" or "-".
 class TVorantVQLSignOp : public TVorantVQLOperator
 {
-    Q_OBJECT
-
 public:
     static constexpr TVorantVQLOperatorTypes Types = VorantVQLOperatorBit(otAdd) | VorantVQLOperatorBit(otSub);
     using TVorantVQLOperator::TVorantVQLOperator;
@@ -181,16 +175,12 @@ public:
 
 class TVorantVQLFactor : public TVorantVQLObject
 {
-    Q_OBJECT
-
 public:
     using TVorantVQLObject::TVorantVQLObject;
 };
 
 class TVorantVQLOperand : public TVorantVQLFactor
 {
-    Q_OBJECT
-
 public:
     using TVorantVQLFactor::TVorantVQLFactor;
 };
@@ -198,8 +188,6 @@ public:
 // Attribute names joined by ".".
 class TVorantVQLPath : public TVorantVQLOperand
 {
-    Q_OBJECT
-
 public:
     using TVorantVQLOperand::TVorantVQLOperand;
 
@@ -225,8 +213,6 @@ private:
 // NIL, NULL, TRUE and FALSE.
 class TVorantVQLConstant : public TVorantVQLOperand
 {
-    Q_OBJECT
-
 public:
     using TVorantVQLOperand::TVorantVQLOperand;
 
@@ -248,8 +234,6 @@ private:
 // A named parameter, ":" and its name.
 class TVorantVQLParam : public TVorantVQLOperand
 {
-    Q_OBJECT
-
 public:
     using TVorantVQLOperand::TVorantVQLOperand;
 
@@ -268,8 +252,6 @@ private:
 
 class TVorantVQLBaseFunction : public TVorantVQLOperand
 {
-    Q_OBJECT
-
 public:
     using TVorantVQLOperand::TVorantVQLOperand;
 
@@ -289,8 +271,6 @@ private:
 
 class TVorantVQLCondition : public TVorantVQLObject
 {
-    Q_OBJECT
-
 public:
     using TVorantVQLObject::TVorantVQLObject;
 };
@@ -298,7 +278,6 @@ public:
 // Factor [operator term]: "*", "/", DIV, MOD, or AND.
 class TVorantVQLTerm : public TVorantVQLCondition
 {
-    Q_OBJECT
     friend class TVorantVQLGrouping;
 
 public:
@@ -315,17 +294,17 @@ public:
 
 protected:
     void ResetContent() override;
+    void ForgetChild(const TVorantVQLObject *child) override;
 
 private:
-    QPointer<TVorantVQLFactor> m_factor;
-    QPointer<TVorantVQLMulOp> m_mulOp;
-    QPointer<TVorantVQLTerm> m_nextTerm;
+    TVorantVQLFactor *m_factor = nullptr;
+    TVorantVQLMulOp *m_mulOp = nullptr;
+    TVorantVQLTerm *m_nextTerm = nullptr;
 };
 
 // [sign] term [operator expression]: "+", "-", or OR and XOR.
 class TVorantVQLExpression : public TVorantVQLCondition
 {
-    Q_OBJECT
     friend class TVorantVQLGrouping;
 
 public:
@@ -344,18 +323,18 @@ public:
 
 protected:
     void ResetContent() override;
+    void ForgetChild(const TVorantVQLObject *child) override;
 
 private:
-    QPointer<TVorantVQLAddOp> m_addOp;
-    QPointer<TVorantVQLExpression> m_nextExpression;
-    QPointer<TVorantVQLSignOp> m_signOp;
-    QPointer<TVorantVQLTerm> m_term;
+    TVorantVQLAddOp *m_addOp = nullptr;
+    TVorantVQLExpression *m_nextExpression = nullptr;
+    TVorantVQLSignOp *m_signOp = nullptr;
+    TVorantVQLTerm *m_term = nullptr;
 };
 
 // Expression [comparison clause].
 class TVorantVQLClause : public TVorantVQLCondition
 {
-    Q_OBJECT
     friend class TVorantVQLGrouping;
 
 public:
@@ -373,18 +352,18 @@ public:
 
 protected:
     void ResetContent() override;
+    void ForgetChild(const TVorantVQLObject *child) override;
 
 private:
-    QPointer<TVorantVQLExpression> m_expression;
-    QPointer<TVorantVQLClause> m_nextClause;
-    QPointer<TVorantVQLRelOp> m_relOp;
+    TVorantVQLExpression *m_expression = nullptr;
+    TVorantVQLClause *m_nextClause = nullptr;
+    TVorantVQLRelOp *m_relOp = nullptr;
 };
 
 // A clause as a factor: in parentheses as written, or an implicit group of the
 // precedence, written without them.
 class TVorantVQLClauseFactor : public TVorantVQLFactor
 {
-    Q_OBJECT
     friend class TVorantVQLGrouping;
 
 public:
@@ -400,16 +379,16 @@ public:
 
 protected:
     void ResetContent() override;
+    void ForgetChild(const TVorantVQLObject *child) override;
 
 private:
-    QPointer<TVorantVQLClause> m_clause;
+    TVorantVQLClause *m_clause = nullptr;
     bool m_implicit = false;
 };
 
 // NOT and the comparison (or tighter group) it negates.
 class TVorantVQLNotFactor : public TVorantVQLFactor
 {
-    Q_OBJECT
     friend class TVorantVQLGrouping;
 
 public:
@@ -424,9 +403,10 @@ public:
 
 protected:
     void ResetContent() override { m_factor = nullptr; }
+    void ForgetChild(const TVorantVQLObject *child) override;
 
 private:
-    QPointer<TVorantVQLFactor> m_factor;
+    TVorantVQLFactor *m_factor = nullptr;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -435,8 +415,6 @@ private:
 // One argument and the rest of the list.
 class TVorantVQLParameters : public TVorantVQLObject
 {
-    Q_OBJECT
-
 public:
     using TVorantVQLObject::TVorantVQLObject;
 
@@ -449,17 +427,16 @@ public:
 
 protected:
     void ResetContent() override;
+    void ForgetChild(const TVorantVQLObject *child) override;
 
 private:
-    QPointer<TVorantVQLExpression> m_expression;
-    QPointer<TVorantVQLParameters> m_nextParameters;
+    TVorantVQLExpression *m_expression = nullptr;
+    TVorantVQLParameters *m_nextParameters = nullptr;
 };
 
 // A function call: a name, then its arguments in parentheses.
 class TVorantVQLFunction : public TVorantVQLBaseFunction
 {
-    Q_OBJECT
-
 public:
     using TVorantVQLBaseFunction::TVorantVQLBaseFunction;
 
@@ -472,16 +449,15 @@ public:
 
 protected:
     void ResetContent() override;
+    void ForgetChild(const TVorantVQLObject *child) override;
 
 private:
-    QPointer<TVorantVQLParameters> m_parameters;
+    TVorantVQLParameters *m_parameters = nullptr;
 };
 
 // What a command or subquery selects: a constant such as "*", or a path.
 class TVorantVQLSpecifier : public TVorantVQLObject
 {
-    Q_OBJECT
-
 public:
     using TVorantVQLObject::TVorantVQLObject;
 
@@ -494,16 +470,15 @@ public:
 
 protected:
     void ResetContent() override { m_operand = nullptr; }
+    void ForgetChild(const TVorantVQLObject *child) override;
 
 private:
-    QPointer<TVorantVQLOperand> m_operand;
+    TVorantVQLOperand *m_operand = nullptr;
 };
 
 // The class after FROM, with ANY for its descendants too.
 class TVorantVQLClassRef : public TVorantVQLObject
 {
-    Q_OBJECT
-
 public:
     using TVorantVQLObject::TVorantVQLObject;
 
@@ -529,8 +504,6 @@ private:
 // the outer row can only be written by a writer that knows the store.
 class TVorantVQLSubquery : public TVorantVQLObject
 {
-    Q_OBJECT
-
 public:
     using TVorantVQLObject::TVorantVQLObject;
 
@@ -548,20 +521,19 @@ public:
 
 protected:
     void ResetContent() override;
+    void ForgetChild(const TVorantVQLObject *child) override;
 
 private:
-    QPointer<TVorantVQLClassRef> m_classRef;
-    QPointer<TVorantVQLClause> m_clause;
+    TVorantVQLClassRef *m_classRef = nullptr;
+    TVorantVQLClause *m_clause = nullptr;
     bool m_distinct = false;
-    QPointer<TVorantVQLSpecifier> m_specifier;
-    QPointer<TVorantVQLOperand> m_usingAttribute;
+    TVorantVQLSpecifier *m_specifier = nullptr;
+    TVorantVQLOperand *m_usingAttribute = nullptr;
 };
 
 // EXISTS and its subquery.
 class TVorantVQLSubqueryFunction : public TVorantVQLBaseFunction
 {
-    Q_OBJECT
-
 public:
     using TVorantVQLBaseFunction::TVorantVQLBaseFunction;
 
@@ -574,9 +546,10 @@ public:
 
 protected:
     void ResetContent() override;
+    void ForgetChild(const TVorantVQLObject *child) override;
 
 private:
-    QPointer<TVorantVQLSubquery> m_subquery;
+    TVorantVQLSubquery *m_subquery = nullptr;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -585,8 +558,6 @@ private:
 // One sort key and its direction.
 class TVorantVQLOrderSpec : public TVorantVQLObject
 {
-    Q_OBJECT
-
 public:
     using TVorantVQLObject::TVorantVQLObject;
 
@@ -599,17 +570,16 @@ public:
 
 protected:
     void ResetContent() override;
+    void ForgetChild(const TVorantVQLObject *child) override;
 
 private:
-    QPointer<TVorantVQLExpression> m_expression;
+    TVorantVQLExpression *m_expression = nullptr;
     TVorantVQLOrderDirection m_orderDirection = odAsc;
 };
 
 // The sort keys: the first and the rest of the list.
 class TVorantVQLOrder : public TVorantVQLObject
 {
-    Q_OBJECT
-
 public:
     using TVorantVQLObject::TVorantVQLObject;
 
@@ -622,17 +592,16 @@ public:
 
 protected:
     void ResetContent() override;
+    void ForgetChild(const TVorantVQLObject *child) override;
 
 private:
-    QPointer<TVorantVQLOrder> m_nextOrder;
-    QPointer<TVorantVQLOrderSpec> m_orderSpec;
+    TVorantVQLOrder *m_nextOrder = nullptr;
+    TVorantVQLOrderSpec *m_orderSpec = nullptr;
 };
 
 // A whole command.
 class TVorantVQLCommand : public TVorantVQLObject
 {
-    Q_OBJECT
-
 public:
     explicit TVorantVQLCommand(TVorantVQLObject *owner = nullptr) : TVorantVQLObject(owner) {}
 
@@ -653,13 +622,14 @@ public:
 
 protected:
     void ResetContent() override;
+    void ForgetChild(const TVorantVQLObject *child) override;
 
 private:
-    QPointer<TVorantVQLClassRef> m_classRef;
-    QPointer<TVorantVQLClause> m_clause;
+    TVorantVQLClassRef *m_classRef = nullptr;
+    TVorantVQLClause *m_clause = nullptr;
     bool m_distinct = false;
-    QPointer<TVorantVQLOrder> m_order;
-    QPointer<TVorantVQLSpecifier> m_specifier;
+    TVorantVQLOrder *m_order = nullptr;
+    TVorantVQLSpecifier *m_specifier = nullptr;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -676,6 +646,9 @@ public:
 
     // ObjectReadStart, ReadObjectContent, ObjectReadDone, for an assigned node.
     void ReadObject(TVorantVQLObject *object);
+    // The text reader's token, remembered for a while: the grammar looks at each token
+    // several times before it takes it. The text must not change while it is read.
+    QString ReadToken();
 
 protected:
     virtual void ObjectReadDone(TVorantVQLObject *) {}
@@ -683,9 +656,22 @@ protected:
     virtual void ReadObjectContent(TVorantVQLObject *object);
 
 private:
+    struct TTokenMemo
+    {
+        TVorantTextPos Start;
+        TVorantTextPos TokenPos;
+        TVorantTextPos End;
+        bool ConstAware = false;
+        bool Used = false;
+        QString Token;
+    };
+    static constexpr int TokenMemoCount = 4;
+
     // Whether the condition being read may hold comparisons: a function argument or a
     // sort key holds none, unless inside parentheses of its own.
     bool m_comparisons = true;
+    TTokenMemo m_tokenMemos[TokenMemoCount];
+    int m_nextMemo = 0;
 };
 
 // Writes nodes as VQL text; a descendant may write any keyword or node its own way.

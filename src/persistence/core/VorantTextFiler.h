@@ -123,6 +123,7 @@ public:
     bool GotoToken(const QString &token, bool skip, bool ignoreCase);
 
 protected:
+    void SetTokenPos(const TVorantTextPos &position) { m_tokenPos = position; }
     bool IsQuoteChar(QChar ch) const;
     bool IsNumberStart(QChar ch) const;
     // Consumes blanks and the first other character, which it answers, with TokenPos where
