@@ -218,6 +218,28 @@ std::unique_ptr<T> ReadOrphanOf(TVorantVQLReader &reader)
     return child;
 }
 
+// The rest of a comma-separated list: a list node of the same class after ",", else nil
+// with the token put back.
+template <typename T>
+T *ReadListRest(TVorantVQLObject &owner, TVorantVQLReader &reader)
+{
+    const TVorantTextPos before = reader.Position();
+    if (reader.ReadToken() == QLatin1String(","))
+        return ReadChildOf<T>(owner, reader);
+    reader.SetPosition(before);
+    return nullptr;
+}
+
+// One item of a comma-separated list, then ", " and the rest.
+void WriteListItem(TVorantVQLWriter &writer, TVorantVQLObject *item, TVorantVQLObject *rest)
+{
+    writer.WriteObject(item);
+    if (!rest)
+        return;
+    writer.WriteString(QStringLiteral(", "));
+    writer.WriteObject(rest);
+}
+
 // The first part; then, when it was written, the operator; then, when that was written,
 // the rest, each after one blank.
 void WriteChain(TVorantVQLWriter &writer, TVorantVQLObject *first, TVorantVQLObject *op, TVorantVQLObject *rest)
@@ -974,20 +996,12 @@ void TVorantVQLParameters::ReadContent(TVorantVQLReader &reader)
     m_expression = ReadChildOf<TVorantVQLExpression>(*this, reader);
     if (!m_expression)
         return;
-    const TVorantTextPos before = reader.Position();
-    if (reader.ReadToken() == QLatin1String(","))
-        m_nextParameters = ReadChildOf<TVorantVQLParameters>(*this, reader);
-    else
-        reader.SetPosition(before);
+    m_nextParameters = ReadListRest<TVorantVQLParameters>(*this, reader);
 }
 
 void TVorantVQLParameters::WriteContent(TVorantVQLWriter &writer)
 {
-    writer.WriteObject(m_expression);
-    if (!m_nextParameters)
-        return;
-    writer.WriteString(QStringLiteral(", "));
-    writer.WriteObject(m_nextParameters);
+    WriteListItem(writer, m_expression, m_nextParameters);
 }
 
 void TVorantVQLParameters::ResetContent()
@@ -1236,20 +1250,12 @@ void TVorantVQLOrderSpec::ForgetChild(const TVorantVQLObject *child)
 void TVorantVQLOrder::ReadContent(TVorantVQLReader &reader)
 {
     m_orderSpec = ReadChildOf<TVorantVQLOrderSpec>(*this, reader);
-    const TVorantTextPos before = reader.Position();
-    if (reader.ReadToken() == QLatin1String(","))
-        m_nextOrder = ReadChildOf<TVorantVQLOrder>(*this, reader);
-    else
-        reader.SetPosition(before);
+    m_nextOrder = ReadListRest<TVorantVQLOrder>(*this, reader);
 }
 
 void TVorantVQLOrder::WriteContent(TVorantVQLWriter &writer)
 {
-    writer.WriteObject(m_orderSpec);
-    if (!m_nextOrder)
-        return;
-    writer.WriteString(QStringLiteral(", "));
-    writer.WriteObject(m_nextOrder);
+    WriteListItem(writer, m_orderSpec, m_nextOrder);
 }
 
 void TVorantVQLOrder::ResetContent()
