@@ -2,6 +2,7 @@
 #include "TextFiles.h"
 
 #include <QFileInfo>
+#include <QtEndian>
 #include <QSaveFile>
 
 #include <cstring>
@@ -206,8 +207,12 @@ QByteArray TStringStream::Encode(const QString &text) const
     case TStreamEncoding::Latin1:
         return text.toLatin1();
     case TStreamEncoding::UTF16:
-    default:
-        return QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    default: {
+        // Little-endian on every host, whatever the host's own order.
+        QByteArray bytes(text.size() * 2, Qt::Uninitialized);
+        qToLittleEndian<quint16>(text.utf16(), text.size(), bytes.data());
+        return bytes;
+    }
     }
 }
 
@@ -219,8 +224,11 @@ QString TStringStream::DataString() const
     case TStreamEncoding::Latin1:
         return QString::fromLatin1(m_data);
     case TStreamEncoding::UTF16:
-    default:
-        return QString(reinterpret_cast<const QChar *>(m_data.constData()), m_data.size() / 2);
+    default: {
+        QString text(m_data.size() / 2, Qt::Uninitialized);
+        qFromLittleEndian<quint16>(m_data.constData(), text.size(), text.data());
+        return text;
+    }
     }
 }
 
