@@ -1,5 +1,6 @@
 #include "Metadata.h"
 
+#include "QFDataTypes.h"
 #include "QFMacros.h"
 #include "QFTypes.h"
 #include "QFUtils.h"
@@ -10,10 +11,12 @@ void MetadataInitialize()
     QFUtilsInitialize();
     QFTypesInitialize();
     QFMacrosInitialize();
+    QFDataTypesInitialize();
 }
 
 void MetadataFinalize()
 {
+    QFDataTypesFinalize();
     QFMacrosFinalize();
     QFTypesFinalize();
     QFUtilsFinalize();

@@ -73,10 +73,18 @@ bool TQFClassInfo::InheritsFrom(const TQFClassInfo *other) const
     return false;
 }
 
+std::unique_ptr<TQFObject> TQFClassInfo::NewInstance() const
+{
+    if (!m_creator)
+        Assert(false, QString(SNotCreatable()).arg(m_name));
+    return std::unique_ptr<TQFObject>(m_creator());
+}
+
 std::unique_ptr<TQFObject> TQFClassInfo::CreateInstance() const
 {
-    Assert(m_creator != nullptr, QString(SNotCreatable()).arg(m_name));
-    return std::unique_ptr<TQFObject>(m_creator());
+    std::unique_ptr<TQFObject> object = NewInstance();
+    object->AfterConstruction();
+    return object;
 }
 
 TQFObject::~TQFObject() = default;
@@ -91,8 +99,11 @@ TQFClass TQFObject::StaticClass()
 
 bool TCaseInsEqualityComparer::Equals(const QString &left, const QString &right)
 {
-    if (&left == &right)
-        return true;
+    return &left == &right || Equals(QStringView(left), QStringView(right));
+}
+
+bool TCaseInsEqualityComparer::Equals(QStringView left, QStringView right)
+{
     if (left.size() != right.size())
         return false;
     for (qsizetype i = 0; i < left.size(); ++i) {

@@ -61,7 +61,10 @@ public:
     // True for this class itself and for every class it derives from.
     bool InheritsFrom(const TQFClassInfo *other) const;
     bool CanCreate() const { return m_creator != nullptr; }
-    // A new instance after its AfterConstruction; an assertion failure without a creator.
+    // A new instance from the parameterless constructor, before its AfterConstruction: for
+    // callers that set it up first. An assertion failure without a creator.
+    std::unique_ptr<TQFObject> NewInstance() const;
+    // A new instance after its AfterConstruction.
     std::unique_ptr<TQFObject> CreateInstance() const;
 
 private:
@@ -79,11 +82,7 @@ TQFClassInfo::TCreator QFCreatorOf()
     if constexpr (std::is_abstract_v<T> || !std::is_default_constructible_v<T>) {
         return nullptr;
     } else {
-        return []() -> TQFObject * {
-            auto object = std::make_unique<T>();
-            object->AfterConstruction();
-            return object.release();
-        };
+        return []() -> TQFObject * { return new T(); };
     }
 }
 
@@ -161,6 +160,7 @@ void NilIntf(TIntf *&intf)
 struct TCaseInsEqualityComparer
 {
     static bool Equals(const QString &left, const QString &right);
+    static bool Equals(QStringView left, QStringView right);
     static size_t GetHashCode(const QString &value);
 
     bool operator()(const QString &left, const QString &right) const { return Equals(left, right); }
