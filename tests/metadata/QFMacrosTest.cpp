@@ -1,3 +1,4 @@
+#include "MetadataTestSupport.h"
 #include "QFMacros.h"
 #include "QFUtils.h"
 
@@ -19,26 +20,6 @@ QString Expanded(const QString &text)
     DefaultMacroEngine()->Expand(result);
     return result;
 }
-
-class TCommandLineScope
-{
-public:
-    explicit TCommandLineScope(const QStringList &arguments)
-    {
-        SetCommandLine(QStringList{ProgramFileName()} + arguments);
-    }
-    ~TCommandLineScope() { SetCommandLine(QCoreApplication::arguments()); }
-};
-
-class TEnvironmentScope
-{
-public:
-    TEnvironmentScope(const char *name, const QByteArray &value) : m_name(name) { qputenv(name, value); }
-    ~TEnvironmentScope() { qunsetenv(m_name); }
-
-private:
-    const char *m_name;
-};
 
 // Counts its passes and appends "!" to the text for its first few.
 class TCountingExpander : public TQFMacroExpander

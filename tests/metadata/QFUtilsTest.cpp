@@ -1,3 +1,4 @@
+#include "MetadataTestSupport.h"
 #include "QFUtils.h"
 
 #include "AppInfo.h"
@@ -12,17 +13,6 @@
 #include <QRandomGenerator>
 
 namespace {
-
-// The command line for one test; the process's own comes back afterwards.
-class TCommandLineScope
-{
-public:
-    explicit TCommandLineScope(const QStringList &arguments)
-    {
-        SetCommandLine(QStringList{QStringLiteral("/opt/hv/bin/hvworkbench")} + arguments);
-    }
-    ~TCommandLineScope() { SetCommandLine(QCoreApplication::arguments()); }
-};
 
 // The restart rule written plainly: after each replacement the search begins again.
 QString ReplaceByRestarting(QString text, const QString &search, const QString &replacement)
@@ -224,7 +214,7 @@ TEST(QFUtilsSystemTest, CommandLineSwitches)
 
 TEST(QFUtilsSystemTest, EnvironmentMacros)
 {
-    qputenv("HV_QF_FOO", "bar");
+    TEnvironmentScope foo("HV_QF_FOO", "bar");
     qunsetenv("HV_QF_UNSET");
     struct TCase
     {
@@ -244,7 +234,6 @@ TEST(QFUtilsSystemTest, EnvironmentMacros)
         ExpandEnvironmentMacros(text);
         EXPECT_EQ(text, QString::fromLatin1(c.Expected)) << c.Text;
     }
-    qunsetenv("HV_QF_FOO");
 }
 
 TEST(QFUtilsSystemTest, PathsFilesAndVersions)
