@@ -1,9 +1,11 @@
 #include "Metadata.h"
 
 #include "QFDataTypes.h"
+#include "QFLogger.h"
 #include "QFMacros.h"
 #include "QFTypes.h"
 #include "QFUtils.h"
+#include "QFYAML.h"
 
 void MetadataInitialize()
 {
@@ -12,10 +14,13 @@ void MetadataInitialize()
     QFTypesInitialize();
     QFMacrosInitialize();
     QFDataTypesInitialize();
+    QFYAMLInitialize();
+    QFLoggerInitialize();
 }
 
 void MetadataFinalize()
 {
+    QFLoggerFinalize();
     QFDataTypesFinalize();
     QFMacrosFinalize();
     QFTypesFinalize();
