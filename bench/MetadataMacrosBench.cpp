@@ -50,11 +50,6 @@ double ExpandTime(const QString &source)
     });
 }
 
-void Report(const char *what, double ms, double baseline)
-{
-    std::printf("%-52s %9.2f ms  (%.2f x baseline %.2f ms)\n", what, ms, ms / baseline, baseline);
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -70,8 +65,8 @@ int main(int argc, char **argv)
     const QString withMacros = TextWithMacros();
     const double plainTime = ExpandTime(plain);
     const double macroTime = ExpandTime(withMacros);
-    Report("expand 1 MB without macros (baseline)", plainTime, plainTime);
-    Report("expand 1 MB with 10,000 standard macros", macroTime, plainTime);
+    ReportAgainstBaseline("expand 1 MB without macros (baseline)", plainTime, plainTime);
+    ReportAgainstBaseline("expand 1 MB with 10,000 standard macros", macroTime, plainTime);
 
     const QString rejected = QStringLiteral("nowhere ").repeated(TextSize / 8 - 1) + QStringLiteral("where");
     int found = 0;
@@ -79,8 +74,8 @@ int main(int argc, char **argv)
         found = int(rejected.indexOf(QStringLiteral("where x"), 0, Qt::CaseInsensitive));
     });
     const double wordTime = BestOfRounds(Rounds, [&] { found = FindWord(QStringLiteral("where"), rejected); });
-    Report("case-insensitive search of 1 MB (baseline)", searchTime, searchTime);
-    Report("FindWord over 1 MB of rejected hits", wordTime, searchTime);
+    ReportAgainstBaseline("case-insensitive search of 1 MB (baseline)", searchTime, searchTime);
+    ReportAgainstBaseline("FindWord over 1 MB of rejected hits", wordTime, searchTime);
     std::printf("found at %d of %lld\n", found, static_cast<long long>(rejected.size()));
 
     MetadataFinalize();

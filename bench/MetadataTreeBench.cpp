@@ -72,11 +72,6 @@ void WalkNodes(TQFTree *tree, const std::function<void(TQFNode *)> &visit)
     }
 }
 
-void Report(const char *what, double ms, double baseline)
-{
-    std::printf("%-44s %9.1f ms  (%.2f x baseline %.1f ms)\n", what, ms, ms / baseline, baseline);
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -102,25 +97,25 @@ int main(int argc, char **argv)
     });
     const int nodeCount = CountNodes(tree.get());
     std::printf("%d nodes\n", nodeCount);
-    Report("build directly (baseline)", direct, direct);
-    Report("set every leaf by path", build, direct);
+    ReportAgainstBaseline("build directly (baseline)", direct, direct);
+    ReportAgainstBaseline("set every leaf by path", build, direct);
 
     qint64 checksum = 0;
-    Report("read every leaf by path", BestOfRounds(Rounds, [&] {
+    ReportAgainstBaseline("read every leaf by path", BestOfRounds(Rounds, [&] {
                ForEachLeaf([&](const QString &path, int) { checksum += tree->GetString(path).size(); });
            }), direct);
 
     std::unique_ptr<TQFTree> copy;
-    Report("clone", BestOfRounds(Rounds, [&] { copy = TQFTree::Clone(TQFTree::StaticClass(), tree.get()); }), direct);
-    Report("merge the clone back", BestOfRounds(Rounds, [&] { tree->Merge(copy.get()); }), direct);
+    ReportAgainstBaseline("clone", BestOfRounds(Rounds, [&] { copy = TQFTree::Clone(TQFTree::StaticClass(), tree.get()); }), direct);
+    ReportAgainstBaseline("merge the clone back", BestOfRounds(Rounds, [&] { tree->Merge(copy.get()); }), direct);
 
     const TFormatSettings settings = FrameworkFormatSettings();
-    Report("JSON text of every node", BestOfRounds(Rounds, [&] {
+    ReportAgainstBaseline("JSON text of every node", BestOfRounds(Rounds, [&] {
                WalkNodes(tree.get(), [&](TQFNode *node) {
                    checksum += node->DataType()->NodeToJSONValue(false, node, settings, true, false).size();
                });
            }), direct);
-    Report("XML text of every node", BestOfRounds(Rounds, [&] {
+    ReportAgainstBaseline("XML text of every node", BestOfRounds(Rounds, [&] {
                WalkNodes(tree.get(), [&](TQFNode *node) {
                    checksum += node->DataType()->NodeToXMLValue(false, node, settings, false).size();
                });

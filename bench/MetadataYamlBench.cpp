@@ -41,11 +41,6 @@ QByteArray ModelText(int model)
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
 }
 
-void Report(const char *what, double ms, double baseline)
-{
-    std::printf("%-44s %9.1f ms  (%.2f x baseline %.1f ms)\n", what, ms, ms / baseline, baseline);
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -84,10 +79,10 @@ int main(int argc, char **argv)
         for (const std::unique_ptr<TQFTree> &tree : trees)
             checksum += size_t(TQFYAMLWriter().TreeBytes(tree.get()).size());
     });
-    Report("yaml-cpp loads the files (baseline)", yamlCpp, yamlCpp);
-    Report("read into trees", read, yamlCpp);
-    Report("write back to new files", write, yamlCpp);
-    Report("write back to memory", bytes, yamlCpp);
+    ReportAgainstBaseline("yaml-cpp loads the files (baseline)", yamlCpp, yamlCpp);
+    ReportAgainstBaseline("read into trees", read, yamlCpp);
+    ReportAgainstBaseline("write back to new files", write, yamlCpp);
+    ReportAgainstBaseline("write back to memory", bytes, yamlCpp);
     const bool same = ReadFileBytes(files.first()) == ReadFileBytes(outFolder.filePath(QStringLiteral("Out0.yaml")));
     std::printf("written back byte for byte: %s; checksum %zu\n", same ? "yes" : "no", checksum);
     trees.clear();

@@ -376,31 +376,16 @@ void TQFEntityMacroExpander::DoExpand(QString &text)
 void TQFParameterizedMacroExpanderBase::DoExpand(QString &text)
 {
     TQFMacroExpander::DoExpand(text);
-    const QString closing = QStringLiteral(")%");
     for (const QString &name : GetMacroNames()) {
         const QString opening = QLatin1Char('%') + name + QLatin1Char('(');
         if (!text.contains(opening))
             continue;
-        // Each value goes in once; the text after it is searched on, never the value.
-        QString built;
-        qsizetype from = 0;
-        for (;;) {
-            const qsizetype occurrence = text.indexOf(opening, from);
-            const qsizetype end = occurrence < 0 ? -1 : text.indexOf(closing, occurrence + 1);
-            if (end < 0)
-                break;
-            const qsizetype argumentsStart = occurrence + opening.size();
-            QStringList params = ParseMacroArguments(text.mid(argumentsStart, end - argumentsStart));
+        ReplaceDelimited(text, opening, QStringLiteral(")%"), [&](const QString &arguments) {
+            QStringList params = ParseMacroArguments(arguments);
             for (QString &param : params)
                 DefaultMacroEngine()->Expand(param);
-            built += QStringView(text).mid(from, occurrence - from);
-            built += ExpandMacro(name, params);
-            from = end + closing.size();
-        }
-        if (from == 0)
-            continue;
-        built += QStringView(text).mid(from);
-        text = built;
+            return std::optional<QString>(ExpandMacro(name, params));
+        });
     }
 }
 
@@ -448,26 +433,10 @@ QString TQFFileNameToUrlMacroExpander::ExpandMacro(const QString &name, const QS
 
 void ReplaceParams(QString &text, const QStringList &params)
 {
-    const QString opening = QStringLiteral("%%P");
-    const QString closing = QStringLiteral("%%");
-    QString built;
-    qsizetype from = 0;
-    for (;;) {
-        const qsizetype start = text.indexOf(opening, from);
-        const qsizetype end = start < 0 ? -1 : text.indexOf(closing, start + 1);
-        if (end < 0)
-            break;
-        const qsizetype numberStart = start + opening.size();
-        const int index = StrToIntDef(text.mid(numberStart, end - numberStart), -1);
-        built += QStringView(text).mid(from, start - from);
-        if (index >= 0 && index < params.size())
-            built += params.at(index);
-        from = end + closing.size();
-    }
-    if (from == 0)
-        return;
-    built += QStringView(text).mid(from);
-    text = built;
+    ReplaceDelimited(text, QStringLiteral("%%P"), QStringLiteral("%%"), [&](const QString &number) {
+        const int index = StrToIntDef(number, -1);
+        return std::optional<QString>(index >= 0 && index < params.size() ? params.at(index) : QString());
+    });
 }
 
 QString FileNameToUrl(const QString &fileName)

@@ -274,6 +274,34 @@ QString PairsToText(const TQFPairs &pairs, const QString &separator)
     return JoinTexts(texts, separator);
 }
 
+void ReplaceDelimited(QString &text, const QString &opening, const QString &closing,
+                      const std::function<std::optional<QString>(const QString &inner)> &replace)
+{
+    QString built;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype start = text.indexOf(opening, from);
+        const qsizetype end = start < 0 ? -1 : text.indexOf(closing, start + 1);
+        if (end < 0)
+            break;
+        const qsizetype innerStart = start + opening.size();
+        const std::optional<QString> value =
+            replace(end > innerStart ? text.mid(innerStart, end - innerStart) : QString());
+        const qsizetype spanEnd = end + closing.size();
+        if (value) {
+            built += QStringView(text).mid(from, start - from);
+            built += *value;
+        } else {
+            built += QStringView(text).mid(from, spanEnd - from);
+        }
+        from = spanEnd;
+    }
+    if (from == 0)
+        return;
+    built += QStringView(text).mid(from);
+    text = built;
+}
+
 void ReplaceEvery(QString &text, const QString &search, const QString &replacement)
 {
     if (search.isEmpty() || search == replacement)
@@ -328,27 +356,11 @@ int FileSizeByName(const QString &fileName)
 
 void ExpandEnvironmentMacros(QString &text)
 {
-    const QChar percent = QLatin1Char('%');
-    QString result;
-    qsizetype pos = 0;
-    for (;;) {
-        const qsizetype open = text.indexOf(percent, pos);
-        const qsizetype close = open < 0 ? -1 : text.indexOf(percent, open + 1);
-        if (close < 0)
-            break;
-        const QString value = qEnvironmentVariable(text.mid(open + 1, close - open - 1).toLocal8Bit().constData());
-        if (value.isEmpty()) {
-            result += QStringView(text).mid(pos, close + 1 - pos);
-        } else {
-            result += QStringView(text).mid(pos, open - pos);
-            result += value;
-        }
-        pos = close + 1;
-    }
-    if (pos == 0)
-        return;
-    result += QStringView(text).mid(pos);
-    text = result;
+    const QString percent = QStringLiteral("%");
+    ReplaceDelimited(text, percent, percent, [](const QString &name) -> std::optional<QString> {
+        const QString value = qEnvironmentVariable(name.toLocal8Bit().constData());
+        return value.isEmpty() ? std::nullopt : std::optional<QString>(value);
+    });
 }
 
 QString SafeGetWindowsDirectory()

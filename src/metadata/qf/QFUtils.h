@@ -56,6 +56,11 @@ QStringList SplitText(const QString &text, const QString &delimiters);
 QString JoinTexts(const QStringList &texts, const QString &separator);
 TQFPairs TextToPairs(const QString &text, const QString &delimiters);
 QString PairsToText(const TQFPairs &pairs, const QString &separator);
+// Replaces each span from an opening to the next closing (searched from the character after
+// the opening's first), left to right, by what replace answers for the text between them;
+// no answer keeps the span. A text put in is not searched again.
+void ReplaceDelimited(QString &text, const QString &opening, const QString &closing,
+                      const std::function<std::optional<QString>(const QString &inner)> &replace);
 // Replaces every occurrence, case-sensitively, as if each search began again at the start
 // of the text; when the replacement holds the search text, the search goes on after it.
 void ReplaceEvery(QString &text, const QString &search, const QString &replacement);
