@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QRandomGenerator>
 
 namespace {
 
@@ -40,6 +41,27 @@ protected:
         }
     }
 };
+
+// The translation step written plainly: every search starts again one character before the
+// last replacement, and the text is changed in place.
+QString TranslateInPlace(QString text)
+{
+    const QString opening = QStringLiteral("_(");
+    qsizetype position = text.indexOf(opening);
+    while (position > 0) {
+        const qsizetype closing = text.indexOf(QLatin1Char(')'), position + 2);
+        if (closing < 0)
+            break;
+        if (closing == position + 2) {
+            position = text.indexOf(opening, position + 2);
+            continue;
+        }
+        const qsizetype keyLength = closing - position - 2;
+        text.replace(position, keyLength + 3, TranslateText(text.mid(position + 2, keyLength)));
+        position = text.indexOf(opening, position - 1);
+    }
+    return text;
+}
 
 class TDerivedEntityExpander : public TQFEntityMacroExpander
 {
@@ -219,6 +241,22 @@ TEST(QFMacrosTest, SelfIncludingFileRaisesTheNestingError)
               QStringLiteral("Macro expansion nested too deep."));
     // The depth count is back to zero: the next expansion works.
     EXPECT_EQ(Expanded(QStringLiteral("%SPACE%")), QStringLiteral(" "));
+}
+
+TEST(QFMacrosTest, TranslationStepAgreesWithThePlainForm)
+{
+    QRandomGenerator random(5032024);
+    const char alphabet[] = "_()a ";
+    TQFMacroExpander expander;
+    for (int round = 0; round < 5000; ++round) {
+        QString text;
+        const int length = int(random.bounded(16));
+        for (int i = 0; i < length; ++i)
+            text += QLatin1Char(alphabet[random.bounded(5)]);
+        QString expanded = text;
+        expander.Expand(expanded);
+        ASSERT_EQ(expanded, TranslateInPlace(text)) << text.toStdString();
+    }
 }
 
 TEST(QFMacroEngineTest, PassesRunUntilNothingChanges)

@@ -9,6 +9,8 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 namespace {
@@ -61,24 +63,47 @@ void ReplaceMacro(QString &text, QStringView name, const TValue &value)
 }
 
 // The base step: "_(" key ")" becomes the key's translation, except at the text's start.
+// Each search goes on where a marker could first stand after the last replacement; the
+// text is built as it goes, so a long text is not moved once per marker.
 void TranslateMarkers(QString &text)
 {
     const QString opening = QStringLiteral("_(");
-    qsizetype position = text.indexOf(opening);
-    while (position > 0) {
-        const qsizetype closing = text.indexOf(QLatin1Char(')'), position + opening.size());
+    QString built;
+    qsizetype from = 0;
+    bool changed = false;
+    for (;;) {
+        const qsizetype hit = text.indexOf(opening, from);
+        if (hit < 0 || built.size() + (hit - from) == 0)
+            break;
+        const qsizetype closing = text.indexOf(QLatin1Char(')'), hit + opening.size());
         if (closing < 0)
-            return;
-        if (closing == position + opening.size()) {
-            position = text.indexOf(opening, position + opening.size());
+            break;
+        if (closing == hit + opening.size()) {
+            built += QStringView(text).mid(from, closing - from);
+            from = closing;
             continue;
         }
-        const qsizetype keyLength = closing - position - opening.size();
-        const QString translated = TranslateText(text.mid(position + opening.size(), keyLength));
-        text.replace(position, keyLength + 3, translated);
-        // A marker formed across the replaced part starts at most one character before it.
-        position = text.indexOf(opening, position - 1);
+        const QString translated = TranslateText(text.mid(hit + opening.size(), closing - hit - opening.size()));
+        built += QStringView(text).mid(from, hit - from);
+        const qsizetype seam = built.size();
+        from = closing + 1;
+        const QStringView rest = QStringView(text).mid(from);
+        // A marker formed with the translation can only be met by searching it again.
+        const bool opensMarker = translated.contains(opening) || (built.endsWith(u'_') && translated.startsWith(u'('))
+                                 || ((translated.isEmpty() ? built.endsWith(u'_') : translated.endsWith(u'_'))
+                                     && rest.startsWith(u'('));
+        built += translated;
+        changed = true;
+        if (opensMarker) {
+            text = built + rest.toString();
+            from = std::max<qsizetype>(seam - 1, 0);
+            built.truncate(from);
+        }
     }
+    if (!changed)
+        return;
+    built += QStringView(text).mid(from);
+    text = built;
 }
 
 QStringList ParseMacroArguments(const QString &text)
