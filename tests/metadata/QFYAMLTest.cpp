@@ -137,8 +137,9 @@ TEST(QFYAMLReaderTest, NestingByIndentation)
     std::unique_ptr<TQFTree> indented = Read(QStringLiteral("  a: 1\r\n  b:\r\n    c: 2"));
     EXPECT_EQ(indented->GetInteger(QStringLiteral("b/c")), 2);
 
-    std::unique_ptr<TQFTree> twins = Read(QStringLiteral("x: 1\r\nx: 2"));
+    std::unique_ptr<TQFTree> twins = Read(QStringLiteral("x: 1\r\nx: 2\r\n# after the last node"));
     EXPECT_EQ(twins->ChildCount(), 2);
+    EXPECT_EQ(Written(twins.get()), QStringLiteral("x: 1\r\nx: 2\r\n")) << "a comment after the last node is dropped";
 
     TQFNode target(QStringLiteral("old"));
     TQFYAMLReader().LoadTreeFromString(&target, QStringLiteral("Model: Customer\r\n  Field: x"));
