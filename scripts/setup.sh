@@ -12,6 +12,7 @@ packages=(
   libxlsxwriter-dev libzip-dev
   libqscintilla2-qt6-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libyaml-cpp-dev  # only the YAML benchmark compares with it
 )
 
 missing=()
