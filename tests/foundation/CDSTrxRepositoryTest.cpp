@@ -118,6 +118,18 @@ TEST_F(GlossaryTest, AutoTranslatedRecordKeepsItsTranslationWhenPutAgain)
     EXPECT_EQ(Records(glossary), QStringList{QStringLiteral("salva=Save|@|3")});
 }
 
+TEST_F(GlossaryTest, TextHiddenByTheFilterIsStillOneRecord)
+{
+    TCDSTrxRepository &glossary = Glossary();
+    glossary.AddValues(QStringLiteral("Uno"), QStringLiteral("One"), false);
+    glossary.SetFilterSpec({true, false, QString(), QString()});
+    EXPECT_EQ(glossary.RecordCount(), 0);
+    EXPECT_NO_THROW(glossary.AddValues(QStringLiteral("UNO"), QString(), false));
+    EXPECT_TRUE(glossary.Filtered());
+    glossary.ResetFilterSpec();
+    EXPECT_EQ(Records(glossary), QStringList{QStringLiteral("UNO=One|*|2")});
+}
+
 TEST_F(GlossaryTest, StatusFollowsTheTranslationAtEachPost)
 {
     TCDSTrxRepository &glossary = Glossary();
