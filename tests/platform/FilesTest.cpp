@@ -1,5 +1,6 @@
 #include "FilePaths.h"
 #include "IniFiles.h"
+#include "Streams.h"
 #include "StringList.h"
 #include "TextFiles.h"
 
@@ -10,6 +11,8 @@
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -191,8 +194,17 @@ TEST(TextFiles, AWriteIntoAnUnwritableFolderLeavesTheOldFile)
     TReadOnlyFolder readOnly(folder.Path());
     if (!readOnly.Effective())
         GTEST_SKIP() << "this file system lets every write through";
-    EXPECT_THROW(SaveTextFile(path, QStringLiteral("new"), TTextEncoding::UTF16LE), Exception);
-    EXPECT_THROW(WriteFileBytes(path, "new"), Exception);
+    TStringList lines;
+    lines.Add(QStringLiteral("new"));
+    TMemoryStream stream(QByteArray("new"));
+    const std::function<void()> writers[] = {
+        [&] { SaveTextFile(path, QStringLiteral("new"), TTextEncoding::UTF16LE); },
+        [&] { WriteFileBytes(path, "new"); },
+        [&] { lines.SaveToFile(path); },
+        [&] { stream.SaveToFile(path); },
+    };
+    for (const auto &write : writers)
+        EXPECT_THROW(write(), Exception);
     EXPECT_EQ(folder.Read(path), old);
     EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files), QStringList({"notes.txt"}));
 }
