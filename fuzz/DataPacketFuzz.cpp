@@ -5,11 +5,8 @@
 
 #include "ClientDataSet.h"
 #include "DataPacket.h"
-#include "Exceptions.h"
 #include "Fields.h"
 #include "Streams.h"
-
-#include <QByteArray>
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
@@ -34,21 +31,23 @@ void WalkDataSet(TClientDataSet &dataSet)
     dataSet.SaveToStream(escaped, dfXML);
 }
 
+void ReadPacket(const QByteArray &bytes)
+{
+    ReadDataPacket(bytes, QStringLiteral("fuzz"));
+}
+
+void LoadDataSet(const QByteArray &bytes)
+{
+    TClientDataSet dataSet;
+    TMemoryStream stream(bytes);
+    dataSet.LoadFromStream(stream);
+    WalkDataSet(dataSet);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    try {
-        ReadDataPacket(bytes, QStringLiteral("fuzz"));
-    } catch (const Exception &) {
-    }
-    try {
-        TClientDataSet dataSet;
-        TMemoryStream stream(bytes);
-        dataSet.LoadFromStream(stream);
-        WalkDataSet(dataSet);
-    } catch (const Exception &) {
-    }
+    RunReaders(data, size, {ReadPacket, LoadDataSet});
     return 0;
 }

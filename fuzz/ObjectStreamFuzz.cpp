@@ -2,39 +2,19 @@
 // its binary form and as a resource file, and the conversion of a record to its XML text.
 
 #include "FuzzTarget.h"
+#include "PersistenceFuzz.h"
 
-#include "Exceptions.h"
 #include "Streams.h"
-#include "VorantClasses.h"
 #include "VorantMetadata.h"
 #include "VorantStreams.h"
 
-#include <QByteArray>
-
-#include <memory>
-
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    EnsureFuzzApplication();
-    VorantRegisterStreamClasses();
-    VorantRegisterMetadataClasses();
+    EnsurePersistenceClasses();
     return 0;
 }
 
 namespace {
-
-void ReadOneObject(const QByteArray &bytes)
-{
-    TMemoryStream stream(bytes);
-    const std::unique_ptr<TPersistent> object(VorantReadObject(&stream, sfBinary));
-}
-
-void ReadModel(const QByteArray &bytes)
-{
-    TMemoryStream stream(bytes);
-    TVorantModel model;
-    model.LoadFromStream(stream, sfBinary);
-}
 
 void ReadResourceFile(const QByteArray &bytes)
 {
@@ -56,12 +36,8 @@ void ConvertToText(const QByteArray &bytes)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    for (void (*read)(const QByteArray &) : {ReadOneObject, ReadModel, ReadResourceFile, ConvertToText}) {
-        try {
-            read(bytes);
-        } catch (const Exception &) {
-        }
-    }
+    RunReaders(data, size,
+               {[](const QByteArray &bytes) { ReadOneObject(bytes, sfBinary); },
+                [](const QByteArray &bytes) { ReadModel(bytes, sfBinary); }, ReadResourceFile, ConvertToText});
     return 0;
 }

@@ -6,7 +6,10 @@
 // the time limit, it is written to the crash folder first.
 //
 //   hv_fuzz_<target> [-max_total_time=SECONDS] [-seed=N] [-timeout=SECONDS]
-//                    [-artifact_prefix=DIR/] SEED_FILE_OR_FOLDER...
+//                    [-artifact_prefix=DIR/] [-dict=FILE] SEED_FILE_OR_FOLDER...
+//
+// The dictionary has libFuzzer's form: one "token" a line (\xNN escapes), inserted
+// into or written over the inputs.
 //
 // Given files only and no time, it runs them once each, as libFuzzer does: the way to
 // replay a saved input.
@@ -26,6 +29,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -51,6 +55,7 @@ struct TOptions
     unsigned seed = 0;
     int timeout = 20;
     std::string artifactPrefix = "./";
+    std::string dictionary;
     std::vector<std::string> seeds;
 };
 
@@ -126,6 +131,8 @@ bool ReadOptions(int argc, char **argv, TOptions &options)
             options.timeout = std::atoi(value.c_str());
         else if (valueOf("artifact_prefix", value))
             options.artifactPrefix = value;
+        else if (valueOf("dict", value))
+            options.dictionary = value;
         else if (!argument.empty() && argument[0] == '-')
             std::cerr << "ignored option " << argument << "\n";
         else
@@ -168,13 +175,45 @@ std::vector<TInput> LoadSeeds(const std::vector<std::string> &places)
     return seeds;
 }
 
+// The tokens of a dictionary file: the text between the first and the last quote of each
+// line that is no comment, with \xNN, \\ and \" escapes.
+std::vector<TInput> LoadDictionary(const std::string &fileName)
+{
+    std::vector<TInput> tokens;
+    if (fileName.empty())
+        return tokens;
+    std::ifstream file(fileName);
+    std::string line;
+    while (std::getline(file, line)) {
+        const size_t first = line.find('"');
+        const size_t last = line.rfind('"');
+        if (line.empty() || line[0] == '#' || first == std::string::npos || last <= first)
+            continue;
+        TInput token;
+        for (size_t i = first + 1; i < last; ++i) {
+            if (line[i] == '\\' && i + 3 < last && line[i + 1] == 'x') {
+                token.push_back(uint8_t(std::stoi(line.substr(i + 2, 2), nullptr, 16)));
+                i += 3;
+            } else if (line[i] == '\\' && i + 1 < last) {
+                token.push_back(uint8_t(line[++i]));
+            } else {
+                token.push_back(uint8_t(line[i]));
+            }
+        }
+        if (!token.empty())
+            tokens.push_back(token);
+    }
+    return tokens;
+}
+
 // Bytes that change the meaning of a text or binary format more often than others.
 constexpr uint8_t TellingBytes[] = {0x00, 0x01, 0x7F, 0x80, 0xFF, '<', '>', '/', '"', '&', ';', '=', '#', ' ', '0', '9'};
 
 class TMutator
 {
 public:
-    TMutator(unsigned seed, const std::vector<TInput> &pool) : m_random(seed), m_pool(pool) {}
+    TMutator(unsigned seed, const std::vector<TInput> &pool, std::vector<TInput> dictionary)
+        : m_random(seed), m_pool(pool), m_dictionary(std::move(dictionary)) {}
 
     TInput Mutate(TInput input)
     {
@@ -189,9 +228,17 @@ public:
 private:
     size_t Below(size_t limit) { return limit == 0 ? 0 : size_t(m_random() % limit); }
 
+    // Up to 64 bytes of a non-empty input, as the offsets of their start and end.
+    std::pair<long, long> SomeRange(const TInput &input)
+    {
+        const size_t start = Below(input.size());
+        const size_t length = 1 + Below(std::min<size_t>(input.size() - start, 64));
+        return {long(start), long(start + length)};
+    }
+
     void MutateOnce(TInput &input)
     {
-        switch (Below(7)) {
+        switch (Below(m_dictionary.empty() ? 7 : 9)) {
         case 0:   // flip a bit
             if (!input.empty())
                 input[Below(input.size())] ^= uint8_t(1u << Below(8));
@@ -203,17 +250,15 @@ private:
         case 2: { // cut a range
             if (input.empty())
                 return;
-            const size_t start = Below(input.size());
-            const size_t length = 1 + Below(std::min<size_t>(input.size() - start, 64));
-            input.erase(input.begin() + long(start), input.begin() + long(start + length));
+            const auto [from, to] = SomeRange(input);
+            input.erase(input.begin() + from, input.begin() + to);
             return;
         }
         case 3: { // repeat a range
             if (input.empty())
                 return;
-            const size_t start = Below(input.size());
-            const size_t length = 1 + Below(std::min<size_t>(input.size() - start, 64));
-            const TInput range(input.begin() + long(start), input.begin() + long(start + length));
+            const auto [from, to] = SomeRange(input);
+            const TInput range(input.begin() + from, input.begin() + to);
             input.insert(input.begin() + long(Below(input.size() + 1)), range.begin(), range.end());
             return;
         }
@@ -224,7 +269,7 @@ private:
             input.insert(input.begin() + long(Below(input.size() + 1)), TellingBytes[Below(sizeof TellingBytes)]);
             return;
         }
-        default: { // splice: the head of this input, the tail of another
+        case 6: { // splice: the head of this input, the tail of another
             const TInput &other = m_pool[Below(m_pool.size())];
             const size_t head = Below(input.size() + 1);
             const size_t tail = Below(other.size() + 1);
@@ -232,11 +277,25 @@ private:
             input.insert(input.end(), other.begin() + long(tail), other.end());
             return;
         }
+        case 7: { // insert a token
+            const TInput &token = m_dictionary[Below(m_dictionary.size())];
+            input.insert(input.begin() + long(Below(input.size() + 1)), token.begin(), token.end());
+            return;
+        }
+        default: { // write a token over the bytes
+            const TInput &token = m_dictionary[Below(m_dictionary.size())];
+            const size_t start = Below(input.size() + 1);
+            if (input.size() < start + token.size())
+                input.resize(start + token.size());
+            std::copy(token.begin(), token.end(), input.begin() + long(start));
+            return;
+        }
         }
     }
 
     std::mt19937 m_random;
     const std::vector<TInput> &m_pool;
+    const std::vector<TInput> m_dictionary;
 };
 
 int RunInput(const TInput &input, int timeout)
@@ -255,7 +314,8 @@ int main(int argc, char **argv)
     TOptions options;
     if (!ReadOptions(argc, argv, options)) {
         std::cerr << "usage: " << argv[0]
-                  << " [-max_total_time=SECONDS] [-seed=N] [-timeout=SECONDS] [-artifact_prefix=DIR/] SEEDS...\n";
+                  << " [-max_total_time=SECONDS] [-seed=N] [-timeout=SECONDS] [-artifact_prefix=DIR/] [-dict=FILE]"
+                     " SEEDS...\n";
         return 2;
     }
     if (options.seed == 0)
@@ -271,7 +331,7 @@ int main(int argc, char **argv)
     const size_t seedCount = pool.size();
     std::cerr << "seeds: " << seedCount << ", seed of the run: " << options.seed << "\n";
 
-    TMutator mutator(options.seed, pool);
+    TMutator mutator(options.seed, pool, LoadDictionary(options.dictionary));
     std::mt19937 pick(options.seed ^ 0x9E3779B9u);
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(options.seconds);
     long long runs = 0;

@@ -2,39 +2,18 @@
 // in its XML form, and the conversion of the text to the binary form.
 
 #include "FuzzTarget.h"
+#include "PersistenceFuzz.h"
 
-#include "Exceptions.h"
 #include "Streams.h"
-#include "VorantClasses.h"
-#include "VorantMetadata.h"
 #include "VorantStreams.h"
-
-#include <QByteArray>
-
-#include <memory>
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    EnsureFuzzApplication();
-    VorantRegisterStreamClasses();
-    VorantRegisterMetadataClasses();
+    EnsurePersistenceClasses();
     return 0;
 }
 
 namespace {
-
-void ReadOneObject(const QByteArray &bytes)
-{
-    TMemoryStream stream(bytes);
-    const std::unique_ptr<TPersistent> object(VorantReadObject(&stream, sfXML));
-}
-
-void ReadModel(const QByteArray &bytes)
-{
-    TMemoryStream stream(bytes);
-    TVorantModel model;
-    model.LoadFromStream(stream, sfXML);
-}
 
 void ConvertToBinary(const QByteArray &bytes)
 {
@@ -47,12 +26,8 @@ void ConvertToBinary(const QByteArray &bytes)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    for (void (*read)(const QByteArray &) : {ReadOneObject, ReadModel, ConvertToBinary}) {
-        try {
-            read(bytes);
-        } catch (const Exception &) {
-        }
-    }
+    RunReaders(data, size,
+               {[](const QByteArray &bytes) { ReadOneObject(bytes, sfXML); },
+                [](const QByteArray &bytes) { ReadModel(bytes, sfXML); }, ConvertToBinary});
     return 0;
 }

@@ -45,7 +45,7 @@ for target in "${targets[@]}"; do
   done
   echo "== $target: $seconds s"
   if ! "$build/bin/hv_fuzz_$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 \
-      -artifact_prefix="$findings/" "$corpus"; then
+      -dict="$root/fuzz/dictionaries/$target.dict" -artifact_prefix="$findings/" "$corpus"; then
     echo "== $target found a failing input: see $findings"
     failed=1
   fi
