@@ -337,3 +337,128 @@ TEST(ClientDataSet, AutoIncrementFieldNumbersNewRecords)
     dataSet.AppendRecord({QVariant(), "b"});
     EXPECT_EQ(Column(dataSet, "ID"), QStringList({"1", "2"}));
 }
+
+namespace {
+
+// The keys of the records a dataset shows, in its order.
+QStringList ShownKeys(TClientDataSet &dataSet)
+{
+    return Column(dataSet, "ComponentName");
+}
+
+// What a filter on Status "!" shows of all the records in the current order.
+QStringList KeysAFreshFilterShows(TClientDataSet &dataSet)
+{
+    dataSet.SetFiltered(false);
+    QStringList keys;
+    for (dataSet.First(); !dataSet.Eof(); dataSet.Next()) {
+        if (dataSet.FieldByName("Status")->AsString() == "!")
+            keys << dataSet.FieldByName("ComponentName")->AsString();
+    }
+    dataSet.SetFiltered(true);
+    return keys;
+}
+
+} // namespace
+
+TEST(ClientDataSet, FilteredViewFollowsEveryEditAsAFreshFilterWould)
+{
+    for (const char *order : {"", "PropertyName", "Status;PropertyName"}) {
+        SCOPED_TRACE(order);
+        auto dataSet = MakeTranslations();
+        dataSet->SetIndexFieldNames(order);
+        dataSet->SetFilterText("Status = '!'");
+        dataSet->SetFiltered(true);
+        // A fixed walk of appends, inserts, edits into and out of the filter and deletes,
+        // over properties with many equal values.
+        quint32 seed = 7;
+        const auto next = [&seed](quint32 range) {
+            seed = seed * 1103515245u + 12345u;
+            return (seed >> 16) % range;
+        };
+        for (int step = 0; step < 300; ++step) {
+            const QString key = QStringLiteral("K%1").arg(step, 3, 10, QLatin1Char('0'));
+            const QString property = QString::number(next(5));
+            const QString status = next(3) == 0 ? "*" : "!";
+            switch (next(4)) {
+            case 0:
+                dataSet->AppendRecord({key, property, status});
+                break;
+            case 1:
+                dataSet->MoveBy(int(next(7)));
+                dataSet->InsertRecord({key, property, status});
+                break;
+            case 2:
+                if (dataSet->IsEmpty())
+                    break;
+                dataSet->MoveBy(int(next(5)));
+                dataSet->Edit();
+                dataSet->FieldByName(next(2) ? "Status" : "PropertyName")->SetAsString(next(2) ? status : property);
+                dataSet->Post();
+                break;
+            default:
+                if (!dataSet->IsEmpty())
+                    dataSet->Delete();
+                break;
+            }
+            if (step % 25 == 0 || step == 299) {
+                SCOPED_TRACE(step);
+                const QStringList shown = ShownKeys(*dataSet);
+                ASSERT_EQ(shown, KeysAFreshFilterShows(*dataSet));
+                EXPECT_EQ(dataSet->RecordCount(), shown.size());
+            }
+        }
+    }
+}
+
+TEST(ClientDataSet, EditingARecordKeepsItsPlaceAmongEqualKeys)
+{
+    auto dataSet = MakeTranslations();
+    for (const char *key : {"A", "B", "C"})
+        dataSet->AppendRecord({key, "1", "!"});
+    dataSet->SetIndexFieldNames("Status");
+    dataSet->Locate("ComponentName", "B", TLocateOptions());
+    dataSet->Edit();
+    dataSet->FieldByName("Translation")->SetAsString("changed");
+    dataSet->Post();
+    EXPECT_EQ(ShownKeys(*dataSet), QStringList({"A", "B", "C"}));
+    dataSet->Locate("ComponentName", "A", TLocateOptions());
+    dataSet->Edit();
+    dataSet->FieldByName("Status")->SetAsString("?");
+    dataSet->Post();
+    EXPECT_EQ(ShownKeys(*dataSet), QStringList({"B", "C", "A"}));
+}
+
+TEST(ClientDataSet, DetailViewFollowsEditsOfTheLinkField)
+{
+    TClientDataSet orders;
+    orders.FieldDefs().Add("ORDERNO", ftInteger);
+    orders.CreateDataSet();
+    orders.AppendRecord({1});
+    orders.AppendRecord({2});
+    orders.First();
+    TDataSource ordersSource;
+    ordersSource.SetDataSet(&orders);
+
+    TClientDataSet lines;
+    lines.FieldDefs().Add("ORDERNO", ftInteger);
+    lines.FieldDefs().Add("ITEM", ftString, 20);
+    lines.CreateDataSet();
+    for (int i = 0; i < 6; ++i)
+        lines.AppendRecord({1 + i % 2, QStringLiteral("item%1").arg(i)});
+    lines.SetIndexFieldNames("ORDERNO");
+    lines.SetMasterSource(&ordersSource);
+    lines.SetMasterFields("ORDERNO");
+    EXPECT_EQ(Column(lines, "ITEM"), QStringList({"item0", "item2", "item4"}));
+
+    lines.Locate("ITEM", "item2", TLocateOptions());
+    lines.Edit();
+    lines.FieldByName("ORDERNO")->SetAsInteger(2);
+    lines.Post();
+    EXPECT_EQ(Column(lines, "ITEM"), QStringList({"item0", "item4"}));
+    lines.Last();
+    lines.Delete();
+    EXPECT_EQ(Column(lines, "ITEM"), QStringList({"item0"}));
+    orders.Next();
+    EXPECT_EQ(Column(lines, "ITEM"), QStringList({"item1", "item2", "item3", "item5"}));
+}
