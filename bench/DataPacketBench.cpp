@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -64,14 +65,22 @@ double ElapsedMs(const QElapsedTimer &timer)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
+// The faster of two libxml2 parses of the file into a document: from the file, and from its
+// bytes in memory.
 double LibxmlParseMs(const QString &fileName, int repeats)
 {
-    return BestOfRounds(repeats, [&] {
+    const QByteArray bytes = ReadFileBytes(fileName);
+    const double fromFile = BestOfRounds(repeats, [&] {
         xmlDocPtr document = xmlReadFile(fileName.toLocal8Bit().constData(), nullptr, XML_PARSE_NONET | XML_PARSE_HUGE);
         if (!document)
             std::fprintf(stderr, "libxml2 could not parse %s\n", qPrintable(fileName));
         xmlFreeDoc(document);
     });
+    const double fromMemory = BestOfRounds(repeats, [&] {
+        xmlDocPtr document = xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, nullptr, XML_PARSE_NONET | XML_PARSE_HUGE);
+        xmlFreeDoc(document);
+    });
+    return std::min(fromFile, fromMemory);
 }
 
 void RunPacket(int rowCount)

@@ -9,6 +9,8 @@
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 
+#include <QHash>
+
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -248,14 +250,6 @@ public:
 private:
     enum class TPlace { Packet, Metadata, Fields, RowData, Other };
 
-    // The packet's fields as the rows find them.
-    struct TFieldName
-    {
-        QByteArray Utf8;
-        // The parser's interned name of the attribute, once met: compared by address.
-        const xmlChar *Interned = nullptr;
-    };
-
     static TPacketReader &Of(void *context) { return *static_cast<TPacketReader *>(context); }
 
     static void OnStartElement(void *context, const xmlChar *localName, const xmlChar *, const xmlChar *, int,
@@ -404,10 +398,9 @@ private:
         field.Name = AttributeText(attributeCount, attributes, "attrname");
         if (field.Name.isEmpty())
             return Stop(SPacketFieldWithoutName());
-        for (const TPacketField &other : m_packet.Fields) {
-            if (other.Name.compare(field.Name, Qt::CaseInsensitive) == 0)
-                return Stop(SPacketFieldTwice().arg(field.Name));
-        }
+        const QString folded = field.Name.toCaseFolded();
+        if (m_foldedIndex.contains(folded))
+            return Stop(SPacketFieldTwice().arg(field.Name));
         const QString fieldType = AttributeText(attributeCount, attributes, "fieldtype");
         const QString subType = AttributeText(attributeCount, attributes, "SUBTYPE");
         if (!TypeOfPacketType(field.Name, fieldType, subType, field.DataType))
@@ -426,8 +419,11 @@ private:
         }
         field.Required = IsTrue(AttributeText(attributeCount, attributes, "required"));
         field.ReadOnly = IsTrue(AttributeText(attributeCount, attributes, "readonly"));
+        const int index = int(m_packet.Fields.size());
+        m_exactIndex.insert(field.Name.toUtf8(), index);
+        m_foldedIndex.insert(folded, index);
+        m_internedNames.push_back(nullptr);
         m_packet.Fields.push_back(field);
-        m_names.push_back({field.Name.toUtf8(), nullptr});
     }
 
     // The type of the packet's names: the type that reads them, else the plain type of the
@@ -485,39 +481,27 @@ private:
 
     // --- rows
 
+    // The field an attribute of a row names: the same name, else the same name in another
+    // letter case. Names the parser interned keep their address for the whole parse, so a
+    // name met once is found again by its address.
     int FieldIndexOf(const xmlChar *name, const xmlChar *prefix, int guess)
     {
-        const int count = int(m_names.size());
         if (!prefix) {
-            if (guess < count && m_names[std::size_t(guess)].Interned == name)
+            if (guess < int(m_internedNames.size()) && m_internedNames[std::size_t(guess)] == name)
                 return guess;
-            for (int i = 0; i < count; ++i) {
-                if (m_names[std::size_t(i)].Interned == name)
-                    return i;
-            }
-            for (const xmlChar *unknown : m_unknownNames) {
-                if (unknown == name)
-                    return -1;
-            }
+            const auto known = m_internedIndex.constFind(name);
+            if (known != m_internedIndex.constEnd())
+                return *known;
         }
         const QByteArray qualified = prefix ? QByteArray(reinterpret_cast<const char *>(prefix)) + ':' + reinterpret_cast<const char *>(name)
-                                            : QByteArray::fromRawData(reinterpret_cast<const char *>(name), xmlStrlen(name));
-        int index = -1;
-        for (int i = 0; i < count && index < 0; ++i) {
-            if (m_names[std::size_t(i)].Utf8 == qualified)
-                index = i;
-        }
-        const QString text = QString::fromUtf8(qualified);
-        for (int i = 0; i < count && index < 0; ++i) {
-            if (m_packet.Fields[std::size_t(i)].Name.compare(text, Qt::CaseInsensitive) == 0)
-                index = i;
-        }
-        // Names the parser interned keep their address for the whole parse.
+                                            : QByteArray(reinterpret_cast<const char *>(name));
+        int index = m_exactIndex.value(qualified, -1);
+        if (index < 0)
+            index = m_foldedIndex.value(QString::fromUtf8(qualified).toCaseFolded(), -1);
         if (!prefix && xmlDictOwns(m_context->dict, name) == 1) {
+            m_internedIndex.insert(name, index);
             if (index >= 0)
-                m_names[std::size_t(index)].Interned = name;
-            else if (m_unknownNames.size() < 64)
-                m_unknownNames.push_back(name);
+                m_internedNames[std::size_t(index)] = name;
         }
         return index;
     }
@@ -555,8 +539,11 @@ private:
     xmlParserCtxt *m_context = nullptr;
     TDataPacket m_packet;
     std::vector<TPlace> m_places;
-    std::vector<TFieldName> m_names;
-    std::vector<const xmlChar *> m_unknownNames;
+    // The fields by name as written, by name case-folded, and by the parser's interned name.
+    QHash<QByteArray, int> m_exactIndex;
+    QHash<QString, int> m_foldedIndex;
+    QHash<const xmlChar *, int> m_internedIndex;
+    std::vector<const xmlChar *> m_internedNames;
     std::vector<int> m_changeLog;
     std::vector<std::vector<bool>> m_present;
     QString m_failure;

@@ -112,22 +112,27 @@ bool ParseDateTime(std::string_view text, TDateTime &value)
     return true;
 }
 
-QByteArray DateAscii(TDateTime value)
+// The texts go straight into the output: a save of many rows makes no text per value.
+void AppendDate(QByteArray &out, TDateTime value)
 {
     int year = 0, month = 0, day = 0;
     DecodeDate(value, year, month, day);
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d%02d%02d", year, month, day);
-    return QByteArray(text);
+    char text[32];
+    out.append(text, std::snprintf(text, sizeof text, "%04d%02d%02d", year, month, day));
 }
 
-QByteArray TimeAscii(TDateTime value)
+void AppendTime(QByteArray &out, TDateTime value)
 {
     int hour = 0, minute = 0, second = 0, msec = 0;
     DecodeTime(value, hour, minute, second, msec);
-    char text[24];
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d%03d", hour, minute, second, msec);
-    return QByteArray(text);
+    char text[32];
+    out.append(text, std::snprintf(text, sizeof text, "%02d:%02d:%02d%03d", hour, minute, second, msec));
+}
+
+void AppendLatin1(QByteArray &out, const QString &text)
+{
+    for (const QChar ch : text)
+        out += char(ch.unicode());
 }
 
 // --- numbers
@@ -300,33 +305,44 @@ bool ParsePacketValue(const TFieldTypeInfo &type, std::string_view text, QVarian
     return false;
 }
 
-QByteArray PacketValueAscii(TFieldStorage storage, const QVariant &value)
+void AppendPacketValueAscii(QByteArray &out, TFieldStorage storage, const QVariant &value)
 {
     switch (storage) {
-    case TFieldStorage::Int32: case TFieldStorage::Int64:
-        return QByteArray::number(value.toLongLong());
+    case TFieldStorage::Int32: case TFieldStorage::Int64: {
+        char text[24];
+        out.append(text, std::to_chars(text, text + sizeof text, value.toLongLong()).ptr - text);
+        return;
+    }
     case TFieldStorage::Boolean:
-        return value.toBool() ? QByteArrayLiteral("TRUE") : QByteArrayLiteral("FALSE");
+        out += value.toBool() ? "TRUE" : "FALSE";
+        return;
     case TFieldStorage::Float:
-        return FloatToInvariantStr(value.toDouble()).toLatin1();
+        return AppendLatin1(out, FloatToInvariantStr(value.toDouble()));
     case TFieldStorage::Bcd:
-        return CurrToInvariantStr(value.value<Currency>()).toLatin1();
+        return AppendLatin1(out, CurrToInvariantStr(value.value<Currency>()));
     case TFieldStorage::FmtBcd: {
+        // The store keeps the normal text; a number put there by other means takes it.
         QString decimal;
-        return TryBcdTextOf(value, decimal) ? decimal.toLatin1() : QByteArray();
+        if (value.typeId() == QMetaType::QString)
+            AppendLatin1(out, value.toString());
+        else if (TryBcdTextOf(value, decimal))
+            AppendLatin1(out, decimal);
+        return;
     }
     case TFieldStorage::Date:
-        return DateAscii(value.value<TDateTime>());
+        return AppendDate(out, value.value<TDateTime>());
     case TFieldStorage::Time:
-        return TimeAscii(value.value<TDateTime>());
+        return AppendTime(out, value.value<TDateTime>());
     case TFieldStorage::DateTime:
-        return DateAscii(value.value<TDateTime>()) + 'T' + TimeAscii(value.value<TDateTime>());
+        AppendDate(out, value.value<TDateTime>());
+        out += 'T';
+        return AppendTime(out, value.value<TDateTime>());
     case TFieldStorage::Bytes:
-        return value.toByteArray().toBase64();
+        out += value.toByteArray().toBase64();
+        return;
     case TFieldStorage::Text: case TFieldStorage::Memo: case TFieldStorage::None:
-        break;
+        return;
     }
-    return QByteArray();
 }
 
 bool IsPacketDateTime(double value)

@@ -49,8 +49,9 @@ QByteArray ProtectControlReferences(const QByteArray &bytes);
 // Reads the value text of a field type (UTF-8 bytes of the attribute) into the stored
 // value; false when the text is no value of the type or out of its range.
 bool ParsePacketValue(const TFieldTypeInfo &type, std::string_view text, QVariant &value);
-// The text of a stored value that is not text (numbers, booleans, dates, bytes): ASCII.
-QByteArray PacketValueAscii(TFieldStorage storage, const QVariant &value);
+// Appends the text of a stored value that is not text (numbers, booleans, dates, bytes),
+// which is ASCII and needs no escaping.
+void AppendPacketValueAscii(QByteArray &out, TFieldStorage storage, const QVariant &value);
 
 // The date-times a packet can write: years 1 to 9999 ("yyyymmdd").
 bool IsPacketDateTime(double value);

@@ -169,7 +169,7 @@ private:
                 if (storages[field] == TFieldStorage::Text || storages[field] == TFieldStorage::Memo)
                     AppendEscaped(value.toString());
                 else
-                    m_buffer += PacketValueAscii(storages[field], value);
+                    AppendPacketValueAscii(m_buffer, storages[field], value);
                 m_buffer += '"';
             }
             Append("/>");
