@@ -35,6 +35,32 @@ QStringList Column(TDataSet &dataSet, const QString &fieldName)
     return values;
 }
 
+// Orders 1 and 2 (the first current) and their lines, a detail by ORDERNO.
+struct TOrdersAndLines
+{
+    explicit TOrdersAndLines(const QList<QPair<int, const char *>> &lineRows)
+    {
+        Orders.FieldDefs().Add("ORDERNO", ftInteger);
+        Orders.CreateDataSet();
+        Orders.AppendRecord({1});
+        Orders.AppendRecord({2});
+        Orders.First();
+        OrdersSource.SetDataSet(&Orders);
+        Lines.FieldDefs().Add("ORDERNO", ftInteger);
+        Lines.FieldDefs().Add("ITEM", ftString, 20);
+        Lines.CreateDataSet();
+        for (const auto &[order, item] : lineRows)
+            Lines.AppendRecord({order, item});
+        Lines.SetIndexFieldNames("ORDERNO");
+        Lines.SetMasterSource(&OrdersSource);
+        Lines.SetMasterFields("ORDERNO");
+    }
+
+    TClientDataSet Orders;
+    TDataSource OrdersSource;
+    TClientDataSet Lines;
+};
+
 } // namespace
 
 TEST(ClientDataSet, IndexFieldNamesKeepRecordsInKeyOrder)
@@ -208,35 +234,17 @@ TEST(ClientDataSet, EmptyDataSetRemovesEveryRecord)
 
 TEST(ClientDataSet, DetailFollowsTheMasterRecord)
 {
-    TClientDataSet orders;
-    orders.FieldDefs().Add("ORDERNO", ftInteger);
-    orders.CreateDataSet();
-    orders.AppendRecord({1});
-    orders.AppendRecord({2});
-    orders.First();
-    TDataSource ordersSource;
-    ordersSource.SetDataSet(&orders);
-
-    TClientDataSet lines;
-    lines.FieldDefs().Add("ORDERNO", ftInteger);
-    lines.FieldDefs().Add("ITEM", ftString, 20);
-    lines.CreateDataSet();
-    lines.AppendRecord({1, "pen"});
-    lines.AppendRecord({2, "ink"});
-    lines.AppendRecord({1, "paper"});
-    lines.SetIndexFieldNames("ORDERNO");
-    lines.SetMasterSource(&ordersSource);
-    lines.SetMasterFields("ORDERNO");
-
+    TOrdersAndLines data({{1, "pen"}, {2, "ink"}, {1, "paper"}});
+    TClientDataSet &lines = data.Lines;
     EXPECT_EQ(Column(lines, "ITEM"), QStringList({"pen", "paper"}));
-    orders.Next();
+    data.Orders.Next();
     EXPECT_EQ(Column(lines, "ITEM"), QStringList({"ink"}));
     lines.Append();
     lines.FieldByName("ITEM")->SetAsString("nib");
     lines.Post();
     EXPECT_EQ(lines.FieldByName("ORDERNO")->AsInteger(), 2);
     EXPECT_EQ(Column(lines, "ITEM"), QStringList({"ink", "nib"}));
-    orders.First();
+    data.Orders.First();
     EXPECT_EQ(lines.RecordCount(), 2);
 }
 
@@ -431,24 +439,8 @@ TEST(ClientDataSet, EditingARecordKeepsItsPlaceAmongEqualKeys)
 
 TEST(ClientDataSet, DetailViewFollowsEditsOfTheLinkField)
 {
-    TClientDataSet orders;
-    orders.FieldDefs().Add("ORDERNO", ftInteger);
-    orders.CreateDataSet();
-    orders.AppendRecord({1});
-    orders.AppendRecord({2});
-    orders.First();
-    TDataSource ordersSource;
-    ordersSource.SetDataSet(&orders);
-
-    TClientDataSet lines;
-    lines.FieldDefs().Add("ORDERNO", ftInteger);
-    lines.FieldDefs().Add("ITEM", ftString, 20);
-    lines.CreateDataSet();
-    for (int i = 0; i < 6; ++i)
-        lines.AppendRecord({1 + i % 2, QStringLiteral("item%1").arg(i)});
-    lines.SetIndexFieldNames("ORDERNO");
-    lines.SetMasterSource(&ordersSource);
-    lines.SetMasterFields("ORDERNO");
+    TOrdersAndLines data({{1, "item0"}, {2, "item1"}, {1, "item2"}, {2, "item3"}, {1, "item4"}, {2, "item5"}});
+    TClientDataSet &lines = data.Lines;
     EXPECT_EQ(Column(lines, "ITEM"), QStringList({"item0", "item2", "item4"}));
 
     lines.Locate("ITEM", "item2", TLocateOptions());
@@ -459,6 +451,6 @@ TEST(ClientDataSet, DetailViewFollowsEditsOfTheLinkField)
     lines.Last();
     lines.Delete();
     EXPECT_EQ(Column(lines, "ITEM"), QStringList({"item0"}));
-    orders.Next();
+    data.Orders.Next();
     EXPECT_EQ(Column(lines, "ITEM"), QStringList({"item1", "item2", "item3", "item5"}));
 }
