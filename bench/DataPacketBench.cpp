@@ -19,6 +19,8 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -83,41 +85,59 @@ double LibxmlParseMs(const QString &fileName, int repeats)
     return std::min(fromFile, fromMemory);
 }
 
-void RunPacket(int rowCount)
+struct TPacketTimes
 {
-    const int repeats = RepeatsFor(rowCount);
-    QTemporaryDir folder;
-    const QString utf8File = folder.filePath("bench-utf8.xml");
-    const QString escapedFile = folder.filePath("bench-escaped.xml");
+    double FillMs = 0;
+    double SaveUtf8Ms = 0;
+    double SaveEscapedMs = 0;
+};
 
+// Fills a dataset and saves it in both forms; the dataset is gone when this returns.
+TPacketTimes FillAndSave(int rowCount, int repeats, const QString &utf8File, const QString &escapedFile)
+{
+    TPacketTimes times;
     TClientDataSet source;
     DefineFields(source);
     source.CreateDataSet();
     QElapsedTimer fillTimer;
     fillTimer.start();
     Fill(source, 1, rowCount);
-    const double fillMs = ElapsedMs(fillTimer);
+    times.FillMs = ElapsedMs(fillTimer);
+    times.SaveUtf8Ms = BestOfRounds(repeats, [&] { source.SaveToFile(utf8File, dfXMLUTF8); });
+    times.SaveEscapedMs = BestOfRounds(repeats, [&] { source.SaveToFile(escapedFile, dfXML); });
+    return times;
+}
 
-    const double saveUtf8Ms = BestOfRounds(repeats, [&] { source.SaveToFile(utf8File, dfXMLUTF8); });
-    const double saveEscapedMs = BestOfRounds(repeats, [&] { source.SaveToFile(escapedFile, dfXML); });
-    const double libxmlMs = LibxmlParseMs(utf8File, repeats);
-    const double libxmlEscapedMs = LibxmlParseMs(escapedFile, repeats);
-    const double loadUtf8Ms = BestOfRounds(repeats, [&] {
+double LoadMs(const QString &fileName, int rowCount, int repeats)
+{
+    return BestOfRounds(repeats, [&] {
         TClientDataSet loaded;
-        loaded.LoadFromFile(utf8File);
+        loaded.LoadFromFile(fileName);
         if (loaded.RecordCount() != rowCount)
             std::fprintf(stderr, "wrong record count %d\n", loaded.RecordCount());
     });
-    const double loadEscapedMs = BestOfRounds(repeats, [&] {
-        TClientDataSet loaded;
-        loaded.LoadFromFile(escapedFile);
-    });
+}
+
+void RunPacket(int rowCount)
+{
+    const int repeats = RepeatsFor(rowCount);
+    QTemporaryDir folder;
+    const QString utf8File = folder.filePath("bench-utf8.xml");
+    const QString escapedFile = folder.filePath("bench-escaped.xml");
+    const TPacketTimes times = FillAndSave(rowCount, repeats, utf8File, escapedFile);
+    // The heap the filled dataset left behind goes back, so that the loads and the libxml2
+    // parses start alike.
+    malloc_trim(0);
+    const double libxmlMs = LibxmlParseMs(utf8File, repeats);
+    const double loadUtf8Ms = LoadMs(utf8File, rowCount, repeats);
+    const double libxmlEscapedMs = LibxmlParseMs(escapedFile, repeats);
+    const double loadEscapedMs = LoadMs(escapedFile, rowCount, repeats);
 
     std::printf("Client dataset XML data packet, %d rows x 8 fields (file %.1f MB UTF-8, %.1f MB escaped)\n", rowCount,
                 double(ReadFileBytes(utf8File).size()) / 1e6, double(ReadFileBytes(escapedFile).size()) / 1e6);
-    std::printf("  fill by AppendRecord          %9.1f ms\n", fillMs);
-    std::printf("  save UTF-8 form               %9.1f ms\n", saveUtf8Ms);
-    std::printf("  save escaped form             %9.1f ms\n", saveEscapedMs);
+    std::printf("  fill by AppendRecord          %9.1f ms\n", times.FillMs);
+    std::printf("  save UTF-8 form               %9.1f ms\n", times.SaveUtf8Ms);
+    std::printf("  save escaped form             %9.1f ms\n", times.SaveEscapedMs);
     std::printf("  load UTF-8 form               %9.1f ms   libxml2 parse %9.1f ms   ratio %.2f\n", loadUtf8Ms, libxmlMs,
                 loadUtf8Ms / libxmlMs);
     std::printf("  load escaped form             %9.1f ms   libxml2 parse %9.1f ms   ratio %.2f\n", loadEscapedMs,

@@ -49,6 +49,8 @@ QString SPacketFieldNameInvalid() { return QStringLiteral("Field '%1' cannot be 
 QString SPacketFieldNameTaken() { return QStringLiteral("Field '%1' cannot be written in a data packet with pending changes: the rows' change state has its name"); }
 QString SPacketValueNotWritable() { return QStringLiteral("Value %1 of field '%2' in row %3 cannot be written in a data packet"); }
 QString SPacketNoRoot() { return QStringLiteral("no root element"); }
+QString SPacketMalformed() { return QStringLiteral("the XML is malformed"); }
+QString SPacketDocumentType() { return QStringLiteral("a data packet has no document type"); }
 QString SPacketRootNotDataPacket() { return QStringLiteral("the root element is %1, not DATAPACKET"); }
 QString SPacketElementTwice() { return QStringLiteral("a second %1 element"); }
 QString SPacketRowsBeforeMetadata() { return QStringLiteral("ROWDATA comes before METADATA"); }

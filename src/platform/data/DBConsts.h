@@ -54,6 +54,8 @@ QString SPacketFieldNameTaken();
 QString SPacketValueNotWritable();
 // The details of an invalid data packet (the second placeholder of SInvalidDataPacket).
 QString SPacketNoRoot();
+QString SPacketMalformed();
+QString SPacketDocumentType();
 QString SPacketRootNotDataPacket();
 QString SPacketElementTwice();
 QString SPacketRowsBeforeMetadata();

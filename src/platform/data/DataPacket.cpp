@@ -22,6 +22,11 @@ QString SourceText(const QString &sourceName)
     return sourceName.isEmpty() ? QStringLiteral("(stream)") : sourceName;
 }
 
+QString InvalidPacket(const QString &sourceName, const QString &detail)
+{
+    return SInvalidDataPacket().arg(QStringLiteral(" '%1'").arg(SourceText(sourceName)), detail);
+}
+
 bool SameName(const xmlChar *name, const char *expected)
 {
     return xmlStrcasecmp(name, reinterpret_cast<const xmlChar *>(expected)) == 0;
@@ -146,7 +151,7 @@ public:
 private:
     [[noreturn]] void Fail(const QString &detail) const
     {
-        DatabaseError(SInvalidDataPacket().arg(QStringLiteral(" '%1'").arg(SourceText(m_sourceName)), detail));
+        DatabaseError(InvalidPacket(m_sourceName, detail));
     }
 
     void Link(int row, int original, int kind)
@@ -235,7 +240,7 @@ public:
         xmlCtxtUseOptions(m_context, options);
         const int result = xmlParseDocument(m_context);
         if (m_failure.isEmpty() && (result != 0 || !m_context->wellFormed))
-            m_failure = Invalid(QStringLiteral("line %1: the XML is malformed").arg(xmlSAX2GetLineNumber(m_context)));
+            m_failure = Invalid(QStringLiteral("line %1: %2").arg(xmlSAX2GetLineNumber(m_context)).arg(SPacketMalformed()));
         if (m_failure.isEmpty() && !m_sawPacket)
             m_failure = Invalid(SPacketNoRoot());
         m_context = nullptr;
@@ -267,7 +272,7 @@ private:
 
     static void OnDocumentType(void *context, const xmlChar *, const xmlChar *, const xmlChar *)
     {
-        Of(context).Stop(QStringLiteral("a data packet has no document type"));
+        Of(context).Stop(SPacketDocumentType());
     }
 
     static void OnError(void *context, xmlError *error)
@@ -281,7 +286,7 @@ private:
 
     QString Invalid(const QString &detail) const
     {
-        return SInvalidDataPacket().arg(QStringLiteral(" '%1'").arg(SourceText(m_sourceName)), detail);
+        return InvalidPacket(m_sourceName, detail);
     }
 
     [[noreturn]] void Fail(const QString &detail) const { throw EDatabaseError(Invalid(detail)); }
