@@ -535,6 +535,18 @@ TEST(DataPacket, ControlCharacterReferencesOfEarlierFilesLoad)
     EXPECT_EQ(packet.Rows[0][0].toString(), QString::fromLatin1("a\x01" "b\x1F" "c", 5) + QChar(0) + "\t");
 }
 
+TEST(DataPacket, DatasetPropertiesKeepEveryCharacter)
+{
+    const QString note = QString::fromLatin1("a\x01", 2) + QStringLiteral("\uF700 & \u00e8\r\n");
+    TDataPacket packet;
+    packet.Fields.push_back({QStringLiteral("F"), ftInteger, 0, 0, false, false});
+    packet.Params = {{QStringLiteral("LCID"), QStringLiteral("1040")}, {QStringLiteral("NOTE"), note}};
+    for (TDataPacketFormat format : {dfXMLUTF8, dfXML}) {
+        const TDataPacket read = ReadDataPacket(WriteDataPacket(packet, format));
+        EXPECT_EQ(read.Params, packet.Params);
+    }
+}
+
 TEST(DataPacket, ModificationRowsWithoutWholeRowsLeaveMissingValuesUnchanged)
 {
     const QByteArray head = "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"K\" fieldtype=\"string\" WIDTH=\"5\"/>"

@@ -463,7 +463,8 @@ private:
     {
         for (int i = 0; i < attributeCount; ++i) {
             const xmlChar **attribute = attributes + 5 * i;
-            const QString value = Utf8Text(attribute[3], attribute[4]);
+            const QString value = PacketText(std::string_view(reinterpret_cast<const char *>(attribute[3]),
+                                                             std::size_t(attribute[4] - attribute[3])));
             if (!attribute[1] && SameName(attribute[0], "CHANGE_LOG")) {
                 m_hasChangeLog = true;
                 for (const QString &item : value.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {

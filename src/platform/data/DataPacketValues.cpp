@@ -246,6 +246,12 @@ QString RestoreControlChars(QStringView text)
     return result;
 }
 
+QString PacketText(std::string_view utf8)
+{
+    const QString decoded = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    return HasControlForm(utf8) ? RestoreControlChars(decoded) : decoded;
+}
+
 QByteArray ProtectControlReferences(const QByteArray &bytes)
 {
     QByteArray result;
@@ -278,11 +284,9 @@ QByteArray ProtectControlReferences(const QByteArray &bytes)
 bool ParsePacketValue(const TFieldTypeInfo &type, std::string_view text, QVariant &value)
 {
     switch (type.Storage) {
-    case TFieldStorage::Text: case TFieldStorage::Memo: {
-        const QString decoded = QString::fromUtf8(text.data(), qsizetype(text.size()));
-        value = HasControlForm(text) ? RestoreControlChars(decoded) : decoded;
+    case TFieldStorage::Text: case TFieldStorage::Memo:
+        value = PacketText(text);
         return true;
-    }
     case TFieldStorage::Int32: case TFieldStorage::Int64:
         return ParseWholeNumber(type, text, value);
     case TFieldStorage::Boolean:

@@ -40,6 +40,8 @@ constexpr const char *WholeRowsParam = "CHANGE_LOG_WHOLE_ROWS";
 bool HasControlForm(std::string_view utf8);
 // Turns the control form back into the characters it stands for.
 QString RestoreControlChars(QStringView text);
+// The text of an attribute's UTF-8 bytes, with the control form turned back.
+QString PacketText(std::string_view utf8);
 
 // Turns the character references "&#N;" of forbidden control characters, which XML
 // parsers refuse, into references of their private-use form; answers the bytes unchanged
