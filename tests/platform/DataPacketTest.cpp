@@ -6,6 +6,7 @@
 #include "ClientDataSet.h"
 #include "DataPacket.h"
 #include "DateUtils.h"
+#include "FloatText.h"
 #include "ReadOnlyFolder.h"
 #include "Streams.h"
 #include "TestSupport.h"
@@ -533,6 +534,20 @@ TEST(DataPacket, ControlCharacterReferencesOfEarlierFilesLoad)
     const TDataPacket packet = ReadDataPacket(bytes);
     ASSERT_EQ(packet.Rows.size(), 1u);
     EXPECT_EQ(packet.Rows[0][0].toString(), QString::fromLatin1("a\x01" "b\x1F" "c", 5) + QChar(0) + "\t");
+}
+
+TEST(DataPacket, FixedValuesReadAsTheRunTimeLayerReadsThem)
+{
+    for (const char *text : {"12.5", "-0.0001", "0", "-7", "99999999999999.9999", "-922337203685477.5807", "1.23456",
+                             "1.2E3", " 3 "}) {
+        SCOPED_TRACE(text);
+        const QByteArray bytes = QByteArray("<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"C\" fieldtype=\"fixed\" DECIMALS=\"4\" "
+                                            "WIDTH=\"19\"/></FIELDS></METADATA><ROWDATA><ROW C=\"")
+                                 + text + "\"/></ROWDATA></DATAPACKET>";
+        Currency expected;
+        ASSERT_TRUE(TryInvariantStrToCurr(QString::fromLatin1(text).trimmed(), expected));
+        EXPECT_EQ(ReadDataPacket(bytes).Rows[0][0].value<Currency>(), expected);
+    }
 }
 
 TEST(DataPacket, DatasetPropertiesKeepEveryCharacter)

@@ -170,8 +170,51 @@ bool ParseBoolean(std::string_view text, QVariant &value)
     return true;
 }
 
+// The plain text the writer makes of a Currency ("-1234.5678", at most 14 whole digits and
+// 4 decimals), read without the run-time layer's general reading: packets hold many.
+bool TryPlainCurrency(std::string_view text, Currency &value)
+{
+    std::size_t position = 0;
+    const bool negative = !text.empty() && text.front() == '-';
+    if (negative)
+        ++position;
+    const auto readDigits = [&](int limit, qint64 &number, int &count) {
+        number = 0;
+        count = 0;
+        for (; position < text.size() && text[position] >= '0' && text[position] <= '9'; ++position) {
+            if (++count > limit)
+                return false;
+            number = number * 10 + (text[position] - '0');
+        }
+        return count > 0;
+    };
+    qint64 whole = 0;
+    qint64 fraction = 0;
+    int wholeDigits = 0;
+    int decimals = 0;
+    if (!readDigits(14, whole, wholeDigits))
+        return false;
+    if (position < text.size() && text[position] == '.') {
+        ++position;
+        if (!readDigits(4, fraction, decimals))
+            return false;
+    }
+    if (position != text.size())
+        return false;
+    for (int i = decimals; i < 4; ++i)
+        fraction *= 10;
+    const qint64 raw = whole * 10000 + fraction;
+    value = Currency::FromRaw(negative ? -raw : raw);
+    return true;
+}
+
 bool ParseFixed(TFieldStorage storage, std::string_view text, QVariant &value)
 {
+    Currency number;
+    if (storage == TFieldStorage::Bcd && TryPlainCurrency(text, number)) {
+        value = QVariant::fromValue(number);
+        return true;
+    }
     const QString latin = QString::fromLatin1(text.data(), qsizetype(text.size()));
     if (storage == TFieldStorage::FmtBcd) {
         QString decimal;
@@ -180,7 +223,6 @@ bool ParseFixed(TFieldStorage storage, std::string_view text, QVariant &value)
         value = decimal;
         return true;
     }
-    Currency number;
     if (!TryInvariantStrToCurr(latin.trimmed(), number))
         return false;
     value = QVariant::fromValue(number);
