@@ -662,6 +662,17 @@ void TClientDataSet::SaveToStream(TStream &stream, TDataPacketFormat format)
     stream.WriteBytes(WriteDataPacket(MakePacket(), format));
 }
 
+bool TClientDataSet::DataChanged() const
+{
+    return m_store && m_store->DataChanged();
+}
+
+void TClientDataSet::SetDataChanged(bool value)
+{
+    if (m_store)
+        m_store->SetDataChanged(value);
+}
+
 // --- change log
 
 int TClientDataSet::ChangeCount() const
