@@ -1,62 +1,50 @@
 #include "FirebirdTestDatabase.h"
 
+#include "Exceptions.h"
+#include "FDConnection.h"
 #include "FirebirdDatabase.h"
-
-#include <QSqlError>
-#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
-namespace {
-
-int &ConnectionCounter()
-{
-    static int counter = 0;
-    return counter;
-}
-
-} // namespace
-
-TFirebirdTestDatabase::TFirebirdTestDatabase()
-    : m_fileName(m_folder.filePath(QStringLiteral("test.fdb"))),
-      m_connectionName(QStringLiteral("firebird-test-%1").arg(++ConnectionCounter()))
+TFirebirdTestDatabase::TFirebirdTestDatabase() : m_fileName(m_folder.filePath(QStringLiteral("test.fdb")))
 {
     CreateFirebirdDatabase(m_fileName);
-    QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), m_connectionName);
-    database.setDatabaseName(m_fileName);
-    database.setUserName(QStringLiteral("SYSDBA"));
-    database.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
-    if (!database.open())
-        ADD_FAILURE() << "Cannot open the test database: " << database.lastError().text().toStdString();
 }
 
-TFirebirdTestDatabase::~TFirebirdTestDatabase()
+TFirebirdTestDatabase::~TFirebirdTestDatabase() = default;
+
+void TFirebirdTestDatabase::Connect(TFDConnection &connection) const
 {
-    {
-        QSqlDatabase database = QSqlDatabase::database(m_connectionName, false);
-        database.close();
+    connection.SetDriverName(QStringLiteral("FB"));
+    connection.Params().Clear();
+    connection.Params().Add(QStringLiteral("Database=") + m_fileName);
+    connection.Open();
+}
+
+TFDConnection &TFirebirdTestDatabase::Connection()
+{
+    if (!m_connection) {
+        m_connection = std::make_unique<TFDConnection>();
+        Connect(*m_connection);
     }
-    QSqlDatabase::removeDatabase(m_connectionName);
+    return *m_connection;
 }
 
-QSqlDatabase TFirebirdTestDatabase::Database() const
+void TFirebirdTestDatabase::Exec(const QString &statement)
 {
-    return QSqlDatabase::database(m_connectionName, false);
+    try {
+        Connection().ExecSQL(statement);
+    } catch (const Exception &error) {
+        ADD_FAILURE() << statement.toStdString() << ": " << error.Message().toStdString();
+    }
 }
 
-void TFirebirdTestDatabase::Exec(const QString &statement) const
+QVariant TFirebirdTestDatabase::Scalar(const QString &statement)
 {
-    QSqlQuery query(Database());
-    if (!query.exec(statement))
-        ADD_FAILURE() << statement.toStdString() << ": " << query.lastError().text().toStdString();
-}
-
-QVariant TFirebirdTestDatabase::Scalar(const QString &statement) const
-{
-    QSqlQuery query(Database());
-    if (!query.exec(statement) || !query.next()) {
-        ADD_FAILURE() << statement.toStdString() << ": " << query.lastError().text().toStdString();
+    try {
+        return Connection().ExecSQLScalar(statement);
+    } catch (const Exception &error) {
+        ADD_FAILURE() << statement.toStdString() << ": " << error.Message().toStdString();
         return QVariant();
     }
-    return query.value(0);
 }

@@ -1,11 +1,16 @@
 #pragma once
 
-// An embedded Firebird database created in a temporary folder for one test, with an open
-// connection to it; both go when the object is destroyed.
+// An embedded Firebird database created in a temporary folder for one test; both go when
+// the object is destroyed. Exec and Scalar run on a connection of the object's own, made at
+// first use; Connect opens any other connection on the same file.
 
-#include <QSqlDatabase>
 #include <QString>
 #include <QTemporaryDir>
+#include <QVariant>
+
+#include <memory>
+
+class TFDConnection;
 
 class TFirebirdTestDatabase
 {
@@ -16,14 +21,16 @@ public:
     TFirebirdTestDatabase &operator=(const TFirebirdTestDatabase &) = delete;
 
     QString FileName() const { return m_fileName; }
-    QSqlDatabase Database() const;
+    // Sets the driver and the database file, and opens.
+    void Connect(TFDConnection &connection) const;
+    TFDConnection &Connection();
     // Runs a statement and fails the test when the driver refuses it.
-    void Exec(const QString &statement) const;
+    void Exec(const QString &statement);
     // The first column of the first row of a query.
-    QVariant Scalar(const QString &query) const;
+    QVariant Scalar(const QString &query);
 
 private:
     QTemporaryDir m_folder;
     QString m_fileName;
-    QString m_connectionName;
+    std::unique_ptr<TFDConnection> m_connection;
 };

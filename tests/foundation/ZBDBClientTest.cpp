@@ -326,7 +326,7 @@ TEST_F(ZBDBClientTest, LoadsTheRowsOfADatabaseTable)
     database.Exec(QStringLiteral("INSERT INTO T VALUES (2, 'Über', -2.5, '1999-12-31', '2000-01-01 00:00:00', '')"));
     database.Exec(QStringLiteral("INSERT INTO T (ID) VALUES (3)"));
     TFDTable table;
-    table.SetDatabase(database.Database());
+    table.SetConnection(&database.Connection());
     table.SetTableName(QStringLiteral("T"));
 
     TZBClientDataSet dataSet;

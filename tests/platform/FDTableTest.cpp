@@ -51,7 +51,7 @@ TEST(FDTable, ReadsTheRowsAndColumnsOfItsTable)
                                  "'13:45:30', '2024-03-05 13:45:30', 'line one', NULL)"));
     database.Exec(QStringLiteral("INSERT INTO T (ID) VALUES (2)"));
     TFDTable table;
-    table.SetDatabase(database.Database());
+    table.SetConnection(&database.Connection());
     table.SetTableName(QStringLiteral("T"));
     table.Open();
     ASSERT_EQ(table.RecordCount(), 2);
@@ -84,7 +84,7 @@ TEST(FDTable, RefusesATableNameThatIsNoPlainIdentifierBeforeAnyStatement)
     TFirebirdTestDatabase database;
     database.Exec(QStringLiteral("CREATE TABLE T (ID INTEGER)"));
     TFDTable table;
-    table.SetDatabase(database.Database());
+    table.SetConnection(&database.Connection());
     const QString message = ErrorMessageOf([&] { table.SetTableName(QStringLiteral("T; DROP TABLE T")); });
     EXPECT_TRUE(message.contains(QLatin1String("T; DROP TABLE T"))) << message.toStdString();
     EXPECT_TRUE(table.TableName().isEmpty());

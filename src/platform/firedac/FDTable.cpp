@@ -2,6 +2,7 @@
 
 #include "DBConsts.h"
 #include "DateUtils.h"
+#include "FDConnection.h"
 #include "FDIdentifiers.h"
 #include "FieldDefs.h"
 #include "Variants.h"
@@ -153,23 +154,18 @@ void TFDTable::SetTableName(const QString &name)
     m_tableName = name;
 }
 
-void TFDTable::SetDatabase(const QSqlDatabase &database)
+void TFDTable::SetConnection(TFDConnection *connection)
 {
     CheckInactive();
-    m_connectionName = database.connectionName();
-}
-
-QSqlDatabase TFDTable::Database() const
-{
-    return QSqlDatabase::database(m_connectionName, false);
+    m_connection = connection;
 }
 
 void TFDTable::ReadRows()
 {
     CheckSQLIdentifier(m_tableName);
-    QSqlDatabase database = Database();
-    if (!database.isValid() || !database.isOpen())
+    if (!m_connection || !m_connection->Connected())
         DatabaseError(SDataSetClosed(), this);
+    const QSqlDatabase database = m_connection->Database();
     QSqlQuery query(database);
     query.setForwardOnly(true);
     if (!query.exec(QStringLiteral("SELECT * FROM ") + m_tableName))

@@ -5,12 +5,12 @@
 // identifier; any other name is refused before a statement is built.
 
 #include "DataSet.h"
+#include "FDConnection.h"
 
+#include <QPointer>
 #include <QString>
 
 #include <vector>
-
-class QSqlDatabase;
 
 class TFDTable : public TDataSet
 {
@@ -24,9 +24,8 @@ public:
     QString TableName() const { return m_tableName; }
     // Raises EDatabaseError naming the text when it is not a plain identifier.
     void SetTableName(const QString &name);
-    // The database the table reads, by its connection name.
-    void SetDatabase(const QSqlDatabase &database);
-    QString DatabaseConnectionName() const { return m_connectionName; }
+    TFDConnection *Connection() const { return m_connection; }
+    void SetConnection(TFDConnection *connection);
 
 protected:
     TGetResult GetRecord(TRecordBuffer buffer, TGetMode getMode, bool doCheck) override;
@@ -43,12 +42,11 @@ protected:
     bool GetCanModify() const override { return false; }
 
 private:
-    QSqlDatabase Database() const;
     void ReadRows();
     void FillBuffer(TRecordBuffer buffer, int index);
 
     QString m_tableName;
-    QString m_connectionName;
+    QPointer<TFDConnection> m_connection;
     bool m_open = false;
     std::vector<QVector<QVariant>> m_rows;
     // Position of the cursor: -1 before the first row, the row count after the last.
