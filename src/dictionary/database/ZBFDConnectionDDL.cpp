@@ -152,11 +152,6 @@ QString CopyExpression(const TFieldDef &target, const TFieldDef *source, TSQLTyp
     }
 }
 
-QString Message(const QString &format, const QVariantList &args)
-{
-    return Format(format, args);
-}
-
 } // namespace
 
 TSQLType GetDatabaseKind(const TFDConnection *Connection)
@@ -191,8 +186,17 @@ QString DefaultConstraintName(const QString &TableName, const QString &ColumnNam
     return QStringLiteral("DF_") + TableName + QLatin1Char('_') + ColumnName;
 }
 
-void TZBFDConnection::ExecSQLInTransaction(const QString &sql, bool executeImmediate,
-                                           const std::function<QString(const QString &error)> &errorMessage)
+QString TZBFDConnection::TMessageArg::Text(const QString &error, const QString &statement) const
+{
+    switch (Kind) {
+    case Error: return error;
+    case Statement: return statement;
+    default: return Value;
+    }
+}
+
+void TZBFDConnection::ExecSQLInTransaction(const QString &sql, bool executeImmediate, const QString &messageFormat,
+                                           std::initializer_list<TMessageArg> messageArgs)
 {
     if (!executeImmediate)
         return;
@@ -212,7 +216,10 @@ void TZBFDConnection::ExecSQLInTransaction(const QString &sql, bool executeImmed
                 // The statement's own error is the one to report.
             }
         }
-        throw EDatabaseError(errorMessage(error.Message()));
+        QVariantList args;
+        for (const TMessageArg &arg : messageArgs)
+            args << arg.Text(error.Message(), sql);
+        throw EDatabaseError(Format(messageFormat, args));
     }
 }
 
@@ -234,10 +241,7 @@ void TZBFDConnection::CreateSQLTable(const QString &TableName, const QString &Ta
           + CRLF + QLatin1Char(')');
     if (!TableSpace.isEmpty() && wording.TableSpaceWord)
         SQL += Text(wording.TableSpaceWord) + TableSpace;
-    const QString text = SQL;
-    ExecSQLInTransaction(text, ExecuteImmediate, [&](const QString &error) {
-        return Message(ZBCommonMessages::ERR_CREATE_TABLE(), {TableName, error, text});
-    });
+    ExecSQLInTransaction(SQL, ExecuteImmediate, ZBCommonMessages::ERR_CREATE_TABLE(), {TableName, ErrorText, StatementText});
 }
 
 void TZBFDConnection::CopySQLTableData(const QString &SourceTable, const QString &TargetTable,
@@ -262,16 +266,14 @@ void TZBFDConnection::CopySQLTableData(const QString &SourceTable, const QString
     SQL = QStringLiteral("INSERT INTO ") + TargetTable + CRLF + QLatin1Char('(') + columns.join(QLatin1Char(',') + CRLF)
           + QLatin1Char(')') + CRLF + QStringLiteral(" SELECT ") + CRLF + expressions.join(QLatin1Char(',') + CRLF) + CRLF
           + QStringLiteral(" FROM ") + SourceTable;
-    const QString text = SQL;
     // SQL Server takes explicit values for an identity column only while the switch is on;
     // the switch is run, never scripted.
     const bool identitySwitch = kind == TSQLMsSQL && hasAutoInc && ExecuteImmediate;
     QString switchText;
     if (identitySwitch)
         SetSQLIdentityInsert(QStringLiteral(" ON "), TargetTable, true, switchText);
-    ExecSQLInTransaction(text, ExecuteImmediate, [&](const QString &error) {
-        return Message(ZBCommonMessages::ERR_COPY_DATA(), {SourceTable, TargetTable, error, text});
-    });
+    ExecSQLInTransaction(SQL, ExecuteImmediate, ZBCommonMessages::ERR_COPY_DATA(),
+                         {SourceTable, TargetTable, ErrorText, StatementText});
     if (identitySwitch)
         SetSQLIdentityInsert(QStringLiteral(" OFF "), TargetTable, true, switchText);
 }
@@ -285,10 +287,7 @@ void TZBFDConnection::SetSQLIdentityInsert(const QString &OnOff, const QString &
     if (keyword != QLatin1String("ON") && keyword != QLatin1String("OFF"))
         CheckName(OnOff);
     SQL = QStringLiteral("SET IDENTITY_INSERT ") + TableName + OnOff;
-    const QString text = SQL;
-    ExecSQLInTransaction(text, ExecuteImmediate, [&](const QString &error) {
-        return Message(ZBCommonMessages::ERR_SWITCH_IDENTITY(), {TableName, error, text});
-    });
+    ExecSQLInTransaction(SQL, ExecuteImmediate, ZBCommonMessages::ERR_SWITCH_IDENTITY(), {TableName, ErrorText, StatementText});
 }
 
 void TZBFDConnection::DropSQLTable(const QString &TableName, bool ExecuteImmediate, QString &SQL)
@@ -296,10 +295,7 @@ void TZBFDConnection::DropSQLTable(const QString &TableName, bool ExecuteImmedia
     SQL.clear();
     CheckTableName(TableName);
     SQL = QStringLiteral("DROP TABLE ") + TableName;
-    const QString text = SQL;
-    ExecSQLInTransaction(text, ExecuteImmediate, [&](const QString &error) {
-        return Message(ZBCommonMessages::ERR_DELETE_TABLE(), {TableName, error, text});
-    });
+    ExecSQLInTransaction(SQL, ExecuteImmediate, ZBCommonMessages::ERR_DELETE_TABLE(), {TableName, ErrorText, StatementText});
 }
 
 void TZBFDConnection::DeleteSQLTableRows(const QString &TableName, bool ExecuteImmediate, QString &SQL)
@@ -307,10 +303,7 @@ void TZBFDConnection::DeleteSQLTableRows(const QString &TableName, bool ExecuteI
     SQL.clear();
     CheckTableName(TableName);
     SQL = QStringLiteral("DELETE FROM ") + TableName;
-    const QString text = SQL;
-    ExecSQLInTransaction(text, ExecuteImmediate, [&](const QString &error) {
-        return Message(ZBCommonMessages::ERR_DELETE_TABLE(), {TableName, error, text});
-    });
+    ExecSQLInTransaction(SQL, ExecuteImmediate, ZBCommonMessages::ERR_DELETE_TABLE(), {TableName, ErrorText, StatementText});
 }
 
 void TZBFDConnection::CreateSQLIndex(const QString &TableName, const TIndexDef &IndexDef, bool ExecuteImmediate,
@@ -330,10 +323,7 @@ void TZBFDConnection::CreateSQLIndex(const QString &TableName, const TIndexDef &
               + (options.testFlag(ixDescending) ? QStringLiteral("DESC ") : QString()) + QStringLiteral("INDEX ")
               + IndexDef.Name() + QStringLiteral(" ON ") + TableName + QLatin1Char('(') + fields + QLatin1Char(')');
     }
-    const QString text = SQL;
-    ExecSQLInTransaction(text, ExecuteImmediate, [&](const QString &error) {
-        return Message(ZBCommonMessages::ERR_CREATE_INDEX(), {IndexDef.Name(), TableName, error, text});
-    });
+    ExecSQLInTransaction(SQL, ExecuteImmediate, ZBCommonMessages::ERR_CREATE_INDEX(), {IndexDef.Name(), TableName, ErrorText, StatementText});
 }
 
 void TZBFDConnection::DropSQLIndex(const QString &TableName, const TIndexDef &IndexDef, bool ExecuteImmediate,
@@ -348,10 +338,7 @@ void TZBFDConnection::DropSQLIndex(const QString &TableName, const TIndexDef &In
     else
         SQL = QStringLiteral("DROP INDEX ") + (wording.TableQualifiedIndexDrop ? TableName + QLatin1Char('.') : QString())
               + IndexDef.Name();
-    const QString text = SQL;
-    ExecSQLInTransaction(text, ExecuteImmediate, [&](const QString &error) {
-        return Message(ZBCommonMessages::ERR_DELETE_INDEX(), {IndexDef.Name(), TableName, error, text});
-    });
+    ExecSQLInTransaction(SQL, ExecuteImmediate, ZBCommonMessages::ERR_DELETE_INDEX(), {IndexDef.Name(), TableName, ErrorText, StatementText});
 }
 
 void TZBFDConnection::CreateSQLRelation(const QString &ReferencedTable, const QString &TableName,
@@ -377,10 +364,7 @@ void TZBFDConnection::CreateSQLRelation(const QString &ReferencedTable, const QS
         SQL += QStringLiteral("ON UPDATE ") + action(SupportsUpdateCascade() && UpdateMode == QLatin1String("C")) + CRLF;
         SQL += QStringLiteral("ON DELETE ") + action(SupportsDeleteCascade() && DeleteMode == QLatin1String("C")) + CRLF;
     }
-    const QString text = SQL;
-    ExecSQLInTransaction(text, ExecuteImmediate, [&](const QString &error) {
-        return Message(ZBCommonMessages::ERR_SET_REF_INTEGRITY(), {error, ConstraintName, text});
-    });
+    ExecSQLInTransaction(SQL, ExecuteImmediate, ZBCommonMessages::ERR_SET_REF_INTEGRITY(), {ErrorText, ConstraintName, StatementText});
 }
 
 void TZBFDConnection::DropSQLRelation(const QString &TableName, const QString &ConstraintName, bool ExecuteImmediate,
@@ -392,10 +376,7 @@ void TZBFDConnection::DropSQLRelation(const QString &TableName, const QString &C
     const TSQLType kind = GetDatabaseKind(this);
     SQL = QStringLiteral("ALTER TABLE ") + TableName + CRLF + QStringLiteral("DROP CONSTRAINT ")
           + TruncateDbIdentifier(ConstraintName, kind, 0);
-    const QString text = SQL;
-    ExecSQLInTransaction(text, ExecuteImmediate, [&](const QString &error) {
-        return Message(ZBCommonMessages::ERR_DROP_SQL_REF_INTEGRITY(), {error, ConstraintName, text});
-    });
+    ExecSQLInTransaction(SQL, ExecuteImmediate, ZBCommonMessages::ERR_DROP_SQL_REF_INTEGRITY(), {ErrorText, ConstraintName, StatementText});
 }
 
 void TZBFDConnection::CreateSQLTrigger(const QString &TriggerName, const QString &TableName, const QString &Body,
@@ -409,10 +390,7 @@ void TZBFDConnection::CreateSQLTrigger(const QString &TriggerName, const QString
     if (wording.TriggerTableWord)
         SQL += Text(wording.TriggerTableWord) + TableName + CRLF;
     SQL += Body;
-    const QString text = SQL;
-    ExecSQLInTransaction(text, ExecuteImmediate, [&](const QString &error) {
-        return Message(ZBCommonMessages::ERR_ADD_TRIGGER(), {error, TriggerName, text});
-    });
+    ExecSQLInTransaction(SQL, ExecuteImmediate, ZBCommonMessages::ERR_ADD_TRIGGER(), {ErrorText, TriggerName, StatementText});
 }
 
 void TZBFDConnection::DropSQLTrigger(const QString &TriggerName, bool ExecuteImmediate, QString &SQL)
@@ -420,10 +398,7 @@ void TZBFDConnection::DropSQLTrigger(const QString &TriggerName, bool ExecuteImm
     SQL.clear();
     CheckName(TriggerName);
     SQL = QStringLiteral("DROP TRIGGER ") + TriggerName;
-    const QString text = SQL;
-    ExecSQLInTransaction(text, ExecuteImmediate, [&](const QString &error) {
-        return Message(ZBCommonMessages::ERR_DROP_TRIGGER(), {error, TriggerName, text});
-    });
+    ExecSQLInTransaction(SQL, ExecuteImmediate, ZBCommonMessages::ERR_DROP_TRIGGER(), {ErrorText, TriggerName, StatementText});
 }
 
 void TZBFDConnection::CreateSQLStoredProc(const QString &ProcedureName, const QString &Body, bool ExecuteImmediate,
@@ -432,10 +407,7 @@ void TZBFDConnection::CreateSQLStoredProc(const QString &ProcedureName, const QS
     SQL.clear();
     CheckName(ProcedureName);
     SQL = QStringLiteral("CREATE PROCEDURE ") + ProcedureName + CRLF + Body;
-    const QString text = SQL;
-    ExecSQLInTransaction(text, ExecuteImmediate, [&](const QString &error) {
-        return Message(ZBCommonMessages::ERR_ADD_STORED_PROC(), {error, ProcedureName, text});
-    });
+    ExecSQLInTransaction(SQL, ExecuteImmediate, ZBCommonMessages::ERR_ADD_STORED_PROC(), {ErrorText, ProcedureName, StatementText});
 }
 
 void TZBFDConnection::DropSQLStoredProc(const QString &ProcedureName, bool ExecuteImmediate, QString &SQL)
@@ -443,19 +415,13 @@ void TZBFDConnection::DropSQLStoredProc(const QString &ProcedureName, bool Execu
     SQL.clear();
     CheckName(ProcedureName);
     SQL = QStringLiteral("DROP PROCEDURE ") + ProcedureName;
-    const QString text = SQL;
-    ExecSQLInTransaction(text, ExecuteImmediate, [&](const QString &error) {
-        return Message(ZBCommonMessages::ERR_DROP_PROCEDURE(), {error, ProcedureName, text});
-    });
+    ExecSQLInTransaction(SQL, ExecuteImmediate, ZBCommonMessages::ERR_DROP_PROCEDURE(), {ErrorText, ProcedureName, StatementText});
 }
 
 void TZBFDConnection::CreateSQLView(const QString &ViewText, bool ExecuteImmediate, QString &SQL)
 {
     SQL = ViewText;
-    const QString text = SQL;
-    ExecSQLInTransaction(text, ExecuteImmediate, [&](const QString &error) {
-        return Message(ZBCommonMessages::ERR_ADD_VIEW(), {error, text});
-    });
+    ExecSQLInTransaction(SQL, ExecuteImmediate, ZBCommonMessages::ERR_ADD_VIEW(), {ErrorText, StatementText});
 }
 
 void TZBFDConnection::DropSQLView(const QString &ViewName, bool ExecuteImmediate, QString &SQL)
@@ -463,10 +429,7 @@ void TZBFDConnection::DropSQLView(const QString &ViewName, bool ExecuteImmediate
     SQL.clear();
     CheckTableName(ViewName);
     SQL = QStringLiteral("DROP VIEW ") + ViewName;
-    const QString text = SQL;
-    ExecSQLInTransaction(text, ExecuteImmediate, [&](const QString &error) {
-        return Message(ZBCommonMessages::ERR_DROP_VIEW(), {error, ViewName, text});
-    });
+    ExecSQLInTransaction(SQL, ExecuteImmediate, ZBCommonMessages::ERR_DROP_VIEW(), {ErrorText, ViewName, StatementText});
 }
 
 void TZBFDConnection::SetSQLDefaultValue(const QString &ColumnName, const QString &TableName,
@@ -491,10 +454,7 @@ void TZBFDConnection::SetSQLDefaultValue(const QString &ColumnName, const QStrin
         SQL = QStringLiteral("ALTER TABLE ") + TableName + CRLF + Text(wording.DefaultColumnWord) + QLatin1Char(' ')
               + ColumnName + CRLF + Text(wording.SetDefaultWord) + DefaultValue + CRLF;
     }
-    const QString text = SQL;
-    ExecSQLInTransaction(text, ExecuteImmediate, [&](const QString &error) {
-        return Message(ZBCommonMessages::ERR_SET_DEFAULT_VALUE(), {error, text});
-    });
+    ExecSQLInTransaction(SQL, ExecuteImmediate, ZBCommonMessages::ERR_SET_DEFAULT_VALUE(), {ErrorText, StatementText});
 }
 
 void TZBFDConnection::DropSQLDefaultValue(const QString &ColumnName, const QString &TableName,
@@ -514,10 +474,7 @@ void TZBFDConnection::DropSQLDefaultValue(const QString &ColumnName, const QStri
         SQL = QStringLiteral("ALTER TABLE ") + TableName + CRLF + Text(wording.DefaultColumnWord) + QLatin1Char(' ')
               + ColumnName + CRLF + Text(wording.DropDefaultWord);
     }
-    const QString text = SQL;
-    ExecSQLInTransaction(text, ExecuteImmediate, [&](const QString &error) {
-        return Message(ZBCommonMessages::ERR_DROP_DEFAULT_VALUE(), {error, text});
-    });
+    ExecSQLInTransaction(SQL, ExecuteImmediate, ZBCommonMessages::ERR_DROP_DEFAULT_VALUE(), {ErrorText, StatementText});
 }
 
 void TZBFDConnection::ExecSQLScriptStatement(const QString &Statement, bool ExecuteImmediate, QString &SQL)
@@ -528,7 +485,7 @@ void TZBFDConnection::ExecSQLScriptStatement(const QString &Statement, bool Exec
     try {
         ExecSQL(Statement);
     } catch (const Exception &error) {
-        throw EDatabaseError(Message(ZBCommonMessages::ERR_EXEC_SCRIPT(), {error.Message(), Statement}));
+        throw EDatabaseError(Format(ZBCommonMessages::ERR_EXEC_SCRIPT(), {error.Message(), Statement}));
     }
 }
 

@@ -17,7 +17,7 @@
 
 #include <QString>
 
-#include <functional>
+#include <initializer_list>
 
 class TFieldDefs;
 class TIndexDef;
@@ -88,10 +88,23 @@ public:
     bool IsSQLTableEmpty(const QString &TableName);
 
 private:
-    // Runs the statement when asked; a failure becomes EDatabaseError with the message that
-    // errorMessage builds from the driver's.
-    void ExecSQLInTransaction(const QString &sql, bool executeImmediate,
-                              const std::function<QString(const QString &error)> &errorMessage);
+    // An argument of a generator's error message: a text, or the driver's message or the
+    // statement, known only when the statement fails.
+    struct TMessageArg
+    {
+        enum TKind { Plain, Error, Statement } Kind = Plain;
+        QString Value;
+        TMessageArg(const QString &value) : Value(value) {}
+        TMessageArg(TKind kind) : Kind(kind) {}
+        QString Text(const QString &error, const QString &statement) const;
+    };
+    static constexpr TMessageArg::TKind ErrorText = TMessageArg::Error;
+    static constexpr TMessageArg::TKind StatementText = TMessageArg::Statement;
+
+    // Runs the statement when asked; a failure becomes EDatabaseError with the message
+    // formatted from the arguments.
+    void ExecSQLInTransaction(const QString &sql, bool executeImmediate, const QString &messageFormat,
+                              std::initializer_list<TMessageArg> messageArgs);
 };
 
 // The table class of the database data modules.
