@@ -695,6 +695,17 @@ void TClientDataSet::SaveToStream(TStream &stream, TDataPacketFormat format)
     WriteDataPacket(MakePacket(), format, [&stream](const char *data, qsizetype size) { stream.WriteBuffer(data, size); });
 }
 
+bool TClientDataSet::DataChanged() const
+{
+    return m_store && m_store->DataChanged();
+}
+
+void TClientDataSet::SetDataChanged(bool value)
+{
+    if (m_store)
+        m_store->SetDataChanged(value);
+}
+
 // --- change log
 
 int TClientDataSet::ChangeCount() const

@@ -59,6 +59,12 @@ public:
     // Write pending changes as a change log instead of the merged records.
     bool SaveChangeLog() const { return m_saveChangeLog; }
     void SetSaveChangeLog(bool value) { m_saveChangeLog = value; }
+    // The records were changed since they were loaded or last saved to FileName; a
+    // descendant that writes the file itself clears the flag.
+    bool DataChanged() const;
+    void SetDataChanged(bool value);
+    // Records are held (the dataset is open, or a packet waits to be opened).
+    bool HasDataStore() const { return m_store != nullptr; }
 
     // --- change log
     int ChangeCount() const;
