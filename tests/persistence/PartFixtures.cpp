@@ -60,6 +60,11 @@ std::unique_ptr<TModelClassScope> AddOtherModel()
                                               std::initializer_list<TTestAttributeSpec>{{"Name", atString}});
 }
 
+TVorantObject *HandOver(const TVorantRef<TTestItem> &item)
+{
+    return TVorantRef<TTestItem>(item).Detach();
+}
+
 void RegisterPartFixtures()
 {
     VorantRegisterClass<TTestOwner>();

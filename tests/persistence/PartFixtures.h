@@ -85,6 +85,10 @@ std::unique_ptr<TModelClassScope> AddTestOwnerModel();
 // TOther (stored): Name.
 std::unique_ptr<TModelClassScope> AddOtherModel();
 
+// One reference of the item handed over, as a part's Value and a parts container's Add
+// and Insert take it.
+TVorantObject *HandOver(const TVorantRef<TTestItem> &item);
+
 // Registers the classes above by name.
 void RegisterPartFixtures();
 

@@ -12,13 +12,6 @@ using VorantBlobAttributes = VorantPartsFixture;
 
 const QString Greeting = QStringLiteral("Gr\u00FC\u00DFe, \u6F22\u5B57 \u20AC");
 
-QByteArray Written(TVorantStreamFormat format, TPersistent *object)
-{
-    TMemoryStream stream;
-    VorantWriteObject(&stream, format, object);
-    return stream.Bytes();
-}
-
 // The owner read back from the form it was written in, into a fresh owner.
 TVorantRef<TTestOwner> ReadBack(TVorantStreamFormat format, TTestOwner *written, TVorantConnector *connector)
 {

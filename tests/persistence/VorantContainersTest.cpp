@@ -14,12 +14,6 @@ QStringList &Log()
     return TTestOwner::Log();
 }
 
-// One reference of the item handed over, as Add and Insert of a parts container take it.
-TVorantObject *HandOver(const TVorantRef<TTestItem> &item)
-{
-    return TVorantRef<TTestItem>(item).Detach();
-}
-
 QStringList Ids(TVorantContainer *container)
 {
     QStringList ids;

@@ -60,12 +60,12 @@ TEST_F(VorantElements, PartValueTakesTheObjectOverAndFreesTheOldOne)
 {
     TVorantRef<TTestOwner> owner = NewOwner();
     TVorantRef<TTestItem> first = Item(QStringLiteral("A"));
-    owner->_Detail->SetValue(TVorantRef<TTestItem>(first).Detach());
+    owner->_Detail->SetValue(HandOver(first));
     EXPECT_EQ(first->RefCount(), 2);
     EXPECT_EQ(first->Owner(), owner.Get());
     EXPECT_TRUE(owner->_Detail->IsChanged());
     TVorantRef<TTestItem> second = Item(QStringLiteral("B"));
-    owner->_Detail->SetValue(TVorantRef<TTestItem>(second).Detach());
+    owner->_Detail->SetValue(HandOver(second));
     EXPECT_EQ(first->RefCount(), 1);
     EXPECT_EQ(first->Owner(), nullptr);
     EXPECT_EQ(first->OwnerAttribute(), nullptr);
@@ -89,7 +89,7 @@ TEST_F(VorantElements, EmbeddedPartRefusesAStoredObjectAndExternalAcceptsIt)
     EXPECT_FALSE(owner->_Detail->HasValue());
     OwnerModel->Attribute("Detail")->SetStorageKind(skExternal);
     EXPECT_TRUE(owner->_Detail->AllowOwned());
-    owner->_Detail->SetValue(TVorantRef<TTestItem>(stored).Detach());
+    owner->_Detail->SetValue(HandOver(stored));
     EXPECT_EQ(owner->_Detail->Value(), stored.Get());
     OwnerModel->Attribute("Detail")->SetStorageKind(skEmbedded);
 }

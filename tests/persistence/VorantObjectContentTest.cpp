@@ -7,13 +7,6 @@ namespace {
 
 using VorantObjectContent = VorantPartsFixture;
 
-QByteArray Written(TVorantStreamFormat format, TPersistent *object)
-{
-    TMemoryStream stream;
-    VorantWriteObject(&stream, format, object);
-    return stream.Bytes();
-}
-
 // A short string: its length byte and its UTF-8 bytes.
 QByteArray Str(const char *text)
 {
@@ -41,11 +34,6 @@ QByteArray ItemText(const char *id, const char *name)
 QByteArray ReferenceText(const char *id)
 {
     return QByteArray("    <TTestItem>\r\n      <Id>") + id + "</Id>\r\n    </TTestItem>\r\n";
-}
-
-TVorantObject *HandOver(const TVorantRef<TTestItem> &item)
-{
-    return TVorantRef<TTestItem>(item).Detach();
 }
 
 } // namespace

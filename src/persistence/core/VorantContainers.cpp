@@ -23,6 +23,31 @@ TVorantRef<TVorantObject> KeepAlive(TVorantObject *object)
     return TVorantRef<TVorantObject>(object);
 }
 
+// A new reference to the class and id, appended; its index. One that cannot be pointed at
+// them is removed again and the error passes on.
+int AppendReference(TVorantObjectReferenceList &references, const QString &objectClassName, const QString &objectId)
+{
+    TVorantObjectReference *added = references.Add();
+    try {
+        added->ReferenceObject(objectClassName, objectId);
+    } catch (...) {
+        references.Delete(references.IndexOfReference(added));
+        throw;
+    }
+    return references.Count() - 1;
+}
+
+// The same, answering -1 instead of the error.
+int AppendReferenceOrNone(TVorantObjectReferenceList &references, const QString &objectClassName,
+                          const QString &objectId)
+{
+    try {
+        return AppendReference(references, objectClassName, objectId);
+    } catch (const Exception &) {
+        return -1;
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -355,7 +380,7 @@ void TVorantParts::Assign(const TPersistent *source)
         TVorantObject *item = from->Items(i);
         if (!item)
             continue;
-        TVorantRef<TVorantObject> clone = TVorantRef<TVorantObject>::Adopt(item->Clone(Connector()));
+        TVorantRef<TVorantObject> clone = CloneHere(item);
         Add(clone.Get());
         clone.Detach();
     }
@@ -390,17 +415,7 @@ void TVorantParts::InternalInsert(int index, TVorantObject *item)
 
 int TVorantParts::InternalAddReference(const QString &objectClassName, const QString &objectId)
 {
-    if (!isExternal())
-        return -1;
-    TVorantObjectReferenceList &references = References();
-    TVorantObjectReference *added = references.Add();
-    try {
-        added->ReferenceObject(objectClassName, objectId);
-    } catch (...) {
-        references.Delete(references.IndexOfReference(added));
-        return -1;
-    }
-    return references.Count() - 1;
+    return isExternal() ? AppendReferenceOrNone(References(), objectClassName, objectId) : -1;
 }
 
 void TVorantParts::InternalClear()
@@ -590,22 +605,8 @@ void TVorantReferences::Assign(const TPersistent *source)
             Add(item);
             continue;
         }
-        const TVorantRef<TVorantObject> clone = TVorantRef<TVorantObject>::Adopt(item->Clone(Connector()));
-        Add(clone.Get());
+        Add(CloneHere(item).Get());
     }
-}
-
-int TVorantReferences::AppendReference(const QString &objectClassName, const QString &objectId)
-{
-    TVorantObjectReferenceList &references = References();
-    TVorantObjectReference *added = references.Add();
-    try {
-        added->ReferenceObject(objectClassName, objectId);
-    } catch (...) {
-        references.Delete(references.IndexOfReference(added));
-        throw;
-    }
-    return references.Count() - 1;
 }
 
 int TVorantReferences::InternalAdd(TVorantObject *item)
@@ -620,13 +621,7 @@ void TVorantReferences::InternalInsert(int index, TVorantObject *item)
 
 int TVorantReferences::InternalAddReference(const QString &objectClassName, const QString &objectId)
 {
-    if (!isExternal() && !isVirtual())
-        return -1;
-    try {
-        return AppendReference(objectClassName, objectId);
-    } catch (const Exception &) {
-        return -1;
-    }
+    return isExternal() || isVirtual() ? AppendReferenceOrNone(References(), objectClassName, objectId) : -1;
 }
 
 void TVorantReferences::InternalClear()
@@ -705,7 +700,7 @@ void TVorantReferences::LoadReferencesFromStream(TStream *stream)
         const std::unique_ptr<TPersistent> read(VorantReadObjectFromStream(stream, nullptr));
         const auto *reference = qobject_cast<const TVorantObjectReference *>(read.get());
         VorantCheckClass(read->metaObject(), &TVorantObjectReference::staticMetaObject);
-        AppendReference(reference->ObjectClassName(), reference->ObjectId());
+        AppendReference(References(), reference->ObjectClassName(), reference->ObjectId());
     }
     Changed();
 }
@@ -725,7 +720,7 @@ void TVorantReferences::LoadReferencesFromXML(TStream &stream)
         const QString objectClassName = processor.ReadTagName();
         const QString objectId = processor.ReadData();
         processor.ReadTagName();
-        AppendReference(objectClassName, objectId);
+        AppendReference(References(), objectClassName, objectId);
     }
     processor.ReadTagName();
     Changed();

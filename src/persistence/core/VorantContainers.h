@@ -242,8 +242,6 @@ protected:
 private:
     // Made on first use, owning the instances, with the connector of that moment.
     TVorantObjectReferenceList &References() const;
-    // A new reference to the class and id, appended; removed again when that fails.
-    int AppendReference(const QString &objectClassName, const QString &objectId);
     void LoadReferencesFromXML(TStream &stream);
 
     bool m_allowOwned = false;

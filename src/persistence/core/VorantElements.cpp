@@ -83,6 +83,11 @@ TVorantRef<TVorantObject> TVorantComplex::HeldOwner() const
     return owner && owner->RefCount() > 0 ? TVorantRef<TVorantObject>(owner) : TVorantRef<TVorantObject>();
 }
 
+TVorantRef<TVorantObject> TVorantComplex::CloneHere(TVorantObject *object) const
+{
+    return TVorantRef<TVorantObject>::Adopt(object->Clone(Connector()));
+}
+
 void TVorantComplex::CheckObjectClass(TClass objectClass, const QString &objectClassName) const
 {
     if (!::InheritsFrom(objectClass, RequiredClass()))
@@ -254,7 +259,7 @@ void TVorantPart::Assign(const TPersistent *source)
         SetValue(nullptr);
         return;
     }
-    TVorantRef<TVorantObject> clone = TVorantRef<TVorantObject>::Adopt(other->m_value->Clone(Connector()));
+    TVorantRef<TVorantObject> clone = CloneHere(other->m_value);
     SetValue(clone.Get());
     clone.Detach();
 }
@@ -433,8 +438,7 @@ void TVorantReference::Assign(const TPersistent *source)
         SetValue(value);
         return;
     }
-    const TVorantRef<TVorantObject> clone = TVorantRef<TVorantObject>::Adopt(value->Clone(Connector()));
-    SetValue(clone.Get());
+    SetValue(CloneHere(value).Get());
 }
 
 void TVorantReference::ReadValue(TVorantReader &reader)

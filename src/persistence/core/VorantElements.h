@@ -72,6 +72,8 @@ protected:
     TVorantConnector *OwnerConnector() const;
     // The owner when its count is above 0 (not while it is being destroyed), held.
     TVorantRef<TVorantObject> HeldOwner() const;
+    // A clone of the object in this attribute's connector, held.
+    TVorantRef<TVorantObject> CloneHere(TVorantObject *object) const;
 };
 
 // An attribute holding at most one object, its Value.
