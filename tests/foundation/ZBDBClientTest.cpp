@@ -180,20 +180,18 @@ TEST_F(ZBDBClientTest, AFailedWriteLeavesTheOldFileWhole)
     dataSet->Close();
 }
 
-TEST_F(ZBDBClientTest, SortSkipsNamesThatAreNoXMLNames)
+TEST_F(ZBDBClientTest, ANameThatNoPacketCanHoldIsRefusedBeforeSorting)
 {
     auto dataSet = std::make_unique<TZBClientDataSet>();
-    // A prefixed name would need a namespace in the sort: it is left out of it.
+    // A prefixed name would need a namespace declaration in every row: the packet refuses it
+    // with a message naming the field, rather than writing XML no reader accepts.
     dataSet->FieldDefs().Add(QStringLiteral("a:b"), ftString, 10);
     dataSet->FieldDefs().Add(QStringLiteral("Num"), ftInteger, 0);
     dataSet->CreateDataSet();
     dataSet->AppendRecord({QStringLiteral("z"), 2});
-    dataSet->AppendRecord({QStringLiteral("a"), 1});
     dataSet->SetIndexFieldNames(QStringLiteral("a:b;Num"));
-    const QString text = dataSet->ReformatPacketText(dataSet->XMLData(), dfXMLUTF8);
-    const QStringList rows = RowLines(text);
-    ASSERT_EQ(rows.size(), 2);
-    EXPECT_TRUE(rows.first().contains(QLatin1String("Num=\"1\""))) << text.toStdString();
+    EXPECT_EQ(ErrorMessageOf([&] { (void)dataSet->XMLData(); }),
+              QStringLiteral("Field 'a:b' cannot be written in a data packet: its name is not an XML name"));
 }
 
 TEST_F(ZBDBClientTest, DefaultRecordsFillAMemTable)
