@@ -4,8 +4,6 @@
 #include "FilePaths.h"
 #include "Format.h"
 #include "PvxGlobalFixture.h"
-#include "Registry.h"
-#include "StringList.h"
 
 namespace {
 
@@ -17,16 +15,7 @@ protected:
         return QStringLiteral("\\Software\\Corvane\\") + ExtractFileName(ProgramFileName());
     }
 
-    // The value names stored under the program's key; empty when the key does not exist.
-    static QStringList StoredNames()
-    {
-        TRegistry registry;
-        if (!registry.OpenKeyReadOnly(AppearanceKey()))
-            return {};
-        TStringList names;
-        registry.GetValueNames(names);
-        return names.ToStringList();
-    }
+    static QStringList StoredNames() { return StoredValueNames(AppearanceKey()); }
 
     static QString StoredStyle()
     {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "PvxGlobal.h"
+#include "Registry.h"
+#include "StringList.h"
 #include "TestSupport.h"
 #include "ZBMultiLanguage.h"
 #include "ZBWin32.h"
@@ -26,6 +28,17 @@ private:
     static constexpr const char *Variable = "HVWORKBENCH_CONFIG_DIR";
     QByteArray m_previous;
 };
+
+// The value names stored under a key of the per-user store; empty when the key is missing.
+inline QStringList StoredValueNames(const QString &key)
+{
+    TRegistry registry;
+    if (!registry.OpenKeyReadOnly(key))
+        return {};
+    TStringList names;
+    registry.GetValueNames(names);
+    return names.ToStringList();
+}
 
 // Each case starts from the initial state of the settings, the translation engine and the
 // path macros, with an empty per-user store, and leaves nothing behind.

@@ -2,8 +2,6 @@
 
 #include "Exceptions.h"
 #include "PvxGlobalFixture.h"
-#include "Registry.h"
-#include "StringList.h"
 #include "ZBAppearanceSettings.h"
 
 namespace {
@@ -37,15 +35,7 @@ protected:
         write(registry);
     }
 
-    static QStringList StoredNames()
-    {
-        TRegistry registry;
-        if (!registry.OpenKeyReadOnly(Key))
-            return {};
-        TStringList names;
-        registry.GetValueNames(names);
-        return names.ToStringList();
-    }
+    static QStringList StoredNames() { return StoredValueNames(Key); }
 
     TTestFolder m_config;
     TConfigFolderScope m_scope{m_config.Path()};
