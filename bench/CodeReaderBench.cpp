@@ -5,6 +5,7 @@
 
 #include "BenchTiming.h"
 #include "VorantCodeMetadata.h"
+#include "VorantCodeProject.h"
 
 #include <QCoreApplication>
 

@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "VorantCodeMetadata.h"
+#include "VorantCodeProject.h"
 #include "VorantPersistence.h"
 
 int main(int argc, char **argv)

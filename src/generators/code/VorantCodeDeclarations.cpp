@@ -1,5 +1,7 @@
 #include "VorantCodeDeclarations.h"
 
+#include "VorantCodeModule.h"
+
 #include "SysUtils.h"
 
 #include <QRegularExpression>
@@ -105,6 +107,55 @@ void TVorantCodeUses::WriteContent(TVorantCodeWriter &writer)
 
 // ---------------------------------------------------------------------------------------
 // Types
+
+TVorantCodeType::~TVorantCodeType()
+{
+    if (TVorantCodeModule *module = Module())
+        module->RemoveType(this);
+}
+
+void TVorantCodeType::EnterModule()
+{
+    if (!IsLinkable())
+        return;
+    if (TVorantCodeModule *module = Module())
+        module->InsertType(this);
+}
+
+TVorantCodeRecord::TVorantCodeRecord(const TInstanceArg &owner) : TVorantCodeType(owner)
+{
+    EnterModule();
+}
+
+TVorantCodeTypeDef::TVorantCodeTypeDef(const TInstanceArg &owner) : TVorantCodeType(owner)
+{
+    EnterModule();
+}
+
+TVorantCodeEnum::TVorantCodeEnum(const TInstanceArg &owner) : TVorantCodeType(owner)
+{
+    EnterModule();
+}
+
+TVorantCodeSet::TVorantCodeSet(const TInstanceArg &owner) : TVorantCodeType(owner)
+{
+    EnterModule();
+}
+
+TVorantCodeProcType::TVorantCodeProcType(const TInstanceArg &owner) : TVorantCodeType(owner)
+{
+    EnterModule();
+}
+
+TVorantCodeUnknownType::TVorantCodeUnknownType(const TInstanceArg &owner) : TVorantCodeType(owner)
+{
+    EnterModule();
+}
+
+TVorantCodeClassRttiAttribute::TVorantCodeClassRttiAttribute(const TInstanceArg &owner) : TVorantCodeType(owner)
+{
+    EnterModule();
+}
 
 void TVorantCodeType::ReadContent(TVorantCodeReader &reader)
 {

@@ -18,6 +18,8 @@ class TVorantCodeText : public TVorantCodeObject
 public:
     explicit TVorantCodeText(const TInstanceArg &owner = {});
 
+    // A text without lines writes nothing, not even the margin.
+    bool IsEmpty() const override { return m_lines.isEmpty(); }
     QStringList &Lines() { return m_lines; }
     const QStringList &Lines() const { return m_lines; }
     // Each line followed by CR LF; assigning splits at any line end.
@@ -59,11 +61,17 @@ class TVorantCodeType : public TVorantCodeObject
 
 public:
     using TVorantCodeObject::TVorantCodeObject;
+    // Leaves its unit's type list.
+    ~TVorantCodeType() override;
 
     // A type with an owner is entered in its unit's type list.
     virtual bool IsLinkable() const { return Owner() != nullptr; }
 
 protected:
+    // Enters the unit's type list when linkable; every type class runs it when it is made,
+    // so that the unit sees the type's own class.
+    void EnterModule();
+
     // The name, then "=" ("Expected '='").
     void ReadContent(TVorantCodeReader &reader) override;
     // "Name = ".
@@ -76,7 +84,7 @@ class TVorantCodeRecord : public TVorantCodeType
     Q_OBJECT
 
 public:
-    using TVorantCodeType::TVorantCodeType;
+    explicit TVorantCodeRecord(const TInstanceArg &owner = {});
 
 protected:
     void ReadContent(TVorantCodeReader &reader) override;
@@ -88,7 +96,7 @@ class TVorantCodeTypeDef : public TVorantCodeType
     Q_OBJECT
 
 public:
-    using TVorantCodeType::TVorantCodeType;
+    explicit TVorantCodeTypeDef(const TInstanceArg &owner = {});
 
     QString Definition() const { return m_definition; }
     void SetDefinition(const QString &definition) { m_definition = definition; }
@@ -106,7 +114,7 @@ class TVorantCodeEnum : public TVorantCodeType
     Q_OBJECT
 
 public:
-    using TVorantCodeType::TVorantCodeType;
+    explicit TVorantCodeEnum(const TInstanceArg &owner = {});
 
     QStringList &Items() { return m_items; }
     const QStringList &Items() const { return m_items; }
@@ -127,7 +135,7 @@ class TVorantCodeSet : public TVorantCodeType
     Q_OBJECT
 
 public:
-    using TVorantCodeType::TVorantCodeType;
+    explicit TVorantCodeSet(const TInstanceArg &owner = {});
 
 protected:
     void ReadContent(TVorantCodeReader &reader) override;
@@ -139,7 +147,7 @@ class TVorantCodeProcType : public TVorantCodeType
     Q_OBJECT
 
 public:
-    using TVorantCodeType::TVorantCodeType;
+    explicit TVorantCodeProcType(const TInstanceArg &owner = {});
 
 protected:
     void ReadContent(TVorantCodeReader &reader) override;
@@ -151,7 +159,7 @@ class TVorantCodeUnknownType : public TVorantCodeType
     Q_OBJECT
 
 public:
-    using TVorantCodeType::TVorantCodeType;
+    explicit TVorantCodeUnknownType(const TInstanceArg &owner = {});
 
 protected:
     void ReadContent(TVorantCodeReader &reader) override;
@@ -163,7 +171,7 @@ class TVorantCodeClassRttiAttribute : public TVorantCodeType
     Q_OBJECT
 
 public:
-    using TVorantCodeType::TVorantCodeType;
+    explicit TVorantCodeClassRttiAttribute(const TInstanceArg &owner = {});
 
     bool IsEmpty() const override { return true; }
 

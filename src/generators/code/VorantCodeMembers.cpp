@@ -1,5 +1,9 @@
 #include "VorantCodeMembers.h"
 
+#include "VorantCodeClass.h"
+#include "VorantCodeMetadata.h"
+#include "VorantCodeProc.h"
+#include "VorantCodeProject.h"
 #include "VorantCodeTypeProcessors.h"
 
 #include "SysUtils.h"
@@ -30,6 +34,12 @@ int CompareMembers(TVorantCodeObject *a, TVorantCodeObject *b)
 
 TVorantCodeMember::TVorantCodeMember(const TInstanceArg &owner) : TVorantCodeObject(owner) {}
 
+TVorantCodeMember::~TVorantCodeMember()
+{
+    if (TVorantCodeClass *host = HostClass())
+        host->RemoveMember(this);
+}
+
 TVorantCodeMembers *TVorantCodeMember::MemberList() const
 {
     return qobject_cast<TVorantCodeMembers *>(Owner());
@@ -37,7 +47,14 @@ TVorantCodeMembers *TVorantCodeMember::MemberList() const
 
 TVorantCodeClass *TVorantCodeMember::HostClass() const
 {
-    return nullptr;
+    const TVorantCodeObject *list = Owner();
+    return list ? qobject_cast<TVorantCodeClass *>(list->Owner()) : nullptr;
+}
+
+void TVorantCodeMember::EnterHostClass()
+{
+    if (TVorantCodeClass *host = HostClass())
+        host->InsertMember(this);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -89,6 +106,7 @@ void TVorantCodeMembers::WriteContent(TVorantCodeWriter &writer)
 TVorantCodeField::TVorantCodeField(const TInstanceArg &owner) : TVorantCodeMember(owner)
 {
     m_variable = new TVorantCodeVar(this);
+    EnterHostClass();
 }
 
 TVorantCodeVar *TVorantCodeField::Variable()
@@ -137,10 +155,14 @@ void TVorantCodeField::WriteContent(TVorantCodeWriter &writer)
 // ---------------------------------------------------------------------------------------
 // TVorantCodeMethod
 
-TVorantCodeMethod::TVorantCodeMethod(const TInstanceArg &owner) : TVorantCodeMember(owner)
+TVorantCodeMethod::TVorantCodeMethod(const TInstanceArg &owner)
+    : TVorantCodeMember(owner), m_procLink(std::make_unique<TVorantCodeProcLink>(this))
 {
     m_prototype = new TVorantCodePrototype(this);
+    EnterHostClass();
 }
+
+TVorantCodeMethod::~TVorantCodeMethod() = default;
 
 TVorantCodePrototype *TVorantCodeMethod::Prototype()
 {
@@ -162,11 +184,53 @@ QString TVorantCodeMethod::Name() const
 void TVorantCodeMethod::SetName(const QString &name)
 {
     Prototype()->SetName(name);
+    m_procLink->SetName(QualifiedName());
 }
 
-TVorantCodeObject *TVorantCodeMethod::Proc()
+QString TVorantCodeMethod::QualifiedName() const
 {
-    return nullptr;
+    const TVorantCodeClass *host = HostClass();
+    return host ? host->Name() + QLatin1Char('.') + Name() : Name();
+}
+
+TVorantCodeProc *TVorantCodeMethod::Proc()
+{
+    if (!m_procLink->LinkedInstance())
+        m_procLink->SetName(QualifiedName());
+    return m_procLink->ProcInstance();
+}
+
+void TVorantCodeMethod::SetProc(TVorantCodeProc *proc)
+{
+    m_procLink->SetInstance(proc);
+}
+
+void TVorantCodeMethod::UpdateProcName()
+{
+    if (TVorantCodeProc *proc = m_procLink->ProcInstance())
+        proc->SetName(QualifiedName());
+}
+
+void TVorantCodeMethod::UpdatePrototype()
+{
+    TVorantCodeProc *proc = Proc();
+    if (!proc)
+        return;
+    const QString ownName = Name();
+    Prototype()->Assign(proc->Header());
+    Prototype()->SetName(ownName);
+}
+
+void TVorantCodeMethod::Delete()
+{
+    TVorantCodeProc *proc = Proc();
+    m_procLink->SetInstance(nullptr);
+    if (!proc)
+        return;
+    if (TVorantCodeObject *paragraph = proc->Owner())
+        paragraph->DeleteChild(proc);
+    else
+        delete proc;
 }
 
 void TVorantCodeMethod::ReadContent(TVorantCodeReader &reader)
@@ -181,7 +245,10 @@ void TVorantCodeMethod::ReadContent(TVorantCodeReader &reader)
 
 void TVorantCodeMethod::WriteContent(TVorantCodeWriter &writer)
 {
-    Prototype()->Write(writer);
+    if (TVorantCodeProc *proc = Proc())
+        proc->Header()->Write(writer, this);
+    else
+        Prototype()->Write(writer);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -190,38 +257,61 @@ void TVorantCodeMethod::WriteContent(TVorantCodeWriter &writer)
 TVorantCodeProperty::TVorantCodeProperty(const TInstanceArg &owner)
     : TVorantCodeMember(owner), m_typeLink(std::make_unique<TVorantCodeTypeLink>(this))
 {
+    EnterHostClass();
 }
 
 TVorantCodeProperty::~TVorantCodeProperty() = default;
 
 QString TVorantCodeProperty::GetterName() const
 {
-    return m_getterName;
+    return m_getter ? m_getter->Name() : m_getterName;
 }
 
 void TVorantCodeProperty::SetGetterName(const QString &name)
 {
     m_getterName = name;
+    if (m_getter)
+        m_getter->SetName(name);
 }
 
 QString TVorantCodeProperty::SetterName() const
 {
-    return m_setterName;
+    return m_setter ? m_setter->Name() : m_setterName;
 }
 
 void TVorantCodeProperty::SetSetterName(const QString &name)
 {
     m_setterName = name;
+    if (m_setter)
+        m_setter->SetName(name);
 }
 
 TVorantCodeMethod *TVorantCodeProperty::Getter()
 {
-    return nullptr;
+    if (!m_getter && !m_getterName.isEmpty())
+        if (const TVorantCodeClass *host = HostClass())
+            m_getter = host->FindMethod(m_getterName);
+    return m_getter.data();
+}
+
+void TVorantCodeProperty::SetGetter(TVorantCodeMethod *getter)
+{
+    m_getter = getter;
+    m_getterName.clear();
 }
 
 TVorantCodeMethod *TVorantCodeProperty::Setter()
 {
-    return nullptr;
+    if (!m_setter && !ReadOnly())
+        if (const TVorantCodeClass *host = HostClass())
+            m_setter = host->FindMethod(m_setterName);
+    return m_setter.data();
+}
+
+void TVorantCodeProperty::SetSetter(TVorantCodeMethod *setter)
+{
+    m_setter = setter;
+    m_setterName.clear();
 }
 
 QString TVorantCodeProperty::TypeName() const
@@ -241,13 +331,29 @@ TVorantCodeObject *TVorantCodeProperty::TypeValue()
 
 TVorantCodeAttribute *TVorantCodeProperty::FindAttribute() const
 {
-    return nullptr;
+    const TVorantCodeClass *host = HostClass();
+    return host ? host->FindAttribute(Name()) : nullptr;
 }
 
 TVorantAttributeType TVorantCodeProperty::AttributeType() const
 {
+    if (const TVorantCodeAttribute *attribute = FindAttribute())
+        return attribute->AttributeType();
     const TVorantAttributeType byTypeName = AttributeTypeOfTypeName(TypeName());
-    return byTypeName == atUnknown ? atString : byTypeName;
+    if (byTypeName != atUnknown)
+        return byTypeName;
+    const TVorantCodeProject *project = Project();
+    return project && project->FindClass(TypeName()) ? atReference : atString;
+}
+
+void TVorantCodeProperty::Delete()
+{
+    for (TVorantCodeMethod *accessor : {Getter(), Setter()}) {
+        if (!accessor)
+            continue;
+        accessor->Delete();
+        delete accessor;
+    }
 }
 
 void TVorantCodeProperty::ReadContent(TVorantCodeReader &reader)
@@ -296,6 +402,11 @@ void TVorantCodeProperty::WriteContent(TVorantCodeWriter &writer)
     writer.Write(QStringLiteral(";"));
 }
 
+TVorantCodeMemberRttiAttribute::TVorantCodeMemberRttiAttribute(const TInstanceArg &owner) : TVorantCodeMember(owner)
+{
+    EnterHostClass();
+}
+
 void TVorantCodeMemberRttiAttribute::ReadContent(TVorantCodeReader &reader)
 {
     reader.SkipSpace();
@@ -320,6 +431,15 @@ bool TVorantCodeClassChangeInfo::IsChangedAttribute(const TVorantCodeAttribute *
     }
     oldName.clear();
     return false;
+}
+
+bool TVorantCodeClassChangeInfo::IsDeletedAttribute(const TVorantCodeAttribute *attribute) const
+{
+    if (const TVorantCodeAttribute *current = ChangedClass ? ChangedClass->FindAttribute(attribute->Name()) : nullptr)
+        return IsNewAttribute(current);
+    return std::none_of(ChangedAttributes.cbegin(), ChangedAttributes.cend(), [attribute](const auto &changed) {
+        return SameText(changed.first, attribute->Name());
+    });
 }
 
 // ---------------------------------------------------------------------------------------

@@ -18,6 +18,8 @@ class TVorantCodeAttribute;
 class TVorantCodeClass;
 class TVorantCodeMembers;
 class TVorantCodeModifier;
+class TVorantCodeProc;
+class TVorantCodeProcLink;
 
 // A member of a class: its visibility and the class it belongs to.
 class TVorantCodeMember : public TVorantCodeObject
@@ -27,6 +29,8 @@ class TVorantCodeMember : public TVorantCodeObject
 
 public:
     explicit TVorantCodeMember(const TInstanceArg &owner = {});
+    // Leaves the host class's member indexes.
+    ~TVorantCodeMember() override;
 
     TVorantCodeVisibility Visibility() const { return m_visibility; }
     void SetVisibility(TVorantCodeVisibility visibility) { m_visibility = visibility; }
@@ -34,6 +38,11 @@ public:
     TVorantCodeMembers *MemberList() const;
     // The class of that list; nil outside a class.
     TVorantCodeClass *HostClass() const;
+
+protected:
+    // Enters the host class's member indexes; every member class runs it when it is made,
+    // so that the class sees the member's own kind.
+    void EnterHostClass();
 
 private:
     TVorantCodeVisibility m_visibility = viPrivate;
@@ -97,21 +106,34 @@ class TVorantCodeMethod : public TVorantCodeMember
 
 public:
     explicit TVorantCodeMethod(const TInstanceArg &owner = {});
+    ~TVorantCodeMethod() override;
 
     QString Name() const override;
+    // Renames the header and links the routine of the new qualified name.
     void SetName(const QString &name) override;
+    // The host class's name, ".", and the method's name; the bare name outside a class.
+    QString QualifiedName() const;
     // The header; a child, made on first use.
     TVorantCodePrototype *Prototype();
     const TVorantCodePrototype *Prototype() const;
-    // The routine of the class's unit that implements the method; nil without a unit.
-    TVorantCodeObject *Proc();
+    // The implementation's routine of the qualified name, found on first use.
+    TVorantCodeProc *Proc();
+    void SetProc(TVorantCodeProc *proc);
+    // The routine takes the qualified name.
+    void UpdateProcName();
+    // The header becomes a copy of the routine's header, keeping the method's name.
+    void UpdatePrototype();
+    // Deletes and frees the routine.
+    void Delete() override;
 
 protected:
     void ReadContent(TVorantCodeReader &reader) override;
+    // The routine's header under the method's name when there is a routine, else its own.
     void WriteContent(TVorantCodeWriter &writer) override;
 
 private:
     mutable QPointer<TVorantCodePrototype> m_prototype;
+    std::unique_ptr<TVorantCodeProcLink> m_procLink;
 };
 
 // A property declaration with its accessors.
@@ -132,9 +154,12 @@ public:
     void SetGetterName(const QString &name);
     QString SetterName() const;
     void SetSetterName(const QString &name);
-    // The accessor methods of the host class; nil outside a class.
+    // The accessor methods of the host class, found by name on first use; nil outside a
+    // class. Linking one clears the stored name.
     TVorantCodeMethod *Getter();
+    void SetGetter(TVorantCodeMethod *getter);
     TVorantCodeMethod *Setter();
+    void SetSetter(TVorantCodeMethod *setter);
     bool IsArray() const { return m_isArray; }
     void SetIsArray(bool isArray) { m_isArray = isArray; }
     // The property is its class's default property.
@@ -148,8 +173,11 @@ public:
     bool ReadOnly() const { return SetterName().isEmpty(); }
     // The host class's metadata attribute of the property's name; nil outside a class.
     TVorantCodeAttribute *FindAttribute() const;
-    // The attribute's type; without one, the type the declared type name stands for.
+    // The attribute's type; without one, the type the declared type name stands for, a
+    // reference for a class of the project, else a string.
     TVorantAttributeType AttributeType() const;
+    // Deletes and frees the getter and the setter.
+    void Delete() override;
 
 protected:
     void ReadContent(TVorantCodeReader &reader) override;
@@ -157,9 +185,11 @@ protected:
 
 private:
     QString m_defaultValue;
+    QPointer<TVorantCodeMethod> m_getter;
     QString m_getterName;
     bool m_isArray = false;
     bool m_isDefault = false;
+    QPointer<TVorantCodeMethod> m_setter;
     QString m_setterName;
     QString m_stored;
     std::unique_ptr<TVorantCodeTypeLink> m_typeLink;
@@ -171,7 +201,7 @@ class TVorantCodeMemberRttiAttribute : public TVorantCodeMember
     Q_OBJECT
 
 public:
-    using TVorantCodeMember::TVorantCodeMember;
+    explicit TVorantCodeMemberRttiAttribute(const TInstanceArg &owner = {});
 
     bool IsEmpty() const override { return true; }
 
@@ -200,6 +230,9 @@ public:
     bool IsNewAttribute(const TVorantCodeAttribute *attribute) const;
     // OldName receives the attribute's former name, empty when it is not a changed one.
     bool IsChangedAttribute(const TVorantCodeAttribute *attribute, QString &oldName) const;
+    // For an attribute of the class's former state: the changed class's attribute of that
+    // name is a new one, or there is none and the name is no changed attribute's former name.
+    bool IsDeletedAttribute(const TVorantCodeAttribute *attribute) const;
 };
 
 // Registers the member classes and class operations.

@@ -1,8 +1,7 @@
 #include "VorantCodeMetadata.h"
 
-#include "VorantCodeDeclarations.h"
-#include "VorantCodeMembers.h"
-#include "VorantCodePrototype.h"
+#include "VorantCodeClass.h"
+#include "VorantCodeProject.h"
 #include "VorantCodeTypeProcessors.h"
 
 #include "SysUtils.h"
@@ -111,7 +110,8 @@ TVorantCodeMetadataInfo *TVorantCodeAttribute::Block() const
 
 TVorantCodeClass *TVorantCodeAttribute::HostClass() const
 {
-    return nullptr;
+    const TVorantCodeMetadataInfo *block = Block();
+    return block ? block->HostClass() : nullptr;
 }
 
 void TVorantCodeAttribute::SetAttributeType(TVorantAttributeType attributeType)
@@ -165,7 +165,8 @@ QString TVorantCodeAttribute::AttributeTypeText() const
 
 TVorantCodeClass *TVorantCodeAttribute::ObjectClass() const
 {
-    return nullptr;
+    const TVorantCodeProject *project = Project();
+    return project ? project->FindClass(ObjectClassName()) : nullptr;
 }
 
 bool TVorantCodeAttribute::IsComplex() const
@@ -342,9 +343,18 @@ void TVorantCodeMetadataInfo::SetName(const QString &name)
 
 TVorantClassMetadata *TVorantCodeMetadataInfo::Metadata() const
 {
-    if (!m_metadata)
-        m_metadata = new TVorantClassMetadata();
+    if (m_metadata)
+        return m_metadata;
+    TVorantCodeProject *project = Project();
+    m_metadata = project ? project->CreateClassMetadata() : new TVorantClassMetadata();
+    if (const TVorantCodeClass *host = HostClass())
+        m_metadata->SetParentName(host->BaseClassName());
     return m_metadata;
+}
+
+TVorantCodeClass *TVorantCodeMetadataInfo::HostClass() const
+{
+    return qobject_cast<TVorantCodeClass *>(Owner());
 }
 
 QString TVorantCodeMetadataInfo::StorageName() const
@@ -499,22 +509,9 @@ void TVorantCodeMetadataInfo::WriteContent(TVorantCodeWriter &writer)
     }
 }
 
-// ---------------------------------------------------------------------------------------
-// Start-up and shut-down
-
-void VorantCodeInitialize()
+void VorantCodeRegisterMetadataClasses()
 {
-    VorantCodeRegisterObjectClasses();
-    VorantCodeRegisterDeclarationClasses();
-    VorantCodeRegisterPrototypeClasses();
-    VorantCodeRegisterMemberClasses();
     RegisterClass<TVorantCodeAttribute>();
     RegisterClass<TVorantCodeMetadataInfo>();
     VorantCodeTestInstance().Override(&TVorantCodeMetadataInfo::staticMetaObject, TestBlockInstance);
-    RegisterTypeProcessors();
-}
-
-void VorantCodeFinalize()
-{
-    FreeTypeProcessors();
 }

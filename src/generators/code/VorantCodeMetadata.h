@@ -122,7 +122,8 @@ public:
     // The class metadata's name.
     QString Name() const override;
     void SetName(const QString &name) override;
-    // Made on first use: in the project's model inside a project, else owned by the block.
+    // Made on first use: in the project's model inside a project, else standalone; its
+    // parent is named after the class's base class. Freed with the block.
     TVorantClassMetadata *Metadata() const;
     TVorantPersistence Persistence() const { return Metadata()->Persistence(); }
     void SetPersistence(TVorantPersistence persistence) { Metadata()->SetPersistence(persistence); }
@@ -130,6 +131,8 @@ public:
     QString StorageName() const;
     void SetStorageName(const QString &name) { Metadata()->SetTableName(name); }
     bool IsStored() const { return Metadata()->IsStored(); }
+    // The class the block belongs to; nil for a block of its own.
+    TVorantCodeClass *HostClass() const;
     // A class always writes its block.
     bool IsEmpty() const override { return false; }
 
@@ -163,8 +166,5 @@ private:
     mutable TVorantClassMetadata *m_metadata = nullptr;
 };
 
-// Registers the classes of the source-code model and fills the type word registry; the
-// source-code model is usable from then on.
-void VorantCodeInitialize();
-// Frees the type word registry.
-void VorantCodeFinalize();
+// Registers the block's classes and class operations.
+void VorantCodeRegisterMetadataClasses();

@@ -1,5 +1,8 @@
 #include "VorantCodeObject.h"
 
+#include "VorantCodeModule.h"
+#include "VorantCodeProject.h"
+
 #include "SysUtils.h"
 
 #include <algorithm>
@@ -83,7 +86,8 @@ TVorantCodeModule *TVorantCodeObject::Module() const
 
 TVorantCodeProject *TVorantCodeObject::Project() const
 {
-    return nullptr;
+    const TVorantCodeModule *module = Module();
+    return module ? qobject_cast<TVorantCodeProject *>(module->Owner()) : nullptr;
 }
 
 QString TVorantCodeObject::AsString()
@@ -443,9 +447,10 @@ TVorantCodeObject *TVorantCodeObjectLink::FindLinkTarget(const QString &) const
     return nullptr;
 }
 
-TVorantCodeObject *TVorantCodeTypeLink::FindLinkTarget(const QString &) const
+TVorantCodeObject *TVorantCodeTypeLink::FindLinkTarget(const QString &name) const
 {
-    return nullptr;
+    const TVorantCodeModule *module = Module();
+    return module ? module->FindType(name) : nullptr;
 }
 
 // ---------------------------------------------------------------------------------------

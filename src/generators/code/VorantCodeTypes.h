@@ -47,6 +47,14 @@ Q_FLAG_NS(TVorantCodeParameterOptions)
 enum TVorantCodeChangeType { ctNew, ctEdit, ctDelete };
 Q_ENUM_NS(TVorantCodeChangeType)
 
+// The kind of source file a module was read from; the names are the header words.
+enum TVorantCodeModuleType { mtProgram, mtUnit, mtLibrary };
+Q_ENUM_NS(TVorantCodeModuleType)
+
+// How much of a unit is read: the interface section only, or everything.
+enum TVorantCodeScope { scInterface, scImplementation };
+Q_ENUM_NS(TVorantCodeScope)
+
 } // namespace VorantCodeTypes
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(VorantCodeTypes::TVorantCodeProcFlags)
@@ -55,6 +63,8 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(VorantCodeTypes::TVorantCodeParameterOptions)
 
 using VorantCodeTypes::TVorantCodeChangeType;
 using VorantCodeTypes::TVorantCodeErrorSeverity;
+using VorantCodeTypes::TVorantCodeModuleType;
+using VorantCodeTypes::TVorantCodeScope;
 using VorantCodeTypes::TVorantCodeParameterOption;
 using VorantCodeTypes::TVorantCodeParameterOptions;
 using VorantCodeTypes::TVorantCodeProcFlag;
@@ -64,6 +74,8 @@ using VorantCodeTypes::TVorantCodeProcOptions;
 using VorantCodeTypes::TVorantCodeVisibility;
 using enum VorantCodeTypes::TVorantCodeChangeType;
 using enum VorantCodeTypes::TVorantCodeErrorSeverity;
+using enum VorantCodeTypes::TVorantCodeModuleType;
+using enum VorantCodeTypes::TVorantCodeScope;
 using enum VorantCodeTypes::TVorantCodeParameterOption;
 using enum VorantCodeTypes::TVorantCodeProcFlag;
 using enum VorantCodeTypes::TVorantCodeProcOption;
