@@ -1,8 +1,10 @@
 #include "VorantCodeMetadata.h"
 
+#include "VorantCodeAttributeTailor.h"
 #include "VorantCodeClass.h"
 #include "VorantCodeProject.h"
 #include "VorantCodeTypeProcessors.h"
+#include "VorantPersistence.h"
 
 #include "SysUtils.h"
 
@@ -90,6 +92,8 @@ void TVorantCodeAttribute::SetName(const QString &name)
     TVorantCodeObject::SetName(name);
     if (m_metadata)
         m_metadata->SetName(name);
+    if (m_tailor)
+        m_tailor->TailorChanged();
 }
 
 TVorantAttributeMetadata *TVorantCodeAttribute::Metadata() const
@@ -131,9 +135,146 @@ void TVorantCodeAttribute::SetAttributeTypeName(const QString &typeName)
 void TVorantCodeAttribute::ApplyTypeChange(bool wasContainer)
 {
     const bool container = IsContainer();
+    if (m_tailor)
+        m_tailor->SetIsArray(container);
     if (container == wasContainer || (m_visibility != viPublic && m_visibility != viPublished))
         return;
     m_visibility = container ? viPublic : viPublished;
+}
+
+void TVorantCodeAttribute::SetVisibility(TVorantCodeVisibility visibility)
+{
+    if (visibility == m_visibility)
+        return;
+    m_visibility = visibility;
+    if (m_tailor)
+        m_tailor->TailorChanged();
+}
+
+TVorantCodeAttributeTailor *TVorantCodeAttribute::Tailor() const
+{
+    if (!m_tailor) {
+        m_tailor = std::make_unique<TVorantCodeAttributeTailor>(const_cast<TVorantCodeAttribute *>(this));
+        m_tailor->SetIsArray(IsContainer());
+    }
+    return m_tailor.get();
+}
+
+void TVorantCodeAttribute::Realize()
+{
+    Tailor()->Apply();
+}
+
+void TVorantCodeAttribute::Delete()
+{
+    TVorantCodeObject *members[] = {FindField(), FindValueProp(), FindCountProp()};
+    for (TVorantCodeObject *member : members) {
+        if (!member)
+            continue;
+        member->Delete();
+        delete member;
+    }
+}
+
+QString TVorantCodeAttribute::FieldName() const
+{
+    return VorantAttributeFieldPrefix() + Name();
+}
+
+QString TVorantCodeAttribute::SingularName() const
+{
+    return m_singularName.isEmpty() ? VorantCodeSingularName(Name()) : m_singularName;
+}
+
+void TVorantCodeAttribute::SetSingularName(const QString &name)
+{
+    if (name != SingularName())
+        m_singularName = name;
+}
+
+QString TVorantCodeAttribute::PropTypeName() const
+{
+    const QString typeName = PropTypeNameOf(AttributeType());
+    if (!typeName.isEmpty())
+        return typeName;
+    return IsEnum() ? Metadata()->EnumName() : ObjectClassName();
+}
+
+void TVorantCodeAttribute::SetPropTypeName(const QString &typeName)
+{
+    const TVorantAttributeType attributeType = AttributeTypeOfTypeName(typeName);
+    if (attributeType != atUnknown)
+        SetAttributeType(attributeType);
+}
+
+QString TVorantCodeAttribute::ContainerMethodName(TVorantCodeContainerMethodType methodType) const
+{
+    return VorantCodeContainerMethodPrefix(methodType) + (methodType == mtClear ? Name() : SingularName());
+}
+
+TVorantCodeContainerMethodTypes TVorantCodeAttribute::MethodTypes() const
+{
+    return Tailor()->MethodTypes();
+}
+
+void TVorantCodeAttribute::SetMethodTypes(TVorantCodeContainerMethodTypes methodTypes)
+{
+    Tailor()->SetMethodTypes(methodTypes);
+}
+
+void TVorantCodeAttribute::IncludeMethodTypes(TVorantCodeContainerMethodTypes methodTypes, bool include)
+{
+    SetMethodTypes(include ? MethodTypes() | methodTypes : MethodTypes() & ~methodTypes);
+}
+
+bool TVorantCodeAttribute::ReadOnly() const
+{
+    return Tailor()->ReadOnly();
+}
+
+void TVorantCodeAttribute::SetReadOnly(bool readOnly)
+{
+    Tailor()->SetReadOnly(readOnly);
+}
+
+QString TVorantCodeAttribute::ValueGetterCode() const
+{
+    return Tailor()->ValueGetterCode();
+}
+
+QString TVorantCodeAttribute::ValueSetterCode() const
+{
+    return Tailor()->ValueSetterCode();
+}
+
+TVorantCodeField *TVorantCodeAttribute::FindField() const
+{
+    const TVorantCodeClass *host = HostClass();
+    return host ? host->FindField(FieldName()) : nullptr;
+}
+
+TVorantCodeProperty *TVorantCodeAttribute::FindValueProp() const
+{
+    const TVorantCodeClass *host = HostClass();
+    return host ? host->FindProperty(ValuePropName()) : nullptr;
+}
+
+TVorantCodeProperty *TVorantCodeAttribute::FindCountProp() const
+{
+    const TVorantCodeClass *host = HostClass();
+    return host ? host->FindProperty(CountPropName()) : nullptr;
+}
+
+TVorantCodeMethod *TVorantCodeAttribute::FindMethod(TVorantCodeContainerMethodType methodType) const
+{
+    const TVorantCodeClass *host = HostClass();
+    return host ? host->FindMethod(ContainerMethodName(methodType)) : nullptr;
+}
+
+void TVorantCodeAttribute::DetectMethodTypes()
+{
+    for (const TVorantCodeContainerMethodType methodType : VorantCodeContainerMethodTypes)
+        IncludeMethodTypes(methodType, FindMethod(methodType) != nullptr);
 }
 
 QString TVorantCodeAttribute::AttributeTypeText() const

@@ -13,8 +13,12 @@
 
 #include <memory>
 
+class TVorantCodeAttributeTailor;
 class TVorantCodeClass;
+class TVorantCodeField;
 class TVorantCodeMetadataInfo;
+class TVorantCodeMethod;
+class TVorantCodeProperty;
 
 // One attribute statement of a block.
 class TVorantCodeAttribute : public TVorantCodeObject
@@ -22,6 +26,16 @@ class TVorantCodeAttribute : public TVorantCodeObject
     Q_OBJECT
     Q_PROPERTY(QString AttributeTypeName READ AttributeTypeName WRITE SetAttributeTypeName)
     Q_PROPERTY(VorantCodeTypes::TVorantCodeVisibility Visibility READ Visibility WRITE SetVisibility)
+    Q_PROPERTY(QString SingularName READ SingularName WRITE SetSingularName)
+    Q_PROPERTY(QString PropTypeName READ PropTypeName WRITE SetPropTypeName)
+    Q_PROPERTY(VorantCodeTypes::TVorantCodeContainerMethodTypes MethodTypes READ MethodTypes WRITE SetMethodTypes)
+    Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
+    Q_PROPERTY(bool IncludeAddMethod READ IncludeAddMethod WRITE SetIncludeAddMethod)
+    Q_PROPERTY(bool IncludeClearMethod READ IncludeClearMethod WRITE SetIncludeClearMethod)
+    Q_PROPERTY(bool IncludeDeleteMethod READ IncludeDeleteMethod WRITE SetIncludeDeleteMethod)
+    Q_PROPERTY(bool IncludeIndexOfMethod READ IncludeIndexOfMethod WRITE SetIncludeIndexOfMethod)
+    Q_PROPERTY(bool IncludeInsertMethod READ IncludeInsertMethod WRITE SetIncludeInsertMethod)
+    Q_PROPERTY(bool IncludeRemoveMethod READ IncludeRemoveMethod WRITE SetIncludeRemoveMethod)
 
 public:
     // In a block when the owner is one: it joins the block's attributes.
@@ -85,7 +99,54 @@ public:
     bool CanBeExternal() const;
 
     TVorantCodeVisibility Visibility() const { return m_visibility; }
-    void SetVisibility(TVorantCodeVisibility visibility) { m_visibility = visibility; }
+    void SetVisibility(TVorantCodeVisibility visibility);
+
+    // The members that stand for the attribute in its class; made on first use.
+    TVorantCodeAttributeTailor *Tailor() const;
+    // Makes the members anew.
+    void Realize();
+    // Deletes and frees the class's field, value property and count property of the
+    // attribute's names; the list methods stay.
+    void Delete() override;
+    // The framework's attribute field prefix and the name.
+    QString FieldName() const;
+    QString ValuePropName() const { return Name(); }
+    // The one set, else derived from the name.
+    QString SingularName() const;
+    void SetSingularName(const QString &name);
+    QString CountPropName() const { return SingularName() + QStringLiteral("Count"); }
+    // The value property's type: the type's own, else the object class or enumeration.
+    QString PropTypeName() const;
+    // A type name that stands for an attribute type sets it; any other changes nothing.
+    void SetPropTypeName(const QString &typeName);
+    // "Clear" and the name, else the method word and the singular name.
+    QString ContainerMethodName(TVorantCodeContainerMethodType methodType) const;
+    TVorantCodeContainerMethodTypes MethodTypes() const;
+    void SetMethodTypes(TVorantCodeContainerMethodTypes methodTypes);
+    void IncludeMethodTypes(TVorantCodeContainerMethodTypes methodTypes, bool include);
+    bool IncludeAddMethod() const { return MethodTypes().testFlag(mtAdd); }
+    void SetIncludeAddMethod(bool include) { IncludeMethodTypes(mtAdd, include); }
+    bool IncludeClearMethod() const { return MethodTypes().testFlag(mtClear); }
+    void SetIncludeClearMethod(bool include) { IncludeMethodTypes(mtClear, include); }
+    bool IncludeDeleteMethod() const { return MethodTypes().testFlag(mtDelete); }
+    void SetIncludeDeleteMethod(bool include) { IncludeMethodTypes(mtDelete, include); }
+    bool IncludeIndexOfMethod() const { return MethodTypes().testFlag(mtIndexOf); }
+    void SetIncludeIndexOfMethod(bool include) { IncludeMethodTypes(mtIndexOf, include); }
+    bool IncludeInsertMethod() const { return MethodTypes().testFlag(mtInsert); }
+    void SetIncludeInsertMethod(bool include) { IncludeMethodTypes(mtInsert, include); }
+    bool IncludeRemoveMethod() const { return MethodTypes().testFlag(mtRemove); }
+    void SetIncludeRemoveMethod(bool include) { IncludeMethodTypes(mtRemove, include); }
+    bool ReadOnly() const;
+    void SetReadOnly(bool readOnly);
+    QString ValueGetterCode() const;
+    QString ValueSetterCode() const;
+    // The host class's member of the derived name (any case); nil without one.
+    TVorantCodeField *FindField() const;
+    TVorantCodeProperty *FindValueProp() const;
+    TVorantCodeProperty *FindCountProp() const;
+    TVorantCodeMethod *FindMethod(TVorantCodeContainerMethodType methodType) const;
+    // Each list method type is wanted exactly when the class has a method of its name.
+    void DetectMethodTypes();
 
 protected:
     // "Name: Type storage options;".
@@ -100,6 +161,8 @@ private:
     // EVorantError naming class, attribute and value when the statement would not read back.
     void CheckWritable() const;
 
+    QString m_singularName;
+    mutable std::unique_ptr<TVorantCodeAttributeTailor> m_tailor;
     TVorantCodeVisibility m_visibility = viPublished;
     // Freed with the attribute, also out of its class metadata.
     mutable TVorantAttributeMetadata *m_metadata = nullptr;

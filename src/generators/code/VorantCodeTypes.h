@@ -55,13 +55,33 @@ Q_ENUM_NS(TVorantCodeModuleType)
 enum TVorantCodeScope { scInterface, scImplementation };
 Q_ENUM_NS(TVorantCodeScope)
 
+// The list methods an attribute of a container type gets in its class.
+enum TVorantCodeContainerMethodType {
+    mtAdd = 0x1,
+    mtClear = 0x2,
+    mtDelete = 0x4,
+    mtIndexOf = 0x8,
+    mtInsert = 0x10,
+    mtRemove = 0x20,
+};
+Q_DECLARE_FLAGS(TVorantCodeContainerMethodTypes, TVorantCodeContainerMethodType)
+Q_FLAG_NS(TVorantCodeContainerMethodTypes)
+
 } // namespace VorantCodeTypes
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(VorantCodeTypes::TVorantCodeProcFlags)
 Q_DECLARE_OPERATORS_FOR_FLAGS(VorantCodeTypes::TVorantCodeProcOptions)
 Q_DECLARE_OPERATORS_FOR_FLAGS(VorantCodeTypes::TVorantCodeParameterOptions)
+Q_DECLARE_OPERATORS_FOR_FLAGS(VorantCodeTypes::TVorantCodeContainerMethodTypes)
+
+// The list method types in the order their methods are made.
+inline constexpr VorantCodeTypes::TVorantCodeContainerMethodType VorantCodeContainerMethodTypes[] = {
+    VorantCodeTypes::mtAdd,    VorantCodeTypes::mtClear,  VorantCodeTypes::mtDelete,
+    VorantCodeTypes::mtIndexOf, VorantCodeTypes::mtInsert, VorantCodeTypes::mtRemove};
 
 using VorantCodeTypes::TVorantCodeChangeType;
+using VorantCodeTypes::TVorantCodeContainerMethodType;
+using VorantCodeTypes::TVorantCodeContainerMethodTypes;
 using VorantCodeTypes::TVorantCodeErrorSeverity;
 using VorantCodeTypes::TVorantCodeModuleType;
 using VorantCodeTypes::TVorantCodeScope;
@@ -73,6 +93,7 @@ using VorantCodeTypes::TVorantCodeProcOption;
 using VorantCodeTypes::TVorantCodeProcOptions;
 using VorantCodeTypes::TVorantCodeVisibility;
 using enum VorantCodeTypes::TVorantCodeChangeType;
+using enum VorantCodeTypes::TVorantCodeContainerMethodType;
 using enum VorantCodeTypes::TVorantCodeErrorSeverity;
 using enum VorantCodeTypes::TVorantCodeModuleType;
 using enum VorantCodeTypes::TVorantCodeScope;
