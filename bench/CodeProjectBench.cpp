@@ -8,6 +8,7 @@
 #include "BenchTiming.h"
 #include "VorantCodeClass.h"
 #include "VorantCodeProject.h"
+#include "VorantPersistence.h"
 
 #include "TextFiles.h"
 
@@ -151,8 +152,10 @@ int RunUnits200()
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    VorantPersistenceInitialize();
     VorantCodeInitialize();
     const int result = RunUnits200();
     VorantCodeFinalize();
+    VorantPersistenceFinalize();
     return result;
 }

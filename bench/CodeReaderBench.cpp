@@ -6,6 +6,7 @@
 #include "BenchTiming.h"
 #include "VorantCodeMetadata.h"
 #include "VorantCodeProject.h"
+#include "VorantPersistence.h"
 
 #include <QCoreApplication>
 
@@ -107,8 +108,10 @@ int RunBlocks20k()
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    VorantPersistenceInitialize();
     VorantCodeInitialize();
     const int result = RunBlocks20k();
     VorantCodeFinalize();
+    VorantPersistenceFinalize();
     return result;
 }
