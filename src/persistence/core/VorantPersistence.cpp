@@ -149,8 +149,16 @@ std::unique_ptr<TVorantAttributeMaps> VorantCreateStorageMaps(const TVorantClass
     return maps;
 }
 
+TVorantDesignProject *&VorantDesignProject()
+{
+    static TVorantDesignProject *project = nullptr;
+    return project;
+}
+
 TVorantClassMetadata *VorantFindClassMetadata(const QString &className)
 {
+    if (TVorantDesignProject *project = VorantDesignProject())
+        return project->FindClassMetadata(className);
     return VorantModel().ClassMetadatas()->Find(className);
 }
 

@@ -61,7 +61,23 @@ TVorantModel &VorantModel();
 // The storage maps of every stored class of the list (the model's when nil), merged by
 // map name, each attribute once per map. The caller owns the answer.
 std::unique_ptr<TVorantAttributeMaps> VorantCreateStorageMaps(const TVorantClassMetadatas *classMetadatas = nullptr);
-// The model's class metadata of that name; nil when absent.
+// A project of source units whose classes stand in for the model's classes while it is
+// installed as the design-time project. The program never installs one.
+class TVorantDesignProject
+{
+public:
+    virtual ~TVorantDesignProject() = default;
+    // The class metadata of the project's class of that name; nil when it has none.
+    virtual TVorantClassMetadata *FindClassMetadata(const QString &className) = 0;
+    // The dataset exposers in design state register here while they live.
+    virtual void AddExposer(QObject *exposer) = 0;
+    virtual void RemoveExposer(QObject *exposer) = 0;
+};
+// The installed design-time project; nil unless one is installed.
+TVorantDesignProject *&VorantDesignProject();
+
+// The installed design-time project's class metadata of that name when one is installed,
+// else the model's; nil when absent.
 TVorantClassMetadata *VorantFindClassMetadata(const QString &className);
 // The same, raising EVorantError "Classe %s non registrata" when absent.
 TVorantClassMetadata *VorantGetClassMetadata(const QString &className);
