@@ -164,6 +164,27 @@ TEST(TextFiles, DetectsEncodings)
     EXPECT_EQ(EncodeWindows1252(QString::fromUtf8("€ 日")), QByteArray("\x80 ?"));
 }
 
+TEST(TextFiles, Utf8CheckRefusesWhatIsNoUtf8)
+{
+    struct Case { QByteArray bytes; bool valid; };
+    const Case cases[] = {
+        {"plain text longer than eight bytes", true},
+        {"\xE2\x82\xAC and \xC3\xA8", true},
+        {"\xF0\x9F\x98\x80 after four bytes", true},
+        {"\xEF\xBF\xBF", true},
+        {"\xC0\xAF", false},                 // an overlong "/"
+        {"\xE0\x80\xAF", false},
+        {"\xED\xA0\x80", false},             // a surrogate
+        {"\xF4\x90\x80\x80", false},         // beyond U+10FFFF
+        {"twelve bytes\xE2\x82", false},       // cut short
+        {"\x80", false},
+        {"\xE2\x28\xA1", false},
+        {"\xF8\x88\x80\x80\x80", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(IsValidUtf8(c.bytes), c.valid) << c.bytes.toHex().constData();
+}
+
 TEST(TextFiles, AFailedWriteLeavesTheOldFile)
 {
     TTestFolder folder;
