@@ -210,12 +210,9 @@ void TZBDataSetToCustomExport::ReplaceTarget(const QString &target, const std::f
 {
     try {
         write();
-    } catch (const EStreamError &) {
-        if (FileExists(target))
-            throw EInOutError(Format(ZBCommonMessages::ERR_DELETE_FILE(), {target}));
-        throw;
-    } catch (const EInOutError &) {
-        if (FileExists(target))
+    } catch (const Exception &error) {
+        const bool fileError = dynamic_cast<const EStreamError *>(&error) || dynamic_cast<const EInOutError *>(&error);
+        if (fileError && FileExists(target))
             throw EInOutError(Format(ZBCommonMessages::ERR_DELETE_FILE(), {target}));
         throw;
     }

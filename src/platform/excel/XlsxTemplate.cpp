@@ -8,11 +8,6 @@
 
 namespace {
 
-const xmlChar *Name(const char *text)
-{
-    return reinterpret_cast<const xmlChar *>(text);
-}
-
 int RowNumber(const xmlNode *row)
 {
     return XmlAttribute(row, "r").toInt();
@@ -20,12 +15,12 @@ int RowNumber(const xmlNode *row)
 
 void SetAttribute(xmlNode *node, const char *name, const QString &value)
 {
-    xmlSetProp(node, Name(name), Name(value.toUtf8().constData()));
+    xmlSetProp(node, XmlName(name), XmlName(value.toUtf8().constData()));
 }
 
 xmlNode *NewRow(xmlNode *sheetData, xmlNode *before, int number)
 {
-    xmlNode *row = xmlNewDocNode(sheetData->doc, sheetData->ns, Name("row"), nullptr);
+    xmlNode *row = xmlNewDocNode(sheetData->doc, sheetData->ns, XmlName("row"), nullptr);
     SetAttribute(row, "r", QString::number(number));
     if (before)
         xmlAddPrevSibling(before, row);
@@ -44,7 +39,7 @@ xmlNode *ClearedRow(xmlNode *sheetData, int number)
                 xmlUnlinkNode(cell);
                 xmlFreeNode(cell);
             }
-            xmlUnsetProp(row, Name("spans"));
+            xmlUnsetProp(row, XmlName("spans"));
             return row;
         }
         if (at > number)
@@ -57,25 +52,25 @@ void AddCell(xmlNode *row, int column, int number, const TXlsxCell &value, const
 {
     if (value.Kind == TXlsxCell::ckEmpty || (value.Kind == TXlsxCell::ckText && value.Text.isEmpty()))
         return;
-    xmlNode *cell = xmlNewChild(row, row->ns, Name("c"), nullptr);
+    xmlNode *cell = xmlNewChild(row, row->ns, XmlName("c"), nullptr);
     SetAttribute(cell, "r", XlsxColumnLetters(column) + QString::number(number));
     if (!style.isEmpty())
         SetAttribute(cell, "s", style);
     switch (value.Kind) {
     case TXlsxCell::ckNumber:
-        xmlNewTextChild(cell, row->ns, Name("v"), Name(QByteArray::number(value.Number, 'g', 17).constData()));
+        xmlNewTextChild(cell, row->ns, XmlName("v"), XmlName(QByteArray::number(value.Number, 'g', 17).constData()));
         break;
     case TXlsxCell::ckBoolean:
         SetAttribute(cell, "t", QStringLiteral("b"));
-        xmlNewTextChild(cell, row->ns, Name("v"), Name(value.Boolean ? "1" : "0"));
+        xmlNewTextChild(cell, row->ns, XmlName("v"), XmlName(value.Boolean ? "1" : "0"));
         break;
     default: {
         // Inline strings leave the shared-string part of the template untouched.
         SetAttribute(cell, "t", QStringLiteral("inlineStr"));
-        xmlNode *item = xmlNewChild(cell, row->ns, Name("is"), nullptr);
-        xmlNode *text = xmlNewTextChild(item, row->ns, Name("t"), Name(value.Text.toUtf8().constData()));
-        if (xmlNs *xmlNamespace = xmlSearchNs(row->doc, text, Name("xml")))
-            xmlSetNsProp(text, xmlNamespace, Name("space"), Name("preserve"));
+        xmlNode *item = xmlNewChild(cell, row->ns, XmlName("is"), nullptr);
+        xmlNode *text = xmlNewTextChild(item, row->ns, XmlName("t"), XmlName(value.Text.toUtf8().constData()));
+        if (xmlNs *xmlNamespace = xmlSearchNs(row->doc, text, XmlName("xml")))
+            xmlSetNsProp(text, xmlNamespace, XmlName("space"), XmlName("preserve"));
         break;
     }
     }

@@ -7,11 +7,6 @@
 
 namespace {
 
-const xmlChar *Name(const char *text)
-{
-    return reinterpret_cast<const xmlChar *>(text);
-}
-
 QString FromXml(const xmlChar *text)
 {
     return text ? QString::fromUtf8(reinterpret_cast<const char *>(text)) : QString();
@@ -62,7 +57,7 @@ QByteArray TXmlDocument::Serialize() const
 
 bool XmlIsElement(const xmlNode *node, const char *localName)
 {
-    return node && node->type == XML_ELEMENT_NODE && xmlStrEqual(node->name, Name(localName));
+    return node && node->type == XML_ELEMENT_NODE && xmlStrEqual(node->name, XmlName(localName));
 }
 
 QList<xmlNode *> XmlChildren(const xmlNode *parent, const char *localName)
@@ -91,7 +86,7 @@ xmlNode *XmlChild(const xmlNode *parent, const char *localName)
 QString XmlAttribute(const xmlNode *node, const char *name)
 {
     for (const xmlAttr *attribute = node ? node->properties : nullptr; attribute; attribute = attribute->next) {
-        if (!attribute->ns && xmlStrEqual(attribute->name, Name(name)))
+        if (!attribute->ns && xmlStrEqual(attribute->name, XmlName(name)))
             return XmlText(reinterpret_cast<const xmlNode *>(attribute));
     }
     return QString();
@@ -100,7 +95,7 @@ QString XmlAttribute(const xmlNode *node, const char *name)
 QString XmlRelationshipId(const xmlNode *node)
 {
     for (const xmlAttr *attribute = node ? node->properties : nullptr; attribute; attribute = attribute->next) {
-        if (IsRelationshipNamespace(attribute->ns) && xmlStrEqual(attribute->name, Name("id")))
+        if (IsRelationshipNamespace(attribute->ns) && xmlStrEqual(attribute->name, XmlName("id")))
             return XmlText(reinterpret_cast<const xmlNode *>(attribute));
     }
     return QString();

@@ -31,6 +31,12 @@ private:
     xmlDocPtr m_doc = nullptr;
 };
 
+// A C string as libxml2's character type.
+inline const xmlChar *XmlName(const char *text)
+{
+    return reinterpret_cast<const xmlChar *>(text);
+}
+
 bool XmlIsElement(const xmlNode *node, const char *localName);
 QList<xmlNode *> XmlChildren(const xmlNode *parent, const char *localName);
 xmlNode *XmlChild(const xmlNode *parent, const char *localName);
