@@ -87,11 +87,11 @@ TXlsxReader::TXlsxReader(const QString &fileName) : m_state(std::make_unique<TSt
         throw EXlsxError(QStringLiteral("\"%1\" is not an Excel workbook").arg(fileName));
 
     QHash<QString, QString> targets;
-    const TXmlDocument rels(ReadEntry(QStringLiteral("xl/_rels/workbook.xml.rels")), fileName);
+    const TXlsxXmlPart rels(ReadEntry(QStringLiteral("xl/_rels/workbook.xml.rels")), fileName);
     for (xmlNode *rel : XmlChildren(rels.Root(), "Relationship"))
         targets.insert(XmlAttribute(rel, "Id"), ResolveTarget(XmlAttribute(rel, "Target")));
 
-    const TXmlDocument workbook(ReadEntry(QStringLiteral("xl/workbook.xml")), fileName);
+    const TXlsxXmlPart workbook(ReadEntry(QStringLiteral("xl/workbook.xml")), fileName);
     if (xmlNode *properties = XmlChild(workbook.Root(), "workbookPr")) {
         const QString flag = XmlAttribute(properties, "date1904");
         m_state->Date1904 = flag == QStringLiteral("1") || flag == QStringLiteral("true");
@@ -103,12 +103,12 @@ TXlsxReader::TXlsxReader(const QString &fileName) : m_state(std::make_unique<TSt
     }
 
     if (zip_name_locate(m_state->Archive, "xl/sharedStrings.xml", 0) >= 0) {
-        const TXmlDocument strings(ReadEntry(QStringLiteral("xl/sharedStrings.xml")), fileName);
+        const TXlsxXmlPart strings(ReadEntry(QStringLiteral("xl/sharedStrings.xml")), fileName);
         for (xmlNode *item : XmlChildren(strings.Root(), "si"))
             m_state->SharedStrings << XmlStringItemText(item);
     }
     if (zip_name_locate(m_state->Archive, "xl/styles.xml", 0) >= 0) {
-        const TXmlDocument styles(ReadEntry(QStringLiteral("xl/styles.xml")), fileName);
+        const TXlsxXmlPart styles(ReadEntry(QStringLiteral("xl/styles.xml")), fileName);
         QHash<int, bool> customDates;
         for (xmlNode *format : XmlChildren(XmlChild(styles.Root(), "numFmts"), "numFmt"))
             customDates.insert(XmlAttribute(format, "numFmtId").toInt(), IsDateFormatCode(XmlAttribute(format, "formatCode")));
@@ -196,7 +196,7 @@ QList<TXlsxRow> TXlsxReader::ReadSheet(const QString &sheetName) const
 
 QList<TXlsxRow> TXlsxReader::ReadSheetXml(const QByteArray &xml) const
 {
-    const TXmlDocument sheet(xml, m_state->FileName);
+    const TXlsxXmlPart sheet(xml, m_state->FileName);
     QList<TXlsxRow> rows;
     int nextRow = 0;
     for (xmlNode *rowNode : XmlChildren(XmlChild(sheet.Root(), "sheetData"), "row")) {

@@ -113,7 +113,7 @@ TXlsxTemplateFiller::~TXlsxTemplateFiller() = default;
 
 QByteArray TXlsxTemplateFiller::FilledSheet() const
 {
-    const TXmlDocument sheet(m_reader->ReadEntry(m_sheetEntry), m_templateFile);
+    const TXlsxXmlPart sheet(m_reader->ReadEntry(m_sheetEntry), m_templateFile);
     xmlNode *sheetData = XmlChild(sheet.Root(), "sheetData");
     if (!sheetData)
         throw EXlsxError(QStringLiteral("\"%1\" holds a sheet without data").arg(m_templateFile));

@@ -20,7 +20,7 @@ bool IsRelationshipNamespace(const xmlNs *ns)
 
 } // namespace
 
-TXmlDocument::TXmlDocument(const QByteArray &xml, const QString &fileName)
+TXlsxXmlPart::TXlsxXmlPart(const QByteArray &xml, const QString &fileName)
 {
     if (xml.size() > INT_MAX)
         throw EXlsxError(QStringLiteral("A part of \"%1\" is too large").arg(fileName));
@@ -34,18 +34,18 @@ TXmlDocument::TXmlDocument(const QByteArray &xml, const QString &fileName)
     }
 }
 
-TXmlDocument::~TXmlDocument()
+TXlsxXmlPart::~TXlsxXmlPart()
 {
     if (m_doc)
         xmlFreeDoc(m_doc);
 }
 
-xmlNode *TXmlDocument::Root() const
+xmlNode *TXlsxXmlPart::Root() const
 {
     return xmlDocGetRootElement(m_doc);
 }
 
-QByteArray TXmlDocument::Serialize() const
+QByteArray TXlsxXmlPart::Serialize() const
 {
     xmlChar *buffer = nullptr;
     int size = 0;
@@ -87,7 +87,7 @@ QString XmlAttribute(const xmlNode *node, const char *name)
 {
     for (const xmlAttr *attribute = node ? node->properties : nullptr; attribute; attribute = attribute->next) {
         if (!attribute->ns && xmlStrEqual(attribute->name, XmlName(name)))
-            return XmlText(reinterpret_cast<const xmlNode *>(attribute));
+            return XlsxNodeText(reinterpret_cast<const xmlNode *>(attribute));
     }
     return QString();
 }
@@ -96,12 +96,12 @@ QString XmlRelationshipId(const xmlNode *node)
 {
     for (const xmlAttr *attribute = node ? node->properties : nullptr; attribute; attribute = attribute->next) {
         if (IsRelationshipNamespace(attribute->ns) && xmlStrEqual(attribute->name, XmlName("id")))
-            return XmlText(reinterpret_cast<const xmlNode *>(attribute));
+            return XlsxNodeText(reinterpret_cast<const xmlNode *>(attribute));
     }
     return QString();
 }
 
-QString XmlText(const xmlNode *node)
+QString XlsxNodeText(const xmlNode *node)
 {
     QString text;
     for (const xmlNode *child = node ? node->children : nullptr; child; child = child->next) {
@@ -116,9 +116,9 @@ QString XmlStringItemText(const xmlNode *item)
     QString text;
     for (const xmlNode *child = item ? item->children : nullptr; child; child = child->next) {
         if (XmlIsElement(child, "t"))
-            text += XmlText(child);
+            text += XlsxNodeText(child);
         else if (XmlIsElement(child, "r"))
-            text += XmlText(XmlChild(child, "t"));
+            text += XlsxNodeText(XmlChild(child, "t"));
     }
     return text;
 }
@@ -127,7 +127,7 @@ TXlsxCell XmlCellValue(const xmlNode *cell, const TXlsxReader &reader)
 {
     const QString type = XmlAttribute(cell, "t");
     const xmlNode *valueNode = XmlChild(cell, "v");
-    const QString value = XmlText(valueNode);
+    const QString value = XlsxNodeText(valueNode);
     if (type == QStringLiteral("inlineStr"))
         return TXlsxCell::FromText(XmlStringItemText(XmlChild(cell, "is")));
     if (!valueNode)

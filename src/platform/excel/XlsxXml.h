@@ -15,13 +15,13 @@ class TXlsxReader;
 
 // A parsed package part, freed on destruction. No network access and no type declaration
 // (so no entity) is accepted; a part that is no well-formed XML raises EXlsxError.
-class TXmlDocument
+class TXlsxXmlPart
 {
 public:
-    TXmlDocument(const QByteArray &xml, const QString &fileName);
-    ~TXmlDocument();
-    TXmlDocument(const TXmlDocument &) = delete;
-    TXmlDocument &operator=(const TXmlDocument &) = delete;
+    TXlsxXmlPart(const QByteArray &xml, const QString &fileName);
+    ~TXlsxXmlPart();
+    TXlsxXmlPart(const TXlsxXmlPart &) = delete;
+    TXlsxXmlPart &operator=(const TXlsxXmlPart &) = delete;
 
     xmlDocPtr Document() const { return m_doc; }
     xmlNode *Root() const;
@@ -47,5 +47,5 @@ QString XmlRelationshipId(const xmlNode *node);
 // The text of a string item (<si> or <is>): its <t> elements, rich runs included, without
 // phonetic runs.
 QString XmlStringItemText(const xmlNode *item);
-QString XmlText(const xmlNode *node);
+QString XlsxNodeText(const xmlNode *node);
 TXlsxCell XmlCellValue(const xmlNode *cell, const TXlsxReader &reader);
