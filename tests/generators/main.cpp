@@ -1,6 +1,8 @@
 #include "TestSupport.h"
 #include "VorantCodeProject.h"
 #include "VorantPersistence.h"
+#include "ZBExport.h"
+#include "ZBExportExcel.h"
 
 int main(int argc, char **argv)
 {
@@ -9,6 +11,8 @@ int main(int argc, char **argv)
         [] {
             VorantPersistenceInitialize();
             VorantCodeInitialize();
+            ZBExportInitialize();
+            ZBExportExcelInitialize();
         },
         [] {
             VorantCodeFinalize();

@@ -164,6 +164,15 @@ TEST(TextFiles, DetectsEncodings)
     EXPECT_EQ(EncodeWindows1252(QString::fromUtf8("€ 日")), QByteArray("\x80 ?"));
 }
 
+TEST(TextFiles, FitsWindows1252KnowsTheCodePage)
+{
+    EXPECT_TRUE(FitsWindows1252(QString::fromUtf8("Perché € – œ ÿ")));
+    EXPECT_TRUE(FitsWindows1252(QString()));
+    EXPECT_FALSE(FitsWindows1252(QString::fromUtf8("日")));
+    EXPECT_FALSE(FitsWindows1252(QString::fromUtf8("\u0100")));
+    EXPECT_FALSE(FitsWindows1252(QString(QChar(0x2000))));
+}
+
 TEST(TextFiles, Utf8CheckRefusesWhatIsNoUtf8)
 {
     struct Case { QByteArray bytes; bool valid; };

@@ -17,6 +17,15 @@ constexpr char16_t Cp1252High[32] = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
+bool InCp1252High(char16_t code)
+{
+    for (const char16_t entry : Cp1252High) {
+        if (entry == code)
+            return true;
+    }
+    return false;
+}
+
 char EncodeCp1252Char(char16_t code)
 {
     if (code < 0x80 || (code >= 0xA0 && code <= 0xFF))
@@ -102,6 +111,16 @@ QByteArray EncodeWindows1252(const QString &text)
     for (const QChar ch : text)
         *out++ = EncodeCp1252Char(ch.unicode());
     return bytes;
+}
+
+bool FitsWindows1252(const QString &text)
+{
+    for (const QChar ch : text) {
+        const char16_t code = ch.unicode();
+        if (code >= 0x80 && (code < 0xA0 || code > 0xFF) && !InCp1252High(code))
+            return false;
+    }
+    return true;
 }
 
 TDecodedText DecodeText(const QByteArray &bytes)

@@ -25,6 +25,8 @@ bool IsValidUtf8(const QByteArray &bytes);
 QString DecodeWindows1252(const QByteArray &bytes);
 // Characters outside the code page become "?".
 QByteArray EncodeWindows1252(const QString &text);
+// Every character has a code in Windows-1252, so EncodeWindows1252 loses nothing.
+bool FitsWindows1252(const QString &text);
 TDecodedText DecodeText(const QByteArray &bytes);
 QByteArray EncodeText(const QString &text, TTextEncoding encoding);
 

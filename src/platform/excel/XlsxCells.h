@@ -1,0 +1,62 @@
+#pragma once
+
+// The cell values of xlsx sheets, cell references, the staging of a workbook file beside
+// its target, and the errors of the workbook layer.
+
+#include "Exceptions.h"
+
+#include <QList>
+#include <QString>
+
+struct TXlsxCell
+{
+    enum TKind { ckEmpty, ckNumber, ckBoolean, ckText, ckError };
+
+    TKind Kind = ckEmpty;
+    double Number = 0;
+    bool Boolean = false;
+    QString Text;
+    // Built-in number format of a written cell (0 General, 4 "#,##0.00", 14 date, 21 time,
+    // 22 date and time); 0 when read.
+    int NumberFormat = 0;
+    // A read number shown by a date or time format: Number is then a day count of the
+    // 1900 system whatever the workbook's date system.
+    bool IsDate = false;
+
+    static TXlsxCell FromNumber(double value, int numberFormat = 0);
+    static TXlsxCell FromBoolean(bool value);
+    static TXlsxCell FromText(const QString &value);
+};
+
+using TXlsxRow = QList<TXlsxCell>;
+
+// The most characters a cell holds.
+constexpr int XlsxMaxCellText = 32767;
+
+HV_DECLARE_EXCEPTION(EXlsxError, Exception)
+
+// "A" for 0, "Z" for 25, "AA" for 26.
+QString XlsxColumnLetters(int column);
+// The 0-based column and row of a reference such as "B12"; false when it is none.
+bool XlsxParseReference(const QString &reference, int &column, int &row);
+
+// A temporary file name in the target's folder, removed on destruction unless Commit has
+// renamed it over the target. Raises EFCreateError when the folder takes no new file.
+class TXlsxStagedFile
+{
+public:
+    explicit TXlsxStagedFile(const QString &target);
+    ~TXlsxStagedFile();
+    TXlsxStagedFile(const TXlsxStagedFile &) = delete;
+    TXlsxStagedFile &operator=(const TXlsxStagedFile &) = delete;
+
+    QString FileName() const { return m_fileName; }
+    QString Target() const { return m_target; }
+    // Replaces the target; raises EInOutError when it cannot.
+    void Commit();
+
+private:
+    QString m_target;
+    QString m_fileName;
+    bool m_committed = false;
+};

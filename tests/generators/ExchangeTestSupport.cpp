@@ -1,0 +1,33 @@
+#include "ExchangeTestSupport.h"
+
+#include <QDir>
+
+std::unique_ptr<TClientDataSet> NewDataSet(std::initializer_list<TFieldSpec> fields)
+{
+    auto dataSet = std::make_unique<TClientDataSet>();
+    for (const TFieldSpec &field : fields)
+        dataSet->FieldDefs().Add(QString::fromUtf8(field.Name), field.Type, field.Size);
+    dataSet->CreateDataSet();
+    return dataSet;
+}
+
+QStringList FolderEntries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+void ExchangeTest::SetUp()
+{
+    m_ownsEngine = MessageTranslator() == nullptr;
+    if (m_ownsEngine)
+        InitializeMultiLanguage();
+    m_language = CurrentLanguage();
+    SetCurrentLanguage(mlEnglish);
+}
+
+void ExchangeTest::TearDown()
+{
+    SetCurrentLanguage(m_language);
+    if (m_ownsEngine)
+        FinalizeMultiLanguage();
+}

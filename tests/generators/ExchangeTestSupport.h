@@ -1,0 +1,37 @@
+#pragma once
+
+// Datasets, files and language shared by the exporter and importer tests.
+
+#include "ClientDataSet.h"
+#include "TestSupport.h"
+#include "ZBMultiLanguage.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+struct TFieldSpec
+{
+    const char *Name;
+    TFieldType Type;
+    int Size = 0;
+};
+
+// A client dataset with the fields, open and empty.
+std::unique_ptr<TClientDataSet> NewDataSet(std::initializer_list<TFieldSpec> fields);
+// The folder's file names, hidden ones included.
+QStringList FolderEntries(const QString &folder);
+
+// English messages and a temporary folder for every test of the fixture.
+class ExchangeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    TTestFolder m_folder;
+
+private:
+    TAppLanguage m_language = mlItalian;
+    bool m_ownsEngine = false;
+};

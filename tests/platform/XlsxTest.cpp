@@ -1,0 +1,162 @@
+#include "TestSupport.h"
+#include "XlsxReader.h"
+#include "XlsxWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <zip.h>
+
+namespace {
+
+struct TEntry
+{
+    const char *Name;
+    QByteArray Data;
+};
+
+// A stored (uncompressed) package of the entries.
+void WritePackage(const QString &fileName, const std::vector<TEntry> &entries)
+{
+    int error = 0;
+    zip_t *archive = zip_open(QFile::encodeName(fileName).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(archive, nullptr);
+    for (const TEntry &entry : entries) {
+        zip_source_t *source = zip_source_buffer(archive, entry.Data.constData(), zip_uint64_t(entry.Data.size()), 0);
+        const zip_int64_t index = zip_file_add(archive, entry.Name, source, 0);
+        ASSERT_GE(index, 0);
+        zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_STORE, 0);
+    }
+    ASSERT_EQ(zip_close(archive), 0);
+}
+
+const QByteArray Rels = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                        "<Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/></Relationships>";
+const QByteArray Workbook1904 =
+    "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+    "<workbookPr date1904=\"1\"/><sheets><sheet name=\"Data\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
+const QByteArray Styles = "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                          "<numFmts><numFmt numFmtId=\"164\" formatCode=\"dd/mm/yyyy\"/>"
+                          "<numFmt numFmtId=\"165\" formatCode=\"&quot;d&quot;0.00\"/></numFmts>"
+                          "<cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"164\"/><xf numFmtId=\"165\"/><xf numFmtId=\"22\"/></cellXfs>"
+                          "</styleSheet>";
+const QByteArray Strings = "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                           "<si><t>plain</t></si><si><r><t>ri</t></r><r><t>ch</t></r></si></sst>";
+
+} // namespace
+
+TEST(Xlsx, ColumnLettersAndReferences)
+{
+    EXPECT_EQ(XlsxColumnLetters(0), QStringLiteral("A"));
+    EXPECT_EQ(XlsxColumnLetters(25), QStringLiteral("Z"));
+    EXPECT_EQ(XlsxColumnLetters(26), QStringLiteral("AA"));
+    EXPECT_EQ(XlsxColumnLetters(16383), QStringLiteral("XFD"));
+    int column = -1, row = -1;
+    EXPECT_TRUE(XlsxParseReference(QStringLiteral("AB12"), column, row));
+    EXPECT_EQ(column, 27);
+    EXPECT_EQ(row, 11);
+    for (const char *bad : {"12", "A0", "ABCD1", "XFE1", "A1048577", "A"})
+        EXPECT_FALSE(XlsxParseReference(QString::fromUtf8(bad), column, row)) << bad;
+}
+
+TEST(Xlsx, WrittenCellsReadBackTyped)
+{
+    TTestFolder folder;
+    const QString file = folder.File(QStringLiteral("w.xlsx"));
+    {
+        TXlsxWriter writer(file, QStringLiteral("Foglio1"));
+        writer.WriteRow(0, {TXlsxCell::FromText(QStringLiteral("A")), TXlsxCell::FromText(QStringLiteral("B"))});
+        writer.WriteRow(1, {TXlsxCell::FromNumber(1.5, 4), TXlsxCell::FromBoolean(true), TXlsxCell(),
+                            TXlsxCell::FromNumber(45356.25, 22), TXlsxCell::FromText(QString::fromUtf8("è <&>"))});
+        writer.Commit();
+    }
+    TXlsxReader reader(file);
+    const QList<TXlsxRow> rows = reader.ReadSheet(QStringLiteral("foglio1"));
+    ASSERT_EQ(rows.size(), 2);
+    const TXlsxRow &row = rows.at(1);
+    ASSERT_EQ(row.size(), 5);
+    EXPECT_EQ(row.at(0).Number, 1.5);
+    EXPECT_FALSE(row.at(0).IsDate);
+    EXPECT_TRUE(row.at(1).Boolean);
+    EXPECT_EQ(row.at(2).Kind, TXlsxCell::ckEmpty);
+    EXPECT_TRUE(row.at(3).IsDate);
+    EXPECT_EQ(row.at(3).Number, 45356.25);
+    EXPECT_EQ(row.at(4).Text, QString::fromUtf8("è <&>"));
+}
+
+TEST(Xlsx, UnfinishedWorkbookLeavesNoFile)
+{
+    TTestFolder folder;
+    {
+        TXlsxWriter writer(folder.File(QStringLiteral("gone.xlsx")), QStringLiteral("S"));
+        writer.WriteRow(0, {TXlsxCell::FromNumber(1)});
+    }
+    EXPECT_TRUE(QDir(folder.Path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST(Xlsx, ReaderKnowsSharedStringsDateStylesAnd1904)
+{
+    TTestFolder folder;
+    const QString file = folder.File(QStringLiteral("r.xlsx"));
+    const QByteArray sheet =
+        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+        "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"C1\" t=\"s\"><v>1</v></c></row>"
+        "<row r=\"3\"><c r=\"A3\" s=\"1\"><v>0</v></c><c r=\"B3\" s=\"2\"><v>2</v></c><c r=\"C3\" s=\"3\"><v>1.5</v></c>"
+        "<c r=\"D3\" t=\"e\"><v>#DIV/0!</v></c><c r=\"E3\" t=\"str\"><f>A1</f><v>calc</v></c>"
+        "<c r=\"F3\" t=\"inlineStr\"><is><t>in</t></is></c><c r=\"G3\"><f>1+1</f></c></row></sheetData></worksheet>";
+    WritePackage(file, {{"xl/_rels/workbook.xml.rels", Rels}, {"xl/workbook.xml", Workbook1904},
+                        {"xl/styles.xml", Styles}, {"xl/sharedStrings.xml", Strings}, {"xl/worksheets/sheet1.xml", sheet}});
+    TXlsxReader reader(file);
+    EXPECT_TRUE(reader.Date1904());
+    const QList<TXlsxRow> rows = reader.ReadSheet(QStringLiteral("Data"));
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows.at(0).at(0).Text, QStringLiteral("plain"));
+    EXPECT_EQ(rows.at(0).at(1).Kind, TXlsxCell::ckEmpty);
+    EXPECT_EQ(rows.at(0).at(2).Text, QStringLiteral("rich"));
+    EXPECT_TRUE(rows.at(1).isEmpty());
+    const TXlsxRow &row = rows.at(2);
+    EXPECT_TRUE(row.at(0).IsDate);
+    EXPECT_EQ(row.at(0).Number, 1462); // 1 January 1904 in the 1900 day count
+    EXPECT_FALSE(row.at(1).IsDate);    // a quoted "d" is no date letter
+    EXPECT_TRUE(row.at(2).IsDate);
+    EXPECT_EQ(row.at(3).Kind, TXlsxCell::ckError);
+    EXPECT_EQ(row.at(4).Text, QStringLiteral("calc"));
+    EXPECT_EQ(row.at(5).Text, QStringLiteral("in"));
+    EXPECT_EQ(row.at(6).Kind, TXlsxCell::ckEmpty);
+    EXPECT_EQ(ErrorMessageOf([&] { reader.ReadSheet(QStringLiteral("Foglio1")); }),
+              QStringLiteral("Sheet \"Foglio1\" not found in \"%1\"").arg(file));
+}
+
+TEST(Xlsx, UnsafeOrBrokenPackagesAreRefused)
+{
+    TTestFolder folder;
+    const QString notZip = folder.Write(QStringLiteral("text.xlsx"), "just text");
+    EXPECT_EQ(ErrorMessageOf([&] { TXlsxReader reader(notZip); }),
+              QStringLiteral("\"%1\" is not an Excel workbook").arg(notZip));
+
+    const QString entity = folder.File(QStringLiteral("entity.xlsx"));
+    WritePackage(entity, {{"xl/_rels/workbook.xml.rels", Rels},
+                          {"xl/workbook.xml", "<!DOCTYPE w [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><workbook>&e;</workbook>"}});
+    EXPECT_EQ(ErrorMessageOf([&] { TXlsxReader reader(entity); }),
+              QStringLiteral("\"%1\" holds a part with a document type declaration").arg(entity));
+
+    // An entry that declares more than the limit is refused before a byte is read.
+    const QString huge = folder.File(QStringLiteral("huge.xlsx"));
+    WritePackage(huge, {{"xl/_rels/workbook.xml.rels", Rels}, {"xl/workbook.xml", Workbook1904}});
+    QFile package(huge);
+    ASSERT_TRUE(package.open(QIODevice::ReadWrite));
+    QByteArray bytes = package.readAll();
+    const qsizetype central = bytes.lastIndexOf(QByteArray("PK\x01\x02", 4));
+    ASSERT_GT(central, 0);
+    const quint32 declared = 300u * 1024 * 1024;
+    for (int i = 0; i < 4; ++i)
+        bytes[central + 24 + i] = char((declared >> (8 * i)) & 0xFF);
+    package.seek(0);
+    package.write(bytes);
+    package.close();
+    EXPECT_EQ(ErrorMessageOf([&] { TXlsxReader reader(huge); }),
+              QStringLiteral("Part \"xl/workbook.xml\" of \"%1\" is too large").arg(huge));
+}
