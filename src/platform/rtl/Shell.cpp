@@ -1,6 +1,8 @@
 #include "Shell.h"
 
+#include <QCursor>
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -15,6 +17,19 @@ TShellOpenHandler &OpenHandler()
 {
     static TShellOpenHandler handler;
     return handler;
+}
+
+TBusyCursorHook &BusyHook()
+{
+    static TBusyCursorHook hook;
+    return hook;
+}
+
+void CallBusyHook(bool busy)
+{
+    const TBusyCursorHook &hook = BusyHook();
+    if (hook)
+        hook(busy);
 }
 
 bool DesktopOpen(const QString &fileName)
@@ -123,14 +138,68 @@ int StartProcess(const QString &commandLine, const QString &currentDir, bool wai
         processId = id;
         return 0;
     }
+    return RunProgramAndWait(program, words, folder);
+}
+
+int RunProgramAndWait(const QString &program, const QStringList &arguments, const QString &workingFolder,
+                      QByteArray *errorOutput)
+{
+    if (errorOutput)
+        errorOutput->clear();
     QProcess process;
-    process.setWorkingDirectory(folder);
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
-    process.start(program, words);
+    process.setWorkingDirectory(workingFolder.isEmpty() ? QDir::currentPath() : workingFolder);
+    if (errorOutput) {
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.setProcessChannelMode(QProcess::SeparateChannels);
+    } else {
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+    }
+    process.start(program, arguments);
     if (!process.waitForStarted(-1))
         return 1;
     process.waitForFinished(-1);
+    if (errorOutput)
+        *errorOutput = process.readAllStandardError();
     if (process.exitStatus() != QProcess::NormalExit)
         return 1;
     return process.exitCode();
+}
+
+TBusyCursorHook SetBusyCursorHook(TBusyCursorHook hook)
+{
+    TBusyCursorHook previous = std::move(BusyHook());
+    BusyHook() = std::move(hook);
+    return previous;
+}
+
+void UseOverrideBusyCursor()
+{
+    SetBusyCursorHook([](bool busy) {
+        if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+            return;
+        if (busy)
+            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        else
+            QGuiApplication::restoreOverrideCursor();
+    });
+}
+
+TBusyCursor::TBusyCursor(bool show)
+    : m_shown(show)
+{
+    if (m_shown)
+        CallBusyHook(true);
+}
+
+TBusyCursor::~TBusyCursor()
+{
+    Restore();
+}
+
+void TBusyCursor::Restore()
+{
+    if (!m_shown)
+        return;
+    m_shown = false;
+    CallBusyHook(false);
 }

@@ -23,6 +23,14 @@ bool ShellOpenDocument(const QString &fileName);
 // for the folders this desktop does not have (and for one that would be the home folder).
 QString ShellFolderPath(int csidl);
 
+// Runs the program with its arguments, each handed over as one word (no shell reads them),
+// in workingFolder (the current folder when empty), and waits for it without a time limit.
+// Answers its exit code, 1 when it could not start or did not end normally (a crash, a
+// kill). Without errorOutput the program writes to this program's own output; with it, its
+// output is not shown and errorOutput receives what it wrote to its error output.
+int RunProgramAndWait(const QString &program, const QStringList &arguments, const QString &workingFolder,
+                      QByteArray *errorOutput = nullptr);
+
 // The words of a command line: blanks separate them, double quotes group blanks into one
 // word and are dropped.
 QStringList SplitCommandLine(const QString &commandLine);
@@ -31,3 +39,27 @@ QStringList SplitCommandLine(const QString &commandLine);
 // not start or did not end normally (a crash, a kill); without wait the program runs on
 // detached, processId receives its id and the answer is 0 (1 when it could not start).
 int StartProcess(const QString &commandLine, const QString &currentDir, bool wait, qint64 &processId);
+
+// Shows (True) or takes away (False) the busy cursor. The application points it at its
+// override cursor (UseOverrideBusyCursor); tests record the calls. Without a hook nothing
+// is shown.
+using TBusyCursorHook = std::function<void(bool Busy)>;
+// Installs a hook (an empty one shows nothing); answers the previous one.
+TBusyCursorHook SetBusyCursorHook(TBusyCursorHook hook);
+// Installs the hook that sets and restores the GUI application's override wait cursor.
+void UseOverrideBusyCursor();
+
+// Shows the busy cursor while it lives (when asked to); Restore takes it away earlier, and
+// the destructor then does nothing more.
+class TBusyCursor
+{
+public:
+    explicit TBusyCursor(bool show = true);
+    ~TBusyCursor();
+    TBusyCursor(const TBusyCursor &) = delete;
+    TBusyCursor &operator=(const TBusyCursor &) = delete;
+    void Restore();
+
+private:
+    bool m_shown = false;
+};
