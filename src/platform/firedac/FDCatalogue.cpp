@@ -194,8 +194,7 @@ TFDCatalogueRows TFDCatalogue::Run(const QString &statement)
     query.setForwardOnly(true);
     ++m_statementCount;
     if (!query.exec(statement))
-        DatabaseError(query.lastError().databaseText().trimmed().isEmpty() ? query.lastError().text()
-                                                                            : query.lastError().databaseText().trimmed());
+        DatabaseError(DriverMessage(query.lastError()));
     TFDCatalogueRows rows;
     const int columnCount = query.record().count();
     while (query.next()) {

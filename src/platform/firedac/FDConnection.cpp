@@ -56,12 +56,6 @@ int &ConnectionCounter()
     return counter;
 }
 
-QString DriverMessage(const QSqlError &error)
-{
-    const QString text = error.databaseText().trimmed();
-    return text.isEmpty() ? error.text().trimmed() : text;
-}
-
 bool IsDataStatement(const QString &sql)
 {
     const QString text = sql.trimmed();
@@ -107,6 +101,12 @@ QStringList ODBCInstFiles()
 }
 
 } // namespace
+
+QString DriverMessage(const QSqlError &error)
+{
+    const QString text = error.databaseText().trimmed();
+    return text.isEmpty() ? error.text().trimmed() : text;
+}
 
 TFDDriverKind DriverKindOf(const QString &driverName)
 {

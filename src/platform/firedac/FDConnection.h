@@ -19,6 +19,7 @@
 #include <memory>
 
 class QSqlDatabase;
+class QSqlError;
 class QSqlQuery;
 class TFDCatalogue;
 class TFDConnection;
@@ -135,5 +136,7 @@ private:
 // "UID" and "PWD" each in braces (a "}" doubled), then the definition's "ODBCAdvanced".
 // The driver is "ODBCDriver", "ODBC Driver 18 for SQL Server" by default.
 QString BuildODBCConnectionString(const TStrings &params);
+// The database's own message of an error, else Qt's.
+QString DriverMessage(const QSqlError &error);
 // Whether the system's ODBC configuration ("odbcinst.ini") lists the driver.
 bool IsODBCDriverInstalled(const QString &driverName);

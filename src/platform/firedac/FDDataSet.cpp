@@ -151,7 +151,7 @@ void TFDDataSet::PrepareQuery(QSqlQuery &query, const QString &text, const TPara
     query.setForwardOnly(true);
     query.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!query.prepare(statement))
-        DatabaseError(query.lastError().text(), const_cast<TFDDataSet *>(this));
+        DatabaseError(DriverMessage(query.lastError()), const_cast<TFDDataSet *>(this));
     for (int i = 0; i < occurrences.size(); ++i) {
         const TParam *param = params ? params->FindParam(occurrences[i]) : nullptr;
         if (!param)
@@ -193,7 +193,7 @@ void TFDDataSet::FetchRows()
         store->Load(std::move(row));
     }
     if (query.lastError().isValid())
-        DatabaseError(query.lastError().text(), this);
+        DatabaseError(DriverMessage(query.lastError()), this);
     SetStore(std::move(store));
 }
 
@@ -368,6 +368,7 @@ void TFDTable::SetTableName(const QString &name)
         CheckSQLIdentifier(name, true);
     CheckInactive();
     m_tableName = name;
+    FieldDefs().SetUpdated(false);
 }
 
 QString TFDTable::SelectText() const
