@@ -403,3 +403,22 @@ TEST(FDCatalogue, MapsNativeTypes)
         EXPECT_EQ(column.Size, test.Size) << test.Name;
     }
 }
+
+TEST(FDQuery, AppliesNoChangeWhoseColumnNameIsNoPlainIdentifier)
+{
+    TFirebirdTestDatabase database;
+    database.Exec(QStringLiteral("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20))"));
+    database.Exec(QStringLiteral("INSERT INTO T VALUES (1, 'a')"));
+    TFDQuery query;
+    query.SetConnection(&database.Connection());
+    query.SetCachedUpdates(true);
+    query.SQL().SetText(QStringLiteral("SELECT ID, NAME AS \"A B\" FROM T"));
+    query.Open();
+    query.Edit();
+    query.Fields()[1]->SetAsString(QStringLiteral("b"));
+    query.Post();
+    const QString message = ErrorMessageOf([&] { query.ApplyUpdates(); });
+    EXPECT_TRUE(message.contains(QLatin1String("'A B'"))) << message.toStdString();
+    EXPECT_EQ(database.Scalar(QStringLiteral("SELECT NAME FROM T")).toString(), QStringLiteral("a"));
+    EXPECT_EQ(query.ChangeCount(), 1);
+}
