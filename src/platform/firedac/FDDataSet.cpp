@@ -232,36 +232,12 @@ int TFDDataSet::ApplyChanges(int maxErrors, bool raiseFirstError)
     const QString table = UpdateTableName();
     if (table.isEmpty())
         DatabaseError(SNoUpdateTable().arg(Name()));
-    CheckSQLIdentifier(table, true);
     TFDConnection *connection = CheckedConnection();
-    QStringList keys = m_keyFields.isEmpty() ? connection->Catalogue().PrimaryKeyFields(table)
-                                             : m_keyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    const QStringList keys = m_keyFields.isEmpty() ? connection->Catalogue().PrimaryKeyFields(table)
+                                                   : m_keyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     if (keys.isEmpty())
         DatabaseError(SNoKeyFields().arg(Name(), table));
-    const std::vector<TCdsFieldInfo> &fields = store->Fields();
-    QStringList names;
-    for (const TCdsFieldInfo &field : fields) {
-        CheckSQLIdentifier(field.Name);
-        names << field.Name;
-    }
-    std::vector<int> keySlots;
-    for (const QString &key : keys) {
-        CheckSQLIdentifier(key);
-        const int slot = store->SlotOf(key);
-        if (slot < 0)
-            DatabaseError(SFieldNotFound().arg(key), this);
-        keySlots.push_back(slot);
-    }
-    QStringList assignments;
-    for (const QString &name : names)
-        assignments << name + QStringLiteral(" = ?");
-    const QString insertText = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                   .arg(table, names.join(QStringLiteral(", ")),
-                                        QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
-    const QString updateText =
-        QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, assignments.join(QStringLiteral(", ")), Conditions(keys));
-    const QString deleteText = QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, Conditions(keys));
-
+    const TUpdateCommands commands = UpdateCommands(*store, table, keys);
     const bool ownTransaction = !connection->InTransaction();
     if (ownTransaction)
         connection->StartTransaction();
@@ -269,31 +245,7 @@ int TFDDataSet::ApplyChanges(int maxErrors, bool raiseFirstError)
     int errors = 0;
     try {
         for (const TClientDataStore::TPendingChange &change : store->PendingChanges()) {
-            QSqlQuery query(connection->Database());
-            const QString &text = change.Kind == usInserted ? insertText : change.Kind == usModified ? updateText : deleteText;
-            query.prepare(text);
-            int position = 0;
-            if (change.NewValues) {
-                for (std::size_t i = 0; i < fields.size(); ++i)
-                    query.bindValue(position++, BindValue((*change.NewValues)[qsizetype(i)], fields[i].DataType));
-            }
-            if (change.Kind != usInserted) {
-                for (const int slot : keySlots)
-                    query.bindValue(position++, BindValue((*change.OldValues)[slot], fields[std::size_t(slot)].DataType));
-            }
-            TFDErrorAction action = eaApplied;
-            try {
-                connection->ExecPrepared(query);
-                if (change.Kind != usInserted && query.numRowsAffected() == 0)
-                    DatabaseError(SUpdateRowNotFound().arg(Name(), table));
-            } catch (const EDatabaseError &error) {
-                if (raiseFirstError)
-                    throw;
-                action = eaFail;
-                if (OnUpdateError)
-                    OnUpdateError(this, error, change.Kind, action);
-            }
-            if (action == eaApplied) {
+            if (ApplyChange(*connection, commands, change, raiseFirstError)) {
                 applied.push_back(change.Id);
                 continue;
             }
@@ -311,6 +263,66 @@ int TFDDataSet::ApplyChanges(int maxErrors, bool raiseFirstError)
     store->MergeChanges(applied);
     StoreChanged();
     return errors;
+}
+
+TFDDataSet::TUpdateCommands TFDDataSet::UpdateCommands(const TClientDataStore &store, const QString &table,
+                                                       const QStringList &keys) const
+{
+    CheckSQLIdentifier(table, true);
+    TUpdateCommands commands;
+    QStringList names;
+    QStringList assignments;
+    for (const TCdsFieldInfo &field : store.Fields()) {
+        CheckSQLIdentifier(field.Name);
+        names << field.Name;
+        assignments << field.Name + QStringLiteral(" = ?");
+        commands.FieldTypes.push_back(field.DataType);
+    }
+    for (const QString &key : keys) {
+        CheckSQLIdentifier(key);
+        const int slot = store.SlotOf(key);
+        if (slot < 0)
+            DatabaseError(SFieldNotFound().arg(key), const_cast<TFDDataSet *>(this));
+        commands.KeySlots.push_back(slot);
+    }
+    commands.Insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                          .arg(table, names.join(QStringLiteral(", ")),
+                               QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+    commands.Update =
+        QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, assignments.join(QStringLiteral(", ")), Conditions(keys));
+    commands.Delete = QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, Conditions(keys));
+    commands.Table = table;
+    return commands;
+}
+
+bool TFDDataSet::ApplyChange(TFDConnection &connection, const TUpdateCommands &commands,
+                             const TClientDataStore::TPendingChange &change, bool raiseError)
+{
+    QSqlQuery query(connection.Database());
+    query.prepare(change.Kind == usInserted ? commands.Insert : change.Kind == usModified ? commands.Update : commands.Delete);
+    int position = 0;
+    if (change.NewValues) {
+        for (std::size_t i = 0; i < commands.FieldTypes.size(); ++i)
+            query.bindValue(position++, BindValue((*change.NewValues)[qsizetype(i)], commands.FieldTypes[i]));
+    }
+    if (change.OldValues) {
+        for (const int slot : commands.KeySlots)
+            query.bindValue(position++, BindValue((*change.OldValues)[slot], commands.FieldTypes[std::size_t(slot)]));
+    }
+    TFDErrorAction action = eaApplied;
+    try {
+        connection.ExecPrepared(query);
+        // A row that is gone, or whose key changed meanwhile, is not silently lost.
+        if (change.Kind != usInserted && query.numRowsAffected() == 0)
+            DatabaseError(SUpdateRowNotFound().arg(Name(), commands.Table));
+    } catch (const EDatabaseError &error) {
+        if (raiseError)
+            throw;
+        action = eaFail;
+        if (OnUpdateError)
+            OnUpdateError(this, error, change.Kind, action);
+    }
+    return action == eaApplied;
 }
 
 // --- TFDQuery

@@ -10,6 +10,7 @@
 // field definitions taken from the catalogue without reading a row.
 
 #include "ClientDataSet.h"
+#include "ClientDataStore.h"
 #include "FDConnection.h"
 #include "Params.h"
 #include "StringList.h"
@@ -69,8 +70,23 @@ protected:
     void PrepareQuery(QSqlQuery &query, const QString &text, const TParams *params) const;
 
 private:
+    // The parameterised statements that apply a change of each kind to the table.
+    struct TUpdateCommands
+    {
+        QString Table;
+        QString Insert;
+        QString Update;
+        QString Delete;
+        std::vector<TFieldType> FieldTypes;
+        std::vector<int> KeySlots;
+    };
+
     void FetchRows();
     int ApplyChanges(int maxErrors, bool raiseFirstError);
+    TUpdateCommands UpdateCommands(const TClientDataStore &store, const QString &table, const QStringList &keys) const;
+    // True when the change was applied (or the error handler counts it applied).
+    bool ApplyChange(TFDConnection &connection, const TUpdateCommands &commands,
+                     const TClientDataStore::TPendingChange &change, bool raiseError);
 
     QPointer<TFDConnection> m_connection;
     bool m_cachedUpdates = false;
