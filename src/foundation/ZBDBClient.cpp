@@ -2,7 +2,7 @@
 
 #include "DBConsts.h"
 #include "DateText.h"
-#include "FDTable.h"
+#include "FDDataSet.h"
 #include "FieldsBlob.h"
 #include "FieldsDateTime.h"
 #include "FieldsNumeric.h"

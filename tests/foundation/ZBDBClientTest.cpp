@@ -3,7 +3,7 @@
 #include "ZBDBClient.h"
 
 #include "DateUtils.h"
-#include "FDTable.h"
+#include "FDDataSet.h"
 #include "FirebirdTestDatabase.h"
 #include "FormatSettings.h"
 #include "ReadOnlyFolder.h"

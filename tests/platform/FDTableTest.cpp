@@ -1,7 +1,7 @@
 #include "DataSet.h"
 #include "DateUtils.h"
 #include "FDIdentifiers.h"
-#include "FDTable.h"
+#include "FDDataSet.h"
 #include "FirebirdDatabase.h"
 #include "FirebirdTestDatabase.h"
 #include "TestSupport.h"
@@ -61,7 +61,7 @@ TEST(FDTable, ReadsTheRowsAndColumnsOfItsTable)
         TFieldType Type;
     } columns[] = {{"ID", ftInteger}, {"NAME", ftString}, {"FIXED", ftFixedChar}, {"SMALL", ftSmallint},
                    {"BIG", ftLargeint}, {"AMOUNT", ftFloat}, {"DAY_", ftDate}, {"TIME_", ftTime},
-                   {"STAMP", ftDateTime}, {"NOTES", ftMemo}, {"DATA", ftBlob}};
+                   {"STAMP", ftTimeStamp}, {"NOTES", ftMemo}, {"DATA", ftBlob}};
     ASSERT_EQ(table.FieldCount(), int(std::size(columns)));
     for (const auto &column : columns)
         EXPECT_EQ(table.FieldByName(QString::fromUtf8(column.Name))->DataType(), column.Type) << column.Name;

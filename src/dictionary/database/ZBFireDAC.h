@@ -12,16 +12,24 @@
 // statements and default values are SQL by design and pass unchanged.
 
 #include "FDConnection.h"
-#include "FDTable.h"
+#include "FDDataSet.h"
+#include "FDMetaInfoQuery.h"
 #include "ZBDbLib.h"
 
 #include <QString>
 
+#include <functional>
 #include <initializer_list>
+#include <memory>
 
+class TClientDataSet;
 class TFieldDefs;
 class TIndexDef;
+class TIndexDefs;
 class TStrings;
+class TZBFDConnection;
+class TZBFDMetadata;
+class TZBFDTable;
 
 // The kind of the connection's driver: "NexusDB1" (and "NexusDB"), "FB", "MSSQL", "Ora",
 // "DB2". Any other driver, and a connection without one, raises ERR_DRIVER_NOT_SUPPORTED.
@@ -32,16 +40,42 @@ TFDTxIsolation IsolationFromText(const QString &Text);
 // The name of a SQL Server column default: "DF_" + table + "_" + column.
 QString DefaultConstraintName(const QString &TableName, const QString &ColumnName);
 
+// A transaction of a connection: it starts one only when none is open, and commits or
+// rolls back only an open one.
+class TZBFDTransaction
+{
+public:
+    explicit TZBFDTransaction(TFDConnection *AFDConnection);
+    virtual ~TZBFDTransaction() = default;
+
+    virtual void Start();
+    virtual void Commit();
+    virtual void Rollback();
+    // Whether the connection's transaction is open.
+    virtual bool IsActive() const;
+
+private:
+    TFDConnection *FFDConnection;
+};
+
 class TZBFDConnection : public TFDConnection
 {
     Q_OBJECT
 
 public:
     Q_INVOKABLE explicit TZBFDConnection(TComponent *owner = nullptr);
+    ~TZBFDConnection() override;
 
-    // No transaction object is attached in this system, so this answers False; the
-    // generators ask the connection's own transaction state.
-    bool InTransaction() const { return false; }
+    // The parameters of the connection definition named by ConnectionDefName; empty when
+    // there is none.
+    TStringList ConnectionParams() const;
+    // The attached transaction's state; nothing in this system attaches one, so this
+    // answers False, and the generators ask the base class's state.
+    bool InTransaction() const;
+    // Raise "Cannot perform this operation on a closed connection" when closed.
+    void StartTransaction();
+    void Commit();
+    void Rollback();
 
     bool IsOracle() const { return GetDatabaseKind(this) == TSQLOracle; }
     bool IsMsSQL() const { return GetDatabaseKind(this) == TSQLMsSQL; }
@@ -87,7 +121,15 @@ public:
     int GetSQLRecordCount(const QString &TableName);
     bool IsSQLTableEmpty(const QString &TableName);
 
+protected:
+    // A failure other than EAbort becomes EDatabaseError with ERRORE_CONNESSIONE.
+    void DoConnect() override;
+    // Drops the attached transaction after disconnecting.
+    void DoDisconnect() override;
+
 private:
+    std::unique_ptr<TZBFDTransaction> FTransaction;
+
     // An argument of a generator's error message: a text, or the driver's message or the
     // statement, known only when the statement fails.
     struct TMessageArg
@@ -107,7 +149,8 @@ private:
                               std::initializer_list<TMessageArg> messageArgs);
 };
 
-// The table class of the database data modules.
+// The table class of the database data modules; its field definitions are what the
+// structure comparison reads.
 class TZBFDTable : public TFDTable
 {
     Q_OBJECT
@@ -115,3 +158,65 @@ class TZBFDTable : public TFDTable
 public:
     Q_INVOKABLE explicit TZBFDTable(TComponent *owner = nullptr) : TFDTable(owner) {}
 };
+
+// A query whose statement is one text and whose ORDER BY clause can be read and replaced.
+class TZBFDQuery : public TFDQuery
+{
+    Q_OBJECT
+    Q_PROPERTY(QString SQLStatement READ SQLStatement WRITE SetSQLStatement)
+    Q_PROPERTY(QString OrderByClause READ OrderByClause WRITE SetOrderByClause)
+    Q_PROPERTY(QString HiddenParams READ HiddenParams WRITE SetHiddenParams)
+
+public:
+    Q_INVOKABLE explicit TZBFDQuery(TComponent *owner = nullptr) : TFDQuery(owner) {}
+
+    // The lines as one text, each ended by a line break.
+    QString SQLStatement() const;
+    void SetSQLStatement(const QString &Value);
+    // The text after the first "ORDER BY " (found in upper case), in its own letter case.
+    QString OrderByClause() const;
+    // Replaces or removes the clause (an empty value cuts the text just before "ORDER BY "),
+    // or appends " ORDER BY " + the value; an open query is reopened.
+    void SetOrderByClause(const QString &Value);
+    QString HiddenParams() const { return FHiddenParams; }
+    void SetHiddenParams(const QString &Value) { FHiddenParams = Value; }
+    // Called before a query with parameters opens, to fill their values.
+    std::function<void(TDataSet *)> OnGetParamValues;
+
+    void SetActive(bool value) override;
+
+private:
+    QString FHiddenParams;
+};
+
+// A query whose update errors are collected: ApplyUpdates applies every row it can and
+// then raises ERR_UPDATE with the messages of the rows that failed, one per line.
+class TZBFDSimpleDataSet : public TFDQuery
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TZBFDSimpleDataSet(TComponent *owner = nullptr);
+
+    int ApplyUpdates(int maxErrors = -1) override;
+    const TStringList &ErrorList() const { return FErrorList; }
+
+private:
+    TStringList FErrorList;
+};
+
+// A metadata list of the connection, opened; a failure raises EDatabaseError
+// "Meta DataSet not assigned: " with its cause.
+std::unique_ptr<TZBFDMetadata> OpenMetadataQuery(TFDConnection *Connection, TFDPhysMetaInfoKind Kind,
+                                                 const QString &ObjectName, const QString &SchemaName,
+                                                 const QString &BaseObjectName);
+// The table's indexes as definitions: names and options from the index list, field lists
+// (";"-separated, in position order) from the index columns. System indexes of the kind are
+// left out, and the non-primary ones unless asked for.
+void ReadSQLIndexDefs(TFDConnection *Connection, const QString &SchemaName, const QString &TableName,
+                      TIndexDefs &IndexDefs, bool IncludeNonPrimary);
+// Brings the dictionary's definitions (field and index definitions and defaults) and the
+// live table's to the types, sizes and names the connection's database kind keeps, so that
+// the structure comparison sees only real differences.
+void AlignFieldDefsForCompare(TFDConnection *Connection, TClientDataSet &DictDefinition, TZBFDTable &SQLTable,
+                              const QString &PrimaryKeyName, TStrings *DictDefaultValues);

@@ -511,6 +511,18 @@ void TClientDataSet::CreateDataSet()
     Open();
 }
 
+void TClientDataSet::SetStore(std::unique_ptr<TClientDataStore> store)
+{
+    m_store = std::move(store);
+    m_packetParams.clear();
+}
+
+void TClientDataSet::StoreChanged()
+{
+    if (Active() && State() == dsBrowse)
+        Resync(TResyncMode());
+}
+
 void TClientDataSet::EmptyDataSet()
 {
     CheckBrowseMode();

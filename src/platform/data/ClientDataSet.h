@@ -120,6 +120,13 @@ public:
     void SetFilterOptions(TFilterOptions options) override;
 
 protected:
+    // For descendants that fetch their records themselves (the database datasets): the
+    // store the next open shows, and the store of the open dataset.
+    void SetStore(std::unique_ptr<TClientDataStore> store);
+    TClientDataStore *Store() const { return m_store.get(); }
+    // Shows the store's records again after the descendant changed their statuses.
+    void StoreChanged();
+
     TGetResult GetRecord(TRecordBuffer buffer, TGetMode getMode, bool doCheck) override;
     bool GetRecordAt(int recNo, TRecordBuffer buffer) override;
     TRecordBuffer ActiveRecordBuffer() const override;

@@ -5,6 +5,8 @@
 #include "DateUtils.h"
 #include "FmtBcd.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace {
@@ -348,6 +350,56 @@ void TClientDataStore::MergeChangeLog()
     m_changeCount = 0;
     for (TCdsRecord *record : m_natural)
         record->Status = usUnmodified;
+}
+
+std::vector<TClientDataStore::TPendingChange> TClientDataStore::PendingChanges() const
+{
+    std::vector<TPendingChange> changes;
+    if (!m_snapshot)
+        return changes;
+    QHash<qint32, const QVector<QVariant> *> oldValues;
+    oldValues.reserve(qsizetype(m_snapshot->size()));
+    for (const TSnapshotRow &row : *m_snapshot)
+        oldValues.insert(row.Id, &row.Values);
+    for (const TCdsRecord *record : m_natural) {
+        if (record->Status == usModified)
+            changes.push_back({usModified, record->Id, oldValues.value(record->Id), &record->Values});
+        else if (record->Status == usInserted)
+            changes.push_back({usInserted, record->Id, nullptr, &record->Values});
+    }
+    for (const TSnapshotRow &row : *m_snapshot) {
+        if (m_records.find(row.Id) == m_records.end())
+            changes.push_back({usDeleted, row.Id, &row.Values, nullptr});
+    }
+    return changes;
+}
+
+void TClientDataStore::MergeChanges(const std::vector<qint32> &ids)
+{
+    if (!m_snapshot)
+        return;
+    QHash<qint32, std::size_t> rowOfId;
+    for (std::size_t i = 0; i < m_snapshot->size(); ++i)
+        rowOfId.insert((*m_snapshot)[i].Id, i);
+    QSet<qint32> dropped;
+    for (const qint32 id : ids) {
+        const auto it = m_records.find(id);
+        if (it == m_records.end()) {
+            dropped.insert(id);
+            continue;
+        }
+        TCdsRecord *record = it->second.get();
+        if (rowOfId.contains(id))
+            (*m_snapshot)[rowOfId.value(id)].Values = record->Values;
+        else
+            m_snapshot->push_back({id, record->Values});
+        record->Status = usUnmodified;
+    }
+    if (!dropped.isEmpty())
+        std::erase_if(*m_snapshot, [&](const TSnapshotRow &row) { return dropped.contains(row.Id); });
+    m_changeCount = int(PendingChanges().size());
+    if (m_changeCount == 0)
+        MergeChangeLog();
 }
 
 void TClientDataStore::CancelUpdates()

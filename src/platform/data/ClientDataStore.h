@@ -132,6 +132,19 @@ public:
         QVector<QVariant> Values;
     };
     const std::vector<TSnapshotRow> *Snapshot() const { return m_snapshot ? &*m_snapshot : nullptr; }
+    // One logged change per record, in the natural order, the deleted records last: the
+    // values as they were at the last merge (none for an insert) and as they are (none
+    // for a delete).
+    struct TPendingChange
+    {
+        TUpdateStatus Kind;
+        qint32 Id;
+        const QVector<QVariant> *OldValues;
+        const QVector<QVariant> *NewValues;
+    };
+    std::vector<TPendingChange> PendingChanges() const;
+    // Merges the changes of the given records only; the others stay logged.
+    void MergeChanges(const std::vector<qint32> &ids);
     // Whether anything changed since the data was loaded or last saved (logged or not).
     bool DataChanged() const { return m_dataChanged; }
     void SetDataChanged(bool value) { m_dataChanged = value; }

@@ -237,10 +237,12 @@ bool TParams::IsEqual(const TParams &other) const
     return true;
 }
 
-QString TParams::ParseSQL(const QString &sql, bool doCreate)
+QString TParams::ParseSQL(const QString &sql, bool doCreate, QStringList *occurrences)
 {
     if (doCreate)
         Clear();
+    if (occurrences)
+        occurrences->clear();
     QString result;
     result.reserve(sql.size());
     QChar quote;
@@ -287,6 +289,8 @@ QString TParams::ParseSQL(const QString &sql, bool doCreate)
         }
         if (doCreate && !FindParam(name))
             CreateParam(ftUnknown, name, ptInput);
+        if (occurrences)
+            occurrences->append(name);
         result += QLatin1Char('?');
         i = end - 1;
     }

@@ -8,6 +8,7 @@
 #include "DateUtils.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <memory>
@@ -118,7 +119,8 @@ public:
     bool IsEqual(const TParams &other) const;
     // The SQL text with each ":name" parameter (outside quotes; "::" stays a colon) turned
     // into "?"; with doCreate the list is rebuilt with one parameter per name, in order.
-    QString ParseSQL(const QString &sql, bool doCreate);
+    // occurrences, when given, receives the name of each "?" in order.
+    QString ParseSQL(const QString &sql, bool doCreate, QStringList *occurrences = nullptr);
 
 private:
     std::vector<std::unique_ptr<TParam>> m_items;

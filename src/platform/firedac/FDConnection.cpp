@@ -1,25 +1,59 @@
 #include "FDConnection.h"
 
 #include "DataTypes.h"
+#include "FDCatalogue.h"
+#include "FDConnectionDefs.h"
+#include "FDConsts.h"
+#include "FirebirdDatabase.h"
+#include "IniFiles.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
 
-const QString FirebirdDriver = QStringLiteral("FB");
+struct TDriverInfo
+{
+    const char *Id;
+    const char *QtDriver;
+    TFDDriverKind Kind;
+};
+
+constexpr TDriverInfo Drivers[] = {
+    {"FB", "QIBASE", dkFirebird},
+    {"IB", "QIBASE", dkFirebird},
+    {"MSSQL", "QODBC", dkMSSQL},
+};
+
+// SQL Server's statement per isolation level, in TFDTxIsolation order; none for unspecified.
+constexpr const char *SqlServerIsolation[] = {
+    nullptr,
+    "SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED",
+    "SET TRANSACTION ISOLATION LEVEL READ COMMITTED",
+    "SET TRANSACTION ISOLATION LEVEL REPEATABLE READ",
+    "SET TRANSACTION ISOLATION LEVEL SNAPSHOT",
+    "SET TRANSACTION ISOLATION LEVEL SERIALIZABLE",
+};
+
+const QString DefaultODBCDriver = QStringLiteral("ODBC Driver 18 for SQL Server");
+const QString DefaultUser = QStringLiteral("SYSDBA");
+
+const TDriverInfo *FindDriver(const QString &driverName)
+{
+    for (const TDriverInfo &driver : Drivers) {
+        if (driverName.compare(QLatin1String(driver.Id), Qt::CaseInsensitive) == 0)
+            return &driver;
+    }
+    return nullptr;
+}
 
 int &ConnectionCounter()
 {
     static int counter = 0;
     return counter;
-}
-
-QString DriverMessage(const QSqlError &error)
-{
-    const QString text = error.databaseText().trimmed();
-    return text.isEmpty() ? error.text().trimmed() : text;
 }
 
 bool IsDataStatement(const QString &sql)
@@ -32,17 +66,84 @@ bool IsDataStatement(const QString &sql)
     return false;
 }
 
-QString ClosedConnectionMessage()
+bool IsQuery(const QString &sql)
 {
-    return QStringLiteral("Cannot perform this operation on a closed connection");
+    const QString text = sql.trimmed();
+    return text.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive)
+           || text.startsWith(QLatin1String("WITH"), Qt::CaseInsensitive);
 }
 
-QString DriverNotAvailableMessage()
+[[noreturn]] void DriverNotAvailable(const QString &driverName, const QString &reason)
 {
-    return QStringLiteral("The database driver \"%1\" is not available");
+    DatabaseError(SDriverNotAvailable().arg(driverName, reason));
+}
+
+// An ODBC value in braces: a closing brace inside is doubled.
+QString Braced(const QString &value)
+{
+    QString text = value;
+    return QLatin1Char('{') + text.replace(QLatin1Char('}'), QLatin1String("}}")) + QLatin1Char('}');
+}
+
+// A database named with "host:" or "host/port:" is served; a lone letter before ":" is a
+// drive letter.
+bool NamesServer(const QString &database)
+{
+    const qsizetype colon = database.indexOf(QLatin1Char(':'));
+    return colon > 1;
+}
+
+QStringList ODBCInstFiles()
+{
+    const QString folder = qEnvironmentVariable("ODBCSYSINI", QStringLiteral("/etc"));
+    const QString name = qEnvironmentVariable("ODBCINSTINI", QStringLiteral("odbcinst.ini"));
+    return {QDir(folder).filePath(name), QDir::home().filePath(QStringLiteral(".odbcinst.ini"))};
 }
 
 } // namespace
+
+QString DriverMessage(const QSqlError &error)
+{
+    const QString text = error.databaseText().trimmed();
+    return text.isEmpty() ? error.text().trimmed() : text;
+}
+
+TFDDriverKind DriverKindOf(const QString &driverName)
+{
+    const TDriverInfo *driver = FindDriver(driverName);
+    return driver ? driver->Kind : dkNone;
+}
+
+QString BuildODBCConnectionString(const TStrings &params)
+{
+    const QString driver = params.Values(QStringLiteral("ODBCDriver"));
+    QString text = QStringLiteral("DRIVER=") + Braced(driver.isEmpty() ? DefaultODBCDriver : driver) + QLatin1Char(';');
+    const struct
+    {
+        const char *Key;
+        const char *Param;
+    } parts[] = {{"SERVER", "Server"}, {"DATABASE", "Database"}, {"UID", "User_Name"}, {"PWD", "Password"}};
+    for (const auto &part : parts) {
+        const QString value = params.Values(QLatin1String(part.Param));
+        if (!value.isEmpty())
+            text += QLatin1String(part.Key) + QLatin1Char('=') + Braced(value) + QLatin1Char(';');
+    }
+    if (params.Values(QStringLiteral("OSAuthent")).compare(QLatin1String("Yes"), Qt::CaseInsensitive) == 0)
+        text += QStringLiteral("Trusted_Connection=yes;");
+    const QString advanced = params.Values(QStringLiteral("ODBCAdvanced"));
+    if (!advanced.isEmpty())
+        text += advanced;
+    return text;
+}
+
+bool IsODBCDriverInstalled(const QString &driverName)
+{
+    for (const QString &fileName : ODBCInstFiles()) {
+        if (QFileInfo::exists(fileName) && TMemIniFile(fileName).SectionExists(driverName))
+            return true;
+    }
+    return false;
+}
 
 TFDConnection::TFDConnection(TComponent *owner)
     : TComponent(owner), m_connectionName(QStringLiteral("hv-fdconnection-%1").arg(++ConnectionCounter()))
@@ -51,6 +152,7 @@ TFDConnection::TFDConnection(TComponent *owner)
 
 TFDConnection::~TFDConnection()
 {
+    m_catalogue.reset();
     if (QSqlDatabase::contains(m_connectionName)) {
         {
             QSqlDatabase database = QSqlDatabase::database(m_connectionName, false);
@@ -60,11 +162,50 @@ TFDConnection::~TFDConnection()
     }
 }
 
+QString TFDConnection::DriverName() const
+{
+    return m_driverName.isEmpty() ? ResultParam(QStringLiteral("DriverID")) : m_driverName;
+}
+
 void TFDConnection::SetDriverName(const QString &name)
 {
     if (Connected())
         Close();
     m_driverName = name;
+}
+
+void TFDConnection::SetConnectionDefName(const QString &name)
+{
+    if (Connected())
+        Close();
+    m_connectionDefName = name;
+}
+
+void TFDConnection::GetResultParams(TStrings &params) const
+{
+    params.Clear();
+    if (!m_connectionDefName.isEmpty())
+        FDManager().GetConnectionDefParams(m_connectionDefName, params);
+    for (int i = 0; i < m_params.Count(); ++i) {
+        const QString name = m_params.Names(i);
+        if (name.isEmpty())
+            continue;
+        const int index = params.IndexOfName(name);
+        if (index >= 0)
+            params.Put(index, m_params.Get(i));
+        else
+            params.Add(m_params.Get(i));
+    }
+}
+
+QString TFDConnection::ResultParam(const QString &name) const
+{
+    const QString own = m_params.Values(name);
+    if (!own.isEmpty() || m_connectionDefName.isEmpty())
+        return own;
+    TStringList params;
+    FDManager().GetConnectionDefParams(m_connectionDefName, params);
+    return params.Values(name);
 }
 
 bool TFDConnection::Connected() const
@@ -84,27 +225,70 @@ void TFDConnection::SetConnected(bool value)
 
 void TFDConnection::DoConnect()
 {
-    if (m_driverName.compare(FirebirdDriver, Qt::CaseInsensitive) != 0)
-        DatabaseError(DriverNotAvailableMessage().arg(m_driverName));
+    CatalogueChanged();
+    TStringList params;
+    GetResultParams(params);
+    const QString driverName = DriverName();
+    const TDriverInfo *driver = FindDriver(driverName);
+    if (!driver)
+        DriverNotAvailable(driverName, SNoQtDriverForKind());
+    if (!QSqlDatabase::isDriverAvailable(QLatin1String(driver->QtDriver)))
+        DriverNotAvailable(driverName, SQtDriverNotInstalled().arg(QLatin1String(driver->QtDriver)));
+    if (driver->Kind == dkMSSQL) {
+        const QString odbcDriver = params.Values(QStringLiteral("ODBCDriver"));
+        const QString name = odbcDriver.isEmpty() ? DefaultODBCDriver : odbcDriver;
+        if (!IsODBCDriverInstalled(name))
+            DriverNotAvailable(driverName, SODBCDriverNotInstalled().arg(name));
+    }
+    if (m_loginPrompt && OnLogin)
+        OnLogin(this, params);
+    OpenDatabase(params);
+    ApplyIsolation();
+}
+
+void TFDConnection::OpenDatabase(const TStrings &params)
+{
     if (QSqlDatabase::contains(m_connectionName))
         QSqlDatabase::removeDatabase(m_connectionName);
-    QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), m_connectionName);
-    const QString server = m_params.Values(QStringLiteral("Server"));
-    const QString port = m_params.Values(QStringLiteral("Port"));
-    const QString file = m_params.Values(QStringLiteral("Database"));
-    // Without a server the embedded engine opens the file itself.
-    database.setDatabaseName(server.isEmpty() ? file : server + (port.isEmpty() ? QString() : QLatin1Char('/') + port)
-                                                           + QLatin1Char(':') + file);
-    const QString user = m_params.Values(QStringLiteral("User_Name"));
-    database.setUserName(user.isEmpty() ? QStringLiteral("SYSDBA") : user);
-    database.setPassword(m_params.Values(QStringLiteral("Password")));
-    database.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+    const TDriverInfo *driver = FindDriver(DriverName());
+    QSqlDatabase database = QSqlDatabase::addDatabase(QLatin1String(driver->QtDriver), m_connectionName);
+    const QString password = params.Values(QStringLiteral("Password"));
+    if (driver->Kind == dkMSSQL) {
+        database.setDatabaseName(BuildODBCConnectionString(params));
+    } else {
+        const QString server = params.Values(QStringLiteral("Server"));
+        const QString port = params.Values(QStringLiteral("Port"));
+        const QString file = params.Values(QStringLiteral("Database"));
+        const QString user = params.Values(QStringLiteral("User_Name"));
+        const bool embedded = server.isEmpty() && !NamesServer(file);
+        if (embedded && !QFileInfo::exists(file)
+            && params.Values(QStringLiteral("CreateDatabase")).compare(QLatin1String("Yes"), Qt::CaseInsensitive) == 0)
+            CreateFirebirdDatabase(file, user.isEmpty() ? DefaultUser : user);
+        // Without a server the embedded engine opens the file itself.
+        database.setDatabaseName(server.isEmpty() ? file
+                                                  : server + (port.isEmpty() ? QString() : QLatin1Char('/') + port)
+                                                        + QLatin1Char(':') + file);
+        database.setUserName(user.isEmpty() ? DefaultUser : user);
+        database.setPassword(password);
+        database.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+    }
     if (!database.open())
-        DatabaseError(DriverMessage(database.lastError()));
+        DatabaseError(MaskSecret(DriverMessage(database.lastError()), password));
+}
+
+void TFDConnection::ApplyIsolation()
+{
+    // Firebird's driver takes no isolation of its own: its transactions read committed.
+    if (DriverKind() != dkMSSQL || !SqlServerIsolation[m_isolation])
+        return;
+    QSqlQuery query(Database());
+    if (!query.exec(QLatin1String(SqlServerIsolation[m_isolation])))
+        DatabaseError(DriverMessage(query.lastError()));
 }
 
 void TFDConnection::DoDisconnect()
 {
+    CatalogueChanged();
     QSqlDatabase database = Database();
     if (m_inTransaction)
         database.rollback();
@@ -115,7 +299,7 @@ void TFDConnection::DoDisconnect()
 void TFDConnection::CheckConnected() const
 {
     if (!Connected())
-        DatabaseError(ClosedConnectionMessage());
+        DatabaseError(SClosedConnection());
 }
 
 QSqlDatabase TFDConnection::Database() const
@@ -123,9 +307,18 @@ QSqlDatabase TFDConnection::Database() const
     return QSqlDatabase::database(m_connectionName, false);
 }
 
+void TFDConnection::ExecPrepared(QSqlQuery &query)
+{
+    if (!IsQuery(query.lastQuery()))
+        CatalogueChanged();
+    if (!query.exec())
+        DatabaseError(DriverMessage(query.lastError()));
+}
+
 int TFDConnection::ExecSQL(const QString &sql)
 {
     CheckConnected();
+    CatalogueChanged();
     QSqlQuery query(Database());
     if (!query.exec(sql))
         DatabaseError(DriverMessage(query.lastError()));
@@ -172,6 +365,24 @@ void TFDConnection::Rollback()
         return;
     QSqlDatabase database = Database();
     m_inTransaction = false;
+    CatalogueChanged();
     if (!database.rollback())
         DatabaseError(DriverMessage(database.lastError()));
+}
+
+TFDCatalogue &TFDConnection::Catalogue()
+{
+    if (!m_catalogue)
+        m_catalogue = std::make_unique<TFDCatalogue>(*this, m_catalogueStatements);
+    return *m_catalogue;
+}
+
+int TFDConnection::CatalogueStatementCount() const
+{
+    return m_catalogueStatements;
+}
+
+void TFDConnection::CatalogueChanged()
+{
+    m_catalogue.reset();
 }

@@ -1,0 +1,403 @@
+#include "FDDataSet.h"
+
+#include "ClientDataStore.h"
+#include "DBConsts.h"
+#include "DateUtils.h"
+#include "FDCatalogue.h"
+#include "FDConsts.h"
+#include "FDIdentifiers.h"
+#include "FieldDefs.h"
+#include "FmtBcd.h"
+#include "Variants.h"
+
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+// The Firebird column kinds as its driver reports them in QSqlField::typeID.
+enum TFirebirdSqlType { fbVarying = 448, fbText = 452, fbLong = 496, fbShort = 500, fbBlob = 520, fbInt64 = 580 };
+
+// A column the catalogue does not know (an expression, a join), typed from the driver.
+TFDCatalogueColumn DriverColumn(const QSqlField &field)
+{
+    TFDCatalogueColumn column;
+    column.Name = field.name();
+    const int nativeType = field.typeID() & ~1;
+    switch (field.metaType().id()) {
+    case QMetaType::Int: column.DataType = nativeType == fbShort ? ftSmallint : ftInteger; break;
+    case QMetaType::LongLong: column.DataType = ftLargeint; break;
+    case QMetaType::Double: column.DataType = ftFloat; break;
+    case QMetaType::Bool: column.DataType = ftBoolean; break;
+    case QMetaType::QDate: column.DataType = ftDate; break;
+    case QMetaType::QTime: column.DataType = ftTime; break;
+    case QMetaType::QDateTime: column.DataType = ftTimeStamp; break;
+    case QMetaType::QByteArray: column.DataType = ftBlob; break;
+    default:
+        if (nativeType == fbShort || nativeType == fbLong || nativeType == fbInt64) {
+            // Decimals come as exact texts.
+            column.DataType = ftFMTBcd;
+            column.Precision = 18;
+            column.Size = std::max(0, field.precision());
+        } else if (nativeType == fbBlob) {
+            column.DataType = ftMemo;
+        } else {
+            column.DataType = nativeType == fbText ? ftFixedChar : ftString;
+            column.Size = std::max(1, field.length());
+        }
+    }
+    return column;
+}
+
+QString TextOf(const QVariant &value)
+{
+    return value.metaType().id() == QMetaType::QByteArray ? QString::fromUtf8(value.toByteArray()) : value.toString();
+}
+
+// A driver value as the field of that type keeps it.
+QVariant StoredValue(const QVariant &value, const TFDCatalogueColumn &column)
+{
+    if (value.isNull() || !value.isValid())
+        return QVariant();
+    switch (column.DataType) {
+    case ftSmallint: case ftInteger: return value.toInt();
+    case ftLargeint: return value.toLongLong();
+    case ftFloat: case ftCurrency: return value.toDouble();
+    case ftBoolean: return value.toBool();
+    case ftDate: return VarFromDateTime(QDateToDateTime(value.toDate()));
+    case ftTime: return VarFromDateTime(QTimeToDateTime(value.toTime()));
+    case ftDateTime: case ftTimeStamp: return VarFromDateTime(QDateTimeToDateTime(value.toDateTime()));
+    case ftBlob: case ftBytes: case ftVarBytes: return value.toByteArray();
+    case ftFMTBcd: {
+        QString text;
+        if (!TryNormalizeBcdText(value.toString(), text))
+            return QVariant();
+        return text;
+    }
+    case ftMemo: case ftString: return TextOf(value);
+    // The driver pads fixed texts to their length in bytes.
+    case ftFixedChar: return TextOf(value).left(column.Size);
+    default: return value;
+    }
+}
+
+// A field value as the driver binds it: exact decimals as text, date-times as Qt's.
+QVariant BindValue(const QVariant &value, TFieldType type)
+{
+    if (VarIsNull(value) || VarIsEmpty(value))
+        return QVariant();
+    switch (type) {
+    case ftDate: return VarToDateTime(value) == 0 ? QVariant() : QVariant(DateTimeToQDateTime(VarToDateTime(value)).date());
+    case ftTime: return DateTimeToQDateTime(VarToDateTime(value)).time();
+    case ftDateTime: case ftTimeStamp: return DateTimeToQDateTime(VarToDateTime(value));
+    case ftFMTBcd: return value.toString();
+    default: return value;
+    }
+}
+
+QString Conditions(const QStringList &keys)
+{
+    QStringList parts;
+    for (const QString &key : keys)
+        parts << key + QStringLiteral(" = ?");
+    return parts.join(QStringLiteral(" AND "));
+}
+
+} // namespace
+
+void AddCatalogueFieldDef(TFieldDefs &defs, const TFDCatalogueColumn &column)
+{
+    TFieldDef *def = defs.AddFieldDef();
+    def->SetName(column.Name);
+    def->SetDataType(column.DataType);
+    def->SetSize(column.Size);
+    def->SetPrecision(column.Precision);
+    def->SetFieldNo(defs.Count());
+}
+
+// --- TFDDataSet
+
+TFDDataSet::TFDDataSet(TComponent *owner) : TClientDataSet(owner)
+{
+}
+
+void TFDDataSet::SetConnection(TFDConnection *connection)
+{
+    CheckInactive();
+    m_connection = connection;
+}
+
+TFDConnection *TFDDataSet::CheckedConnection() const
+{
+    if (!m_connection)
+        DatabaseError(SNoConnection().arg(Name()));
+    if (!m_connection->Connected()) {
+        if (!m_connection->ResourceOptions().AutoConnect)
+            DatabaseError(SNoConnection().arg(Name()));
+        m_connection->Open();
+    }
+    return m_connection;
+}
+
+void TFDDataSet::PrepareQuery(QSqlQuery &query, const QString &text, const TParams *params) const
+{
+    TParams parser;
+    QStringList occurrences;
+    const QString statement = parser.ParseSQL(text, false, &occurrences);
+    query.setForwardOnly(true);
+    query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!query.prepare(statement))
+        DatabaseError(DriverMessage(query.lastError()), const_cast<TFDDataSet *>(this));
+    for (int i = 0; i < occurrences.size(); ++i) {
+        const TParam *param = params ? params->FindParam(occurrences[i]) : nullptr;
+        if (!param)
+            DatabaseError(SParameterNotFound().arg(occurrences[i]), const_cast<TFDDataSet *>(this));
+        query.bindValue(i, BindValue(param->Value(), param->DataType()));
+    }
+}
+
+void TFDDataSet::FetchRows()
+{
+    const QString text = SelectText();
+    if (text.trimmed().isEmpty())
+        DatabaseError(SCommandTextEmpty().arg(Name()));
+    TFDConnection *connection = CheckedConnection();
+    QSqlQuery query(connection->Database());
+    PrepareQuery(query, text, SelectParams());
+    connection->ExecPrepared(query);
+    const QSqlRecord record = query.record();
+    const QString table = UpdateTableName();
+    const auto catalogued = table.isEmpty() || !IsPlainSQLIdentifier(table, true)
+                                ? std::vector<const TFDCatalogueColumn *>()
+                                : connection->Catalogue().Columns(table);
+    std::vector<TFDCatalogueColumn> columns;
+    std::vector<TCdsFieldInfo> infos;
+    for (int i = 0; i < record.count(); ++i) {
+        const auto known = std::find_if(catalogued.begin(), catalogued.end(), [&](const TFDCatalogueColumn *column) {
+            return column->Name.compare(record.fieldName(i), Qt::CaseInsensitive) == 0;
+        });
+        TFDCatalogueColumn column = known != catalogued.end() ? **known : DriverColumn(record.field(i));
+        column.Name = record.fieldName(i);
+        infos.push_back({column.Name, column.DataType, column.Size, column.Precision, TFieldAttributes()});
+        columns.push_back(std::move(column));
+    }
+    auto store = std::make_unique<TClientDataStore>(std::move(infos));
+    while (query.next()) {
+        QVector<QVariant> row(record.count());
+        for (int i = 0; i < record.count(); ++i)
+            row[i] = StoredValue(query.value(i), columns[std::size_t(i)]);
+        store->Load(std::move(row));
+    }
+    if (query.lastError().isValid())
+        DatabaseError(DriverMessage(query.lastError()), this);
+    SetStore(std::move(store));
+}
+
+void TFDDataSet::InternalOpen()
+{
+    if (!Store())
+        FetchRows();
+    TClientDataSet::InternalOpen();
+}
+
+void TFDDataSet::InternalPost()
+{
+    TClientDataSet::InternalPost();
+    if (!m_cachedUpdates)
+        ApplyChanges(0, true);
+}
+
+void TFDDataSet::InternalDelete()
+{
+    TClientDataSet::InternalDelete();
+    if (!m_cachedUpdates)
+        ApplyChanges(0, true);
+}
+
+int TFDDataSet::ApplyUpdates(int maxErrors)
+{
+    CheckBrowseMode();
+    return ApplyChanges(maxErrors, false);
+}
+
+int TFDDataSet::ApplyChanges(int maxErrors, bool raiseFirstError)
+{
+    TClientDataStore *store = Store();
+    if (!store || !store->HasChanges())
+        return 0;
+    const QString table = UpdateTableName();
+    if (table.isEmpty())
+        DatabaseError(SNoUpdateTable().arg(Name()));
+    TFDConnection *connection = CheckedConnection();
+    const QStringList keys = m_keyFields.isEmpty() ? connection->Catalogue().PrimaryKeyFields(table)
+                                                   : m_keyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    if (keys.isEmpty())
+        DatabaseError(SNoKeyFields().arg(Name(), table));
+    const TUpdateCommands commands = UpdateCommands(*store, table, keys);
+    const bool ownTransaction = !connection->InTransaction();
+    if (ownTransaction)
+        connection->StartTransaction();
+    std::vector<qint32> applied;
+    int errors = 0;
+    try {
+        for (const TClientDataStore::TPendingChange &change : store->PendingChanges()) {
+            if (ApplyChange(*connection, commands, change, raiseFirstError)) {
+                applied.push_back(change.Id);
+                continue;
+            }
+            ++errors;
+            if (maxErrors >= 0 && errors > maxErrors)
+                break;
+        }
+        if (ownTransaction)
+            connection->Commit();
+    } catch (...) {
+        if (ownTransaction && connection->Connected())
+            connection->Rollback();
+        throw;
+    }
+    store->MergeChanges(applied);
+    StoreChanged();
+    return errors;
+}
+
+TFDDataSet::TUpdateCommands TFDDataSet::UpdateCommands(const TClientDataStore &store, const QString &table,
+                                                       const QStringList &keys) const
+{
+    CheckSQLIdentifier(table, true);
+    TUpdateCommands commands;
+    QStringList names;
+    QStringList assignments;
+    for (const TCdsFieldInfo &field : store.Fields()) {
+        CheckSQLIdentifier(field.Name);
+        names << field.Name;
+        assignments << field.Name + QStringLiteral(" = ?");
+        commands.FieldTypes.push_back(field.DataType);
+    }
+    for (const QString &key : keys) {
+        CheckSQLIdentifier(key);
+        const int slot = store.SlotOf(key);
+        if (slot < 0)
+            DatabaseError(SFieldNotFound().arg(key), const_cast<TFDDataSet *>(this));
+        commands.KeySlots.push_back(slot);
+    }
+    commands.Insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                          .arg(table, names.join(QStringLiteral(", ")),
+                               QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+    commands.Update =
+        QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, assignments.join(QStringLiteral(", ")), Conditions(keys));
+    commands.Delete = QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, Conditions(keys));
+    commands.Table = table;
+    return commands;
+}
+
+bool TFDDataSet::ApplyChange(TFDConnection &connection, const TUpdateCommands &commands,
+                             const TClientDataStore::TPendingChange &change, bool raiseError)
+{
+    QSqlQuery query(connection.Database());
+    query.prepare(change.Kind == usInserted ? commands.Insert : change.Kind == usModified ? commands.Update : commands.Delete);
+    int position = 0;
+    if (change.NewValues) {
+        for (std::size_t i = 0; i < commands.FieldTypes.size(); ++i)
+            query.bindValue(position++, BindValue((*change.NewValues)[qsizetype(i)], commands.FieldTypes[i]));
+    }
+    if (change.OldValues) {
+        for (const int slot : commands.KeySlots)
+            query.bindValue(position++, BindValue((*change.OldValues)[slot], commands.FieldTypes[std::size_t(slot)]));
+    }
+    TFDErrorAction action = eaApplied;
+    try {
+        connection.ExecPrepared(query);
+        // A row that is gone, or whose key changed meanwhile, is not silently lost.
+        if (change.Kind != usInserted && query.numRowsAffected() == 0)
+            DatabaseError(SUpdateRowNotFound().arg(Name(), commands.Table));
+    } catch (const EDatabaseError &error) {
+        if (raiseError)
+            throw;
+        action = eaFail;
+        if (OnUpdateError)
+            OnUpdateError(this, error, change.Kind, action);
+    }
+    return action == eaApplied;
+}
+
+// --- TFDQuery
+
+TFDQuery::TFDQuery(TComponent *owner) : TFDDataSet(owner)
+{
+}
+
+TParams &TFDQuery::Params()
+{
+    const QString text = m_sql.Text();
+    if (text != m_parsedText) {
+        TParams previous;
+        previous.Assign(m_params);
+        m_params.ParseSQL(text, true);
+        m_params.AssignValues(previous);
+        m_parsedText = text;
+    }
+    return m_params;
+}
+
+QString TFDQuery::UpdateTableName() const
+{
+    const QString own = TFDDataSet::UpdateTableName();
+    if (!own.isEmpty())
+        return own;
+    static const QRegularExpression singleTable(
+        QStringLiteral("^\\s*SELECT\\b.*?\\bFROM\\s+([A-Za-z_][A-Za-z0-9_$.]*)\\s*(?:$|;|\\bWHERE\\b|\\bORDER\\b|\\bGROUP\\b)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = singleTable.match(m_sql.Text());
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+void TFDQuery::ExecSQL()
+{
+    const QString text = m_sql.Text();
+    if (text.trimmed().isEmpty())
+        DatabaseError(SCommandTextEmpty().arg(Name()));
+    TFDConnection *connection = CheckedConnection();
+    QSqlQuery query(connection->Database());
+    PrepareQuery(query, text, &Params());
+    connection->ExecPrepared(query);
+    m_rowsAffected = query.numRowsAffected();
+}
+
+// --- TFDTable
+
+TFDTable::TFDTable(TComponent *owner) : TFDDataSet(owner)
+{
+}
+
+void TFDTable::SetTableName(const QString &name)
+{
+    if (!name.isEmpty())
+        CheckSQLIdentifier(name, true);
+    CheckInactive();
+    m_tableName = name;
+    FieldDefs().SetUpdated(false);
+}
+
+QString TFDTable::SelectText() const
+{
+    CheckSQLIdentifier(m_tableName, true);
+    return QStringLiteral("SELECT * FROM ") + m_tableName;
+}
+
+void TFDTable::InternalInitFieldDefs()
+{
+    if (Store()) {
+        TFDDataSet::InternalInitFieldDefs();
+        return;
+    }
+    CheckSQLIdentifier(m_tableName, true);
+    TFDConnection *connection = CheckedConnection();
+    FieldDefs().Clear();
+    for (const TFDCatalogueColumn *column : connection->Catalogue().Columns(m_tableName))
+        AddCatalogueFieldDef(FieldDefs(), *column);
+}
