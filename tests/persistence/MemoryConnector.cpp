@@ -24,6 +24,8 @@ void TMemoryBroker::FailIfAsked()
     if (m_failures <= 0)
         return;
     --m_failures;
+    if (PlainFailures)
+        throw Exception(m_failureMessage);
     throw EVorantError(m_failureMessage);
 }
 

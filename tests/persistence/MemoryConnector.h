@@ -22,8 +22,10 @@ public:
         int UpdateCount = 0;
     };
 
-    // The next count calls (of any step) raise EVorantError with the message.
+    // The next count calls (of any step) raise EVorantError with the message, or the plain
+    // Exception when PlainFailures is set.
     void FailNext(int count, const QString &message = QStringLiteral("disk full"));
+    bool PlainFailures = false;
 
     bool Holds(const QString &className, const QString &id) const;
     void Remove(const QString &className, const QString &id);

@@ -59,6 +59,41 @@ TEST_F(VorantConnector, CacheWalksIdsInOrdinalOrder)
     EXPECT_EQ(ErrorMessageOf([&] { Store()->Items(-1); }), QStringLiteral("Indice fuori dai limiti (-1)"));
 }
 
+TEST_F(VorantConnector, CacheEnumeratorWalksInIdOrderAndStaysEnded)
+{
+    TVorantCache empty;
+    TVorantCacheEnumerator none(empty);
+    EXPECT_FALSE(none.HasNext());
+    EXPECT_EQ(none.Next(), nullptr);
+    EXPECT_EQ(none.Next(), nullptr);
+
+    TVorantRef<TTestItem> second = StoredItem(QStringLiteral("K2"));
+    TVorantRef<TTestItem> first = StoredItem(QStringLiteral("K1"));
+    TVorantCacheEnumerator walk(Store()->Cache());
+    EXPECT_TRUE(walk.HasNext());
+    EXPECT_EQ(walk.Next(), first.Get());
+    EXPECT_TRUE(walk.HasNext());
+    EXPECT_EQ(walk.Next(), second.Get());
+    EXPECT_FALSE(walk.HasNext());
+    EXPECT_EQ(walk.Next(), nullptr);
+    EXPECT_FALSE(walk.HasNext());
+    EXPECT_EQ(walk.Next(), nullptr);
+    walk.Reset();
+    EXPECT_TRUE(walk.HasNext());
+    EXPECT_EQ(walk.Next(), first.Get());
+}
+
+TEST_F(VorantConnector, StoresAreAssignedInPlace)
+{
+    TVorantObjectStores stores;
+    TVorantObjectStore *store = stores.AddObjectStore();
+    TVorantObjectStore *other = stores.AddObjectStore();
+    stores.SetItems(0, other);
+    EXPECT_EQ(stores.Count(), 2);
+    EXPECT_EQ(stores.Items(0), store);
+    EXPECT_EQ(stores.FindObjectStore(&TTestItem::staticMetaObject), nullptr);
+}
+
 TEST_F(VorantConnector, CacheKeepsTheFirstObjectOfAnIdAndForgetsOnlyIt)
 {
     TVorantRef<TTestItem> first = StoredItem(QStringLiteral("X1"));
@@ -123,4 +158,38 @@ TEST_F(VorantConnector, BrokerWithoutConnectorRaises)
 {
     TMemoryBroker broker(nullptr);
     EXPECT_EQ(ErrorMessageOf([&] { broker.Connector(); }), QStringLiteral("Connettore non assegnato"));
+}
+
+// A broker failing with a plain Exception "disk full" on the next store of the item.
+static void ExpectWrappedDiskFull(TMemoryBroker &broker, TTestItem *item, const QString &id)
+{
+    broker.PlainFailures = true;
+    broker.FailNext(1, QStringLiteral("disk full"));
+    try {
+        item->Store();
+        FAIL() << "no error raised";
+    } catch (const EVorantError &error) {
+        EXPECT_EQ(error.Message(),
+                  QStringLiteral("Errore durante la memorizzazione dell'oggetto TTestItem('%1'): \"disk full\"").arg(id));
+        ASSERT_NE(error.InnerException(), nullptr);
+        EXPECT_EQ(error.InnerException()->ClassName(), QStringLiteral("Exception"));
+        EXPECT_EQ(error.InnerException()->Message(), QStringLiteral("disk full"));
+    }
+}
+
+TEST_F(VorantConnector, PlainBrokerFailureLeavesCacheAndPersistentIdAlone)
+{
+    TVorantRef<TTestItem> item = NewItem();
+    item->SetId(QStringLiteral("X1"));
+    ExpectWrappedDiskFull(Broker(), item.Get(), QStringLiteral("X1"));
+    EXPECT_EQ(item->PersistentId(), QString());
+    EXPECT_EQ(Store()->Count(), 0);
+
+    item->Store();
+    item->SetId(QStringLiteral("X2"));
+    ExpectWrappedDiskFull(Broker(), item.Get(), QStringLiteral("X2"));
+    EXPECT_EQ(item->PersistentId(), QStringLiteral("X1"));
+    EXPECT_EQ(Store()->Find(QStringLiteral("X1")), item.Get());
+    EXPECT_EQ(Store()->Find(QStringLiteral("X2")), nullptr);
+    EXPECT_EQ(Store()->Count(), 1);
 }
