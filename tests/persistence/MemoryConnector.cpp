@@ -1,6 +1,7 @@
 #include "MemoryConnector.h"
 
 #include "VorantObject.h"
+#include "VorantScheme.h"
 
 #include "Streams.h"
 
@@ -83,4 +84,9 @@ void TMemoryConnector::InternalCommitTransaction()
         return;
     FailCommit = false;
     throw EVorantError(QStringLiteral("commit failed"));
+}
+
+TVorantScheme *TMemoryConnector::InternalCreateScheme(TVorantModel *)
+{
+    return new TVorantScheme();
 }

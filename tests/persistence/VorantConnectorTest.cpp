@@ -1,4 +1,5 @@
 #include "ObjectFixtures.h"
+#include "VorantScheme.h"
 
 #include "TestSupport.h"
 
@@ -193,3 +194,131 @@ TEST_F(VorantConnector, PlainBrokerFailureLeavesCacheAndPersistentIdAlone)
     EXPECT_EQ(Store()->Find(QStringLiteral("X2")), nullptr);
     EXPECT_EQ(Store()->Count(), 1);
 }
+
+// ---------------------------------------------------------------------------------------
+// Transactions, queries and database building
+
+TEST_F(VorantConnector, NestedTransactionsReachTheStorageAtTheOutermostEndOnly)
+{
+    Connector.CommitTransaction();
+    EXPECT_EQ(Connector.CommitCalls, 0);
+    Connector.StartTransaction();
+    Connector.StartTransaction();
+    Connector.CommitTransaction();
+    EXPECT_TRUE(Connector.InTransaction());
+    EXPECT_EQ(Connector.StartCalls, 1);
+    EXPECT_EQ(Connector.CommitCalls, 0);
+    Connector.CommitTransaction();
+    EXPECT_FALSE(Connector.InTransaction());
+    EXPECT_EQ(Connector.CommitCalls, 1);
+}
+
+TEST_F(VorantConnector, RaisingStorageCommitLeavesARenamedObjectAsItWasEachTime)
+{
+    TVorantRef<TTestItem> item = StoredItem(QStringLiteral("X1"));
+    item->SetId(QStringLiteral("X2"));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        Connector.FailCommit = true;
+        EXPECT_EQ(ErrorMessageOf([&] { item->Store(); }), QStringLiteral("commit failed")) << attempt;
+        EXPECT_EQ(item->PersistentId(), QStringLiteral("X1")) << attempt;
+        EXPECT_TRUE(item->IsChanged()) << attempt;
+        EXPECT_EQ(Store()->Find(QStringLiteral("X1")), item.Get()) << attempt;
+        EXPECT_EQ(Store()->Find(QStringLiteral("X2")), nullptr) << attempt;
+        EXPECT_EQ(Connector.TransactedObjectCount(), 0) << attempt;
+    }
+}
+
+TEST_F(VorantConnector, ObjectsCountThroughEveryStoreInOrder)
+{
+    TVorantRef<TTestItem> second = StoredItem(QStringLiteral("B"));
+    TVorantRef<TTestItem> first = StoredItem(QStringLiteral("A"));
+    EXPECT_EQ(Connector.ObjectCount(), 2);
+    EXPECT_EQ(Connector.Objects(0), first.Get());
+    EXPECT_EQ(Connector.Objects(1), second.Get());
+    EXPECT_EQ(ErrorMessageOf([&] { Connector.Objects(2); }), QStringLiteral("Indice fuori dai limiti (2)"));
+    EXPECT_EQ(ErrorMessageOf([&] { Connector.Objects(-1); }), QStringLiteral("Indice fuori dai limiti (-1)"));
+}
+
+namespace {
+
+// A broker named TTestBroker that makes no query and builds as told.
+class TTestBroker : public TMemoryBroker
+{
+    Q_OBJECT
+
+public:
+    using TMemoryBroker::TMemoryBroker;
+    bool FailBuild = false;
+
+protected:
+    TVorantQuery *InternalCreateQuery() override { return nullptr; }
+    void InternalBuildDatabase(TVorantScheme *) override
+    {
+        if (FailBuild)
+            throw EVorantError(QStringLiteral("build failed"));
+    }
+};
+
+class TTestBrokerConnector : public TMemoryConnector
+{
+public:
+    TTestBroker *TestBroker() { return static_cast<TTestBroker *>(Broker()); }
+
+protected:
+    TVorantBroker *CreateBroker() override { return new TTestBroker(this); }
+};
+
+} // namespace
+
+TEST_F(VorantConnector, BrokerWithoutQueryOrCatalogSaysSo)
+{
+    TTestBrokerConnector connector;
+    EXPECT_EQ(ErrorMessageOf([&] { connector.CreateQuery(); }), QStringLiteral("Funzionalità non supportata"));
+    try {
+        connector.Broker()->ReadDatabaseScheme({});
+        FAIL() << "no error raised";
+    } catch (const EVorantError &) {
+        FAIL() << "the plain exception is expected";
+    } catch (const Exception &error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("Catalogo non definito per TTestBroker"));
+    }
+    EXPECT_FALSE(connector.Broker()->IsCatalogSupported());
+    std::unique_ptr<TVorantQuery> query(Connector.CreateQuery());
+    EXPECT_EQ(query->Connector(), &Connector);
+}
+
+TEST_F(VorantConnector, BuildDatabaseDisconnectsAfterAFailure)
+{
+    TTestBrokerConnector connector;
+    TVorantScheme *seen = nullptr;
+    connector.BeforeBuildDatabase = [&seen](TVorantConnector *, TVorantScheme *scheme) { seen = scheme; };
+    connector.SetIdSize(16);
+    connector.BuildDatabase(QList<TClass>{&TTestItem::staticMetaObject, nullptr});
+    EXPECT_NE(seen, nullptr);
+    EXPECT_EQ(connector.ConnectCalls, 1);
+    EXPECT_EQ(connector.DisconnectCalls, 1);
+    connector.TestBroker()->FailBuild = true;
+    EXPECT_EQ(ErrorMessageOf([&] { connector.BuildDatabase(); }), QStringLiteral("build failed"));
+    EXPECT_EQ(connector.DisconnectCalls, 2);
+    EXPECT_FALSE(connector.Connected());
+}
+
+TEST_F(VorantConnector, BuildStepsStartEnabledExceptDropsAndUnsupportedOnesRefuse)
+{
+    std::unique_ptr<TVorantDBBuildCommand> drop(Connector.Broker()->CreateDBBuildCommand(ctDropTable));
+    std::unique_ptr<TVorantDBBuildCommand> add(Connector.Broker()->CreateDBBuildCommand(ctAddField));
+    std::unique_ptr<TVorantDBBuildCommand> table(Connector.Broker()->CreateDBBuildCommand(ctAddTable));
+    EXPECT_FALSE(drop->Enabled());
+    EXPECT_TRUE(add->Enabled());
+    EXPECT_EQ(table->Connector(), &Connector);
+    try {
+        table->Execute();
+        FAIL() << "no error raised";
+    } catch (const EVorantDBBuildError &error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("Lo step \"TVorantUnsupportedDBBuildCommand [ctAddTable]\" di "
+                                                  "creazione del database non è supportato"));
+    }
+    EXPECT_EQ(ErrorMessageOf([] { VorantCheckConnection(nullptr); }), QStringLiteral("Connessione non assegnata"));
+}
+
+#include "VorantConnectorTest.moc"

@@ -273,4 +273,5 @@ void VorantPersistenceFinalize()
     registers.Notifiers.reset();
     VorantUnregisterStandardValidators();
     VorantFreeValidatorFactory();
+    VorantFreeConnectorClasses();
 }
