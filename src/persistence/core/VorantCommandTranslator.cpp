@@ -49,8 +49,15 @@ QString TVorantQueryCommand::ResultClassName() const
 
 TVorantAttributeMetadata *TVorantQueryCommand::PathAttributeMetadata(const QString &path) const
 {
-    const TVorantClassMetadata *current = ObjectClassMetadata();
-    QString currentName = current->Name();
+    const TVorantClassMetadata *classMetadata = ObjectClassMetadata();
+    return VorantPathAttributeMetadata(classMetadata, classMetadata->Name(), path);
+}
+
+TVorantAttributeMetadata *VorantPathAttributeMetadata(const TVorantClassMetadata *classMetadata,
+                                                      const QString &className, const QString &path)
+{
+    const TVorantClassMetadata *current = classMetadata;
+    QString currentName = className;
     TVorantAttributeMetadata *attribute = nullptr;
     for (const QString &part : path.split(QLatin1Char('.'))) {
         const QString name = part.trimmed();

@@ -123,5 +123,12 @@ private:
     TVorantVQLTranslator *m_translator;
 };
 
+// The metadata at the end of a dotted path from the class (named className, which may be
+// missing from the model), stepping into the object class of each single-object
+// attribute; EVorantError "Attributo '%s' non trovato per la classe %s " for a name the
+// current class lacks.
+TVorantAttributeMetadata *VorantPathAttributeMetadata(const TVorantClassMetadata *classMetadata,
+                                                      const QString &className, const QString &path);
+
 // The table hint for reading without locks: " WITH(NOLOCK)" for seMSSQL, else empty.
 QString VorantTableHint(TVorantSQLEngine sqlEngine);

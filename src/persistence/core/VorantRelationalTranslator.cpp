@@ -195,19 +195,7 @@ QString TVorantTranslationContext::QuoteString(const QString &text) const
 
 TVorantAttributeMetadata *TVorantTranslationContext::FindAttributeMetadata(const QString &pathText) const
 {
-    TVorantClassMetadata *current = m_objectClassMetadata;
-    QString currentName = m_objectClassName;
-    TVorantAttributeMetadata *attribute = nullptr;
-    for (const QString &name : PathNames(pathText)) {
-        attribute = current ? current->MemberMap()->Find(name) : nullptr;
-        if (!attribute)
-            throw EVorantError(SAttributeNotFound().arg(name, currentName));
-        if (attribute->Category() == acElement) {
-            currentName = attribute->ObjectClassName();
-            current = attribute->ObjectClassMetadata();
-        }
-    }
-    return attribute;
+    return VorantPathAttributeMetadata(m_objectClassMetadata, m_objectClassName, pathText);
 }
 
 TVorantTranslationContext::TResolvedPath TVorantTranslationContext::ResolvePath(const QString &pathText,
@@ -443,24 +431,27 @@ TVorantRelationalConnector *TVorantRelationalTranslator::Connector() const
     return query ? qobject_cast<TVorantRelationalConnector *>(query->Connector()) : nullptr;
 }
 
-QString TVorantRelationalTranslator::Delimiters() const
+TVorantCustomRelationalBroker *TVorantRelationalTranslator::Broker() const
 {
     TVorantRelationalConnector *connector = Connector();
-    TVorantCustomRelationalBroker *broker = connector ? connector->RelationalBroker() : nullptr;
+    return connector ? connector->RelationalBroker() : nullptr;
+}
+
+QString TVorantRelationalTranslator::Delimiters() const
+{
+    const TVorantCustomRelationalBroker *broker = Broker();
     return broker ? broker->SQLDelimiters() : QString();
 }
 
 QString TVorantRelationalTranslator::Quote() const
 {
-    TVorantRelationalConnector *connector = Connector();
-    TVorantCustomRelationalBroker *broker = connector ? connector->RelationalBroker() : nullptr;
+    const TVorantCustomRelationalBroker *broker = Broker();
     return broker ? broker->SQLQuote() : QStringLiteral("\"");
 }
 
 QString TVorantRelationalTranslator::Wildcard() const
 {
-    TVorantRelationalConnector *connector = Connector();
-    TVorantCustomRelationalBroker *broker = connector ? connector->RelationalBroker() : nullptr;
+    const TVorantCustomRelationalBroker *broker = Broker();
     return broker ? broker->SQLWildcard() : QStringLiteral("%");
 }
 

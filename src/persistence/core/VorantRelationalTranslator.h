@@ -17,6 +17,7 @@
 
 class TVorantAttributeMetadata;
 class TVorantClassMetadata;
+class TVorantCustomRelationalBroker;
 class TVorantCustomRelationalQuery;
 class TVorantQuery;
 class TVorantRelationalConnector;
@@ -239,6 +240,7 @@ protected:
 
 private:
     TVorantRelationalConnector *Connector() const;
+    TVorantCustomRelationalBroker *Broker() const;
     void WriteBurstColumns(TVorantTranslationContext &context, const QString &idTablePath,
                            TVorantVQLWriter &writer) const;
 
