@@ -184,3 +184,20 @@ TEST_F(VorantRelationalTranslator, ResultClassFollowsASingleObjectSpecifier)
     EXPECT_EQ(ErrorMessageOf([&] { command.PathAttributeMetadata(QStringLiteral("Module.Name")); }),
               QStringLiteral("Attributo 'Name' non trovato per la classe TGone "));
 }
+
+TEST_F(VorantRelationalTranslator, BurstLoadSelectsEveryStoredColumnAndNoLockAddsTheHint)
+{
+    TStatementQuery query(&Connector);
+    query.SetRequestedLoadMode(lmFullBurst);
+    query.SetCommand(QStringLiteral("SELECT * FROM TDemoTable"));
+    EXPECT_EQ(query.ActualLoadMode(), lmFullBurst);
+    EXPECT_EQ(query.Statement(), "SELECT t1.Class AS Class, t1.Id AS Id, t1.UpdateCount, t1.DX, t1.ModuleClass, "
+                                 "t1.ModuleId FROM XMLClasses t1 WHERE (t1.Class = \"TDemoTable\")");
+
+    Connector.SetReadObjectListWithNoLock(true);
+    Connector.SetSQLEngine(seMSSQL);
+    EXPECT_EQ(Statement(QStringLiteral("SELECT * FROM TDemoTable WHERE Module.Name = 'm'")),
+              "SELECT t1.Class AS Class, t1.Id AS Id FROM XMLClasses t1 WITH(NOLOCK) LEFT OUTER JOIN XMLModules t2 "
+              "WITH(NOLOCK) ON (t1.ModuleClass = t2.Class AND t1.ModuleId = t2.Id) WHERE (t1.Class = \"TDemoTable\") "
+              "AND (t2.Name = 'm')");
+}
