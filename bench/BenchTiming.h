@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <vector>
 
@@ -19,4 +20,10 @@ inline double BestOfRounds(int rounds, const std::function<void()> &work)
         times.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
     return *std::min_element(times.begin(), times.end());
+}
+
+// Prints a timing beside the baseline measured in the same run, with their ratio.
+inline void ReportAgainstBaseline(const char *what, double ms, double baseline)
+{
+    std::printf("%-52s %9.1f ms  (%.2f x baseline %.1f ms)\n", what, ms, ms / baseline, baseline);
 }
