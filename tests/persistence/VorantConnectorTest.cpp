@@ -228,6 +228,30 @@ TEST_F(VorantConnector, RaisingStorageCommitLeavesARenamedObjectAsItWasEachTime)
     }
 }
 
+TEST_F(VorantConnector, FailedStorageCommitRestoresEveryObjectOfTheTransaction)
+{
+    TVorantRef<TTestItem> first = StoredItem(QStringLiteral("F1"));
+    TVorantRef<TTestItem> second = StoredItem(QStringLiteral("S1"));
+    Connector.StartTransaction();
+    first->SetId(QStringLiteral("F2"));
+    first->Store();
+    second->SetId(QStringLiteral("S2"));
+    second->Store();
+    Connector.FailCommit = true;
+    EXPECT_EQ(ErrorMessageOf([&] { Connector.CommitTransaction(); }), QStringLiteral("commit failed"));
+    EXPECT_FALSE(Connector.InTransaction());
+    EXPECT_EQ(Connector.TransactedObjectCount(), 0);
+    EXPECT_EQ(first->PersistentId(), QStringLiteral("F1"));
+    EXPECT_EQ(second->PersistentId(), QStringLiteral("S1"));
+    EXPECT_EQ(Store()->Find(QStringLiteral("F1")), first.Get());
+    EXPECT_EQ(Store()->Find(QStringLiteral("S1")), second.Get());
+    EXPECT_EQ(Store()->Find(QStringLiteral("S2")), nullptr);
+    // The snapshots were taken down: the next failure restores again.
+    Connector.FailCommit = true;
+    EXPECT_EQ(ErrorMessageOf([&] { second->Store(); }), QStringLiteral("commit failed"));
+    EXPECT_EQ(second->PersistentId(), QStringLiteral("S1"));
+}
+
 TEST_F(VorantConnector, ObjectsCountThroughEveryStoreInOrder)
 {
     TVorantRef<TTestItem> second = StoredItem(QStringLiteral("B"));
