@@ -1,6 +1,7 @@
 #include "MemoryConnector.h"
 
 #include "VorantObject.h"
+#include "VorantScheme.h"
 
 #include "Streams.h"
 
@@ -24,6 +25,8 @@ void TMemoryBroker::FailIfAsked()
     if (m_failures <= 0)
         return;
     --m_failures;
+    if (PlainFailures)
+        throw Exception(m_failureMessage);
     throw EVorantError(m_failureMessage);
 }
 
@@ -81,4 +84,9 @@ void TMemoryConnector::InternalCommitTransaction()
         return;
     FailCommit = false;
     throw EVorantError(QStringLiteral("commit failed"));
+}
+
+TVorantScheme *TMemoryConnector::InternalCreateScheme(TVorantModel *)
+{
+    return new TVorantScheme();
 }

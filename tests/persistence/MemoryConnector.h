@@ -22,8 +22,10 @@ public:
         int UpdateCount = 0;
     };
 
-    // The next count calls (of any step) raise EVorantError with the message.
+    // The next count calls (of any step) raise EVorantError with the message, or the plain
+    // Exception when PlainFailures is set.
     void FailNext(int count, const QString &message = QStringLiteral("disk full"));
+    bool PlainFailures = false;
 
     bool Holds(const QString &className, const QString &id) const;
     void Remove(const QString &className, const QString &id);
@@ -65,9 +67,28 @@ public:
     // The next storage commit raises EVorantError "commit failed".
     bool FailCommit = false;
 
+    int ConnectCalls = 0;
+    int DisconnectCalls = 0;
+
 protected:
     TVorantBroker *CreateBroker() override { return new TMemoryBroker(this); }
+    bool GetConnected() const override { return m_connected; }
+    void InternalConnect() override
+    {
+        ++ConnectCalls;
+        m_connected = true;
+    }
+    void InternalDisconnect() override
+    {
+        ++DisconnectCalls;
+        m_connected = false;
+    }
+    // A scheme without tables.
+    TVorantScheme *InternalCreateScheme(TVorantModel *model) override;
     void InternalStartTransaction() override { ++StartCalls; }
     void InternalCommitTransaction() override;
     void InternalRollbackTransaction() override { ++RollbackCalls; }
+
+private:
+    bool m_connected = false;
 };

@@ -1,4 +1,5 @@
 #include "ObjectFixtures.h"
+#include "VorantScheme.h"
 
 #include "TestSupport.h"
 
@@ -57,6 +58,41 @@ TEST_F(VorantConnector, CacheWalksIdsInOrdinalOrder)
     EXPECT_EQ(Store()->Items(2), lowerA.Get());
     EXPECT_EQ(ErrorMessageOf([&] { Store()->Items(3); }), QStringLiteral("Indice fuori dai limiti (3)"));
     EXPECT_EQ(ErrorMessageOf([&] { Store()->Items(-1); }), QStringLiteral("Indice fuori dai limiti (-1)"));
+}
+
+TEST_F(VorantConnector, CacheEnumeratorWalksInIdOrderAndStaysEnded)
+{
+    TVorantCache empty;
+    TVorantCacheEnumerator none(empty);
+    EXPECT_FALSE(none.HasNext());
+    EXPECT_EQ(none.Next(), nullptr);
+    EXPECT_EQ(none.Next(), nullptr);
+
+    TVorantRef<TTestItem> second = StoredItem(QStringLiteral("K2"));
+    TVorantRef<TTestItem> first = StoredItem(QStringLiteral("K1"));
+    TVorantCacheEnumerator walk(Store()->Cache());
+    EXPECT_TRUE(walk.HasNext());
+    EXPECT_EQ(walk.Next(), first.Get());
+    EXPECT_TRUE(walk.HasNext());
+    EXPECT_EQ(walk.Next(), second.Get());
+    EXPECT_FALSE(walk.HasNext());
+    EXPECT_EQ(walk.Next(), nullptr);
+    EXPECT_FALSE(walk.HasNext());
+    EXPECT_EQ(walk.Next(), nullptr);
+    walk.Reset();
+    EXPECT_TRUE(walk.HasNext());
+    EXPECT_EQ(walk.Next(), first.Get());
+}
+
+TEST_F(VorantConnector, StoresAreAssignedInPlace)
+{
+    TVorantObjectStores stores;
+    TVorantObjectStore *store = stores.AddObjectStore();
+    TVorantObjectStore *other = stores.AddObjectStore();
+    stores.SetItems(0, other);
+    EXPECT_EQ(stores.Count(), 2);
+    EXPECT_EQ(stores.Items(0), store);
+    EXPECT_EQ(stores.FindObjectStore(&TTestItem::staticMetaObject), nullptr);
 }
 
 TEST_F(VorantConnector, CacheKeepsTheFirstObjectOfAnIdAndForgetsOnlyIt)
@@ -124,3 +160,189 @@ TEST_F(VorantConnector, BrokerWithoutConnectorRaises)
     TMemoryBroker broker(nullptr);
     EXPECT_EQ(ErrorMessageOf([&] { broker.Connector(); }), QStringLiteral("Connettore non assegnato"));
 }
+
+// A broker failing with a plain Exception "disk full" on the next store of the item.
+static void ExpectWrappedDiskFull(TMemoryBroker &broker, TTestItem *item, const QString &id)
+{
+    broker.PlainFailures = true;
+    broker.FailNext(1, QStringLiteral("disk full"));
+    try {
+        item->Store();
+        FAIL() << "no error raised";
+    } catch (const EVorantError &error) {
+        EXPECT_EQ(error.Message(),
+                  QStringLiteral("Errore durante la memorizzazione dell'oggetto TTestItem('%1'): \"disk full\"").arg(id));
+        ASSERT_NE(error.InnerException(), nullptr);
+        EXPECT_EQ(error.InnerException()->ClassName(), QStringLiteral("Exception"));
+        EXPECT_EQ(error.InnerException()->Message(), QStringLiteral("disk full"));
+    }
+}
+
+TEST_F(VorantConnector, PlainBrokerFailureLeavesCacheAndPersistentIdAlone)
+{
+    TVorantRef<TTestItem> item = NewItem();
+    item->SetId(QStringLiteral("X1"));
+    ExpectWrappedDiskFull(Broker(), item.Get(), QStringLiteral("X1"));
+    EXPECT_EQ(item->PersistentId(), QString());
+    EXPECT_EQ(Store()->Count(), 0);
+
+    item->Store();
+    item->SetId(QStringLiteral("X2"));
+    ExpectWrappedDiskFull(Broker(), item.Get(), QStringLiteral("X2"));
+    EXPECT_EQ(item->PersistentId(), QStringLiteral("X1"));
+    EXPECT_EQ(Store()->Find(QStringLiteral("X1")), item.Get());
+    EXPECT_EQ(Store()->Find(QStringLiteral("X2")), nullptr);
+    EXPECT_EQ(Store()->Count(), 1);
+}
+
+// ---------------------------------------------------------------------------------------
+// Transactions, queries and database building
+
+TEST_F(VorantConnector, NestedTransactionsReachTheStorageAtTheOutermostEndOnly)
+{
+    Connector.CommitTransaction();
+    EXPECT_EQ(Connector.CommitCalls, 0);
+    Connector.StartTransaction();
+    Connector.StartTransaction();
+    Connector.CommitTransaction();
+    EXPECT_TRUE(Connector.InTransaction());
+    EXPECT_EQ(Connector.StartCalls, 1);
+    EXPECT_EQ(Connector.CommitCalls, 0);
+    Connector.CommitTransaction();
+    EXPECT_FALSE(Connector.InTransaction());
+    EXPECT_EQ(Connector.CommitCalls, 1);
+}
+
+TEST_F(VorantConnector, RaisingStorageCommitLeavesARenamedObjectAsItWasEachTime)
+{
+    TVorantRef<TTestItem> item = StoredItem(QStringLiteral("X1"));
+    item->SetId(QStringLiteral("X2"));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        Connector.FailCommit = true;
+        EXPECT_EQ(ErrorMessageOf([&] { item->Store(); }), QStringLiteral("commit failed")) << attempt;
+        EXPECT_EQ(item->PersistentId(), QStringLiteral("X1")) << attempt;
+        EXPECT_TRUE(item->IsChanged()) << attempt;
+        EXPECT_EQ(Store()->Find(QStringLiteral("X1")), item.Get()) << attempt;
+        EXPECT_EQ(Store()->Find(QStringLiteral("X2")), nullptr) << attempt;
+        EXPECT_EQ(Connector.TransactedObjectCount(), 0) << attempt;
+    }
+}
+
+TEST_F(VorantConnector, FailedStorageCommitRestoresEveryObjectOfTheTransaction)
+{
+    TVorantRef<TTestItem> first = StoredItem(QStringLiteral("F1"));
+    TVorantRef<TTestItem> second = StoredItem(QStringLiteral("S1"));
+    Connector.StartTransaction();
+    first->SetId(QStringLiteral("F2"));
+    first->Store();
+    second->SetId(QStringLiteral("S2"));
+    second->Store();
+    Connector.FailCommit = true;
+    EXPECT_EQ(ErrorMessageOf([&] { Connector.CommitTransaction(); }), QStringLiteral("commit failed"));
+    EXPECT_FALSE(Connector.InTransaction());
+    EXPECT_EQ(Connector.TransactedObjectCount(), 0);
+    EXPECT_EQ(first->PersistentId(), QStringLiteral("F1"));
+    EXPECT_EQ(second->PersistentId(), QStringLiteral("S1"));
+    EXPECT_EQ(Store()->Find(QStringLiteral("F1")), first.Get());
+    EXPECT_EQ(Store()->Find(QStringLiteral("S1")), second.Get());
+    EXPECT_EQ(Store()->Find(QStringLiteral("S2")), nullptr);
+    // The snapshots were taken down: the next failure restores again.
+    Connector.FailCommit = true;
+    EXPECT_EQ(ErrorMessageOf([&] { second->Store(); }), QStringLiteral("commit failed"));
+    EXPECT_EQ(second->PersistentId(), QStringLiteral("S1"));
+}
+
+TEST_F(VorantConnector, ObjectsCountThroughEveryStoreInOrder)
+{
+    TVorantRef<TTestItem> second = StoredItem(QStringLiteral("B"));
+    TVorantRef<TTestItem> first = StoredItem(QStringLiteral("A"));
+    EXPECT_EQ(Connector.ObjectCount(), 2);
+    EXPECT_EQ(Connector.Objects(0), first.Get());
+    EXPECT_EQ(Connector.Objects(1), second.Get());
+    EXPECT_EQ(ErrorMessageOf([&] { Connector.Objects(2); }), QStringLiteral("Indice fuori dai limiti (2)"));
+    EXPECT_EQ(ErrorMessageOf([&] { Connector.Objects(-1); }), QStringLiteral("Indice fuori dai limiti (-1)"));
+}
+
+namespace {
+
+// A broker named TTestBroker that makes no query and builds as told.
+class TTestBroker : public TMemoryBroker
+{
+    Q_OBJECT
+
+public:
+    using TMemoryBroker::TMemoryBroker;
+    bool FailBuild = false;
+
+protected:
+    TVorantQuery *InternalCreateQuery() override { return nullptr; }
+    void InternalBuildDatabase(TVorantScheme *) override
+    {
+        if (FailBuild)
+            throw EVorantError(QStringLiteral("build failed"));
+    }
+};
+
+class TTestBrokerConnector : public TMemoryConnector
+{
+public:
+    TTestBroker *TestBroker() { return static_cast<TTestBroker *>(Broker()); }
+
+protected:
+    TVorantBroker *CreateBroker() override { return new TTestBroker(this); }
+};
+
+} // namespace
+
+TEST_F(VorantConnector, BrokerWithoutQueryOrCatalogSaysSo)
+{
+    TTestBrokerConnector connector;
+    EXPECT_EQ(ErrorMessageOf([&] { connector.CreateQuery(); }), QStringLiteral("Funzionalità non supportata"));
+    try {
+        connector.Broker()->ReadDatabaseScheme({});
+        FAIL() << "no error raised";
+    } catch (const EVorantError &) {
+        FAIL() << "the plain exception is expected";
+    } catch (const Exception &error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("Catalogo non definito per TTestBroker"));
+    }
+    EXPECT_FALSE(connector.Broker()->IsCatalogSupported());
+    std::unique_ptr<TVorantQuery> query(Connector.CreateQuery());
+    EXPECT_EQ(query->Connector(), &Connector);
+}
+
+TEST_F(VorantConnector, BuildDatabaseDisconnectsAfterAFailure)
+{
+    TTestBrokerConnector connector;
+    TVorantScheme *seen = nullptr;
+    connector.BeforeBuildDatabase = [&seen](TVorantConnector *, TVorantScheme *scheme) { seen = scheme; };
+    connector.SetIdSize(16);
+    connector.BuildDatabase(QList<TClass>{&TTestItem::staticMetaObject, nullptr});
+    EXPECT_NE(seen, nullptr);
+    EXPECT_EQ(connector.ConnectCalls, 1);
+    EXPECT_EQ(connector.DisconnectCalls, 1);
+    connector.TestBroker()->FailBuild = true;
+    EXPECT_EQ(ErrorMessageOf([&] { connector.BuildDatabase(); }), QStringLiteral("build failed"));
+    EXPECT_EQ(connector.DisconnectCalls, 2);
+    EXPECT_FALSE(connector.Connected());
+}
+
+TEST_F(VorantConnector, BuildStepsStartEnabledExceptDropsAndUnsupportedOnesRefuse)
+{
+    std::unique_ptr<TVorantDBBuildCommand> drop(Connector.Broker()->CreateDBBuildCommand(ctDropTable));
+    std::unique_ptr<TVorantDBBuildCommand> add(Connector.Broker()->CreateDBBuildCommand(ctAddField));
+    std::unique_ptr<TVorantDBBuildCommand> table(Connector.Broker()->CreateDBBuildCommand(ctAddTable));
+    EXPECT_FALSE(drop->Enabled());
+    EXPECT_TRUE(add->Enabled());
+    EXPECT_EQ(table->Connector(), &Connector);
+    try {
+        table->Execute();
+        FAIL() << "no error raised";
+    } catch (const EVorantDBBuildError &error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("Lo step \"TVorantUnsupportedDBBuildCommand [ctAddTable]\" di "
+                                                  "creazione del database non è supportato"));
+    }
+    EXPECT_EQ(ErrorMessageOf([] { VorantCheckConnection(nullptr); }), QStringLiteral("Connessione non assegnata"));
+}
+
+#include "VorantConnectorTest.moc"

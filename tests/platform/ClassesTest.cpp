@@ -159,3 +159,47 @@ TEST(Classes, ListTellsAddedDeletedAndExtractedItems)
     EXPECT_EQ(list.Events, expected);
     EXPECT_THROW(list.Items(0), EListError);
 }
+
+namespace {
+
+// Records the components whose removal it is told of.
+class TWatchingComponent : public TComponent
+{
+public:
+    using TComponent::TComponent;
+    QList<TComponent *> Removed;
+
+protected:
+    void Notification(TComponent *component, TOperation operation) override
+    {
+        if (operation == opRemove)
+            Removed.append(component);
+    }
+};
+
+} // namespace
+
+TEST(Classes, FreeNotificationTellsEachReceiverOnceUntilRemoved)
+{
+    TWatchingComponent watcher;
+    TWatchingComponent other;
+    auto *watched = new TComponent;
+    watched->FreeNotification(&watcher);
+    watched->FreeNotification(&watcher);
+    watched->FreeNotification(&other);
+    watched->RemoveFreeNotification(&other);
+    delete watched;
+    EXPECT_EQ(watcher.Removed, QList<TComponent *>({watched}));
+    EXPECT_TRUE(other.Removed.isEmpty());
+}
+
+TEST(Classes, DestroyedReceiverIsNotToldAnyMore)
+{
+    TComponent watched;
+    {
+        TWatchingComponent watcher;
+        watched.FreeNotification(&watcher);
+    }
+    // Destroying the watched component afterwards must not reach the freed receiver
+    // (the sanitizers would report it).
+}

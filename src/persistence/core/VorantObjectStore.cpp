@@ -89,7 +89,54 @@ TVorantObject *TVorantCache::Items(int index) const
 {
     if (index < 0 || index >= Count())
         throw EVorantError(SIndexOutOfBounds().arg(index));
-    return std::next(m_items.begin(), index)->second;
+    TVorantCacheEnumerator enumerator(*this);
+    TVorantObject *object = nullptr;
+    for (int step = 0; step <= index; ++step)
+        object = enumerator.Next();
+    return object;
+}
+
+// ---------------------------------------------------------------------------------------
+// TVorantCacheEnumerator
+
+TVorantCacheEnumerator::TVorantCacheEnumerator(const TVorantCache &cache) : m_cache(cache) {}
+
+bool TVorantCacheEnumerator::HasNext() const
+{
+    switch (m_place) {
+    case plStart:
+        return !m_cache.m_items.empty();
+    case plAt:
+        return std::next(m_current) != m_cache.m_items.end();
+    case plEnded:
+        break;
+    }
+    return false;
+}
+
+TVorantObject *TVorantCacheEnumerator::Next()
+{
+    switch (m_place) {
+    case plStart:
+        m_current = m_cache.m_items.begin();
+        break;
+    case plAt:
+        ++m_current;
+        break;
+    case plEnded:
+        return nullptr;
+    }
+    if (m_current == m_cache.m_items.end()) {
+        m_place = plEnded;
+        return nullptr;
+    }
+    m_place = plAt;
+    return m_current->second;
+}
+
+void TVorantCacheEnumerator::Reset()
+{
+    m_place = plStart;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -236,4 +283,9 @@ TVorantObjectStore *TVorantObjectStores::FindObjectStore(TClass aClass) const
 TVorantObjectStore *TVorantObjectStores::Items(int index) const
 {
     return qobject_cast<TVorantObjectStore *>(TVorantCollection::Items(index));
+}
+
+void TVorantObjectStores::SetItems(int index, TVorantObjectStore *value)
+{
+    TVorantCollection::Items(index)->Assign(value);
 }

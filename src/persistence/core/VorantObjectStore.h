@@ -38,7 +38,31 @@ public:
     TVorantObject *Items(int index) const;
 
 private:
+    friend class TVorantCacheEnumerator;
     std::map<QString, TVorantObject *> m_items;
+};
+
+// Walks a cache in id order. The cache must not change while the walk goes on.
+class TVorantCacheEnumerator
+{
+public:
+    // Before the first object.
+    explicit TVorantCacheEnumerator(const TVorantCache &cache);
+
+    // False after the end; at the start, whether the cache holds any object.
+    bool HasNext() const;
+    // The next object; nil at the end, after which the walk stays ended.
+    TVorantObject *Next();
+    // Back before the first object.
+    void Reset();
+
+private:
+    enum TPlace { plStart, plAt, plEnded };
+    using TIterator = std::map<QString, TVorantObject *>::const_iterator;
+
+    const TVorantCache &m_cache;
+    TPlace m_place = plStart;
+    TIterator m_current;
 };
 
 class TVorantObjectStore : public TVorantCollectionItem
@@ -101,4 +125,6 @@ public:
     // The store of exactly that class; nil when none.
     TVorantObjectStore *FindObjectStore(TClass aClass) const;
     TVorantObjectStore *Items(int index) const;
+    // Assigns the store to the one at that index, as collection items assign.
+    void SetItems(int index, TVorantObjectStore *value);
 };

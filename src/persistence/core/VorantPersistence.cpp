@@ -287,4 +287,5 @@ void VorantPersistenceFinalize()
     registers.Notifiers.reset();
     VorantUnregisterStandardValidators();
     VorantFreeValidatorFactory();
+    VorantFreeConnectorClasses();
 }

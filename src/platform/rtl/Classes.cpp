@@ -286,6 +286,25 @@ TComponent::TComponent(TComponent *owner) : TPersistent(owner) {}
 
 TComponent::~TComponent() = default;
 
+void TComponent::FreeNotification(TComponent *receiver)
+{
+    if (!receiver || receiver == this)
+        return;
+    // Once per receiver. The component is captured as it is now: when destroyed is sent,
+    // only its QObject part is left, and only its address is handed on.
+    RemoveFreeNotification(receiver);
+    QObject::connect(this, &QObject::destroyed, receiver,
+                     [receiver, component = this] { receiver->Notification(component, opRemove); });
+}
+
+void TComponent::RemoveFreeNotification(TComponent *receiver)
+{
+    if (receiver)
+        QObject::disconnect(this, &QObject::destroyed, receiver, nullptr);
+}
+
+void TComponent::Notification(TComponent *, TOperation) {}
+
 TComponent *TComponent::Owner() const
 {
     return qobject_cast<TComponent *>(parent());

@@ -166,6 +166,9 @@ private:
 
 // An object owned by another component, which frees it. The owner is the QObject parent,
 // the name the objectName; names are unique under one owner (ASCII case ignored).
+// What Notification tells: a component came or is going.
+enum TOperation { opInsert, opRemove };
+
 class TComponent : public TPersistent
 {
     Q_OBJECT
@@ -195,8 +198,15 @@ public:
 
     QString GetNamePath() const override { return Name(); }
 
+    // The receiver gets Notification(this, opRemove) when this component is destroyed,
+    // until it asks no more or is destroyed itself.
+    void FreeNotification(TComponent *receiver);
+    void RemoveFreeNotification(TComponent *receiver);
+
 protected:
     TPersistent *GetOwner() const override;
+    // Nothing here.
+    virtual void Notification(TComponent *component, TOperation operation);
 
 private:
     void ValidateRename(const TComponent *component, const QString &name) const;

@@ -1,0 +1,356 @@
+#include "VorantXMLFiles.h"
+
+#include "VorantClasses.h"
+#include "VorantObject.h"
+#include "VorantPersistence.h"
+
+#include "FilePaths.h"
+#include "Streams.h"
+#include "TextFiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+QString SLoadFileError() { return QStringLiteral("Errore nel caricamento del file \"%1\": %2"); }
+QString SRootFolderNotSet() { return QStringLiteral("Cartella radice non impostata"); }
+QString SInvalidStorageFolder() { return QStringLiteral("Cartella di archiviazione non valida: '%1'"); }
+QString SInvalidObjectId() { return QStringLiteral("Id non valido ('%1') per l'oggetto della classe %2"); }
+QString SCannotCreateDirectory() { return QStringLiteral("Cannot create directory %1"); }
+QString SObjectFileTaken() { return QStringLiteral("L'oggetto %1('%2') esiste già"); }
+
+constexpr char XMLDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
+const QString DefaultFilePattern = QStringLiteral("*.xml");
+const QString UnsetRoot = QStringLiteral("\\");
+
+// The middle of "<Class>.<middle>.xml": between the first and the last ".".
+QString MiddleOfFileName(const QString &fileName)
+{
+    const qsizetype first = fileName.indexOf(QLatin1Char('.'));
+    const qsizetype last = fileName.lastIndexOf(QLatin1Char('.'));
+    if (first < 0 || last <= first)
+        return QString();
+    return fileName.mid(first + 1, last - first - 1);
+}
+
+// Creates one folder level; a missing parent fails it.
+void CreateFolder(const QString &folder)
+{
+    if (!QDir().mkdir(folder) && !DirectoryExists(folder))
+        throw EInOutError(SCannotCreateDirectory().arg(folder));
+}
+
+[[noreturn]] void RaiseInOutError(const QString &message, const Exception &inner)
+{
+    EInOutError error(message);
+    error.SetInnerException(inner);
+    throw error;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Names
+
+QString XMLFileClassName(const QString &fileName)
+{
+    const qsizetype first = fileName.indexOf(QLatin1Char('.'));
+    return first < 0 ? fileName : fileName.left(first);
+}
+
+QString XMLFileObjectId(const QString &fileName)
+{
+    const QString middle = MiddleOfFileName(fileName);
+    const qsizetype last = middle.lastIndexOf(QLatin1Char('.'));
+    return last < 0 ? middle : middle.left(last);
+}
+
+int XMLFileUpdateCount(const QString &fileName)
+{
+    const QString middle = MiddleOfFileName(fileName);
+    bool ok = false;
+    const int count = middle.mid(middle.lastIndexOf(QLatin1Char('.')) + 1).toInt(&ok, 10);
+    return ok ? count : 0;
+}
+
+QString VorantXMLCheckStorageName(const QString &storageName)
+{
+    const QString name = QString(storageName).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const bool unsafe = name.startsWith(QLatin1Char('/')) || QDir::isAbsolutePath(name) ||
+                        name.contains(QChar(u'\0')) ||
+                        name.split(QLatin1Char('/')).contains(QStringLiteral(".."));
+    if (unsafe)
+        throw EVorantError(SInvalidStorageFolder().arg(storageName));
+    return name;
+}
+
+void VorantXMLRaiseLoadError(const QString &fileName, const Exception &error)
+{
+    RaiseInOutError(SLoadFileError().arg(fileName, error.Message()), error);
+}
+
+void VorantXMLCheckObjectId(const QString &objectId, const QString &objectClassName)
+{
+    const bool unsafe = objectId.contains(QLatin1Char('/')) || objectId.contains(QLatin1Char('\\')) ||
+                        objectId.contains(QChar(u'\0')) || objectId == QLatin1String(".") ||
+                        objectId == QLatin1String("..");
+    if (unsafe)
+        throw EVorantError(SInvalidObjectId().arg(objectId, objectClassName));
+}
+
+// ---------------------------------------------------------------------------------------
+// TXMLFilesAccessor
+
+TXMLFilesAccessor::TXMLFilesAccessor(TComponent *owner) : TCustomConnection(owner) {}
+
+TXMLFilesAccessor::~TXMLFilesAccessor() = default;
+
+QString TXMLFilesAccessor::RootFolder() const
+{
+    if (m_rootFolder.isEmpty())
+        return UnsetRoot;
+    return IncludeTrailingPathDelimiter(m_rootFolder);
+}
+
+void TXMLFilesAccessor::SetRootFolder(const QString &value)
+{
+    if (value == m_rootFolder)
+        return;
+    m_rootFolder = value;
+    m_folderIndexes.clear();
+}
+
+QString TXMLFilesAccessor::CheckedRootFolder() const
+{
+    const QString root = NormalizePathSeparators(m_rootFolder);
+    if (root.isEmpty() || root == QLatin1String("/") || m_rootFolder == UnsetRoot)
+        throw EInOutError(SRootFolderNotSet());
+    return IncludeTrailingPathDelimiter(root);
+}
+
+QString TXMLFilesAccessor::StorageFolder(const QString &storageName) const
+{
+    const QString name = VorantXMLCheckStorageName(storageName);
+    return CheckedRootFolder() + name;
+}
+
+void TXMLFilesAccessor::DoConnect()
+{
+    const QString root = ExcludeTrailingPathDelimiter(CheckedRootFolder());
+    if (!DirectoryExists(root))
+        CreateFolder(root);
+    m_connected = true;
+}
+
+void TXMLFilesAccessor::DoDisconnect()
+{
+    m_connected = false;
+}
+
+// ---------------------------------------------------------------------------------------
+// Paths
+
+const QHash<QString, QString> &TXMLFilesAccessor::FolderIndex(const QString &folder)
+{
+    auto found = m_folderIndexes.find(folder);
+    if (found != m_folderIndexes.end())
+        return found.value();
+    QHash<QString, QString> index;
+    for (const QString &name : SearchFolder(folder, QStringLiteral("*"), faAnyFile))
+        index.insert(name.toUpper(), name);
+    return m_folderIndexes.insert(folder, index).value();
+}
+
+QString TXMLFilesAccessor::ExistingPath(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.exists())
+        return path;
+    const QString folder = ExcludeTrailingPathDelimiter(info.path());
+    const QString existingFolder = DirectoryExists(folder) ? folder : ExistingPath(folder);
+    if (!DirectoryExists(existingFolder))
+        return path;
+    const QString name = FolderIndex(existingFolder).value(info.fileName().toUpper());
+    if (name.isEmpty())
+        return IncludeTrailingPathDelimiter(existingFolder) + info.fileName();
+    return IncludeTrailingPathDelimiter(existingFolder) + name;
+}
+
+void TXMLFilesAccessor::IndexAdded(const QString &path)
+{
+    const QFileInfo info(path);
+    auto found = m_folderIndexes.find(ExcludeTrailingPathDelimiter(info.path()));
+    if (found != m_folderIndexes.end())
+        found->insert(info.fileName().toUpper(), info.fileName());
+}
+
+void TXMLFilesAccessor::IndexRemoved(const QString &path)
+{
+    const QFileInfo info(path);
+    auto found = m_folderIndexes.find(ExcludeTrailingPathDelimiter(info.path()));
+    if (found != m_folderIndexes.end() && found->value(info.fileName().toUpper()) == info.fileName())
+        found->remove(info.fileName().toUpper());
+}
+
+QString TXMLFilesAccessor::GetObjectFileName(const QString &storageName, const QString &objectClassName,
+                                             const QString &objectId)
+{
+    VorantXMLCheckObjectId(objectId, objectClassName);
+    return StorageFolder(storageName) + QLatin1Char('/') + objectClassName + QLatin1Char('.') + objectId +
+           QStringLiteral(".1.xml");
+}
+
+void TXMLFilesAccessor::EnsureStorageFolder(const QString &storageName)
+{
+    const QString folder = StorageFolder(storageName);
+    const QString root = ExcludeTrailingPathDelimiter(CheckedRootFolder());
+    if (!DirectoryExists(root))
+        CreateFolder(root);
+    if (!DirectoryExists(ExistingPath(folder))) {
+        CreateFolder(folder);
+        IndexAdded(folder);
+    }
+}
+
+void TXMLFilesAccessor::LoadFileList(QStringList &fileList, const QStringList &storageNames,
+                                     const QString &filterWildCard)
+{
+    fileList.clear();
+    const QString pattern = filterWildCard.isEmpty() ? DefaultFilePattern : filterWildCard;
+    for (const QString &storageName : storageNames) {
+        const QString folder = ExistingPath(ExcludeTrailingPathDelimiter(StorageFolder(storageName)));
+        if (DirectoryExists(folder))
+            fileList += SearchFolder(folder, pattern, 0);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Files
+
+bool TXMLFilesAccessor::LoadObjectFromFile(TVorantObject *object, const QString &objectId, const QString &fileName)
+{
+    if (!FileExists(fileName))
+        return false;
+    try {
+        if (OnCustomLoadXMLFile && OnCustomLoadXMLFile(object, objectId, fileName))
+            return true;
+        TBytesStream stream(ReadFileBytes(fileName));
+        VorantReadObject(&stream, sfXML, object);
+        return true;
+    } catch (const Exception &error) {
+        VorantXMLRaiseLoadError(fileName, error);
+    }
+}
+
+bool TXMLFilesAccessor::SaveObjectToFile(TVorantObject *object, const QString &fileName)
+{
+    if (OnCustomSaveToXMLFile)
+        return OnCustomSaveToXMLFile(object, fileName);
+    TBytesStream text;
+    text.Write(XMLDeclaration, qint64(sizeof XMLDeclaration - 1));
+    VorantWriteObject(&text, sfXML, object);
+    try {
+        WriteFileBytes(fileName, text.Bytes());
+    } catch (const EInOutError &) {
+        throw;
+    } catch (const Exception &error) {
+        // The file stays as it was; the caller learns of it as of any other failed write.
+        RaiseInOutError(error.Message(), error);
+    }
+    IndexAdded(fileName);
+    return true;
+}
+
+bool TXMLFilesAccessor::ObjectFileExists(const QString &, const QString &, const QString &fileName)
+{
+    return FileExists(fileName);
+}
+
+bool TXMLFilesAccessor::DeleteObjectFile(TVorantObject *, const QString &fileName)
+{
+    const bool deleted = DeleteFile(fileName);
+    if (deleted)
+        IndexRemoved(fileName);
+    return deleted;
+}
+
+// ---------------------------------------------------------------------------------------
+// Objects
+
+bool TXMLFilesAccessor::ReadVorantObject(TVorantObject *object, const QString &storageName, const QString &objectId,
+                                         int &objectUpdateCount)
+{
+    return InternalReadVorantObject(object, storageName, objectId, objectUpdateCount);
+}
+
+bool TXMLFilesAccessor::WriteVorantObject(TVorantObject *object, const QString &storageName, int &objectUpdateCount)
+{
+    // The old file is named first, so that an unsafe old id refuses before anything is written.
+    const bool renamed = object->IsPersistent() && object->IsIdChanged();
+    const QString oldFile =
+        renamed ? ExistingPath(GetObjectFileName(storageName, object->ClassName(), object->PersistentId())) : QString();
+    // A new id must not take the file of another object. An id that changes its case only
+    // finds its own file (names match ignoring case) and writes it again.
+    if (!object->IsPersistent() || renamed) {
+        const QString newFile = ExistingPath(GetObjectFileName(storageName, object->ClassName(), object->Id()));
+        if (newFile != oldFile && FileExists(newFile))
+            throw EVorantConflict(SObjectFileTaken().arg(object->ClassName(), object->Id()));
+    }
+    const bool written = InternalWriteVorantObject(object, storageName, objectUpdateCount);
+    if (written && renamed && FileExists(oldFile) && ExistingPath(oldFile) != ExistingPath(
+            GetObjectFileName(storageName, object->ClassName(), object->Id())))
+        DeleteObjectFile(object, oldFile);
+    return written;
+}
+
+bool TXMLFilesAccessor::LocateVorantObject(const QString &storageName, const QString &objectClassName,
+                                           const QString &objectId)
+{
+    return InternalLocateVorantObject(storageName, objectClassName, objectId);
+}
+
+bool TXMLFilesAccessor::DeleteVorantObject(TVorantObject *object, const QString &storageName)
+{
+    return InternalDeleteVorantObject(object, storageName);
+}
+
+bool TXMLFilesAccessor::CheckConflict(TVorantObject *, const QString &, const QString &) const
+{
+    return false;
+}
+
+bool TXMLFilesAccessor::InternalReadVorantObject(TVorantObject *object, const QString &storageName,
+                                                 const QString &objectId, int &objectUpdateCount)
+{
+    const QString fileName = ExistingPath(GetObjectFileName(storageName, object->ClassName(), objectId));
+    const bool read = LoadObjectFromFile(object, objectId, fileName);
+    objectUpdateCount = XMLFileUpdateCount(ExtractFileName(fileName));
+    return read;
+}
+
+bool TXMLFilesAccessor::InternalWriteVorantObject(TVorantObject *object, const QString &storageName,
+                                                  int &objectUpdateCount)
+{
+    const QString exactName = GetObjectFileName(storageName, object->ClassName(), object->Id());
+    EnsureStorageFolder(storageName);
+    const QString fileName = ExistingPath(exactName);
+    const bool written = SaveObjectToFile(object, fileName);
+    objectUpdateCount = XMLFileUpdateCount(ExtractFileName(fileName));
+    return written;
+}
+
+bool TXMLFilesAccessor::InternalLocateVorantObject(const QString &storageName, const QString &objectClassName,
+                                                   const QString &objectId)
+{
+    const QString fileName = ExistingPath(GetObjectFileName(storageName, objectClassName, objectId));
+    return ObjectFileExists(objectClassName, objectId, fileName);
+}
+
+bool TXMLFilesAccessor::InternalDeleteVorantObject(TVorantObject *object, const QString &storageName)
+{
+    // A persistent object's file is named after the id it was stored under.
+    const QString id = object->IsPersistent() ? object->PersistentId() : object->Id();
+    const QString fileName = ExistingPath(GetObjectFileName(storageName, object->ClassName(), id));
+    return DeleteObjectFile(object, fileName);
+}

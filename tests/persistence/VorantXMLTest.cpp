@@ -1,0 +1,313 @@
+#include "ModelFixtures.h"
+#include "VorantScheme.h"
+#include "VorantXMLQuery.h"
+#include "VorantObjectStore.h"
+#include "VorantRef.h"
+#include "VorantXML.h"
+
+#include "FilePaths.h"
+#include "TestSupport.h"
+#include "TextFiles.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A class derived from TTestItem and stored in a folder of its own.
+class TTestSubItem : public TTestItem
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TTestSubItem(TVorantConnector *connector = nullptr) : TTestItem(connector) {}
+};
+
+// An XML connector over a root inside a temporary folder; TTestItem stored as "XMLClasses".
+class VorantXML : public ::testing::Test
+{
+protected:
+    VorantXML()
+    {
+        VorantXMLInitialize();
+        TTestItem::ResetHooks();
+        Model->Metadata()->SetStorageName(QStringLiteral("XMLClasses"));
+        Accessor.SetRootFolder(Root());
+        Connector.SetConnection(&Accessor);
+    }
+    ~VorantXML() override { TTestItem::ResetHooks(); }
+
+    QString Root() const { return Temporary.path() + QStringLiteral("/root"); }
+    QString FileOf(const QString &id) const
+    {
+        return Root() + QStringLiteral("/XMLClasses/TTestItem.") + id + QStringLiteral(".1.xml");
+    }
+    QStringList StoredFiles() const { return QDir(Root() + QStringLiteral("/XMLClasses")).entryList(QDir::Files); }
+    TVorantRef<TTestItem> StoredItem(const QString &id, const QString &name)
+    {
+        TVorantRef<TTestItem> item = VorantCreate<TTestItem>(&Connector);
+        item->SetId(id);
+        item->_Code->SetValue(QStringLiteral("C-") + id);
+        item->_Name->SetValue(name);
+        item->Store();
+        return item;
+    }
+
+    std::unique_ptr<TModelClassScope> Model = AddTestItemModel();
+    QTemporaryDir Temporary;
+    TXMLFilesAccessor Accessor;
+    TVorantXMLConnector Connector;
+};
+
+} // namespace
+
+TEST_F(VorantXML, ObjectsAreStoredRetrievedRenamedAndDisposedAsFiles)
+{
+    TVorantRef<TTestItem> item = StoredItem(QStringLiteral("A1B2"), QStringLiteral("Città"));
+    EXPECT_TRUE(FileExists(FileOf(QStringLiteral("A1B2"))));
+    EXPECT_EQ(item->PersistentId(), QStringLiteral("A1B2"));
+
+    {
+        TXMLFilesAccessor accessor;
+        accessor.SetRootFolder(Root());
+        TVorantXMLConnector other;
+        other.SetConnection(&accessor);
+        TVorantRef<TTestItem> read = VorantRetrieve<TTestItem>(QStringLiteral("A1B2"), false, false, &other);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->_Name->Value(), QStringLiteral("Città"));
+        EXPECT_EQ(read->_Code->Value(), QStringLiteral("C-A1B2"));
+        EXPECT_FALSE(VorantRetrieve<TTestItem>(QStringLiteral("NONE"), false, false, &other));
+    }
+
+    item->SetId(QStringLiteral("A1B3"));
+    item->Store();
+    EXPECT_EQ(StoredFiles(), QStringList({"TTestItem.A1B3.1.xml"}));
+    EXPECT_EQ(Connector.EnsureObjectStore(&TTestItem::staticMetaObject)->Find(QStringLiteral("A1B3")), item.Get());
+
+    item->Dispose();
+    EXPECT_EQ(StoredFiles(), QStringList());
+    EXPECT_FALSE(item->IsPersistent());
+}
+
+TEST_F(VorantXML, DisposingAnObjectWhoseFileIsGone)
+{
+    TVorantRef<TTestItem> item = StoredItem(QStringLiteral("A1B2"), QStringLiteral("x"));
+    ASSERT_TRUE(DeleteFile(FileOf(QStringLiteral("A1B2"))));
+    EXPECT_EQ(ErrorMessageOf([&] { item->Dispose(); }),
+              QStringLiteral("L'oggetto TTestItem('A1B2') è stato cancellato da un'altra sessione"));
+    EXPECT_NO_THROW(item->Dispose(caIgnore));
+    EXPECT_EQ(StoredFiles(), QStringList());
+}
+
+TEST_F(VorantXML, StoringOntoAnotherObjectsIdIsAConflict)
+{
+    TVorantRef<TTestItem> first = StoredItem(QStringLiteral("K1"), QStringLiteral("first"));
+    const QByteArray kept = ReadFileBytes(FileOf(QStringLiteral("K1")));
+    TVorantRef<TTestItem> second = VorantCreate<TTestItem>(&Connector);
+    second->SetId(QStringLiteral("K2"));
+    second->_Code->SetValue(QStringLiteral("C2"));
+    second->Store();
+    second->SetId(QStringLiteral("K1"));
+    EXPECT_THROW(second->Store(), EVorantConflict);
+    EXPECT_EQ(second->PersistentId(), QStringLiteral("K2"));
+    EXPECT_EQ(ReadFileBytes(FileOf(QStringLiteral("K1"))), kept);
+    EXPECT_EQ(StoredFiles(), QStringList({"TTestItem.K1.1.xml", "TTestItem.K2.1.xml"}));
+}
+
+TEST_F(VorantXML, BuildingMakesTheRootWithItsParentsOnly)
+{
+    Accessor.SetRootFolder(Temporary.path() + QStringLiteral("/a/b"));
+    Connector.BuildDatabase(QList<TClass>{&TTestItem::staticMetaObject});
+    EXPECT_TRUE(DirectoryExists(Temporary.path() + QStringLiteral("/a/b")));
+    EXPECT_EQ(QDir(Temporary.path() + QStringLiteral("/a/b")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList());
+    EXPECT_EQ(Connector.DatabaseName(), Temporary.path() + QStringLiteral("/a/b/"));
+
+    WriteFileBytes(Temporary.path() + QStringLiteral("/file"), "x");
+    Accessor.SetRootFolder(Temporary.path() + QStringLiteral("/file/root"));
+    EXPECT_EQ(ErrorMessageOf([&] { Connector.BuildDatabase(QList<TClass>{&TTestItem::staticMetaObject}); }),
+              QStringLiteral("Cannot create directory %1/file/root/").arg(Temporary.path()));
+}
+
+TEST_F(VorantXML, BuildStepsMakeTheRootAndDropATableFolder)
+{
+    std::unique_ptr<TVorantDBBuildCommand> add(Connector.Broker()->CreateDBBuildCommand(ctAddTable));
+    auto *xmlAdd = dynamic_cast<TVorantDBBuildXMLCommand *>(add.get());
+    ASSERT_TRUE(xmlAdd);
+    EXPECT_EQ(xmlAdd->CommandCount(), 1);
+    EXPECT_EQ(xmlAdd->CommandText(0), QString());
+    for (int index : {1, -1}) {
+        try {
+            xmlAdd->CommandText(index);
+            ADD_FAILURE() << "no error for " << index;
+        } catch (const EVorantDBBuildError &error) {
+            EXPECT_EQ(error.Message(), QStringLiteral("Command index out of bounds."));
+        }
+    }
+    add->Execute();
+    EXPECT_TRUE(DirectoryExists(Root()));
+
+    StoredItem(QStringLiteral("D1"), QStringLiteral("x"));
+    std::unique_ptr<TVorantDBBuildCommand> drop(Connector.Broker()->CreateDBBuildCommand(ctDropTable));
+    TVorantTableMetadata empty;
+    drop->SetOldMetadata(&empty);
+    EXPECT_ANY_THROW(drop->Execute());
+    EXPECT_TRUE(FileExists(FileOf(QStringLiteral("D1"))));
+    TVorantTableMetadata table;
+    table.SetName(QStringLiteral("XMLClasses"));
+    drop->SetOldMetadata(&table);
+    drop->Execute();
+    EXPECT_FALSE(DirectoryExists(Root() + QStringLiteral("/XMLClasses")));
+    EXPECT_TRUE(DirectoryExists(Root()));
+}
+
+TEST_F(VorantXML, ConnectionDefinitionMakesAnXMLConnector)
+{
+    TVorantXMLConnectionDef definition;
+    definition.SetRootFolder(Root());
+    definition.SetXMLFileFormat(xffIso);
+    EXPECT_EQ(VorantConnectionTypeName()(definition.metaObject()), QStringLiteral("XML"));
+    EXPECT_EQ(VorantConnectionDefClass()(&TVorantXMLConnector::staticMetaObject),
+              &TVorantXMLConnectionDef::staticMetaObject);
+    EXPECT_TRUE(VorantConnectorClasses().contains(&TVorantXMLConnector::staticMetaObject));
+    std::unique_ptr<TVorantConnector> made(definition.CreateConnector());
+    auto *connector = qobject_cast<TVorantXMLConnector *>(made.get());
+    ASSERT_TRUE(connector);
+    EXPECT_EQ(connector->XMLConnection()->RootFolder(), Root() + QLatin1Char('/'));
+    EXPECT_EQ(connector->XMLConnection()->XMLFileFormat(), xffIso);
+    EXPECT_FALSE(connector->UseTransactions());
+    EXPECT_EQ(definition.Caption(), Root() + QLatin1Char('/'));
+
+    VorantSetXMLConnectionDefEditor(nullptr);
+    EXPECT_EQ(ErrorMessageOf([&] { definition.Edit(); }), QStringLiteral("Funzionalità non supportata"));
+    VorantSetXMLConnectionDefEditor([](TVorantXMLConnectionDef *edited) {
+        edited->SetRootFolder(QStringLiteral("/elsewhere"));
+        return true;
+    });
+    EXPECT_TRUE(definition.Edit());
+    EXPECT_EQ(definition.RootFolder(), QStringLiteral("/elsewhere"));
+    VorantSetXMLConnectionDefEditor(nullptr);
+
+    TVorantXMLConnector bare;
+    EXPECT_FALSE(bare.LoginPrompt());
+    EXPECT_EQ(ErrorMessageOf([&] { bare.DatabaseName(); }), QStringLiteral("Connessione non assegnata"));
+}
+
+TEST_F(VorantXML, CatalogHasOneTablePerFolderOfTheRoot)
+{
+    ForceDirectories(Root() + QStringLiteral("/XMLModules"));
+    ForceDirectories(Root() + QStringLiteral("/XMLClasses"));
+    WriteFileBytes(Root() + QStringLiteral("/loose.xml"), "x");
+    WriteFileBytes(Root() + QStringLiteral("/notes.txt"), "x");
+    EXPECT_TRUE(Connector.Broker()->IsCatalogSupported());
+    const std::unique_ptr<TVorantScheme> scheme(Connector.Broker()->ReadDatabaseScheme({}));
+    ASSERT_EQ(scheme->TableMetadatas()->Count(), 2);
+    EXPECT_EQ(scheme->TableMetadatas(0)->Name(), QStringLiteral("XMLClasses"));
+    EXPECT_EQ(scheme->TableMetadatas(1)->Name(), QStringLiteral("XMLModules"));
+    EXPECT_EQ(scheme->Catalog()->Features(), TVorantCatalogFeatures(cfReadTableInfo));
+}
+
+// ---------------------------------------------------------------------------------------
+// Queries
+
+namespace {
+
+class VorantXMLQuery : public VorantXML
+{
+protected:
+    VorantXMLQuery()
+    {
+        VorantRegisterClass<TTestSubItem>();
+        SubModel->Metadata()->SetParentName(QStringLiteral("TTestItem"));
+        SubModel->Metadata()->SetStorageName(QStringLiteral("XMLSubs"));
+        Items = {Stored("A", "X", "1"), Stored("B", "Y", "2"), Stored("C", "Y", "3")};
+    }
+
+    TVorantRef<TTestItem> Stored(const char *id, const char *name, const char *code)
+    {
+        TVorantRef<TTestItem> item = StoredItem(QLatin1String(id), QLatin1String(name));
+        item->_Code->SetValue(QLatin1String(code));
+        item->Store();
+        return item;
+    }
+    // The ids of the query's results in order.
+    QStringList Ids(const QString &command, TParams *params = nullptr)
+    {
+        std::unique_ptr<TVorantQuery> query(Connector.CreateQuery());
+        query->SetCommand(command);
+        if (params)
+            query->SetParams(params);
+        query->Open();
+        QStringList ids;
+        for (int i = 0; i < query->ObjectCount(); ++i)
+            ids << qobject_cast<TVorantObject *>(query->Objects(i))->Id();
+        return ids;
+    }
+
+    std::unique_ptr<TModelClassScope> SubModel =
+        std::make_unique<TModelClassScope>("TTestSubItem", std::initializer_list<TTestAttributeSpec>{});
+    QList<TVorantRef<TTestItem>> Items;
+};
+
+} // namespace
+
+TEST_F(VorantXMLQuery, WhereClauseIsEvaluatedOnEachObject)
+{
+    EXPECT_EQ(Ids(QStringLiteral("SELECT * FROM TTestItem")), QStringList({"A", "B", "C"}));
+    EXPECT_EQ(Ids(QStringLiteral("SELECT * FROM TTestItem WHERE Name = 'X'")), QStringList({"A"}));
+    TParams params;
+    params.CreateParam(ftString, QStringLiteral("N"), ptInput)->SetValue(QStringLiteral("X"));
+    EXPECT_EQ(Ids(QStringLiteral("SELECT * FROM TTestItem WHERE Name = :N"), &params), QStringList({"A"}));
+    EXPECT_EQ(Ids(QStringLiteral("SELECT * FROM TTestItem WHERE Code = 1 OR Code = 2 AND Name = 'Y'")),
+              QStringList({"A", "B"}));
+    EXPECT_EQ(Ids(QStringLiteral("SELECT * FROM TTestItem WHERE NOT Name = 'Y' OR Id IN ['C']")),
+              QStringList({"A", "C"}));
+    EXPECT_EQ(Ids(QStringLiteral("SELECT * FROM TTestItem WHERE Name LIKE 'Y%' AND Code <> '2'")),
+              QStringList({"C"}));
+    EXPECT_EQ(Ids(QStringLiteral("SELECT * FROM TTestItem WHERE Class = 'TTestItem' AND Code >= 2")),
+              QStringList({"B", "C"}));
+    EXPECT_EQ(ErrorMessageOf([&] { Ids(QStringLiteral("SELECT * FROM TTestItem WHERE Code + 1 = 2")); }),
+              QStringLiteral("Condizione non supportata dall'archivio XML: Code + 1"));
+}
+
+TEST_F(VorantXMLQuery, OrderByKeepsEqualKeysInFileOrder)
+{
+    EXPECT_EQ(Ids(QStringLiteral("SELECT * FROM TTestItem ORDER BY Name DESC")), QStringList({"B", "C", "A"}));
+    EXPECT_EQ(Ids(QStringLiteral("SELECT * FROM TTestItem ORDER BY Name, Code DESC")), QStringList({"A", "C", "B"}));
+}
+
+TEST_F(VorantXMLQuery, AnyListsTheFoldersOfDerivedClassesAndOnlyListedClasses)
+{
+    TVorantRef<TTestSubItem> sub = VorantCreate<TTestSubItem>(&Connector);
+    sub->SetId(QStringLiteral("S1"));
+    sub->_Code->SetValue(QStringLiteral("9"));
+    sub->Store();
+    EXPECT_TRUE(FileExists(Root() + QStringLiteral("/XMLSubs/TTestSubItem.S1.1.xml")));
+    WriteFileBytes(Root() + QStringLiteral("/XMLClasses/TOther.Q1.1.xml"), "<x/>");
+    EXPECT_EQ(Ids(QStringLiteral("SELECT * FROM TTestItem")), QStringList({"A", "B", "C"}));
+    EXPECT_EQ(Ids(QStringLiteral("SELECT * FROM ANY TTestItem")), QStringList({"A", "B", "C", "S1"}));
+    EXPECT_EQ(Ids(QStringLiteral("SELECT * FROM TTestSubItem")), QStringList({"S1"}));
+}
+
+TEST_F(VorantXMLQuery, FilterWildCardReopensAnOpenQuery)
+{
+    std::unique_ptr<TVorantQuery> made(Connector.CreateQuery());
+    auto *query = qobject_cast<TVorantXMLQuery *>(made.get());
+    ASSERT_TRUE(query);
+    query->SetCommand(QStringLiteral("SELECT * FROM TTestItem"));
+    query->Open();
+    EXPECT_EQ(query->StorageNames(), QStringList({"XMLClasses"}));
+    EXPECT_EQ(query->ObjectClassNames(), QStringList({"TTestItem"}));
+    EXPECT_EQ(query->ObjectCount(), 3);
+    query->SetFilterWildCard(QStringLiteral("*.B.*"));
+    EXPECT_TRUE(query->Active());
+    EXPECT_EQ(query->ObjectCount(), 1);
+    query->SetMaxCount(0);
+    query->Close();
+    EXPECT_FALSE(query->Active());
+    EXPECT_EQ(query->ObjectCount(), 0);
+}
+
+#include "VorantXMLTest.moc"
