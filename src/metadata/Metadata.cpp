@@ -1,6 +1,10 @@
 #include "Metadata.h"
 
+#include "BrantleAuth.h"
+#include "BrantleConfig.h"
+
 #include "QFDataTypes.h"
+#include "QFDB.h"
 #include "QFLogger.h"
 #include "QFMacros.h"
 #include "QFTypes.h"
@@ -16,10 +20,15 @@ void MetadataInitialize()
     QFDataTypesInitialize();
     QFYAMLInitialize();
     QFLoggerInitialize();
+    BrantleAuthInitialize();
+    BrantleConfigInitialize();
 }
 
 void MetadataFinalize()
 {
+    BrantleConfigFinalize();
+    BrantleAuthFinalize();
+    QFDBFinalize();
     QFLoggerFinalize();
     QFDataTypesFinalize();
     QFMacrosFinalize();

@@ -1,6 +1,9 @@
 #pragma once
 
-// Scopes that the metadata tests use to give one case its own command line or environment.
+// Scopes that the metadata tests use to give one case its own command line or environment,
+// and an observer that keeps what it is told.
+
+#include "QFObservers.h"
 
 #include "AppInfo.h"
 
@@ -32,4 +35,14 @@ public:
 
 private:
     const char *m_name;
+};
+
+// Keeps every notification it is told, in order.
+class TNotificationLog : public TQFSubjectAndObserver
+{
+    QF_CLASS(TNotificationLog, TQFSubjectAndObserver)
+
+public:
+    void UpdateObserver(IQFSubject *, const QString &context) override { Contexts << context; }
+    QStringList Contexts;
 };
