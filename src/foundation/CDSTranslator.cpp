@@ -1,19 +1,25 @@
 #include "CDSTranslator.h"
 
+#include "CDSTrxRepository.h"
 #include "Fields.h"
 #include "Format.h"
+#include "StringList.h"
 #include "SysUtils.h"
 #include "TrxMemoField.h"
 
+#include <QScopeGuard>
+
 #include <array>
+#include <utility>
 
 namespace {
 
-constexpr std::array<char16_t, AppTrxStatusCount> StatusLetters{u'!', u'?', u'*', u'@', u'0'};
 constexpr int ShortColumnLength = 30;
 
 const QString MessageType = QStringLiteral("M");
 const QString MessageComponent = QStringLiteral("Message");
+const QString WindowType = QStringLiteral("F");
+const QString LineBreak = QStringLiteral("\r\n");
 
 struct TTranslatorField
 {
@@ -47,11 +53,60 @@ bool IsEditing(TDataSetState state)
     return state == dsEdit || state == dsInsert;
 }
 
+// Keeps a walk over a dataset's records out of sight: the controls wait, and the cursor
+// comes back to the record where it was, also when the walk raises.
+class TCursorKeeper
+{
+public:
+    explicit TCursorKeeper(TDataSet &dataSet)
+        : m_dataSet(dataSet), m_bookmark(dataSet.GetBookmark())
+    {
+        m_dataSet.DisableControls();
+    }
+    ~TCursorKeeper()
+    {
+        try {
+            if (m_dataSet.Active() && m_dataSet.BookmarkValid(m_bookmark))
+                m_dataSet.GotoBookmark(m_bookmark);
+        } catch (const Exception &) {
+            // The record went away meanwhile: the cursor stays where the walk left it.
+        }
+        m_dataSet.EnableControls();
+    }
+    TCursorKeeper(const TCursorKeeper &) = delete;
+    TCursorKeeper &operator=(const TCursorKeeper &) = delete;
+
+private:
+    TDataSet &m_dataSet;
+    TBookmark m_bookmark;
+};
+
+// The fill of a source text from a glossary: the whole text's translation, or for a text of
+// several lines each line's translation or the line itself, every line ending in CR LF.
+// Nothing when the glossary knows neither the text nor any of its lines.
+bool GlossaryFill(TCDSTrxRepository &glossary, const QString &source, QString &fill)
+{
+    TReposTrxStatus status;
+    if (!source.contains(LineBreak))
+        return glossary.GetTranslatedValue(source, fill, status);
+    TStringList lines;
+    lines.SetText(source);
+    fill.clear();
+    bool known = false;
+    for (int i = 0; i < lines.Count(); ++i) {
+        QString translation;
+        const bool found = glossary.GetTranslatedValue(lines[i], translation, status);
+        known = known || found;
+        fill += (found ? translation : lines[i]) + LineBreak;
+    }
+    return known;
+}
+
 } // namespace
 
 QString TrxStatusLetter(TAppTrxStatus status)
 {
-    return QString(QChar(StatusLetters.at(std::size_t(status))));
+    return TrxStatusLetterAt(status);
 }
 
 TCDSTranslator::TCDSTranslator(TComponent *owner)
@@ -111,12 +166,7 @@ void TCDSTranslator::SaveReformatXMLUTF8(bool force)
 
 TAppTrxStatus TCDSTranslator::RecordStatus() const
 {
-    const QString letter = m_statusField->AsString();
-    for (int i = 0; i < AppTrxStatusCount; ++i) {
-        if (letter.size() == 1 && letter.at(0) == QChar(StatusLetters[std::size_t(i)]))
-            return TAppTrxStatus(i);
-    }
-    return TAppTrxStatus(AppTrxStatusCount);
+    return TAppTrxStatus(TrxStatusIndex(m_statusField->AsString(), AppTrxStatusCount));
 }
 
 void TCDSTranslator::SetRecordStatus(TAppTrxStatus status)
@@ -178,15 +228,33 @@ bool TCDSTranslator::FindMessage(const QString &idMessage, const QString &origin
 void TCDSTranslator::AppendMessage(const QString &idMessage, const QString &originalMessage,
                                    const QString &defaultTranslation)
 {
+    AppendTranslationRecord(MessageType, MessageComponent, idMessage, originalMessage, defaultTranslation,
+                            defaultTranslation.isEmpty() ? tsDaTradurre : tsAutoTradotto, QString());
+}
+
+void TCDSTranslator::AppendProperty(const QString &componentName, const QString &propertyName,
+                                    const QString &originalValue, const QString &className)
+{
+    AppendTranslationRecord(WindowType, componentName, propertyName, originalValue, QString(), tsDaTradurre,
+                            className);
+}
+
+void TCDSTranslator::AppendTranslationRecord(const QString &type, const QString &componentName,
+                                             const QString &propertyName, const QString &originalValue,
+                                             const QString &translation, TAppTrxStatus status,
+                                             const QString &className)
+{
     Append();
     try {
-        m_typeField->SetAsString(MessageType);
-        m_compNameField->SetAsString(MessageComponent);
-        m_propNameField->SetAsString(idMessage);
-        m_origValueField->SetAsString(originalMessage);
-        m_trxField->SetAsString(defaultTranslation);
-        m_statusField->SetAsString(TrxStatusLetter(defaultTranslation.isEmpty() ? tsDaTradurre : tsAutoTradotto));
+        m_typeField->SetAsString(type);
+        m_compNameField->SetAsString(componentName);
+        m_propNameField->SetAsString(propertyName);
+        m_origValueField->SetAsString(originalValue);
+        m_trxField->SetAsString(translation);
+        m_statusField->SetAsString(TrxStatusLetter(status));
         m_deletedField->SetAsBoolean(false);
+        if (!className.isEmpty())
+            m_classNameField->SetAsString(className);
         Post();
     } catch (...) {
         Cancel();
@@ -252,45 +320,77 @@ void TCDSTranslator::UntranslateAllIgnored(bool saveData)
 
 void TCDSTranslator::ReplaceStatus(TAppTrxStatus from, TAppTrxStatus to, bool saveData)
 {
-    const TBookmark bookmark = GetBookmark();
-    DisableControls();
+    TCursorKeeper keeper(*this);
     SetLogChanges(false);
-    const auto restore = [&] {
-        SetLogChanges(true);
-        if (BookmarkValid(bookmark))
-            GotoBookmark(bookmark);
-        EnableControls();
-    };
-    try {
-        First();
-        while (!Eof()) {
-            if (RecordStatus() == from)
-                SetRecordStatus(to);
-            Next();
-        }
-        if (saveData)
-            SaveReformatXMLUTF8(true);
-    } catch (...) {
-        restore();
-        throw;
+    const auto logAgain = qScopeGuard([this] { SetLogChanges(true); });
+    for (First(); !Eof(); Next()) {
+        if (RecordStatus() == from)
+            SetRecordStatus(to);
     }
-    restore();
+    if (saveData)
+        SaveReformatXMLUTF8(true);
 }
 
-void TCDSTranslator::ReadStatistics()
+void TCDSTranslator::GetStringsFromRepository(TReposType reposType)
 {
-    if (!Active())
-        LoadStatistics();
+    // No glossary exists in the language the texts are written in.
+    if (m_translateLang == BaseLanguage())
+        return;
+    LoadStringsFromRepository(GetTrxRepository(reposType, m_translateLang, RepositoryPath()));
+}
+
+void TCDSTranslator::LoadStringsFromRepository(TCDSTrxRepository *trxRepository)
+{
+    if (!trxRepository || !Active())
+        return;
+    TCursorKeeper keeper(*this);
+    // The status of a fill is "@", not the "*" that the change rule would give.
+    auto changeRule = std::exchange(m_trxField->OnChange, {});
+    const auto ruleAgain = qScopeGuard([&] {
+        if (m_trxField)
+            m_trxField->OnChange = std::move(changeRule);
+    });
+    for (First(); !Eof(); Next()) {
+        const TAppTrxStatus status = RecordStatus();
+        if (status != tsDaTradurre && status != tsDaVerificare && status != tsAutoTradotto)
+            continue;
+        QString fill;
+        if (GlossaryFill(*trxRepository, m_origValueField->AsString(), fill))
+            SetRecordValues(tsAutoTradotto, std::nullopt, fill);
+    }
+}
+
+void TCDSTranslator::PutStringsIntoRepository(TReposType reposType, bool all, bool noCapitalsNames, bool saveData)
+{
+    if (m_translateLang == BaseLanguage())
+        return;
+    SaveStringsIntoRepository(GetTrxRepository(reposType, m_translateLang, RepositoryPath()), all, noCapitalsNames,
+                              saveData);
+}
+
+void TCDSTranslator::SaveStringsIntoRepository(TCDSTrxRepository *trxRepository, bool all, bool noCapitalsNames,
+                                               bool saveData)
+{
+    if (!trxRepository || !Active())
+        return;
+    TCursorKeeper keeper(*this);
+    trxRepository->SetLogChanges(false);
+    const auto logAgain = qScopeGuard([trxRepository] { trxRepository->SetLogChanges(true); });
+    for (First(); !Eof(); Next()) {
+        const TAppTrxStatus status = RecordStatus();
+        const QString translation = m_trxField->AsString();
+        const bool put = all ? status != tsDaIgnorare : status == tsTradotto && !translation.isEmpty();
+        if (put)
+            trxRepository->AddValues(m_origValueField->AsString(), translation, noCapitalsNames);
+    }
+    if (saveData)
+        trxRepository->SaveReformatXMLUTF8(true);
 }
 
 void TCDSTranslator::CountStatistics()
 {
-    TFilterSuspension allRecords(this);
-    TotMessages = RecordCount();
     MsgTranslated = MsgAutoTranslated = MsgToVerify = MsgToIgnore = 0;
-    DisableControls();
-    First();
-    while (!Eof()) {
+    TotMessages = WalkAllRecords([this] {
         switch (RecordStatus()) {
         case tsDaVerificare:
             ++MsgToVerify;
@@ -307,10 +407,7 @@ void TCDSTranslator::CountStatistics()
         default:
             break;
         }
-        Next();
-    }
-    First();
-    EnableControls();
+    });
 }
 
 double TCDSTranslator::PercTranslated() const
@@ -390,22 +487,12 @@ void TCDSTranslator::UpdateShortColumns()
 
 void TCDSTranslator::ReadStatisticsHook(const QString &text)
 {
-    TotMessages = MsgTranslated = MsgAutoTranslated = MsgToVerify = MsgToIgnore = 0;
-    const QStringList lines = StatisticsCommentText(text).split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
-    for (const QString &line : lines) {
-        const qsizetype equals = line.indexOf(QLatin1Char('='));
-        if (equals < 0)
-            continue;
-        const QString name = line.left(equals);
-        int *counter = name == QLatin1String("#")   ? &TotMessages
-                       : name == QLatin1String("*") ? &MsgTranslated
-                       : name == QLatin1String("@") ? &MsgAutoTranslated
-                       : name == QLatin1String("?") ? &MsgToVerify
-                       : name == QLatin1String("0") ? &MsgToIgnore
-                                                    : nullptr;
-        if (counter)
-            *counter = StrToInt(line.mid(equals + 1));
-    }
+    const QHash<QString, QString> values = StatisticsValues(text);
+    TotMessages = StatisticsCount(values, QStringLiteral("#"));
+    MsgTranslated = StatisticsCount(values, QStringLiteral("*"));
+    MsgAutoTranslated = StatisticsCount(values, QStringLiteral("@"));
+    MsgToVerify = StatisticsCount(values, QStringLiteral("?"));
+    MsgToIgnore = StatisticsCount(values, QStringLiteral("0"));
 }
 
 void TCDSTranslator::WriteStatisticsHook(QString &text)

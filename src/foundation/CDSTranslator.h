@@ -11,6 +11,7 @@
 
 #include <optional>
 
+class TCDSTrxRepository;
 class TField;
 
 enum TAppTrxStatus { tsDaTradurre, tsDaVerificare, tsTradotto, tsAutoTradotto, tsDaIgnorare };
@@ -85,6 +86,9 @@ public:
                      QString &translation);
     // Appends a message record: "@" with a default translation, "!" without.
     void AppendMessage(const QString &idMessage, const QString &originalMessage, const QString &defaultTranslation);
+    // Appends a window record of a component's property, to translate.
+    void AppendProperty(const QString &componentName, const QString &propertyName, const QString &originalValue,
+                        const QString &className);
     // Marks every record deleted (update mode); a registration revives what it still uses.
     void MarkAllDeleted();
     void SetDeletedState(bool deleted, const std::optional<QString> &className);
@@ -95,8 +99,17 @@ public:
     void IgnoreAllUntranslated(bool saveData);
     void UntranslateAllIgnored(bool saveData);
 
+    // Glossaries. Fills the open texts (statuses "!", "?" and "@") from the engine's glossary
+    // of that kind in this file's language; a text of several lines line by line. Every text
+    // filled becomes auto-translated. Nothing is filled in the base language.
+    void GetStringsFromRepository(TReposType reposType);
+    void LoadStringsFromRepository(TCDSTrxRepository *trxRepository);
+    // Puts the translated texts (with all, every text not to be ignored) into the engine's
+    // glossary of that kind, and writes the glossary with saveData.
+    void PutStringsIntoRepository(TReposType reposType, bool all, bool noCapitalsNames, bool saveData);
+    void SaveStringsIntoRepository(TCDSTrxRepository *trxRepository, bool all, bool noCapitalsNames, bool saveData);
+
     // Statistics: recounted when the file is written, read from a closed file.
-    void ReadStatistics();
     void CountStatistics();
     int TotMessages = 0;
     int MsgTranslated = 0;
@@ -124,6 +137,9 @@ private:
     void BindFields();
     void UpdateShortColumns();
     void ReplaceStatus(TAppTrxStatus from, TAppTrxStatus to, bool saveData);
+    void AppendTranslationRecord(const QString &type, const QString &componentName, const QString &propertyName,
+                                 const QString &originalValue, const QString &translation, TAppTrxStatus status,
+                                 const QString &className);
 
     TAppLanguage m_translateLang = mlItalian;
     TField *m_trxField = nullptr;

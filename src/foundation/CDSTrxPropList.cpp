@@ -1,6 +1,8 @@
 #include "CDSTrxPropList.h"
 
+#include "Classes.h"
 #include "Fields.h"
+#include "SysUtils.h"
 
 TCDSTrxPropList::TCDSTrxPropList(TComponent *owner)
     : TTrxClientDataSet(owner)
@@ -31,6 +33,25 @@ bool TCDSTrxPropList::AddProperty(const QString &componentClassName, const QStri
         return false;
     AppendRecord({componentClassName, propertyName, trxKind});
     return true;
+}
+
+TClass TCDSTrxPropList::RegisteredClass(const QString &componentClassName)
+{
+    const QString key = UpperCase(componentClassName);
+    const auto found = m_registeredClassList.find(key);
+    if (found != m_registeredClassList.end())
+        return found->second;
+    const TClass registered = FindClass(componentClassName);
+    if (registered)
+        m_registeredClassList.emplace(key, registered);
+    return registered;
+}
+
+bool TCDSTrxPropList::IsInstanceOf(const QObject *component, TClass rowClass)
+{
+    if (!component || !rowClass)
+        return false;
+    return rowClass == &TComponent::staticMetaObject || component->metaObject()->inherits(rowClass);
 }
 
 void TCDSTrxPropList::DoAfterOpen()

@@ -5,10 +5,12 @@
 #include "FilePaths.h"
 #include "Format.h"
 #include "Streams.h"
+#include "SysUtils.h"
 #include "TextFiles.h"
 #include "ZBMultiLanguage.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 namespace {
 
@@ -61,6 +63,20 @@ QString OneElementPerLine(const QString &packet)
 }
 
 } // namespace
+
+QString TrxStatusLetterAt(int status)
+{
+    return QString(QChar(TrxStatusLetters[status]));
+}
+
+int TrxStatusIndex(const QString &letter, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        if (letter.size() == 1 && letter.at(0) == QChar(TrxStatusLetters[i]))
+            return i;
+    }
+    return count;
+}
 
 TFilterSuspension::TFilterSuspension(TDataSet *dataSet)
     : m_dataSet(dataSet), m_filtered(dataSet->Filtered())
@@ -166,6 +182,29 @@ void TTrxClientDataSet::LoadStatistics()
     ReadStatisticsHook(DecodeText(head).Text);
 }
 
+void TTrxClientDataSet::ReadStatistics()
+{
+    if (!Active())
+        LoadStatistics();
+}
+
+int TTrxClientDataSet::WalkAllRecords(const std::function<void()> &visit)
+{
+    TFilterSuspension allRecords(this);
+    const int count = RecordCount();
+    DisableControls();
+    try {
+        for (First(); !Eof(); Next())
+            visit();
+        First();
+    } catch (...) {
+        EnableControls();
+        throw;
+    }
+    EnableControls();
+    return count;
+}
+
 void TTrxClientDataSet::PutStatisticsComment(QString &text, const QString &statistics)
 {
     const QString comment = StatBegin + statistics + StatEnd;
@@ -189,6 +228,24 @@ QString TTrxClientDataSet::StatisticsCommentText(const QString &text)
     const qsizetype end = text.indexOf(StatEnd, begin);
     const qsizetype from = begin + StatBegin.size();
     return end < 0 ? text.mid(from) : text.mid(from, end - from);
+}
+
+QHash<QString, QString> TTrxClientDataSet::StatisticsValues(const QString &text)
+{
+    QHash<QString, QString> values;
+    const QStringList lines = StatisticsCommentText(text).split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    for (const QString &line : lines) {
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (equals >= 0)
+            values.insert(line.left(equals), line.mid(equals + 1));
+    }
+    return values;
+}
+
+int TTrxClientDataSet::StatisticsCount(const QHash<QString, QString> &values, const QString &name)
+{
+    const auto found = values.constFind(name);
+    return found == values.constEnd() ? 0 : StrToInt(found.value());
 }
 
 void TTrxClientDataSet::ReadStatisticsHook(const QString &)

@@ -7,7 +7,19 @@
 
 #include "ClientDataSet.h"
 
+#include <QHash>
 #include <QString>
+
+#include <functional>
+
+// The status letters of the repository files in status order: "!" to translate, "?" to
+// verify, "*" translated, "@" auto-translated and, in translation files only, "0" to ignore.
+inline constexpr char16_t TrxStatusLetters[] = u"!?*@0";
+
+// The letter of a status position.
+QString TrxStatusLetterAt(int status);
+// The position of a status letter among the first count letters; count when it is none of them.
+int TrxStatusIndex(const QString &letter, int count);
 
 // Switches a dataset's filter off for a walk over all its records and back on afterwards.
 class TFilterSuspension
@@ -49,12 +61,18 @@ public:
 
     // Reads the statistics comment of the file (its first lines) without opening it.
     void LoadStatistics();
+    // LoadStatistics while the dataset is closed, so that the counters describe the file.
+    void ReadStatistics();
 
     // Puts the statistics text into the packet text: a new comment after the XML
     // declaration, or in place of the comment the text holds.
     static void PutStatisticsComment(QString &text, const QString &statistics);
     // The text between the comment's markers; empty when there is no comment.
     static QString StatisticsCommentText(const QString &text);
+    // The name=value lines of the statistics comment of the text, by name.
+    static QHash<QString, QString> StatisticsValues(const QString &text);
+    // The integer value of a name of those lines; 0 when the name is missing.
+    static int StatisticsCount(const QHash<QString, QString> &values, const QString &name);
 
 protected:
     virtual void ReadStatisticsHook(const QString &text);
@@ -67,6 +85,10 @@ protected:
 
     void LockFile();
     void UnlockFile();
+
+    // Visits every record, the filtered-out ones included, out of the controls' sight, and
+    // ends at the first record; answers the number of records.
+    int WalkAllRecords(const std::function<void()> &visit);
 
 private:
     bool m_lockedFile = false;

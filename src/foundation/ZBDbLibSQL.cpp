@@ -4,6 +4,7 @@
 #include "ZBDbLib.h"
 
 #include "DBConsts.h"
+#include "FDIdentifiers.h"
 #include "FieldDefs.h"
 #include "Fields.h"
 #include "Format.h"
@@ -12,7 +13,6 @@
 #include "SysUtils.h"
 #include "ZBStrUtils.h"
 
-#include <QRegularExpression>
 
 #include <vector>
 
@@ -38,10 +38,7 @@ QString DefaultAt(const TStrings *defaults, int index)
 // only plain identifiers are let through.
 void CheckSQLName(const QString &name, bool allowQualified)
 {
-    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
-    static const QRegularExpression qualified(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*(\\.[A-Za-z_][A-Za-z0-9_$]*)*$"));
-    if (!(allowQualified ? qualified : identifier).match(name).hasMatch())
-        DatabaseError(SInvalidSQLName().arg(name));
+    CheckSQLIdentifier(name, allowQualified);
 }
 
 QStringList CheckedFieldNames(const TFields &fields)

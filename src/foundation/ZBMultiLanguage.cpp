@@ -86,19 +86,23 @@ bool CanWriteBelow(const QString &folder)
     return ::access(QFile::encodeName(probe).constData(), W_OK | X_OK) == 0;
 }
 
-// A unit name becomes part of a file path: it must not leave the repository folder.
-void CheckUnitName(const QString &idFile)
+QString RegistryKey(const QString &companyName, const QString &appName)
 {
-    if (idFile.contains(QLatin1Char('/')) || idFile.contains(QLatin1Char('\\')) || idFile.contains(QChar(u'\0'))
-        || idFile.contains(QLatin1String("..")))
-        throw EMultiLanguageException(
-            Format(QStringLiteral("Translation Error! Invalid unit name \"%s\"."), {idFile}));
+    return Format(QStringLiteral("\\Software\\%s\\%s"), {companyName, appName});
 }
 
-// The path as it exists on disk, matching each missing part without regard to case where
-// a folder or file of that name exists (repositories come from Windows); parts that do not
-// exist at all keep the name given.
-QString ResolveExistingCase(const QString &path)
+} // namespace
+
+void CheckRepositoryName(const QString &name)
+{
+    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.contains(QChar(u'\0'))
+        || name.contains(QLatin1String("..")))
+        throw EMultiLanguageException(
+            Format(QStringLiteral("Translation Error! Invalid name \"%s\" for a translation file."), {name}));
+}
+
+// Parts that do not exist at all keep the name given.
+QString ResolveRepositoryPath(const QString &path)
 {
     const QString resolved = ResolvePathCase(path);
     if (resolved != path || FileExists(path) || DirectoryExists(path))
@@ -106,7 +110,7 @@ QString ResolveExistingCase(const QString &path)
     const QString folder = ExtractFileDir(path);
     if (folder.isEmpty() || folder == path)
         return path;
-    return IncludeTrailingPathDelimiter(ResolveExistingCase(folder)) + ExtractFileName(path);
+    return IncludeTrailingPathDelimiter(ResolveRepositoryPath(folder)) + ExtractFileName(path);
 }
 
 // A repository that cannot be written (an installed program's folder) stops nothing: the
@@ -114,22 +118,16 @@ QString ResolveExistingCase(const QString &path)
 // once; the repository then counts as read-only for the rest of the run.
 void SaveIntoRepository(TTrxClientDataSet &dataSet)
 {
-    if (!Engine->RepositoryWritable)
+    if (Engine && !Engine->RepositoryWritable)
         return;
     try {
         dataSet.SaveReformatXMLUTF8(false);
     } catch (const Exception &) {
-        Engine->RepositoryWritable = false;
+        if (Engine)
+            Engine->RepositoryWritable = false;
         throw;
     }
 }
-
-QString RegistryKey(const QString &companyName, const QString &appName)
-{
-    return Format(QStringLiteral("\\Software\\%s\\%s"), {companyName, appName});
-}
-
-} // namespace
 
 ETranslatorLockException::ETranslatorLockException(const QString &lockFileName, const QString &message)
     : EMultiLanguageException(message), m_lockFileName(lockFileName)
@@ -214,7 +212,7 @@ void SetupMultiLanguage(const QString &repositoryPath, TAppLanguage currentLangu
     if (state.RepositoryPath.isEmpty())
         return;
     auto propList = std::make_unique<TCDSTrxPropList>();
-    propList->SetFileName(ResolveExistingCase(state.RepositoryPath + QStringLiteral("TrxDefine.xml")));
+    propList->SetFileName(ResolveRepositoryPath(state.RepositoryPath + QStringLiteral("TrxDefine.xml")));
     propList->OpenCDS();
     state.PropList = std::move(propList);
 }
@@ -484,7 +482,7 @@ QString TMessageTranslator::GetPathOfCurrentLanguage() const
 
 QString TMessageTranslator::GetFullFileName(const QString &idFile) const
 {
-    CheckUnitName(idFile);
+    CheckRepositoryName(idFile);
     return GetPathOfCurrentLanguage() + QStringLiteral("/Units/") + idFile + QStringLiteral(".xml");
 }
 
@@ -512,7 +510,7 @@ TCDSTranslator *TMessageTranslator::UnitTranslator(const QString &idFile)
     if (TCDSTranslator *cached = CachedTranslator(idFile))
         return cached;
     // The folder is created when the file is first saved, so that a lookup never writes.
-    const QString fileName = ResolveExistingCase(GetFullFileName(idFile));
+    const QString fileName = ResolveRepositoryPath(GetFullFileName(idFile));
     if (!UpdateMode() && !FileExists(fileName))
         return nullptr;
     std::unique_ptr<TCDSTranslator> translator(

@@ -109,6 +109,16 @@ bool IsDataLanguageCodeEnabled(const QString &code);
 bool IsDataLanguageEnabled(TAppLanguage language);
 bool HasMultipleDataLanguages();
 
+// A unit or window name becomes part of a repository file name: one that could leave its
+// folder ("/", "\", NUL, "..") raises EMultiLanguageException before any file is touched.
+void CheckRepositoryName(const QString &name);
+// A repository path as it exists on disk: each missing part matched without regard to case
+// where a folder or file of that name exists (repositories come from Windows).
+QString ResolveRepositoryPath(const QString &path);
+// Writes a repository file when it changed. Nothing is written into a repository that could
+// not be written at set-up; a save that fails in a writable one raises, once.
+void SaveIntoRepository(TTrxClientDataSet &dataSet);
+
 // The per-user interface language: value "Language" of key "\Software\<company>\<app>".
 // A missing or empty value gives the current language; a stored code outside the six raises.
 TAppLanguage ReadUILanguage(const QString &companyName, const QString &appName);

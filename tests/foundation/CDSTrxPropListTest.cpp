@@ -1,7 +1,9 @@
 #include "MultiLanguageFixture.h"
 
 #include "CDSTrxPropList.h"
+#include "ClassRegistry.h"
 #include "Fields.h"
+#include "TrxTestWindow.h"
 
 #include <memory>
 
@@ -50,6 +52,44 @@ TEST_F(PropListTest, SavedRowsOpenAgain)
     EXPECT_EQ(list->FieldTrxKind()->AsInteger(), 1);
     list->Close();
     EXPECT_EQ(list->FieldTrxKind(), nullptr);
+}
+
+TEST_F(PropListTest, RowClassesAreFoundByNameAndKeptOnceFound)
+{
+    SetupMultiLanguage(Repository(), mlEnglish, true);
+    auto list = Open();
+    EXPECT_EQ(list->RegisteredClass(QStringLiteral("TTestBoundLabel")), nullptr);
+    RegisterClass(&TTestBoundLabel::staticMetaObject);
+    EXPECT_EQ(list->RegisteredClass(QStringLiteral("ttestboundlabel")), &TTestBoundLabel::staticMetaObject);
+    UnRegisterClass(&TTestBoundLabel::staticMetaObject);
+    // Found once, the class stays known to the list.
+    EXPECT_EQ(list->RegisteredClass(QStringLiteral("TTestBoundLabel")), &TTestBoundLabel::staticMetaObject);
+    EXPECT_EQ(list->RegisteredClass(QStringLiteral("TTestNowhere")), nullptr);
+}
+
+TEST_F(PropListTest, ComponentRowsApplyToEveryQObject)
+{
+    TTestLabel label;
+    TTestBoundLabel bound;
+    TTestRadioGroup group;
+    const struct
+    {
+        const QObject *Component;
+        TClass RowClass;
+        bool Applies;
+    } cases[] = {
+        {&label, &TComponent::staticMetaObject, true},
+        {&group, &TComponent::staticMetaObject, true},
+        {&label, &TTestLabel::staticMetaObject, true},
+        {&bound, &TTestLabel::staticMetaObject, true},
+        {&label, &TTestBoundLabel::staticMetaObject, false},
+        {&group, &TTestLabel::staticMetaObject, false},
+        {&label, nullptr, false},
+    };
+    for (const auto &item : cases)
+        EXPECT_EQ(TCDSTrxPropList::IsInstanceOf(item.Component, item.RowClass), item.Applies)
+            << item.Component->metaObject()->className() << " "
+            << (item.RowClass ? item.RowClass->className() : "no class");
 }
 
 } // namespace

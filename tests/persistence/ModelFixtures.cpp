@@ -47,6 +47,9 @@ TModelClassScope::TModelClassScope(const char *className, std::initializer_list<
         attribute->SetIsRequired(spec.IsRequired);
         attribute->SetEditMask(QString::fromUtf8(spec.EditMask));
         attribute->SetUseNull(spec.UseNull);
+        attribute->SetObjectClassName(QString::fromLatin1(spec.ObjectClassName));
+        attribute->SetStorageKind(spec.StorageKind);
+        attribute->SetValidCharsString(QString::fromUtf8(spec.ValidChars));
     }
 }
 

@@ -60,6 +60,9 @@ struct TTestAttributeSpec
     bool IsRequired = false;
     const char *EditMask = "";
     bool UseNull = false;
+    const char *ObjectClassName = "";
+    TVorantStorageKind StorageKind = skEmbedded;
+    const char *ValidChars = "";
 };
 
 // Adds a class with its attributes to the process-wide model; takes it out again when it

@@ -1,6 +1,15 @@
 #include "ObjectFixtures.h"
 
+#include "Streams.h"
+
 #include <QMetaEnum>
+
+QByteArray Written(TVorantStreamFormat format, TPersistent *object)
+{
+    TMemoryStream stream;
+    VorantWriteObject(&stream, format, object);
+    return stream.Bytes();
+}
 
 TLogNotifier::TLogNotifier(TClass objectClass) : m_notifier(new TVorantObjectNotifier(objectClass))
 {

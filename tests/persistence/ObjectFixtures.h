@@ -39,6 +39,9 @@ protected:
     TMemoryConnector Connector;
 };
 
+// The object as the stream form writes it.
+QByteArray Written(TVorantStreamFormat format, TPersistent *object);
+
 // Appends each notification of the objects of a class to TTestItem::Log() as
 // "notify:" and its name, while it lives.
 class TLogNotifier

@@ -113,6 +113,7 @@ void RegisterStreamFixtures()
     RegisterClass<TBar>();
     RegisterClass<TPlain>();
     RegisterClass<TFooItem>();
+    RegisterClass<TFooHolderItem>();
     VorantConvertToText().Override(&TFoo::staticMetaObject, [](TClass, TVorantBinaryToTextConverter &converter) {
         converter.ConvertObjectContent();
     });

@@ -100,6 +100,37 @@ public:
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(TFooItem::TOptions)
 
+// An object a named item holds: its properties stream as "Inner.Count".
+class TFooInner : public TPersistent
+{
+    Q_OBJECT
+    Q_PROPERTY(int Count MEMBER Count)
+    Q_PROPERTY(QString Caption MEMBER Caption)
+
+public:
+    using TPersistent::TPersistent;
+
+    int Count = 0;
+    QString Caption;
+};
+
+class TFooHolderItem : public TVorantCollectionItem
+{
+    Q_OBJECT
+    Q_PROPERTY(int Level MEMBER Level)
+    Q_PROPERTY(TFooInner *Inner READ Inner)
+
+public:
+    using TVorantCollectionItem::TVorantCollectionItem;
+
+    TFooInner *Inner() const { return &m_inner; }
+
+    int Level = 0;
+
+private:
+    mutable TFooInner m_inner;
+};
+
 // A holder with a nested object, for property paths.
 class TFooHolder : public TPersistent
 {

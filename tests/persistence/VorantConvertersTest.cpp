@@ -3,11 +3,14 @@
 
 #include "FormatSettings.h"
 #include "TestSupport.h"
+#include "TextFiles.h"
+#include "VorantUtils.h"
 
 #include <QLocale>
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -180,4 +183,106 @@ TEST(VorantConverters, NestingBeyondTheLimitIsRefused)
     for (int i = 0; i <= TVorantConverter::MaxNesting; ++i)
         xml += "<TFoo><Child>";
     EXPECT_THROW(XmlToBinary(xml), EVorantStreamError);
+}
+
+TEST(VorantConverters, HeldObjectPropertiesGoBinaryToXmlToBinaryUnchanged)
+{
+    TVorantCollection items(&TFooHolderItem::staticMetaObject);
+    auto *item = qobject_cast<TFooHolderItem *>(items.Add());
+    item->SetName(QStringLiteral("Holder"));
+    item->Level = 2;
+    item->Inner()->Count = 7;
+    item->Inner()->Caption = QStringLiteral("a & b");
+    const QByteArray binary = Binary(&items);
+    EXPECT_TRUE(binary.contains("\x0BInner.Count"));
+    const QByteArray xml = BinaryToXml(binary);
+    EXPECT_TRUE(xml.contains("    <Inner.Count>7</Inner.Count>\r\n    <Inner.Caption>a &amp; b</Inner.Caption>\r\n"))
+        << xml.toStdString();
+    EXPECT_EQ(XmlToBinary(xml), binary);
+
+    QByteArray otherCase = xml;
+    otherCase.replace("Inner.Count>", "inner.COUNT>");
+    EXPECT_EQ(XmlToBinary(otherCase), binary) << "the binary form names the properties as declared";
+
+    TVorantCollection back(&TFooHolderItem::staticMetaObject);
+    TMemoryStream stream(xml);
+    VorantReadObject(&stream, sfXML, &back);
+    ASSERT_EQ(back.Count(), 1);
+    EXPECT_EQ(back.ItemsAs<TFooHolderItem>(0)->Inner()->Count, 7);
+    EXPECT_EQ(back.ItemsAs<TFooHolderItem>(0)->Inner()->Caption, QStringLiteral("a & b"));
+
+    // Paths that lead nowhere are skipped like any unknown element.
+    const QByteArray skipped = "<TVorantCollection><TFooHolderItem><Inner.Nope>1</Inner.Nope><Level.Count>1</Level.Count>"
+                               "<Nope.Count>1</Nope.Count><Level>3</Level></TFooHolderItem></TVorantCollection>";
+    EXPECT_EQ(XmlToBinary(skipped), QByteArray("\x11TVorantCollection\x0ETFooHolderItem\x05Level\x02\x03\0\0\0\0", 45));
+}
+
+namespace {
+
+// Saves the object's XML text form as a repository store does: whole, or not at all.
+void SaveXmlFile(TPersistent *object, const QString &fileName)
+{
+    TMemoryStream stream;
+    VorantWriteObject(&stream, sfXML, object);
+    WriteFileBytes(fileName, stream.Bytes());
+}
+
+} // namespace
+
+TEST(VorantConverters, DatesWithoutASeventeenDigitTextAreRefusedOnWrite)
+{
+    struct Case { double value; const char *text; };
+    const Case cases[] = {
+        {EncodeDate(9999, 12, 31).Value + 1, "2958466"},
+        {EncodeDate(9999, 12, 31).Value + 0.999999995, "2958465.999999995"},
+        {EncodeDate(1, 1, 1).Value - 1, "-693594"},
+        {-1e20, "-1E20"},
+        {std::numeric_limits<double>::quiet_NaN(), "NAN"},
+        {std::numeric_limits<double>::infinity(), "INF"},
+        {-std::numeric_limits<double>::infinity(), "-INF"},
+    };
+    TTestFolder folder;
+    const QString path = folder.Write(QStringLiteral("Items.xml"), "old file");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        TVorantCollection items(&TFooItem::staticMetaObject);
+        qobject_cast<TFooItem *>(items.Add())->Born = c.value;
+        TFoo foo;
+        foo.Born = c.value;
+        for (TPersistent *object : {static_cast<TPersistent *>(&items), static_cast<TPersistent *>(&foo)}) {
+            EXPECT_THROW(SaveXmlFile(object, path), EVorantStreamError);
+            EXPECT_EQ(ErrorMessageOf([&] { SaveXmlFile(object, path); }),
+                      QStringLiteral("La data della propriet\u00E0 Born non \u00E8 scrivibile: %1").arg(c.text));
+            EXPECT_EQ(folder.Read(path), QByteArray("old file"));
+        }
+    }
+    EXPECT_THROW(VorantDateTimeToStr(std::numeric_limits<double>::quiet_NaN()), EVorantConversionError);
+}
+
+TEST(VorantConverters, TheFirstAndLastDatesAndExtremeFloatsReadBack)
+{
+    const double dates[] = {EncodeDate(1, 1, 1).Value, EncodeDateTime(9999, 12, 31, 23, 59, 59, 999).Value};
+    for (const double date : dates) {
+        TFoo foo;
+        foo.Born = date;
+        EXPECT_EQ(ReadXml<TFoo>(Xml(&foo))->Born->Value, date);
+    }
+    const double floats[] = {std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(),
+                             std::numeric_limits<double>::denorm_min(), 0.1};
+    for (const double value : floats) {
+        SCOPED_TRACE(value);
+        TFoo foo;
+        foo.Amount = value;
+        const QByteArray xml = Xml(&foo);
+        EXPECT_EQ(*ReadXml<TFoo>(xml)->Amount, value) << xml.toStdString();
+        TVorantCollection items(&TFooItem::staticMetaObject);
+        qobject_cast<TFooItem *>(items.Add())->Ratio = value;
+        TVorantCollection back(&TFooItem::staticMetaObject);
+        TMemoryStream stream(Xml(&items));
+        VorantReadObject(&stream, sfXML, &back);
+        EXPECT_EQ(back.ItemsAs<TFooItem>(0)->Ratio, value);
+    }
+    TFoo largest;
+    largest.Amount = std::numeric_limits<double>::max();
+    EXPECT_TRUE(Xml(&largest).contains("<Amount>1.79769313486232E308</Amount>")) << "fifteen digits, rounded up";
 }

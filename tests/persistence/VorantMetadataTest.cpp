@@ -2,6 +2,7 @@
 #include "VorantMetadata.h"
 #include "VorantStreams.h"
 
+#include "ReadOnlyFolder.h"
 #include "TestSupport.h"
 #include "TextFiles.h"
 
@@ -464,4 +465,21 @@ TEST_F(VorantMetadata, SaveReplacesTheFileWhole)
     const QString fileName = folder.Write(QStringLiteral("Model.xml"), "old");
     Model->SaveToFile(fileName, sfXML);
     EXPECT_EQ(folder.Read(fileName), TestModelText());
+}
+
+TEST_F(VorantMetadata, SavesIntoAnUnwritableFolderLeaveTheOldFiles)
+{
+    TTestFolder folder;
+    const QString xmlFile = folder.Write(QStringLiteral("Model.xml"), "old xml");
+    const QString binaryFile = folder.Write(QStringLiteral("Model.bin"), "old binary");
+    const QString resFile = folder.Write(QStringLiteral("Model.res"), "old res");
+    TReadOnlyFolder readOnly(folder.Path());
+    if (!readOnly.Effective())
+        GTEST_SKIP() << "this file system lets every write through";
+    EXPECT_THROW(Model->SaveToFile(xmlFile, sfXML), Exception);
+    EXPECT_THROW(Model->SaveToFile(binaryFile, sfBinary), Exception);
+    EXPECT_THROW(Model->SaveToResFile(resFile), Exception);
+    EXPECT_EQ(folder.Read(xmlFile), QByteArray("old xml"));
+    EXPECT_EQ(folder.Read(binaryFile), QByteArray("old binary"));
+    EXPECT_EQ(folder.Read(resFile), QByteArray("old res"));
 }

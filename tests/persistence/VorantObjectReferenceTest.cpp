@@ -1,5 +1,6 @@
 #include "ObjectFixtures.h"
 
+#include "VorantElements.h"
 #include "VorantObjectReference.h"
 #include "VorantStreams.h"
 

@@ -15,13 +15,6 @@ namespace {
 
 using VorantObjectStream = VorantObjectFixture;
 
-QByteArray Written(TVorantStreamFormat format, TPersistent *object)
-{
-    TMemoryStream stream;
-    VorantWriteObject(&stream, format, object);
-    return stream.Bytes();
-}
-
 // A short string: its length byte and its UTF-8 bytes.
 QByteArray Str(const QString &text)
 {

@@ -1,4 +1,5 @@
 #include "ModelFixtures.h"
+#include "PartFixtures.h"
 #include "StreamFixtures.h"
 #include "TestSupport.h"
 #include "VorantPersistence.h"
@@ -11,6 +12,7 @@ int main(int argc, char **argv)
             VorantPersistenceInitialize();
             RegisterStreamFixtures();
             RegisterModelFixtures();
+            RegisterPartFixtures();
         },
         [] { VorantPersistenceFinalize(); });
 }

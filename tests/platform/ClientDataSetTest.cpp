@@ -36,6 +36,32 @@ QStringList Column(TDataSet &dataSet, const QString &fieldName)
     return values;
 }
 
+// Orders 1 and 2 (the first current) and their lines, a detail by ORDERNO.
+struct TOrdersAndLines
+{
+    explicit TOrdersAndLines(const QList<QPair<int, const char *>> &lineRows)
+    {
+        Orders.FieldDefs().Add("ORDERNO", ftInteger);
+        Orders.CreateDataSet();
+        Orders.AppendRecord({1});
+        Orders.AppendRecord({2});
+        Orders.First();
+        OrdersSource.SetDataSet(&Orders);
+        Lines.FieldDefs().Add("ORDERNO", ftInteger);
+        Lines.FieldDefs().Add("ITEM", ftString, 20);
+        Lines.CreateDataSet();
+        for (const auto &[order, item] : lineRows)
+            Lines.AppendRecord({order, item});
+        Lines.SetIndexFieldNames("ORDERNO");
+        Lines.SetMasterSource(&OrdersSource);
+        Lines.SetMasterFields("ORDERNO");
+    }
+
+    TClientDataSet Orders;
+    TDataSource OrdersSource;
+    TClientDataSet Lines;
+};
+
 } // namespace
 
 TEST(ClientDataSet, IndexFieldNamesKeepRecordsInKeyOrder)
@@ -223,35 +249,17 @@ TEST(ClientDataSet, EmptyDataSetRemovesEveryRecord)
 
 TEST(ClientDataSet, DetailFollowsTheMasterRecord)
 {
-    TClientDataSet orders;
-    orders.FieldDefs().Add("ORDERNO", ftInteger);
-    orders.CreateDataSet();
-    orders.AppendRecord({1});
-    orders.AppendRecord({2});
-    orders.First();
-    TDataSource ordersSource;
-    ordersSource.SetDataSet(&orders);
-
-    TClientDataSet lines;
-    lines.FieldDefs().Add("ORDERNO", ftInteger);
-    lines.FieldDefs().Add("ITEM", ftString, 20);
-    lines.CreateDataSet();
-    lines.AppendRecord({1, "pen"});
-    lines.AppendRecord({2, "ink"});
-    lines.AppendRecord({1, "paper"});
-    lines.SetIndexFieldNames("ORDERNO");
-    lines.SetMasterSource(&ordersSource);
-    lines.SetMasterFields("ORDERNO");
-
+    TOrdersAndLines data({{1, "pen"}, {2, "ink"}, {1, "paper"}});
+    TClientDataSet &lines = data.Lines;
     EXPECT_EQ(Column(lines, "ITEM"), QStringList({"pen", "paper"}));
-    orders.Next();
+    data.Orders.Next();
     EXPECT_EQ(Column(lines, "ITEM"), QStringList({"ink"}));
     lines.Append();
     lines.FieldByName("ITEM")->SetAsString("nib");
     lines.Post();
     EXPECT_EQ(lines.FieldByName("ORDERNO")->AsInteger(), 2);
     EXPECT_EQ(Column(lines, "ITEM"), QStringList({"ink", "nib"}));
-    orders.First();
+    data.Orders.First();
     EXPECT_EQ(lines.RecordCount(), 2);
 }
 
@@ -351,4 +359,113 @@ TEST(ClientDataSet, AutoIncrementFieldNumbersNewRecords)
     dataSet.AppendRecord({QVariant(), "a"});
     dataSet.AppendRecord({QVariant(), "b"});
     EXPECT_EQ(Column(dataSet, "ID"), QStringList({"1", "2"}));
+}
+
+namespace {
+
+// The keys of the records a dataset shows, in its order.
+QStringList ShownKeys(TClientDataSet &dataSet)
+{
+    return Column(dataSet, "ComponentName");
+}
+
+// What a filter on Status "!" shows of all the records in the current order.
+QStringList KeysAFreshFilterShows(TClientDataSet &dataSet)
+{
+    dataSet.SetFiltered(false);
+    QStringList keys;
+    for (dataSet.First(); !dataSet.Eof(); dataSet.Next()) {
+        if (dataSet.FieldByName("Status")->AsString() == "!")
+            keys << dataSet.FieldByName("ComponentName")->AsString();
+    }
+    dataSet.SetFiltered(true);
+    return keys;
+}
+
+} // namespace
+
+TEST(ClientDataSet, FilteredViewFollowsEveryEditAsAFreshFilterWould)
+{
+    for (const char *order : {"", "PropertyName", "Status;PropertyName"}) {
+        SCOPED_TRACE(order);
+        auto dataSet = MakeTranslations();
+        dataSet->SetIndexFieldNames(order);
+        dataSet->SetFilterText("Status = '!'");
+        dataSet->SetFiltered(true);
+        // A fixed walk of appends, inserts, edits into and out of the filter and deletes,
+        // over properties with many equal values.
+        quint32 seed = 7;
+        const auto next = [&seed](quint32 range) {
+            seed = seed * 1103515245u + 12345u;
+            return (seed >> 16) % range;
+        };
+        for (int step = 0; step < 300; ++step) {
+            const QString key = QStringLiteral("K%1").arg(step, 3, 10, QLatin1Char('0'));
+            const QString property = QString::number(next(5));
+            const QString status = next(3) == 0 ? "*" : "!";
+            switch (next(4)) {
+            case 0:
+                dataSet->AppendRecord({key, property, status});
+                break;
+            case 1:
+                dataSet->MoveBy(int(next(7)));
+                dataSet->InsertRecord({key, property, status});
+                break;
+            case 2:
+                if (dataSet->IsEmpty())
+                    break;
+                dataSet->MoveBy(int(next(5)));
+                dataSet->Edit();
+                dataSet->FieldByName(next(2) ? "Status" : "PropertyName")->SetAsString(next(2) ? status : property);
+                dataSet->Post();
+                break;
+            default:
+                if (!dataSet->IsEmpty())
+                    dataSet->Delete();
+                break;
+            }
+            if (step % 25 == 0 || step == 299) {
+                SCOPED_TRACE(step);
+                const QStringList shown = ShownKeys(*dataSet);
+                ASSERT_EQ(shown, KeysAFreshFilterShows(*dataSet));
+                EXPECT_EQ(dataSet->RecordCount(), shown.size());
+            }
+        }
+    }
+}
+
+TEST(ClientDataSet, EditingARecordKeepsItsPlaceAmongEqualKeys)
+{
+    auto dataSet = MakeTranslations();
+    for (const char *key : {"A", "B", "C"})
+        dataSet->AppendRecord({key, "1", "!"});
+    dataSet->SetIndexFieldNames("Status");
+    dataSet->Locate("ComponentName", "B", TLocateOptions());
+    dataSet->Edit();
+    dataSet->FieldByName("Translation")->SetAsString("changed");
+    dataSet->Post();
+    EXPECT_EQ(ShownKeys(*dataSet), QStringList({"A", "B", "C"}));
+    dataSet->Locate("ComponentName", "A", TLocateOptions());
+    dataSet->Edit();
+    dataSet->FieldByName("Status")->SetAsString("?");
+    dataSet->Post();
+    EXPECT_EQ(ShownKeys(*dataSet), QStringList({"B", "C", "A"}));
+}
+
+TEST(ClientDataSet, DetailViewFollowsEditsOfTheLinkField)
+{
+    TOrdersAndLines data({{1, "item0"}, {2, "item1"}, {1, "item2"}, {2, "item3"}, {1, "item4"}, {2, "item5"}});
+    TClientDataSet &lines = data.Lines;
+    EXPECT_EQ(Column(lines, "ITEM"), QStringList({"item0", "item2", "item4"}));
+
+    lines.Locate("ITEM", "item2", TLocateOptions());
+    lines.Edit();
+    lines.FieldByName("ORDERNO")->SetAsInteger(2);
+    lines.Post();
+    EXPECT_EQ(Column(lines, "ITEM"), QStringList({"item0", "item4"}));
+    lines.Last();
+    lines.Delete();
+    EXPECT_EQ(Column(lines, "ITEM"), QStringList({"item0"}));
+    data.Orders.Next();
+    EXPECT_EQ(Column(lines, "ITEM"), QStringList({"item1", "item2", "item3", "item5"}));
 }

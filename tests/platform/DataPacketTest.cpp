@@ -1,16 +1,24 @@
 // The XML data packet: every field type through both written forms, null against empty
-// text, texts and bytes that need escaping, files of the original platform, change logs
-// and the errors for input that is not a readable packet.
+// text, texts and bytes that need escaping, files of the original platform, declared
+// encodings, change logs, exact decimals, names and values the writer refuses, and the
+// errors for input that is not a readable packet.
 
 #include "ClientDataSet.h"
 #include "DataPacket.h"
 #include "DateUtils.h"
+#include "FloatText.h"
+#include "ReadOnlyFolder.h"
 #include "Streams.h"
 #include "TestSupport.h"
 #include "TextFiles.h"
 #include "Variants.h"
+#include "XslTransform.h"
+
+#include <QDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -119,6 +127,136 @@ QString Fixture(const QString &name)
 {
     return QStringLiteral(HV_TEST_FIXTURES "/platform/") + name;
 }
+
+// --- round trips: a dataset saved in a form and loaded back
+
+struct TRoundTrip
+{
+    const char *Name;
+    // The dataset to save, open.
+    std::function<void(TClientDataSet &)> Make;
+    // What the loaded dataset must show.
+    std::function<void(TClientDataSet &)> Expect;
+};
+
+void MakeTextRecord(TClientDataSet &dataSet, const QString &text)
+{
+    dataSet.FieldDefs().Add("T", ftWideString, 40);
+    dataSet.FieldDefs().Add("M", ftMemo);
+    dataSet.CreateDataSet();
+    dataSet.AppendRecord({text, text});
+}
+
+void ExpectTextRecord(TClientDataSet &dataSet, const QString &text)
+{
+    ASSERT_EQ(dataSet.RecordCount(), 1);
+    EXPECT_EQ(dataSet.FieldByName("T")->AsString(), text);
+    EXPECT_EQ(dataSet.FieldByName("M")->AsString(), text);
+}
+
+// A file of the original platform in an encoding it declares, with the text "caffè".
+void LoadDeclaredFile(TClientDataSet &dataSet, const QByteArray &bytes)
+{
+    TTestFolder folder;
+    dataSet.LoadFromFile(folder.Write("declared.xml", bytes));
+}
+
+QByteArray DeclaredPacket(const char *encoding, const QByteArray &value)
+{
+    return QByteArray("<?xml version=\"1.0\" encoding=\"") + encoding + "\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\">"
+           "<METADATA><FIELDS><FIELD attrname=\"T\" fieldtype=\"string\" WIDTH=\"20\"/></FIELDS><PARAMS/></METADATA>"
+           "<ROWDATA><ROW T=\"" + value + "\"/></ROWDATA></DATAPACKET>";
+}
+
+QByteArray Utf16WithMark(const QByteArray &latin)
+{
+    const QString text = QString::fromLatin1(latin);
+    QByteArray bytes("\xFF\xFE", 2);
+    bytes.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    return bytes;
+}
+
+QList<TRoundTrip> RoundTrips()
+{
+    const QString caffe = QStringLiteral("caff\u00e8");
+    return {
+        {"a field cleared to null in a logged modification",
+         [](TClientDataSet &dataSet) {
+             dataSet.FieldDefs().Add("K", ftString, 5);
+             dataSet.FieldDefs().Add("V", ftString, 5);
+             dataSet.FieldDefs().Add("N", ftInteger);
+             dataSet.CreateDataSet();
+             dataSet.AppendRecord({"A", "x", 5});
+             dataSet.AppendRecord({"B", "y", 6});
+             dataSet.MergeChangeLog();
+             dataSet.First();
+             dataSet.Edit();
+             dataSet.FieldByName("V")->Clear();
+             dataSet.FieldByName("N")->Clear();
+             dataSet.Post();
+             dataSet.SetSaveChangeLog(true);
+         },
+         [](TClientDataSet &dataSet) {
+             ASSERT_EQ(dataSet.RecordCount(), 2);
+             dataSet.First();
+             EXPECT_EQ(dataSet.FieldByName("K")->AsString(), "A");
+             EXPECT_TRUE(dataSet.FieldByName("V")->IsNull());
+             EXPECT_TRUE(dataSet.FieldByName("N")->IsNull());
+             dataSet.Next();
+             EXPECT_EQ(dataSet.FieldByName("V")->AsString(), "y");
+         }},
+        {"FMT BCD values of 26 digits and of one millionth",
+         [](TClientDataSet &dataSet) {
+             TFieldDef *def = dataSet.FieldDefs().AddFieldDef();
+             def->SetName("D");
+             def->SetDataType(ftFMTBcd);
+             def->SetSize(6);
+             def->SetPrecision(32);
+             dataSet.CreateDataSet();
+             dataSet.AppendRecord({QStringLiteral("12345678901234567890.123456")});
+             dataSet.Append();
+             dataSet.FieldByName("D")->SetAsString(QStringLiteral("-0.000001"));
+             dataSet.Post();
+         },
+         [](TClientDataSet &dataSet) {
+             ASSERT_EQ(dataSet.RecordCount(), 2);
+             TField *field = dataSet.FieldByName("D");
+             EXPECT_EQ(field->DataType(), ftFMTBcd);
+             EXPECT_EQ(field->Size(), 6);
+             dataSet.First();
+             EXPECT_EQ(field->AsString(), "12345678901234567890.123456");
+             EXPECT_EQ(field->AsVariant(), QVariant(QStringLiteral("12345678901234567890.123456")));
+             dataSet.Next();
+             EXPECT_EQ(field->AsString(), "-0.000001");
+             EXPECT_EQ(field->AsVariant(), QVariant(QStringLiteral("-0.000001")));
+             EXPECT_EQ(field->AsFloat(), -0.000001);
+         }},
+        {"characters of the private-use block U+F700..U+F720",
+         [](TClientDataSet &dataSet) { MakeTextRecord(dataSet, QStringLiteral("x\uF700y\uF70Az\uF71F\uF720\uF721")); },
+         [](TClientDataSet &dataSet) { ExpectTextRecord(dataSet, QStringLiteral("x\uF700y\uF70Az\uF71F\uF720\uF721")); }},
+        {"control characters",
+         [](TClientDataSet &dataSet) { MakeTextRecord(dataSet, QString::fromLatin1("\x01\x1F", 2) + QChar(0) + "\x08"); },
+         [](TClientDataSet &dataSet) { ExpectTextRecord(dataSet, QString::fromLatin1("\x01\x1F", 2) + QChar(0) + "\x08"); }},
+        {"a Windows-1252 file that declares so",
+         [](TClientDataSet &dataSet) { LoadDeclaredFile(dataSet, DeclaredPacket("windows-1252", "caff\xe8 \x80")); },
+         [caffe](TClientDataSet &dataSet) { EXPECT_EQ(dataSet.FieldByName("T")->AsString(), caffe + QStringLiteral(" \u20ac")); }},
+        {"an ISO-8859-1 file that declares so",
+         [](TClientDataSet &dataSet) { LoadDeclaredFile(dataSet, DeclaredPacket("ISO-8859-1", "caff\xe8")); },
+         [caffe](TClientDataSet &dataSet) { EXPECT_EQ(dataSet.FieldByName("T")->AsString(), caffe); }},
+        {"a UTF-16 file with its byte-order mark that declares so",
+         [](TClientDataSet &dataSet) { LoadDeclaredFile(dataSet, Utf16WithMark(DeclaredPacket("UTF-16", "caff\xe8"))); },
+         [caffe](TClientDataSet &dataSet) { EXPECT_EQ(dataSet.FieldByName("T")->AsString(), caffe); }},
+    };
+}
+
+// Re-sorts the rows by T, copying everything else: the stylesheet of sorted saves.
+const char *SortByTXsl = R"XSL(<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
+  <xsl:output method="xml" encoding="UTF-8" standalone="yes"/>
+  <xsl:template match="@*|node()"><xsl:copy><xsl:apply-templates select="@*|node()"/></xsl:copy></xsl:template>
+  <xsl:template match="ROWDATA">
+    <xsl:copy><xsl:for-each select="ROW"><xsl:sort select="@T"/><xsl:copy-of select="."/></xsl:for-each></xsl:copy>
+  </xsl:template>
+</xsl:stylesheet>)XSL";
 
 QString LoadError(const QByteArray &bytes)
 {
@@ -272,10 +410,55 @@ TEST(DataPacket, MalformedInputRaisesErrorsThatNameWhereItIs)
          "<ROWDATA><ROW B=\"**\"/></ROWDATA></DATAPACKET>",
          "of field 'B' in row 1"},
         {"<OTHER/>", "not DATAPACKET"},
-        {"", "not supported"},
+        {"", "The data packet is empty: test.xml"},
+        {"\xEF\xBB\xBF \r\n", "The data packet is empty: test.xml"},
+        {"\x96\x19\xE0\xBD", "not supported"},
         {"<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"N\" fieldtype=\"nested\"/></FIELDS></METADATA></DATAPACKET>",
          "Nested datasets are not supported"},
         {"<DATAPACKET><METADATA><PARAMS CHANGE_LOG=\"9 0 4\"/></METADATA><ROWDATA/></DATAPACKET>", "change log names row 9"},
+        // A change log after the rows: the rows were read without it.
+        {"<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"A\" fieldtype=\"i4\"/></FIELDS></METADATA>"
+         "<ROWDATA><ROW A=\"1\"/><ROW A=\"2\"/></ROWDATA><METADATA><PARAMS CHANGE_LOG=\"2 1 8\"/></METADATA></DATAPACKET>",
+         "line 1: a second METADATA element"},
+        {"<DATAPACKET><ROWDATA><ROW A=\"1\"/></ROWDATA><METADATA><PARAMS CHANGE_LOG=\"1 0 8\"/></METADATA></DATAPACKET>",
+         "ROWDATA comes before METADATA"},
+        {"<DATAPACKET><METADATA><FIELDS/></METADATA><ROWDATA/><ROWDATA/></DATAPACKET>", "a second ROWDATA element"},
+        {"<DATAPACKET><METADATA><PARAMS/><PARAMS CHANGE_LOG=\"1 0 4\"/></METADATA><ROWDATA/></DATAPACKET>",
+         "a second PARAMS element"},
+        {"<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"A\" fieldtype=\"i4\"/></FIELDS><PARAMS CHANGE_LOG=\"1 2 8 2 1 8\"/>"
+         "</METADATA><ROWDATA><ROW A=\"1\"/><ROW A=\"2\"/></ROWDATA></DATAPACKET>",
+         "the change log's chain of original records through row 1 is a cycle"},
+        {"<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"A\" fieldtype=\"i4\"/></FIELDS><PARAMS CHANGE_LOG=\"1 1 8\"/>"
+         "</METADATA><ROWDATA><ROW A=\"1\"/></ROWDATA></DATAPACKET>",
+         "the change log has row 1 modify itself"},
+        {"<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"A\" fieldtype=\"i4\"/></FIELDS><PARAMS CHANGE_LOG=\"2 1 8 3 1 8\"/>"
+         "</METADATA><ROWDATA><ROW A=\"1\"/><ROW A=\"2\"/><ROW A=\"3\"/></ROWDATA></DATAPACKET>",
+         "the change log has row 1 modified by rows 2 and 3"},
+        {"<DATAPACKET><METADATA><PARAMS CHANGE_LOG=\"1 0\"/></METADATA><ROWDATA><ROW/></ROWDATA></DATAPACKET>",
+         "the change log holds 2 numbers, not groups of three"},
+        {"<DATAPACKET><METADATA><PARAMS CHANGE_LOG=\"1 x 4\"/></METADATA><ROWDATA/></DATAPACKET>",
+         "the change log holds 'x', not a number"},
+        {"<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"S\" fieldtype=\"i2\"/></FIELDS></METADATA>"
+         "<ROWDATA><ROW S=\"32767\"/><ROW S=\"40000\"/></ROWDATA></DATAPACKET>",
+         "Invalid value '40000' of field 'S' in row 2"},
+        {"<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"B\" fieldtype=\"ui1\"/></FIELDS></METADATA>"
+         "<ROWDATA><ROW B=\"-1\"/></ROWDATA></DATAPACKET>",
+         "Invalid value '-1' of field 'B' in row 1"},
+        {"<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"I\" fieldtype=\"i4\"/></FIELDS></METADATA>"
+         "<ROWDATA><ROW I=\"2147483648\"/></ROWDATA></DATAPACKET>",
+         "Invalid value '2147483648' of field 'I' in row 1"},
+        {"<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"A\" fieldtype=\"i4\"/><FIELD attrname=\"a\" fieldtype=\"i4\"/>"
+         "</FIELDS></METADATA></DATAPACKET>",
+         "field 'a' is declared twice"},
+        {"<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"S\" fieldtype=\"string\" WIDTH=\"-4\"/></FIELDS></METADATA></DATAPACKET>",
+         "field 'S' has WIDTH '-4', not a whole number"},
+        {"<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"A\" fieldtype=\"i4\"/></FIELDS></METADATA>"
+         "<ROWDATA><ROW A=\"1\" A=\"2\"/></ROWDATA></DATAPACKET>",
+         "Attribute A redefined"},
+        {"<!DOCTYPE DATAPACKET [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><DATAPACKET><METADATA><FIELDS>"
+         "<FIELD attrname=\"A\" fieldtype=\"string\" WIDTH=\"9\"/></FIELDS></METADATA><ROWDATA><ROW A=\"&x;\"/></ROWDATA></DATAPACKET>",
+         "a data packet has no document type"},
+        {"<?xml version=\"1.0\" encoding=\"X-NO-SUCH-ENCODING\"?><DATAPACKET/>", "encoding"},
     };
     for (const TCase &test : cases) {
         const QString message = LoadError(test.Bytes);
@@ -300,4 +483,176 @@ TEST(DataPacket, FieldTypeWithoutPacketFormIsRefusedOnSave)
     TMemoryStream stream;
     EXPECT_THROW(dataSet.SaveToStream(stream), EDatabaseError);
     EXPECT_EQ(stream.Size(), 0);
+}
+
+TEST(DataPacket, ValuesRoundTripInBothForms)
+{
+    for (const TRoundTrip &test : RoundTrips()) {
+        for (TDataPacketFormat format : {dfXMLUTF8, dfXML}) {
+            SCOPED_TRACE(std::string(test.Name) + (format == dfXML ? " (escaped form)" : " (UTF-8 form)"));
+            TTestFolder folder;
+            TClientDataSet source;
+            test.Make(source);
+            source.SaveToFile(folder.File("saved.xml"), format);
+            TClientDataSet loaded;
+            loaded.LoadFromFile(folder.File("saved.xml"));
+            test.Expect(loaded);
+        }
+    }
+}
+
+TEST(DataPacket, ControlCharactersPassThroughAStylesheetAndLoadBack)
+{
+    const QString texts[] = {QString::fromLatin1("b\x01\x1F", 3), QStringLiteral("a\uF701\uF720"), QStringLiteral("c")};
+    TXslTransform transform;
+    transform.LoadFromText(QString::fromUtf8(SortByTXsl));
+    for (TDataPacketFormat format : {dfXMLUTF8, dfXML}) {
+        SCOPED_TRACE(int(format));
+        TClientDataSet dataSet;
+        dataSet.FieldDefs().Add("T", ftString, 10);
+        dataSet.CreateDataSet();
+        for (const QString &text : texts)
+            dataSet.AppendRecord({text});
+        TMemoryStream saved;
+        dataSet.SaveToStream(saved, format);
+        EXPECT_FALSE(saved.Bytes().contains("&#1;"));
+
+        const QString sorted = transform.TransformText(QString::fromUtf8(saved.Bytes()));
+        TClientDataSet loaded;
+        loaded.SetXMLData(sorted);
+        QStringList rows;
+        for (loaded.First(); !loaded.Eof(); loaded.Next())
+            rows << loaded.FieldByName("T")->AsString();
+        EXPECT_EQ(rows, QStringList({texts[1], texts[0], texts[2]}));
+    }
+}
+
+TEST(DataPacket, ControlCharacterReferencesOfEarlierFilesLoad)
+{
+    const QByteArray bytes = "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"T\" fieldtype=\"string\" WIDTH=\"9\"/>"
+                             "</FIELDS></METADATA><ROWDATA><ROW T=\"a&#1;b&#x1F;c&#0;&#9;\"/></ROWDATA></DATAPACKET>";
+    const TDataPacket packet = ReadDataPacket(bytes);
+    ASSERT_EQ(packet.Rows.size(), 1u);
+    EXPECT_EQ(packet.Rows[0][0].toString(), QString::fromLatin1("a\x01" "b\x1F" "c", 5) + QChar(0) + "\t");
+}
+
+TEST(DataPacket, FixedValuesReadAsTheRunTimeLayerReadsThem)
+{
+    for (const char *text : {"12.5", "-0.0001", "0", "-7", "99999999999999.9999", "-922337203685477.5807", "1.23456",
+                             "1.2E3", " 3 "}) {
+        SCOPED_TRACE(text);
+        const QByteArray bytes = QByteArray("<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"C\" fieldtype=\"fixed\" DECIMALS=\"4\" "
+                                            "WIDTH=\"19\"/></FIELDS></METADATA><ROWDATA><ROW C=\"")
+                                 + text + "\"/></ROWDATA></DATAPACKET>";
+        Currency expected;
+        ASSERT_TRUE(TryInvariantStrToCurr(QString::fromLatin1(text).trimmed(), expected));
+        EXPECT_EQ(ReadDataPacket(bytes).Rows[0][0].value<Currency>(), expected);
+    }
+}
+
+TEST(DataPacket, DatasetPropertiesKeepEveryCharacter)
+{
+    const QString note = QString::fromLatin1("a\x01", 2) + QStringLiteral("\uF700 & \u00e8\r\n");
+    TDataPacket packet;
+    packet.Fields.push_back({QStringLiteral("F"), ftInteger, 0, 0, false, false});
+    packet.Params = {{QStringLiteral("LCID"), QStringLiteral("1040")}, {QStringLiteral("NOTE"), note}};
+    for (TDataPacketFormat format : {dfXMLUTF8, dfXML}) {
+        const TDataPacket read = ReadDataPacket(WriteDataPacket(packet, format));
+        EXPECT_EQ(read.Params, packet.Params);
+    }
+}
+
+TEST(DataPacket, ModificationRowsWithoutWholeRowsLeaveMissingValuesUnchanged)
+{
+    const QByteArray head = "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"K\" fieldtype=\"string\" WIDTH=\"5\"/>"
+                            "<FIELD attrname=\"S\" fieldtype=\"string\" WIDTH=\"1\"/></FIELDS>";
+    const QByteArray rows = "</METADATA><ROWDATA><ROW K=\"A\" S=\"!\"/><ROW RowState=\"8\" S=\"*\"/></ROWDATA></DATAPACKET>";
+    const TDataPacket older = ReadDataPacket(head + "<PARAMS CHANGE_LOG=\"2 1 8\"/>" + rows);
+    ASSERT_EQ(older.Rows.size(), 1u);
+    EXPECT_EQ(older.Rows[0], QVector<QVariant>({"A", "*"}));
+    const TDataPacket whole = ReadDataPacket(head + "<PARAMS CHANGE_LOG=\"2 1 8\" CHANGE_LOG_WHOLE_ROWS=\"TRUE\"/>" + rows);
+    ASSERT_EQ(whole.Rows.size(), 1u);
+    EXPECT_FALSE(whole.Rows[0][0].isValid());
+    EXPECT_EQ(whole.Rows[0][1], QVariant("*"));
+    EXPECT_TRUE(whole.Params.isEmpty());
+}
+
+TEST(DataPacket, FieldNamesThatAreNoXmlNamesAreRefusedBeforeAnyByte)
+{
+    for (const char *name : {"FIRST NAME", "2nd", "a:b", "xmlns", "-x", "x<y"}) {
+        SCOPED_TRACE(name);
+        TTestFolder folder;
+        const QString fileName = folder.Write("names.xml", "old content");
+        TClientDataSet dataSet;
+        dataSet.FieldDefs().Add(QString::fromLatin1(name), ftString, 10);
+        dataSet.CreateDataSet();
+        dataSet.AppendRecord({"value"});
+        const QString message = ErrorMessageOf([&] { dataSet.SaveToFile(fileName); });
+        EXPECT_EQ(message, QStringLiteral("Field '%1' cannot be written in a data packet: its name is not an XML name").arg(name));
+        EXPECT_EQ(folder.Read("names.xml"), QByteArray("old content"));
+        EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files), QStringList({"names.xml"}));
+        TMemoryStream stream;
+        EXPECT_THROW(dataSet.SaveToStream(stream), EDatabaseError);
+        EXPECT_EQ(stream.Size(), 0);
+    }
+    TClientDataSet accepted;
+    accepted.FieldDefs().Add(QStringLiteral("Citt\u00e0_2.x-y"), ftString, 10);
+    accepted.CreateDataSet();
+    accepted.AppendRecord({"z"});
+    TClientDataSet loaded;
+    loaded.SetXMLData(accepted.XMLData());
+    EXPECT_EQ(loaded.Fields()[0]->FieldName(), QStringLiteral("Citt\u00e0_2.x-y"));
+}
+
+TEST(DataPacket, DatesBeyondFourDigitYearsAreRefusedBeforeAnyByte)
+{
+    TClientDataSet dataSet;
+    dataSet.FieldDefs().Add("D", ftDateTime);
+    dataSet.CreateDataSet();
+    dataSet.AppendRecord({QVariant::fromValue(EncodeDate(9999, 12, 31))});
+    dataSet.Append();
+    dataSet.FieldByName("D")->SetAsDateTime(TDateTime(EncodeDate(9999, 12, 31).Value + 1));
+    dataSet.Post();
+    TMemoryStream stream;
+    EXPECT_EQ(ErrorMessageOf([&] { dataSet.SaveToStream(stream); }),
+              "Value 2958466 of field 'D' in row 2 cannot be written in a data packet");
+    EXPECT_EQ(stream.Size(), 0);
+}
+
+TEST(DataPacket, FailedWriteLeavesTheOldFileByteForByte)
+{
+    TTestFolder folder;
+    const QString fileName = folder.File("kept.xml");
+    TClientDataSet dataSet;
+    dataSet.FieldDefs().Add("K", ftString, 5);
+    dataSet.CreateDataSet();
+    dataSet.AppendRecord({"A"});
+    dataSet.SaveToFile(fileName, dfXMLUTF8);
+    const QByteArray before = folder.Read("kept.xml");
+    dataSet.AppendRecord({"B"});
+    TReadOnlyFolder readOnly(folder.Path());
+    if (!readOnly.Effective())
+        GTEST_SKIP() << "this file system lets every write through";
+    EXPECT_THROW(dataSet.SaveToFile(fileName, dfXMLUTF8), Exception);
+    EXPECT_EQ(folder.Read("kept.xml"), before);
+    EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files), QStringList({"kept.xml"}));
+}
+
+TEST(DataPacket, EveryPacketTypeReadsBackAsItsTypeOrOneThatKeepsItsValues)
+{
+    for (int i = 0; i < FieldTypeCount; ++i) {
+        const TFieldType type = TFieldType(i);
+        const TFieldTypeInfo &info = FieldTypeInfo(type);
+        if (!info.PacketType)
+            continue;
+        SCOPED_TRACE(FieldTypeName(type).toStdString());
+        TDataPacket packet;
+        packet.Fields.push_back({QStringLiteral("F"), type, 4, 0, false, false});
+        const TDataPacket read = ReadDataPacket(WriteDataPacket(packet, dfXMLUTF8));
+        ASSERT_EQ(read.Fields.size(), 1u);
+        const TFieldType readType = read.Fields[0].DataType;
+        EXPECT_EQ(readType == type, info.PacketReads);
+        EXPECT_EQ(FieldTypeInfo(readType).Storage, info.Storage);
+        EXPECT_EQ(FieldTypeInfo(readType).Family, info.Family);
+    }
 }

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 TEST(DateUtils, EncodesDaysFromTheOriginalOrigin)
 {
     EXPECT_EQ(EncodeDate(1899, 12, 30).Value, 0.0);
@@ -29,6 +31,23 @@ TEST(DateUtils, DecodesAroundTheOriginAndRoundsToTheMillisecond)
     EXPECT_EQ(QList<int>({y, m, d, h, n, s, z}), QList<int>({2024, 2, 29, 23, 59, 59, 999}));
     EXPECT_EQ(DayOfWeek(EncodeDate(2024, 3, 5)), 3);
     EXPECT_EQ(DayOfWeek(EncodeDate(1899, 12, 30)), 7);
+}
+
+TEST(DateUtils, ValuesTooFarOutToSplitRaise)
+{
+    const double cases[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                            -std::numeric_limits<double>::infinity(), 1e20, -1e20, 1.1e10};
+    for (const double value : cases) {
+        SCOPED_TRACE(value);
+        int y, m, d, h, n, s, z;
+        EXPECT_THROW(DecodeDateTime(value, y, m, d, h, n, s, z), EConvertError);
+        EXPECT_THROW(DateTimeToMSecs(value), EConvertError);
+        EXPECT_THROW(DayOfWeek(value), EConvertError);
+        EXPECT_THROW(IncDay(value, 1), EConvertError);
+        EXPECT_THROW(DateTimeToQDateTime(value), EConvertError);
+    }
+    EXPECT_EQ(YearOf(EncodeDate(9999, 12, 31).Value + 1), 10000);
+    EXPECT_LT(YearOf(-1e9), -2700000);
 }
 
 TEST(DateUtils, StepsByCalendarUnits)

@@ -12,7 +12,11 @@
 #include "TestSupport.h"
 #include "Variants.h"
 
+#include <QHash>
+
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace {
 
@@ -84,6 +88,66 @@ TEST(Fields, FieldTypesKeepTheirStoredOrdinals)
     TFieldType type = ftUnknown;
     EXPECT_TRUE(FieldTypeFromName("ftTimeStampOffset", type));
     EXPECT_EQ(type, ftTimeStampOffset);
+}
+
+TEST(Fields, OneTableClassifiesEveryFieldTypeForAllItsUsers)
+{
+    QHash<int, TFieldStorage> storageOfFamily;
+    for (int i = 0; i < FieldTypeCount; ++i) {
+        const TFieldType type = TFieldType(i);
+        const TFieldTypeInfo &info = FieldTypeInfo(type);
+        SCOPED_TRACE(FieldTypeName(type).toStdString());
+        EXPECT_EQ(info.Type, type);
+        EXPECT_EQ(FieldTypeName(type), QString::fromLatin1(info.Name));
+        // A field of one type of a family may show another: they keep their values alike.
+        if (info.Family != TFieldFamily::Own) {
+            const auto known = storageOfFamily.constFind(int(info.Family));
+            if (known != storageOfFamily.constEnd())
+                EXPECT_EQ(*known, info.Storage);
+            storageOfFamily.insert(int(info.Family), info.Storage);
+        }
+        // What a packet keeps, a dataset has a field for.
+        if (info.PacketType) {
+            EXPECT_NE(info.Storage, TFieldStorage::None);
+            EXPECT_NE(DefaultFieldClass(type), nullptr);
+        }
+        EXPECT_EQ(IsIntegerFieldType(type), info.Storage == TFieldStorage::Int32 || info.Storage == TFieldStorage::Int64);
+        EXPECT_EQ(IsDateTimeFieldType(type), info.Storage == TFieldStorage::Date || info.Storage == TFieldStorage::Time
+                                                 || info.Storage == TFieldStorage::DateTime);
+        if (IsMemoFieldType(type))
+            EXPECT_EQ(info.Storage, TFieldStorage::Memo);
+        if (IsStringFieldType(type))
+            EXPECT_EQ(info.Storage, TFieldStorage::Text);
+    }
+    EXPECT_EQ(FieldTypeInfo(TFieldType(FieldTypeCount)).Type, ftUnknown);
+}
+
+TEST(Fields, IntegerFieldsTakeTheRangeOfTheirTypeRow)
+{
+    TClientDataSet dataSet;
+    QList<TFieldType> types;
+    for (int i = 0; i < FieldTypeCount; ++i) {
+        if (IsIntegerFieldType(TFieldType(i))) {
+            types << TFieldType(i);
+            dataSet.FieldDefs().Add(FieldTypeName(TFieldType(i)), TFieldType(i));
+        }
+    }
+    dataSet.CreateDataSet();
+    dataSet.Append();
+    for (const TFieldType type : types) {
+        SCOPED_TRACE(FieldTypeName(type).toStdString());
+        const TFieldTypeInfo &info = FieldTypeInfo(type);
+        TField *field = dataSet.FieldByName(FieldTypeName(type));
+        field->SetAsLargeInt(info.Max);
+        EXPECT_EQ(field->AsLargeInt(), info.Max);
+        field->SetAsLargeInt(info.Min);
+        EXPECT_EQ(field->AsLargeInt(), info.Min);
+        if (info.Max < std::numeric_limits<qint64>::max())
+            EXPECT_THROW(field->SetAsLargeInt(info.Max + 1), EDatabaseError);
+        if (info.Min > std::numeric_limits<qint64>::min())
+            EXPECT_THROW(field->SetAsLargeInt(info.Min - 1), EDatabaseError);
+    }
+    dataSet.Cancel();
 }
 
 TEST(Fields, EveryTypeWithAClassMakesAFieldOfThatType)

@@ -1,14 +1,18 @@
 #include "FilePaths.h"
 #include "IniFiles.h"
+#include "Streams.h"
 #include "StringList.h"
 #include "TextFiles.h"
 
+#include "ReadOnlyFolder.h"
 #include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -98,6 +102,48 @@ TEST(TIniFile, AMissingFileReadsDefaultsAndIsCreatedOnWrite)
     EXPECT_THROW(unwritable.WriteString("A", "B", "C"), EIniFileException);
 }
 
+TEST(TIniFile, ALineBreakInSectionKeyOrValueIsRefused)
+{
+    struct Case { const char *section; const char *key; const char *value; };
+    const Case cases[] = {
+        {"SENDRIX", "Flag", "1\r\n[Injected]\r\nKey=2"},
+        {"SENDRIX", "Flag", "1\nOther=2"},
+        {"SENDRIX", "Flag", "1\r"},
+        {"New\nSection", "Key", "v"},
+        {"SENDRIX", "Key\r\nOther", "v"},
+    };
+    TTestFolder folder;
+    const QString path = folder.Write("settings.ini", WindowsIni);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value);
+        TIniFile direct(path);
+        EXPECT_EQ(ErrorMessageOf([&] { direct.WriteString(c.section, c.key, c.value); }),
+                  QStringLiteral("Cannot write key \"%2\" of section [%1]: a line break in a section, key or value "
+                                 "would change the file's other entries").arg(c.section, c.key));
+        TMemIniFile memory(path);
+        EXPECT_THROW(memory.WriteString(c.section, c.key, c.value), EIniFileException);
+        EXPECT_FALSE(memory.Modified());
+        EXPECT_EQ(memory.ReadString("SENDRIX", "Flag", ""), "0");
+        EXPECT_FALSE(memory.SectionExists("Injected"));
+        EXPECT_EQ(folder.Read(path), WindowsIni);
+    }
+    TMemIniFile memory(path);
+    EXPECT_THROW(memory.AddSection("A]\r\n[B"), EIniFileException);
+    EXPECT_FALSE(memory.Modified());
+}
+
+TEST(TIniFile, AWriteIntoAnUnwritableFolderLeavesTheOldFile)
+{
+    TTestFolder folder;
+    const QString path = folder.Write("settings.ini", WindowsIni);
+    TIniFile ini(path);
+    TReadOnlyFolder readOnly(folder.Path());
+    if (!readOnly.Effective())
+        GTEST_SKIP() << "this file system lets every write through";
+    EXPECT_THROW(ini.WriteString("SENDRIX", "Flag", "1"), EIniFileException);
+    EXPECT_EQ(folder.Read(path), WindowsIni);
+}
+
 TEST(TextFiles, DetectsEncodings)
 {
     struct Case { QByteArray bytes; TTextEncoding encoding; QString text; };
@@ -116,6 +162,27 @@ TEST(TextFiles, DetectsEncodings)
         EXPECT_EQ(EncodeText(decoded.Text, decoded.Encoding), c.bytes);
     }
     EXPECT_EQ(EncodeWindows1252(QString::fromUtf8("€ 日")), QByteArray("\x80 ?"));
+}
+
+TEST(TextFiles, Utf8CheckRefusesWhatIsNoUtf8)
+{
+    struct Case { QByteArray bytes; bool valid; };
+    const Case cases[] = {
+        {"plain text longer than eight bytes", true},
+        {"\xE2\x82\xAC and \xC3\xA8", true},
+        {"\xF0\x9F\x98\x80 after four bytes", true},
+        {"\xEF\xBF\xBF", true},
+        {"\xC0\xAF", false},                 // an overlong "/"
+        {"\xE0\x80\xAF", false},
+        {"\xED\xA0\x80", false},             // a surrogate
+        {"\xF4\x90\x80\x80", false},         // beyond U+10FFFF
+        {"twelve bytes\xE2\x82", false},       // cut short
+        {"\x80", false},
+        {"\xE2\x28\xA1", false},
+        {"\xF8\x88\x80\x80\x80", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(IsValidUtf8(c.bytes), c.valid) << c.bytes.toHex().constData();
 }
 
 TEST(TextFiles, AFailedWriteLeavesTheOldFile)
@@ -138,6 +205,29 @@ TEST(TextFiles, AFailedWriteLeavesTheOldFile)
     SaveTextFile(path, QString::fromUtf8("è"), TTextEncoding::UTF8);
     EXPECT_EQ(folder.Read(path), QByteArray("\xC3\xA8"));
     EXPECT_THROW(ReadFileBytes(folder.File("nothing.txt")), EFOpenError);
+}
+
+TEST(TextFiles, AWriteIntoAnUnwritableFolderLeavesTheOldFile)
+{
+    TTestFolder folder;
+    const QByteArray old("old \xC3\xA8 content\r\n");
+    const QString path = folder.Write("notes.txt", old);
+    TReadOnlyFolder readOnly(folder.Path());
+    if (!readOnly.Effective())
+        GTEST_SKIP() << "this file system lets every write through";
+    TStringList lines;
+    lines.Add(QStringLiteral("new"));
+    TMemoryStream stream(QByteArray("new"));
+    const std::function<void()> writers[] = {
+        [&] { SaveTextFile(path, QStringLiteral("new"), TTextEncoding::UTF16LE); },
+        [&] { WriteFileBytes(path, "new"); },
+        [&] { lines.SaveToFile(path); },
+        [&] { stream.SaveToFile(path); },
+    };
+    for (const auto &write : writers)
+        EXPECT_THROW(write(), Exception);
+    EXPECT_EQ(folder.Read(path), old);
+    EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files), QStringList({"notes.txt"}));
 }
 
 TEST(FilePaths, SplitsNamesWithEitherSeparator)

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 const TFormatSettings &CSettings()
@@ -151,6 +153,35 @@ TEST(FloatToStr, InvariantTextReadsBackTheSameDouble)
     EXPECT_EQ(FloatToInvariantStr(1.5), "1.5");
 }
 
+TEST(StrToFloat, TextsOfTheLargestDoubleRoundedUpReadAsTheLargestDouble)
+{
+    const double largest = std::numeric_limits<double>::max();
+    EXPECT_EQ(FloatToStr(largest, CSettings()), "1.79769313486232E308");
+    struct Case { const char *text; bool ok; double value; };
+    const Case cases[] = {
+        {"1.79769313486232E308", true, largest},
+        {"-1.79769313486232E308", true, -largest},
+        {"1.797693134862316e+308", true, largest},
+        {"17976931348623158e292", true, largest},
+        {"0.00179769313486232E311", true, largest},
+        {"1.8E308", true, largest},
+        {"1.79769313486233E308", false, 0},
+        {"1.797693134862316000001E308", false, 0},
+        {"1.9E308", false, 0},
+        {"1E309", false, 0},
+        {"4.94065645841247E-324", true, std::numeric_limits<double>::denorm_min()},
+        {"1e-400", false, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        double value = 0;
+        EXPECT_EQ(TryStrToFloat(QString::fromLatin1(c.text), value, CSettings()), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(value, c.value);
+        }
+    }
+}
+
 TEST(StrToFloat, AcceptsTheLocaleSeparatorAndRefusesGarbage)
 {
     struct Case { const char *text; bool dotOk; double dotValue; bool commaOk; double commaValue; };
@@ -229,4 +260,22 @@ TEST(StrToDate, ReadsAlongTheShortDateOrder)
     EXPECT_THROW(StrToTime("25:00", CSettings()), EConvertError);
     TDateTime parsed;
     EXPECT_FALSE(TryStrToDateTime("05/03/2024 xx", parsed, ItalianSettings()));
+}
+
+TEST(Format, CurrencyFloatConversionsGiveWhatTheSameDoubleGives)
+{
+    EXPECT_EQ(Format("%.2e", {QVariant::fromValue(Currency::FromRaw(12345))}, CSettings()), "1.2E+000");
+    const qint64 raws[] = {12345, -98765432, 0, 5, 10000, 123456789012345678, -1};
+    const char *formats[] = {"%e",  "%.2e", "%.17e", "%-14.1e", "%f", "%.0f", "%.4f", "%12.2f", "%g",
+                             "%.3g", "%.1g", "%n",    "%.1n",    "%m", "%.3m", "%.0m"};
+    for (const TFormatSettings *settings : {&CSettings(), &ItalianSettings()}) {
+        for (const qint64 raw : raws) {
+            const Currency amount = Currency::FromRaw(raw);
+            for (const char *format : formats) {
+                SCOPED_TRACE(QStringLiteral("%1 of %2").arg(format).arg(raw).toStdString());
+                EXPECT_EQ(Format(format, {QVariant::fromValue(amount)}, *settings),
+                          Format(format, {amount.ToDouble()}, *settings));
+            }
+        }
+    }
 }

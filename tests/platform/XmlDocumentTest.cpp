@@ -1,10 +1,13 @@
 // The XML document model: loading with errors that name the line, walking and changing
 // nodes, XPath, saving in chosen encodings, and loading without network or entity tricks.
 
+#include "ReadOnlyFolder.h"
 #include "TestSupport.h"
 #include "XmlDocument.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -126,4 +129,83 @@ TEST(XmlDocument, ExternalEntitiesAreNotExpanded)
     TXmlDocument document;
     document.LoadFromBytes(bytes);
     EXPECT_FALSE(document.DocumentElement().Text().contains("SECRET"));
+}
+
+TEST(XmlDocument, HandlesOfFreedNodesRaiseAndOthersKeepWorking)
+{
+    struct Case
+    {
+        const char *name;
+        // Frees part of <r><p><a><a1 k="v"/></a></p><b/></r>: the handles to a, a1 and k must then raise.
+        std::function<void(TXmlDocument &, TXmlNode &a)> free;
+    };
+    const Case cases[] = {
+        {"Remove", [](TXmlDocument &, TXmlNode &a) { TXmlNode(a).Remove(); }},
+        {"SetText of the parent", [](TXmlDocument &document, TXmlNode &) { document.SelectSingleNode("//p").SetText("t"); }},
+        {"CreateDocumentElement", [](TXmlDocument &document, TXmlNode &) { document.CreateDocumentElement("n"); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TXmlDocument document;
+        document.LoadFromText(QStringLiteral("<r><p><a><a1 k=\"v\"/></a></p><b/></r>"));
+        const QList<TXmlNode> both = document.SelectNodes("//a | //b");
+        ASSERT_EQ(both.size(), 2);
+        TXmlNode a = both[0];
+        const TXmlNode a1 = document.SelectSingleNode("//a1");
+        const TXmlNode attribute = document.SelectSingleNode("//a1/@k");
+        c.free(document, a);
+        for (TXmlNode freed : {a, a1, attribute}) {
+            EXPECT_FALSE(freed.IsNull());
+            EXPECT_EQ(ErrorMessageOf([&] { freed.NodeName(); }),
+                      "The XML node was removed from its document and can no longer be used");
+            EXPECT_THROW(freed.AppendElement("x"), EXmlError);
+            EXPECT_THROW(freed.Remove(), EXmlError);
+        }
+        if (QLatin1String(c.name) != QLatin1String("CreateDocumentElement")) {
+            EXPECT_EQ(both[1].NodeName(), "b");
+            EXPECT_EQ(both[1].ParentNode(), document.DocumentElement());
+        }
+        const TXmlNode fresh = document.DocumentElement().AppendElement("a");
+        EXPECT_NE(fresh, a);
+    }
+}
+
+TEST(XmlDocument, ReplacedAttributesAndTextsFreeTheirHandles)
+{
+    TXmlDocument document;
+    document.LoadFromText(QStringLiteral("<r k=\"1\">old<!--c--></r>"));
+    TXmlNode root = document.DocumentElement();
+    const TXmlNode attribute = root.SelectSingleNode("@k");
+    const TXmlNode text = root.FirstChild();
+    TXmlNode comment = root.LastChild();
+    root.SetAttribute("k", "2");
+    EXPECT_THROW(attribute.Text(), EXmlError);
+    EXPECT_EQ(root.SelectSingleNode("@k").Text(), "2");
+    comment.SetText("changed");
+    EXPECT_EQ(comment.Text(), "changed");
+    root.SetText("new");
+    EXPECT_THROW(text.Text(), EXmlError);
+    EXPECT_THROW(comment.Text(), EXmlError);
+    EXPECT_EQ(root.Xml(), "<r k=\"2\">new</r>");
+    TXmlNode value = root.SelectSingleNode("@k");
+    value.SetText("a & b");
+    EXPECT_EQ(root.Attribute("k"), "a & b");
+    EXPECT_THROW(value.AppendElement("x"), EXmlError);
+    EXPECT_THROW(root.FirstChild().AppendText("x"), EXmlError);
+    EXPECT_THROW(root.ParentNode().Remove(), EXmlError);
+    EXPECT_THROW(document.SelectNodes("//namespace::*"), EXmlError);
+}
+
+TEST(XmlDocument, ASaveIntoAnUnwritableFolderLeavesTheOldFile)
+{
+    TTestFolder folder;
+    const QByteArray old("<old/>\n");
+    const QString path = folder.Write("rows.xml", old);
+    TXmlDocument document;
+    document.CreateDocumentElement("new");
+    TReadOnlyFolder readOnly(folder.Path());
+    if (!readOnly.Effective())
+        GTEST_SKIP() << "this file system lets every write through";
+    EXPECT_THROW(document.SaveToFile(path), Exception);
+    EXPECT_EQ(folder.Read(path), old);
 }

@@ -4,8 +4,8 @@
 // typed accessors (AsBoolean ... AsVariant) with their conversion rules and errors, the
 // change flag that reports to the owning object, the tests that decide what the object
 // stream writes, and the name-plus-value record in which an attribute travels inside its
-// object's stream. TVorantSimple is the base of the value kinds, TVorantComplex of the
-// kinds that hold objects.
+// object's stream. TVorantSimple is the base of the value kinds; TVorantComplex, the base
+// of the kinds that hold objects, is in VorantElements.h.
 //
 // An accessor a kind does not support raises EVorantAccessError "Non è possibile accedere
 // all'attributo %s('%s') come tipo: %s"; a text or value that does not convert raises
@@ -153,13 +153,4 @@ protected:
             clear();
         Changed();
     }
-};
-
-// The base of the kinds that hold objects.
-class TVorantComplex : public TVorantAttribute
-{
-    Q_OBJECT
-
-public:
-    using TVorantAttribute::TVorantAttribute;
 };

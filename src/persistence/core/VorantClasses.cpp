@@ -40,15 +40,14 @@ void RegisterBaseOperations(TVorantCreateInstanceMethod &createInstance)
     });
 }
 
-// The text of an XML stream: without a byte-order mark, UTF-8 or else Windows-1252.
-QString DecodeXMLText(const QByteArray &bytes)
+} // namespace
+
+QString VorantDecodeXMLText(const QByteArray &bytes)
 {
     static const QByteArray byteOrderMark("\xEF\xBB\xBF");
     const QByteArray body = bytes.startsWith(byteOrderMark) ? bytes.mid(byteOrderMark.size()) : bytes;
     return IsValidUtf8(body) ? QString::fromUtf8(body) : DecodeWindows1252(body);
 }
-
-} // namespace
 
 // ---------------------------------------------------------------------------------------
 // Errors
@@ -305,7 +304,7 @@ TPersistent *VorantReadObject(TStream *stream, TVorantStreamFormat format, TPers
         return VorantReadObjectFromStream(stream, object);
     if (format != sfXML)
         return nullptr;
-    TVorantStringStream text(DecodeXMLText(stream->ReadAll()));
+    TVorantStringStream text(VorantDecodeXMLText(stream->ReadAll()));
     TMemoryStream binary;
     VorantObjectTextToBinary(text, binary);
     binary.SetPosition(0);

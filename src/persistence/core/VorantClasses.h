@@ -190,6 +190,9 @@ TPersistent *VorantReadObjectFromStream(TStream *stream, TPersistent *object, co
                                         const TVorantProcessObjectEvent &onProcessObject = {});
 void VorantWriteObjectToStream(TStream *stream, TPersistent *object,
                                const TVorantProcessObjectEvent &onProcessObject = {});
+// The XML text form as stored: UTF-8 (a leading byte-order mark dropped), or
+// Windows-1252 for bytes that are no UTF-8.
+QString VorantDecodeXMLText(const QByteArray &bytes);
 // One object record from binary to XML text, and back (skipping one leading processing
 // instruction such as an XML declaration).
 void VorantObjectBinaryToText(TStream &input, TStream &output);

@@ -12,6 +12,7 @@ namespace {
 QString SUnexpectedTag() { return QStringLiteral("Tag '<%1>' inatteso. Previsto '</%2>'"); }
 QString SInvalidHex() { return QStringLiteral("Dati esadecimali non validi: '%1'"); }
 QString SNestingTooDeep() { return QStringLiteral("Oggetti annidati oltre %1 livelli"); }
+QString SDateWithoutText() { return QStringLiteral("La data della proprietà %1 non è scrivibile: %2"); }
 const QString IdTag = QStringLiteral("Id");
 
 [[noreturn]] void RaiseInvalidValueType(const QString &typeName)
@@ -82,6 +83,27 @@ QStringList SetMembersOf(const QString &text)
             members.append(member);
     }
     return members;
+}
+
+// The published property an element names: a property of the class, or a dotted path
+// ("Inner.Count") through held objects, each looked up in the class its property
+// declares. path gets the names as the classes declare them.
+TPropInfo PropertyAtPath(TClass aClass, QString &path)
+{
+    const QStringList steps = path.split(QLatin1Char('.'));
+    QStringList names;
+    TPropInfo prop;
+    for (const QString &step : steps) {
+        if (!aClass)
+            return TPropInfo();
+        prop = GetPropInfo(aClass, step);
+        if (!prop.IsValid())
+            return prop;
+        names.append(prop.Name());
+        aClass = prop.Kind() == tkClass ? prop.ClassType() : nullptr;
+    }
+    path = names.join(QLatin1Char('.'));
+    return prop;
 }
 
 // What an element's text becomes in the binary form.
@@ -309,9 +331,14 @@ void TVorantBinaryToTextConverter::WriteScalarValue(TValueType value)
     case vaSet:
         m_producer.WriteEscapedData(m_reader.ReadSet().join(QStringLiteral(", ")));
         return;
-    case vaDate:
-        m_producer.WriteData(VorantDateTimeToStr(m_reader.ReadDate()));
+    case vaDate: {
+        // The text form holds four-digit years only: what it could not read back is refused.
+        const TDateTime date = m_reader.ReadDate();
+        if (!VorantDateTimeHasText(date))
+            throw EVorantStreamError(SDateWithoutText().arg(m_producer.CurrentTag(), FloatToInvariantStr(date.Value)));
+        m_producer.WriteData(VorantDateTimeToStr(date));
         return;
+    }
     case vaBinary:
         m_producer.WriteData(BytesToHex(m_reader.ReadBinary()));
         return;
@@ -379,13 +406,14 @@ void TVorantTextToBinaryConverter::ConvertProperties(const QString &stopTag)
             break;
         if (tag.startsWith(QLatin1Char('/')))
             throw EVorantStreamError(SUnexpectedTag().arg(tag, stopTag.mid(1)));
-        const TPropInfo prop = GetPropInfo(ObjectClass(), tag);
+        QString path = tag;
+        const TPropInfo prop = PropertyAtPath(ObjectClass(), path);
         if (!prop.IsValid()) {
             m_processor.Skip();
             continue;
         }
         m_processor.ReadTag();
-        ConvertPropertyElement(prop, ReadElementText(tag));
+        ConvertPropertyElement(prop, path, ReadElementText(tag));
     }
     m_writer.WriteListEnd();
 }
@@ -394,20 +422,22 @@ QString TVorantTextToBinaryConverter::ConvertLeadingProperties()
 {
     for (;;) {
         const QString tag = m_processor.PeekTagName();
-        const TPropInfo prop = tag.startsWith(QLatin1Char('/')) ? TPropInfo() : GetPropInfo(ObjectClass(), tag);
+        QString path = tag;
+        const TPropInfo prop = tag.startsWith(QLatin1Char('/')) ? TPropInfo() : PropertyAtPath(ObjectClass(), path);
         if (!prop.IsValid()) {
             m_writer.WriteListEnd();
             return tag;
         }
         m_processor.ReadTag();
-        ConvertPropertyElement(prop, ReadElementText(tag));
+        ConvertPropertyElement(prop, path, ReadElementText(tag));
     }
 }
 
-void TVorantTextToBinaryConverter::ConvertPropertyElement(const TPropInfo &prop, const QString &text)
+void TVorantTextToBinaryConverter::ConvertPropertyElement(const TPropInfo &prop, const QString &path,
+                                                         const QString &text)
 {
     const TTextValue kind = TextValueOfProperty(prop);
-    m_writer.WriteStr(prop.Name());
+    m_writer.WriteStr(path);
     WriteTextValue(m_writer, kind, text);
 }
 

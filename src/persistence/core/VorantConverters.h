@@ -102,8 +102,9 @@ public:
     void Convert() override;
     void ConvertProperties() override;
     // Until the tag named stopTag (an end tag's name starts with "/"): each element naming
-    // a published property of the current class becomes that property's value by the
-    // property's kind; other elements are skipped. Then the end marker.
+    // a published property of the current class, or of an object it holds ("Inner.Count"),
+    // becomes that property's value by the property's kind; other elements are skipped.
+    // Then the end marker.
     void ConvertProperties(const QString &stopTag);
     // Each element naming a published property of the current class, up to the first tag
     // that names none (an end tag included), which stays unread; then the end marker.
@@ -120,7 +121,8 @@ private:
     QString ReadElementText(const QString &name);
     void ConsumeEndTag(const QString &name);
     void ConvertAttributeElement(const QString &name, TVorantAttributeType kind);
-    void ConvertPropertyElement(const TPropInfo &prop, const QString &text);
+    // path: the property's name, or its dotted path through held objects.
+    void ConvertPropertyElement(const TPropInfo &prop, const QString &path, const QString &text);
     bool AtEndTagOf(const QString &name);
 
     TStream &m_input;

@@ -1,7 +1,9 @@
 #include "VorantObject.h"
 
 #include "VorantAttribute.h"
+#include "VorantContainers.h"
 #include "VorantConverters.h"
+#include "VorantElements.h"
 #include "VorantObjectReference.h"
 #include "VorantObjectStore.h"
 #include "VorantPersistence.h"
@@ -12,7 +14,10 @@
 #include "SysUtils.h"
 
 #include <QMetaMethod>
+#include <QStringList>
 #include <QtDebug>
+
+#include <algorithm>
 
 namespace {
 
@@ -30,6 +35,25 @@ QString SCannotRetrieve() { return QStringLiteral("Impossibile recuperare l'ogge
 QString SInvalidId() { return QStringLiteral("Id non valido ('%1') per l'oggetto della classe %2"); }
 QString SAttributeNotFound() { return QStringLiteral("Attributo '%1' non trovato per la classe %2 "); }
 QString SMethodNotFound() { return QStringLiteral("Metodo '%1' non trovato per la classe %2"); }
+QString SContainerNotFound() { return QStringLiteral("Contenitore: '%1' non trovato per la classe %2"); }
+QString SDefaultContainerNotFound() { return QStringLiteral("Contenitore di default non trovato per la classe %1"); }
+QString SNoDefaultContainer() { return QStringLiteral("Contenitore di default non specificato per la classe %1"); }
+
+// The attribute as a container; nil for nil, EVorantError for an attribute of another kind.
+TVorantContainer *AsContainer(TVorantAttribute *attribute)
+{
+    if (!attribute)
+        return nullptr;
+    VorantCheckClass(attribute->metaObject(), &TVorantContainer::staticMetaObject);
+    return static_cast<TVorantContainer *>(attribute);
+}
+
+// A container whose changes leave its owner unchanged: the model keeps its items elsewhere.
+bool IsVirtualContainer(const TVorantAttribute *attribute)
+{
+    const auto *container = qobject_cast<const TVorantContainer *>(attribute);
+    return container && container->isVirtual();
+}
 
 // A new instance of the class through its Q_INVOKABLE constructor taking the connector,
 // else through its registered constructor.
@@ -386,7 +410,15 @@ void TVorantObject::Store(TVorantConflictAction conflictAction)
 
 void TVorantObject::Dispose(TVorantConflictAction conflictAction)
 {
+    if (!IsOwned()) {
+        RunOperation(otDispose, conflictAction);
+        return;
+    }
+    // Taken out of its owner, a part may lose its last reference before the operation
+    // ends: it is held until then.
+    TVorantRef<TVorantObject> held(this);
     RunOperation(otDispose, conflictAction);
+    held.Free();
 }
 
 void TVorantObject::RunOperation(TVorantOperationType operationType, TVorantConflictAction conflictAction)
@@ -493,7 +525,13 @@ void TVorantObject::DisposeBody(TVorantConflictAction conflictAction)
     BeforeDispose();
     if (OnBeforeDispose)
         OnBeforeDispose(this);
-    if (!IsOwned()) {
+    if (IsOwned()) {
+        TVorantObject *owner = m_owner;
+        TVorantComplex *ownerAttribute = m_ownerAttribute;
+        if (ownerAttribute && ownerAttribute->Owner() == owner && ownerAttribute->DetachObject(this)
+            && owner->IsPersistent())
+            owner->Store(conflictAction);
+    } else {
         const TVorantDisabledChanges disabled(this);
         ObjectStore()->DisposeObject(this, conflictAction);
     }
@@ -671,7 +709,8 @@ void TVorantObject::NotifyAttributeChange(TVorantAttribute *attribute)
     AfterAttributeChange(attribute);
     if (OnAttributeChanged)
         OnAttributeChanged(this, attribute);
-    Changed();
+    if (!IsVirtualContainer(attribute))
+        Changed();
 }
 
 void TVorantObject::NotifyBeforeContentChange(TVorantContainer *container, TVorantContentChangeType changeType,
@@ -797,14 +836,39 @@ void TVorantObject::ForEachAttribute(const TVorantAttributeProc &proc)
 {
     if (!proc)
         return;
+    std::vector<const TVorantObject *> path;
+    WalkAttributes(proc, path);
+}
+
+void TVorantObject::WalkAttributes(const TVorantAttributeProc &proc, std::vector<const TVorantObject *> &path)
+{
+    if (std::find(path.begin(), path.end(), this) != path.end())
+        return;
     const TVorantClassMetadata *classMetadata = Metadata();
     if (classMetadata->AttributeMetadataCount() == 0)
         return;
+    path.push_back(this);
     const TVorantAttributeMetadatas *declared = classMetadata->AttributeMetadatas();
     for (int i = 0; i < declared->Count(); ++i) {
-        if (TVorantAttribute *attribute = FindAttribute(declared->Items(i)->Name()))
+        TVorantAttribute *attribute = FindAttribute(declared->Items(i)->Name());
+        if (auto *container = qobject_cast<TVorantContainer *>(attribute)) {
+            proc(attribute, container, 0);
+            for (int j = 0; j < container->Count(); ++j) {
+                if (!container->HasItem(j))
+                    continue;
+                const auto itemProc = [&proc, container, j](TVorantAttribute *itemAttribute, TVorantContainer *, int) {
+                    proc(itemAttribute, container, j + 1);
+                };
+                container->GetInstance(j)->WalkAttributes(itemProc, path);
+            }
+        } else if (attribute) {
             proc(attribute, nullptr, 0);
+            auto *element = qobject_cast<TVorantElement *>(attribute);
+            if (element && element->HasValue())
+                element->GetValue()->WalkAttributes(proc, path);
+        }
     }
+    path.pop_back();
 }
 
 bool TVorantObject::IsDefault() const
@@ -816,6 +880,128 @@ bool TVorantObject::IsDefault() const
             return false;
     }
     return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Containers
+
+TVorantContainer *TVorantObject::LookUpDefaultContainer() const
+{
+    const TClass objectClass = &TVorantObject::staticMetaObject;
+    for (TClass current = ClassType(); current && current != objectClass; current = current->superClass()) {
+        const TVorantClassMetadata *classMetadata = VorantFindClassMetadata(::ClassName(current));
+        if (classMetadata && !classMetadata->DefaultContainerName().isEmpty())
+            return AsContainer(FindAttribute(classMetadata->DefaultContainerName()));
+    }
+    return nullptr;
+}
+
+TVorantContainer *TVorantObject::DefaultContainer()
+{
+    if (!m_defaultContainer)
+        m_defaultContainer = LookUpDefaultContainer();
+    if (!m_defaultContainer)
+        throw EVorantError(SNoDefaultContainer().arg(ClassName()));
+    return m_defaultContainer;
+}
+
+bool TVorantObject::HasDefaultContainer()
+{
+    if (!m_defaultContainer)
+        m_defaultContainer = LookUpDefaultContainer();
+    return m_defaultContainer != nullptr;
+}
+
+TVorantContainer *TVorantObject::FindContainer(const QString &containerName)
+{
+    if (containerName.isEmpty())
+        return HasDefaultContainer() ? m_defaultContainer : nullptr;
+    return AsContainer(FindAttribute(containerName));
+}
+
+TVorantContainer *TVorantObject::ContainerByName(const QString &containerName)
+{
+    if (TVorantContainer *found = FindContainer(containerName))
+        return found;
+    if (containerName.isEmpty())
+        throw EVorantError(SDefaultContainerNotFound().arg(ClassName()));
+    throw EVorantError(SContainerNotFound().arg(containerName, ClassName()));
+}
+
+int TVorantObject::AddObject(TVorantObject *object)
+{
+    return DefaultContainer()->Add(object);
+}
+
+void TVorantObject::InsertObject(int index, TVorantObject *object)
+{
+    DefaultContainer()->Insert(index, object);
+}
+
+void TVorantObject::DeleteObject(int index)
+{
+    DefaultContainer()->Delete(index);
+}
+
+int TVorantObject::RemoveObject(TVorantObject *object)
+{
+    return DefaultContainer()->Remove(object);
+}
+
+int TVorantObject::IndexOfObject(TVorantObject *object)
+{
+    return DefaultContainer()->IndexOf(object);
+}
+
+void TVorantObject::ClearObjects()
+{
+    DefaultContainer()->Clear();
+}
+
+TVorantObject *TVorantObject::Objects(int index)
+{
+    return DefaultContainer()->Items(index);
+}
+
+void TVorantObject::SetObjects(int index, TVorantObject *object)
+{
+    DefaultContainer()->SetItems(index, object);
+}
+
+int TVorantObject::ObjectCount()
+{
+    return DefaultContainer()->Count();
+}
+
+int TVorantObject::ObjectChangeCount()
+{
+    return DefaultContainer()->ChangeCount();
+}
+
+TClass TVorantObject::ObjectClass()
+{
+    return DefaultContainer()->RequiredClass();
+}
+
+TVorantAttribute *VorantFindAttributePath(const QString &path, TVorantObject *object, bool raiseIfMissing)
+{
+    if (path.isEmpty() || !object)
+        return nullptr;
+    const QStringList elements = path.split(QLatin1Char('.'));
+    TVorantObject *current = object;
+    TVorantAttribute *found = nullptr;
+    for (qsizetype i = 0; i < elements.size(); ++i) {
+        found = raiseIfMissing ? current->AttributeByName(elements[i]) : current->FindAttribute(elements[i]);
+        if (!found)
+            return nullptr;
+        auto *element = qobject_cast<TVorantElement *>(found);
+        if (!element || i + 1 == elements.size())
+            continue;
+        current = element->GetValue();
+        if (!current)
+            break;
+    }
+    return found;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -186,9 +186,41 @@ public:
     // EVorantError "Attributo '%s' non trovato per la classe %s " when there is none.
     TVorantAttribute *AttributeByName(const QString &attributeName) const;
     void ResetAttributes();
+    // Each attribute the class itself declares, in order: a container with (container, 0)
+    // and then the attributes of each item J in memory with (container, J + 1); any other
+    // attribute with (nil, 0), followed by the attributes of the object it holds. An
+    // object already being walked (a cycle of references) is not walked again.
     void ForEachAttribute(const TVorantAttributeProc &proc);
     // The id is empty and every attribute is at its default.
     bool IsDefault() const;
+
+    // ---- Containers
+
+    // The attribute of that name as a container; the default container for an empty name.
+    // Nil when there is none; EVorantError "Classe %s non valida. Attesa TVorantContainer"
+    // for an attribute of another kind.
+    TVorantContainer *FindContainer(const QString &containerName = QString());
+    // FindContainer; EVorantError "Contenitore: '%s' non trovato per la classe %s", or for
+    // the empty name "Contenitore di default non trovato per la classe %s", when nil.
+    TVorantContainer *ContainerByName(const QString &containerName = QString());
+    // The container named by the first class of the object's class chain (up to
+    // TVorantObject, excluded) whose metadata names a default container.
+    bool HasDefaultContainer();
+
+    // The default container's operations. Without one: EVorantError "Contenitore di
+    // default non specificato per la classe %s".
+    int AddObject(TVorantObject *object);
+    void InsertObject(int index, TVorantObject *object);
+    void DeleteObject(int index);
+    int RemoveObject(TVorantObject *object);
+    int IndexOfObject(TVorantObject *object);
+    void ClearObjects();
+    TVorantObject *Objects(int index);
+    void SetObjects(int index, TVorantObject *object);
+    int ObjectCount();
+    int ObjectChangeCount();
+    // The default container's required class.
+    TClass ObjectClass();
 
     // ---- Condition
 
@@ -284,6 +316,10 @@ protected:
 
 private:
     TVorantObjectStore *ObjectStore();
+    TVorantContainer *LookUpDefaultContainer() const;
+    // The default container, kept once found; the error when the class has none.
+    TVorantContainer *DefaultContainer();
+    void WalkAttributes(const TVorantAttributeProc &proc, std::vector<const TVorantObject *> &path);
     // Reference count 1, the attributes, Initialize with changes disabled.
     void InitializeObject();
     void CreateAttributes();
@@ -301,6 +337,7 @@ private:
     TVorantErrorAction DecideErrorAction(TVorantOperationType operationType, const Exception &error);
     TVorantObjectState &SavedState();
 
+    TVorantContainer *m_defaultContainer = nullptr;
     int m_changeCount = 0;
     int m_changesDisabledCount = 0;
     QString m_id;
@@ -333,6 +370,38 @@ private:
 // Frees one reference of the object; a failure of its destruction is reported as a
 // critical message instead of raised (for destructors). Nothing for nil.
 void VorantFreeQuietly(TVorantObject *object) noexcept;
+
+// Runs steps that must all run even when one fails (freeing each object of a list), and
+// raises the first failure once they have.
+class TVorantFirstFailure
+{
+public:
+    template <typename Step>
+    void Run(Step step)
+    {
+        try {
+            step();
+        } catch (const Exception &error) {
+            if (!m_failure)
+                m_failure = error.Clone();
+        }
+    }
+    void RaiseIfAny() const
+    {
+        if (m_failure)
+            m_failure->Raise();
+    }
+
+private:
+    std::shared_ptr<Exception> m_failure;
+};
+
+// The attribute a dotted path names, walked from the object: each element is looked up
+// on the current object (with AttributeByName when raiseIfMissing, else FindAttribute);
+// after a single-object attribute the next element is looked up on the object it holds,
+// after any other on the same object. Nil for an empty path, no object or an element not
+// found; when a single-object attribute holds nothing the walk ends with it.
+TVorantAttribute *VorantFindAttributePath(const QString &path, TVorantObject *object, bool raiseIfMissing = false);
 
 // Registers the persistent object's class-level operations: its stream constructor and
 // the conversion of its content between the binary and XML forms.

@@ -54,12 +54,16 @@ TVorantObject *TVorantObjectReference::Instance() const
 
 void TVorantObjectReference::SetInstance(TVorantObject *value)
 {
-    if (!Equals(value)) {
+    const bool renamed = !Equals(value);
+    PointAt(value, m_ownsInstance);
+    if (!renamed)
+        return;
+    m_objectData.reset();
+    // Dropping the old instance kept its names; nil names nothing.
+    if (!value) {
         m_objectClassName.clear();
         m_objectId.clear();
-        m_objectData.reset();
     }
-    PointAt(value, m_ownsInstance);
 }
 
 void TVorantObjectReference::AssignInstance(TVorantObject *instance)

@@ -1,5 +1,8 @@
 #include "VorantPersistence.h"
 
+#include "VorantBlobAttributes.h"
+#include "VorantContainers.h"
+#include "VorantElements.h"
 #include "VorantSimpleAttributes.h"
 #include "VorantStandardValidators.h"
 #include "VorantValidation.h"
@@ -260,6 +263,9 @@ void VorantPersistenceInitialize()
     VorantRegisterMetadataClasses();
     VorantRegisterObjectClasses();
     VorantRegisterSimpleAttributeClasses();
+    VorantRegisterBlobAttributeClasses();
+    VorantRegisterElementClasses();
+    VorantRegisterContainerClasses();
     VorantRegisterStandardValidators();
     VorantLoadModelFromResource();
     VorantObjectNotifiers();

@@ -175,8 +175,20 @@ bool VorantObjectMatches(QObject *object, const QStringList &paths, const QVaria
     return true;
 }
 
+bool VorantDateTimeHasText(TDateTime value)
+{
+    // Well inside what the date functions split, well outside the four-digit years.
+    constexpr double farOut = 1e7;
+    if (!std::isfinite(value.Value) || std::fabs(value.Value) > farOut)
+        return false;
+    const int year = YearOf(value);
+    return year >= 1 && year <= 9999;
+}
+
 QString VorantDateTimeToStr(TDateTime value)
 {
+    if (!VorantDateTimeHasText(value))
+        throw EVorantConversionError(SInvalidDateTime().arg(FloatToStr(value.Value, TFormatSettings::Invariant())));
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, msec = 0;
     DecodeDateTime(value, year, month, day, hour, minute, second, msec);
     return QString::asprintf("%04d%02d%02d%02d%02d%02d%03d", year, month, day, hour, minute, second, msec);

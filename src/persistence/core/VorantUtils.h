@@ -34,8 +34,11 @@ bool VorantPropertyMatches(QObject *object, const QString &path, const QVariant 
 bool VorantObjectMatches(QObject *object, const QStringList &paths, const QVariant &values,
                          TVorantCompareOptions options = {});
 
-// "yyyymmddhhnnsszzz".
+// "yyyymmddhhnnsszzz"; EVorantConversionError "Date/time non valido: %s" for a value
+// without such a text (see VorantDateTimeHasText).
 QString VorantDateTimeToStr(TDateTime value);
+// Whether the value has the 17-digit text: finite, its year (to the millisecond) from 1 to 9999.
+bool VorantDateTimeHasText(TDateTime value);
 // By length: 8 digits a date, 9 a time, 17 both; any other length raises
 // EVorantConversionError "Date/time non valido: %s". Characters that are no digits count
 // as 0; an impossible date or time raises EConvertError.

@@ -73,6 +73,11 @@ const std::vector<TCdsRecord *> &TClientDataSet::View() const
     return m_viewFiltered ? m_filteredView : Order();
 }
 
+bool TClientDataSet::PrecedesInOrder(const TCdsRecord *a, const TCdsRecord *b) const
+{
+    return m_activeIndex ? m_activeIndex->Precedes(a, b) : a->Sequence < b->Sequence;
+}
+
 int TClientDataSet::PositionInView(const TCdsRecord *record) const
 {
     if (!record || !m_store)
@@ -86,8 +91,16 @@ int TClientDataSet::PositionInView(const TCdsRecord *record) const
         if (guess >= 0 && guess < count && view[std::size_t(guess)] == record)
             return guess;
     }
-    const auto it = std::find(view.begin(), view.end(), record);
-    return it == view.end() ? -1 : int(it - view.begin());
+    const int position = ViewPlaceOf(record);
+    return position < count && view[std::size_t(position)] == record ? position : -1;
+}
+
+int TClientDataSet::ViewPlaceOf(const TCdsRecord *record) const
+{
+    const auto &view = View();
+    const auto it = std::lower_bound(view.begin(), view.end(), record,
+                                     [this](const TCdsRecord *a, const TCdsRecord *b) { return PrecedesInOrder(a, b); });
+    return int(it - view.begin());
 }
 
 TCdsRecord *TClientDataSet::RecordOfBuffer(TRecordBuffer buffer) const
@@ -176,12 +189,19 @@ void TClientDataSet::RebuildView(bool evaluate)
     m_viewFiltered = true;
 }
 
-void TClientDataSet::UpdateViewFor(TCdsRecord *record)
+void TClientDataSet::AddToView(TCdsRecord *record)
 {
     if (!m_viewFiltered)
         return;
     record->InView = RecordInRange(record) && (!Filtering() || RecordPassesFilter(record));
-    RebuildView(false);
+    if (record->InView)
+        m_filteredView.insert(m_filteredView.begin() + ViewPlaceOf(record), record);
+}
+
+void TClientDataSet::RemoveFromView(int position)
+{
+    if (m_viewFiltered && position >= 0 && position < int(m_filteredView.size()))
+        m_filteredView.erase(m_filteredView.begin() + position);
 }
 
 void TClientDataSet::ReopenView()
@@ -366,7 +386,7 @@ void TClientDataSet::InternalAddRecord(TRecordBuffer buffer, bool append)
     }
     const TCdsRecord *before = append ? nullptr : m_store->Find(BookmarkId(buffer->Bookmark));
     TCdsRecord *record = m_store->Insert(std::move(values), before, m_logChanges);
-    UpdateViewFor(record);
+    AddToView(record);
     PlaceCursorOn(record);
 }
 
@@ -381,8 +401,12 @@ void TClientDataSet::InternalPost()
     TCdsRecord *record = RecordOfBuffer(buffer);
     if (!record)
         DatabaseError(SRecordNotFound(), this);
+    // The view is sorted: the record leaves its place before its values change, and comes
+    // back at the place of its new values when it still belongs to the view.
+    const int oldPosition = m_viewFiltered && record->InView ? PositionInView(record) : -1;
     m_store->Modify(record, buffer->Values, m_logChanges);
-    UpdateViewFor(record);
+    RemoveFromView(oldPosition);
+    AddToView(record);
     PlaceCursorOn(record);
 }
 
@@ -393,8 +417,7 @@ void TClientDataSet::InternalDelete()
         DatabaseError(SRecordNotFound(), this);
     const int position = PositionInView(record);
     m_store->Remove(record, m_logChanges);
-    if (m_viewFiltered)
-        RebuildView(false);
+    RemoveFromView(position);
     if (position >= 0)
         m_cursor = position;
 }
@@ -650,7 +673,17 @@ void TClientDataSet::SaveToFile(const QString &fileName, TDataPacketFormat forma
             DatabaseError(SBinaryPacketNotSupported().arg(name), this);
         format = dfXML;
     }
-    WriteFileBytes(name, WriteDataPacket(MakePacket(), format));
+    // The packet goes through a buffer straight into the temporary file; nothing is created
+    // when the packet is refused before its first byte.
+    std::optional<TSafeFileWriter> file;
+    WriteDataPacket(MakePacket(), format, [&file, &name](const char *data, qsizetype size) {
+        if (!file)
+            file.emplace(name);
+        file->Write(QByteArray::fromRawData(data, size));
+    });
+    if (!file)
+        file.emplace(name);
+    file->Commit();
     if (name == m_fileName)
         m_store->SetDataChanged(false);
 }
@@ -659,7 +692,18 @@ void TClientDataSet::SaveToStream(TStream &stream, TDataPacketFormat format)
 {
     if (!m_store)
         DatabaseError(SDataSetClosed(), this);
-    stream.WriteBytes(WriteDataPacket(MakePacket(), format));
+    WriteDataPacket(MakePacket(), format, [&stream](const char *data, qsizetype size) { stream.WriteBuffer(data, size); });
+}
+
+bool TClientDataSet::DataChanged() const
+{
+    return m_store && m_store->DataChanged();
+}
+
+void TClientDataSet::SetDataChanged(bool value)
+{
+    if (m_store)
+        m_store->SetDataChanged(value);
 }
 
 // --- change log

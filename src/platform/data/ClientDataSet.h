@@ -59,6 +59,12 @@ public:
     // Write pending changes as a change log instead of the merged records.
     bool SaveChangeLog() const { return m_saveChangeLog; }
     void SetSaveChangeLog(bool value) { m_saveChangeLog = value; }
+    // The records were changed since they were loaded or last saved to FileName; a
+    // descendant that writes the file itself clears the flag.
+    bool DataChanged() const;
+    void SetDataChanged(bool value);
+    // Records are held (the dataset is open, or a packet waits to be opened).
+    bool HasDataStore() const { return m_store != nullptr; }
 
     // --- change log
     int ChangeCount() const;
@@ -139,6 +145,9 @@ private:
     const std::vector<TCdsRecord *> &Order() const;
     const std::vector<TCdsRecord *> &View() const;
     int PositionInView(const TCdsRecord *record) const;
+    // Where a record stands, or would stand, in the view (which follows the current order).
+    int ViewPlaceOf(const TCdsRecord *record) const;
+    bool PrecedesInOrder(const TCdsRecord *a, const TCdsRecord *b) const;
     TCdsRecord *RecordOfBuffer(TRecordBuffer buffer) const;
     void FillBuffer(TRecordBuffer buffer, TCdsRecord *record, int recNo);
     void PlaceCursorOn(const TCdsRecord *record);
@@ -150,7 +159,10 @@ private:
     // Re-evaluates every record's membership of the view (evaluate) or only rebuilds the
     // view from the memberships known.
     void RebuildView(bool evaluate);
-    void UpdateViewFor(TCdsRecord *record);
+    // Keep a filtered view up to date one record at a time: a new or changed record is
+    // evaluated and put at its place; a record leaves from its position.
+    void AddToView(TCdsRecord *record);
+    void RemoveFromView(int position);
     void ReopenView();
     std::unique_ptr<TFilterExpression> ParseFilter(const QString &text) const;
     bool Filtering() const;

@@ -3,15 +3,33 @@
 #include "Currency.h"
 #include "DBConsts.h"
 #include "DateUtils.h"
+#include "FmtBcd.h"
 
 #include <algorithm>
 
 namespace {
 
+// The room between the sequence numbers of neighbours in the natural order: records
+// inserted between two neighbours halve it, and it is made again when it runs out.
+constexpr qint64 SequenceSpacing = qint64(1) << 24;
+
 template <typename T>
 int Compare3(const T &a, const T &b)
 {
     return (b < a) - (a < b);
+}
+
+// FMT BCD values compare exactly as their (normal) decimal texts; a number given to compare
+// with one (a filter's literal) takes its decimal text.
+int CompareDecimals(const QVariant &a, const QVariant &b)
+{
+    if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
+        return CompareBcdTexts(a.toString(), b.toString());
+    QString textA;
+    QString textB;
+    if (!TryBcdTextOf(a, textA) || !TryBcdTextOf(b, textB))
+        return Compare3(a.toDouble(), b.toDouble());
+    return CompareBcdTexts(textA, textB);
 }
 
 } // namespace
@@ -22,26 +40,27 @@ int CompareStoredValues(const QVariant &a, const QVariant &b, TFieldType type, b
     const bool bNull = !b.isValid() || b.isNull();
     if (aNull || bNull)
         return aNull && bNull ? 0 : (aNull ? -1 : 1);
-    switch (type) {
-    case ftString: case ftFixedChar: case ftWideString: case ftFixedWideChar: case ftGuid: case ftOraInterval:
-    case ftMemo: case ftWideMemo: case ftFmtMemo: case ftOraClob:
+    switch (FieldStorage(type)) {
+    case TFieldStorage::Text: case TFieldStorage::Memo:
         return Compare3(a.toString().compare(b.toString(), caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive), 0);
-    case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftShortint: case ftByte:
-    case ftLargeint: case ftLongWord:
+    case TFieldStorage::Int32: case TFieldStorage::Int64:
         return Compare3(a.toLongLong(), b.toLongLong());
-    case ftBoolean:
+    case TFieldStorage::Boolean:
         return Compare3(int(a.toBool()), int(b.toBool()));
-    case ftBCD:
+    case TFieldStorage::Bcd:
         return Compare3(a.value<Currency>(), b.value<Currency>());
-    case ftDate: case ftTime: case ftDateTime: case ftTimeStamp: case ftOraTimeStamp:
+    case TFieldStorage::FmtBcd:
+        return CompareDecimals(a, b);
+    case TFieldStorage::Date: case TFieldStorage::Time: case TFieldStorage::DateTime:
         return Compare3(a.value<TDateTime>().Value, b.value<TDateTime>().Value);
-    case ftFloat: case ftCurrency: case ftExtended: case ftSingle: case ftFMTBcd:
+    case TFieldStorage::Float:
         return Compare3(a.toDouble(), b.toDouble());
-    case ftBytes: case ftVarBytes: case ftBlob: case ftGraphic:
+    case TFieldStorage::Bytes:
         return Compare3(a.toByteArray(), b.toByteArray());
-    default:
-        return Compare3(a.toString(), b.toString());
+    case TFieldStorage::None:
+        break;
     }
+    return Compare3(a.toString(), b.toString());
 }
 
 // --- TCdsIndex
@@ -75,6 +94,12 @@ int TCdsIndex::CompareKey(const TCdsRecord *record, const QVector<QVariant> &key
     return 0;
 }
 
+bool TCdsIndex::Precedes(const TCdsRecord *a, const TCdsRecord *b) const
+{
+    const int result = CompareValues(a->Values, b->Values);
+    return result != 0 ? result < 0 : a->Sequence < b->Sequence;
+}
+
 void TCdsIndex::Build(const std::vector<TCdsRecord *> &natural)
 {
     m_order = natural;
@@ -85,27 +110,16 @@ void TCdsIndex::Build(const std::vector<TCdsRecord *> &natural)
 
 void TCdsIndex::Insert(TCdsRecord *record)
 {
-    const auto position = std::upper_bound(m_order.begin(), m_order.end(), record,
-                                           [this](const TCdsRecord *a, const TCdsRecord *b) {
-                                               return CompareValues(a->Values, b->Values) < 0;
-                                           });
+    const auto position = std::lower_bound(m_order.begin(), m_order.end(), record,
+                                           [this](const TCdsRecord *a, const TCdsRecord *b) { return Precedes(a, b); });
     m_order.insert(position, record);
 }
 
 int TCdsIndex::PositionOf(const TCdsRecord *record) const
 {
-    auto first = std::lower_bound(m_order.begin(), m_order.end(), record, [this](const TCdsRecord *a, const TCdsRecord *b) {
-        return CompareValues(a->Values, b->Values) < 0;
-    });
-    for (auto it = first; it != m_order.end(); ++it) {
-        if (*it == record)
-            return int(it - m_order.begin());
-        if (CompareValues((*it)->Values, record->Values) != 0)
-            break;
-    }
-    // The record's values changed since it was placed: look everywhere.
-    const auto it = std::find(m_order.begin(), m_order.end(), record);
-    return it == m_order.end() ? -1 : int(it - m_order.begin());
+    const auto it = std::lower_bound(m_order.begin(), m_order.end(), record,
+                                     [this](const TCdsRecord *a, const TCdsRecord *b) { return Precedes(a, b); });
+    return it != m_order.end() && *it == record ? int(it - m_order.begin()) : -1;
 }
 
 void TCdsIndex::Remove(const TCdsRecord *record)
@@ -172,8 +186,37 @@ TCdsRecord *TClientDataStore::NewRecord(QVector<QVariant> values)
 TCdsRecord *TClientDataStore::Load(QVector<QVariant> values)
 {
     TCdsRecord *record = NewRecord(std::move(values));
+    record->Sequence = SequenceBefore(RecordCount());
     m_natural.push_back(record);
     return record;
+}
+
+int TClientDataStore::NaturalPosition(const TCdsRecord *record) const
+{
+    if (!record)
+        return -1;
+    const auto it = std::lower_bound(m_natural.begin(), m_natural.end(), record,
+                                     [](const TCdsRecord *a, const TCdsRecord *b) { return a->Sequence < b->Sequence; });
+    return it != m_natural.end() && *it == record ? int(it - m_natural.begin()) : -1;
+}
+
+void TClientDataStore::Renumber()
+{
+    qint64 sequence = 0;
+    for (TCdsRecord *record : m_natural)
+        record->Sequence = sequence += SequenceSpacing;
+}
+
+qint64 TClientDataStore::SequenceBefore(int position)
+{
+    const qint64 previous = position > 0 ? m_natural[std::size_t(position - 1)]->Sequence : 0;
+    if (position >= RecordCount())
+        return previous + SequenceSpacing;
+    if (m_natural[std::size_t(position)]->Sequence - previous < 2) {
+        Renumber();
+        return SequenceBefore(position);
+    }
+    return previous + (m_natural[std::size_t(position)]->Sequence - previous) / 2;
 }
 
 void TClientDataStore::CheckUnique(const QVector<QVariant> &values, const TCdsRecord *except) const
@@ -203,8 +246,10 @@ TCdsRecord *TClientDataStore::Insert(QVector<QVariant> values, const TCdsRecord 
     if (log)
         LogChange();
     TCdsRecord *record = NewRecord(std::move(values));
-    const auto position = before ? std::find(m_natural.begin(), m_natural.end(), before) : m_natural.end();
-    m_natural.insert(position, record);
+    const int beforePosition = NaturalPosition(before);
+    const int position = beforePosition >= 0 ? beforePosition : RecordCount();
+    record->Sequence = SequenceBefore(position);
+    m_natural.insert(m_natural.begin() + position, record);
     for (const auto &index : m_indexes)
         index->Insert(record);
     if (log)
@@ -235,7 +280,9 @@ void TClientDataStore::Remove(TCdsRecord *record, bool log)
         LogChange();
     for (const auto &index : m_indexes)
         index->Remove(record);
-    m_natural.erase(std::find(m_natural.begin(), m_natural.end(), record));
+    const int position = NaturalPosition(record);
+    if (position >= 0)
+        m_natural.erase(m_natural.begin() + position);
     m_records.erase(record->Id);
     m_dataChanged = true;
 }
@@ -327,6 +374,7 @@ void TClientDataStore::CancelUpdates()
     }
     m_records = std::move(records);
     m_natural = std::move(natural);
+    Renumber();
     m_snapshot.reset();
     m_changeCount = 0;
     m_dataChanged = true;

@@ -23,6 +23,8 @@ struct TCdsRecord
 {
     QVector<QVariant> Values;
     qint32 Id = 0;
+    // Rises along the natural order: where a record stands there is found by bisection.
+    qint64 Sequence = 0;
     TUpdateStatus Status = usUnmodified;
     // Whether the record passes the dataset's filter and master range (its current view).
     bool InView = true;
@@ -61,9 +63,11 @@ public:
 
     // Orders of two value lists over the first partCount parts (all when -1).
     int CompareValues(const QVector<QVariant> &a, const QVector<QVariant> &b, int partCount = -1) const;
+    // The index's order of records: by key, records of equal keys in their natural order.
+    bool Precedes(const TCdsRecord *a, const TCdsRecord *b) const;
     // Compares a record with key values given per part (not per slot).
     int CompareKey(const TCdsRecord *record, const QVector<QVariant> &key, int partCount) const;
-    // Sorts the records, equal keys keeping their natural order.
+    // Sorts the records of the natural order.
     void Build(const std::vector<TCdsRecord *> &natural);
     void Insert(TCdsRecord *record);
     void Remove(const TCdsRecord *record);
@@ -95,6 +99,8 @@ public:
 
     const std::vector<TCdsRecord *> &Natural() const { return m_natural; }
     int RecordCount() const { return int(m_natural.size()); }
+    // The position of a record in the natural order, -1 when it is not in the store.
+    int NaturalPosition(const TCdsRecord *record) const;
     TCdsRecord *Find(qint32 id) const;
 
     // Adds a loaded record at the end: no log, no key check (indexes are built after).
@@ -137,6 +143,11 @@ private:
     void CheckUnique(const QVector<QVariant> &values, const TCdsRecord *except) const;
     void RebuildIndexes();
     TCdsRecord *NewRecord(QVector<QVariant> values);
+    // Gives the records of the natural order evenly spaced sequence numbers.
+    void Renumber();
+    // The sequence number of a record placed before the natural position (at the end for
+    // the record count).
+    qint64 SequenceBefore(int position);
 
     std::vector<TCdsFieldInfo> m_fields;
     std::unordered_map<qint32, std::unique_ptr<TCdsRecord>> m_records;

@@ -45,3 +45,23 @@ QString SFilterUnknownField() { return QStringLiteral("Field '%1' in the filter 
 QString SNotABlobField() { return QStringLiteral("Field '%1' is not a blob field"); }
 QString SNoNestedDataSet() { return QStringLiteral("Nested datasets are not supported in data packets"); }
 QString SInvalidSQLName() { return QStringLiteral("'%1' is not a valid table or field name for an SQL statement"); }
+QString SEmptyDataPacket() { return QStringLiteral("The data packet is empty: %1"); }
+QString SPacketFieldNameInvalid() { return QStringLiteral("Field '%1' cannot be written in a data packet: its name is not an XML name"); }
+QString SPacketFieldNameTaken() { return QStringLiteral("Field '%1' cannot be written in a data packet with pending changes: the rows' change state has its name"); }
+QString SPacketValueNotWritable() { return QStringLiteral("Value %1 of field '%2' in row %3 cannot be written in a data packet"); }
+QString SPacketNoRoot() { return QStringLiteral("no root element"); }
+QString SPacketMalformed() { return QStringLiteral("the XML is malformed"); }
+QString SPacketDocumentType() { return QStringLiteral("a data packet has no document type"); }
+QString SPacketRootNotDataPacket() { return QStringLiteral("the root element is %1, not DATAPACKET"); }
+QString SPacketElementTwice() { return QStringLiteral("a second %1 element"); }
+QString SPacketRowsBeforeMetadata() { return QStringLiteral("ROWDATA comes before METADATA"); }
+QString SPacketFieldWithoutName() { return QStringLiteral("a FIELD element has no attrname"); }
+QString SPacketFieldTwice() { return QStringLiteral("field '%1' is declared twice"); }
+QString SPacketFieldWidthInvalid() { return QStringLiteral("field '%1' has %2 '%3', not a whole number"); }
+QString SPacketTooLarge() { return QStringLiteral("the packet is larger than 2 GB"); }
+QString SChangeLogNotNumber() { return QStringLiteral("the change log holds '%1', not a number"); }
+QString SChangeLogNotTriples() { return QStringLiteral("the change log holds %1 numbers, not groups of three"); }
+QString SChangeLogRowOutOfRange() { return QStringLiteral("the change log names row %1 of %2"); }
+QString SChangeLogModifiesItself() { return QStringLiteral("the change log has row %1 modify itself"); }
+QString SChangeLogModifiedTwice() { return QStringLiteral("the change log has row %1 modified by rows %2 and %3"); }
+QString SChangeLogCycle() { return QStringLiteral("the change log's chain of original records through row %1 is a cycle"); }

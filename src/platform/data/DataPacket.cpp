@@ -1,734 +1,565 @@
 #include "DataPacket.h"
 
-#include "Currency.h"
 #include "DBConsts.h"
-#include "DateUtils.h"
-#include "FloatText.h"
+#include "DataPacketValues.h"
 #include "TextFiles.h"
 
-#include <QHash>
-#include <QXmlStreamReader>
+#include <libxml/SAX2.h>
+#include <libxml/dict.h>
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 
-#include <array>
-#include <cmath>
+#include <QHash>
+
+#include <climits>
+#include <cstring>
+#include <memory>
 
 namespace {
 
-struct TTypeEntry
+QString SourceText(const QString &sourceName)
 {
-    TFieldType Type;
-    const char *FieldType;
-    const char *SubType;
+    return sourceName.isEmpty() ? QStringLiteral("(stream)") : sourceName;
+}
+
+QString InvalidPacket(const QString &sourceName, const QString &detail)
+{
+    return SInvalidDataPacket().arg(QStringLiteral(" '%1'").arg(SourceText(sourceName)), detail);
+}
+
+bool SameName(const xmlChar *name, const char *expected)
+{
+    return xmlStrcasecmp(name, reinterpret_cast<const xmlChar *>(expected)) == 0;
+}
+
+bool IsTrue(const QString &text)
+{
+    return text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+}
+
+QString Utf8Text(const xmlChar *begin, const xmlChar *end)
+{
+    return QString::fromUtf8(reinterpret_cast<const char *>(begin), end - begin);
+}
+
+bool IsBlank(const QByteArray &bytes)
+{
+    const qsizetype start = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    for (qsizetype i = start; i < bytes.size(); ++i) {
+        if (!std::isspace(static_cast<unsigned char>(bytes[i])))
+            return false;
+    }
+    return true;
+}
+
+// --- encodings
+
+// The encoding named by the XML declaration of an ASCII-compatible text, lower case.
+QByteArray DeclaredEncoding(const QByteArray &bytes)
+{
+    const qsizetype start = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    if (bytes.mid(start, 5) != "<?xml")
+        return QByteArray();
+    const qsizetype close = bytes.indexOf("?>", start);
+    if (close < 0 || close - start > 1024)
+        return QByteArray();
+    const QByteArray declaration = bytes.mid(start, close - start);
+    qsizetype position = declaration.indexOf("encoding");
+    if (position < 0)
+        return QByteArray();
+    position += 8;
+    while (position < declaration.size() && (declaration[position] == ' ' || declaration[position] == '='))
+        ++position;
+    if (position >= declaration.size() || (declaration[position] != '"' && declaration[position] != '\''))
+        return QByteArray();
+    const qsizetype end = declaration.indexOf(declaration[position], position + 1);
+    return end < 0 ? QByteArray() : declaration.mid(position + 1, end - position - 1).trimmed().toLower();
+}
+
+struct TParserInput
+{
+    QByteArray Bytes;
+    // The bytes were decoded to UTF-8 here: the declared encoding no longer applies.
+    bool Transcoded = false;
 };
 
-// The packet's type names per field type. Reading takes the first entry that matches, so
-// the preferred type of a shared name comes first.
-constexpr std::array<TTypeEntry, 39> TypeTable{{
-    {ftString, "string", ""},
-    {ftFixedChar, "string", "FixedChar"},
-    {ftGuid, "string", "Guid"},
-    {ftOraInterval, "string", ""},
-    {ftWideString, "string.uni", ""},
-    {ftFixedWideChar, "string.uni", "FixedChar"},
-    {ftSmallint, "i2", ""},
-    {ftInteger, "i4", ""},
-    {ftAutoInc, "i4", "Autoinc"},
-    {ftLargeint, "i8", ""},
-    {ftShortint, "i1", ""},
-    {ftByte, "ui1", ""},
-    {ftWord, "ui2", ""},
-    {ftLongWord, "ui4", ""},
-    {ftBoolean, "boolean", ""},
-    {ftFloat, "r8", ""},
-    {ftExtended, "r8", ""},
-    {ftCurrency, "r8", "Money"},
-    {ftSingle, "r4", ""},
-    {ftBCD, "fixed", ""},
-    {ftFMTBcd, "fixedFMT", ""},
-    {ftDate, "date", ""},
-    {ftTime, "time", ""},
-    {ftDateTime, "dateTime", ""},
-    {ftTimeStamp, "SQLdateTime", ""},
-    {ftOraTimeStamp, "SQLdateTime", ""},
-    {ftMemo, "bin.hex", "Text"},
-    {ftWideMemo, "bin.hex", "WideText"},
-    {ftOraClob, "bin.hex", "WideText"},
-    {ftFmtMemo, "bin.hex", "Formatted"},
-    {ftBlob, "bin.hex", "Binary"},
-    {ftGraphic, "bin.hex", "Graphics"},
-    {ftParadoxOle, "bin.hex", "Binary"},
-    {ftDBaseOle, "bin.hex", "Binary"},
-    {ftTypedBinary, "bin.hex", "Binary"},
-    {ftOraBlob, "bin.hex", "Binary"},
-    {ftBytes, "bin.hex", ""},
-    {ftVarBytes, "bin.hex", "VarBytes"},
-    {ftUnknown, nullptr, nullptr},
-}};
-
-const TTypeEntry *EntryOfType(TFieldType type)
+// UTF-16 (with its mark), Windows-1252 and Latin-1 are decoded here, and so is a text
+// that declares no encoding or UTF-8 but is not UTF-8 (files of Windows programs); any
+// other declared encoding is left to the parser.
+TParserInput ParserInput(const QByteArray &bytes)
 {
-    for (const TTypeEntry &entry : TypeTable) {
-        if (entry.FieldType && entry.Type == type)
-            return &entry;
-    }
-    return nullptr;
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return {DecodeText(bytes).Text.toUtf8(), true};
+    const QByteArray declared = DeclaredEncoding(bytes);
+    if (declared.isEmpty() || declared == "utf-8" || declared == "utf8")
+        return IsValidUtf8(bytes) ? TParserInput{bytes, false} : TParserInput{DecodeWindows1252(bytes).toUtf8(), true};
+    if (declared == "windows-1252" || declared == "cp1252")
+        return {DecodeWindows1252(bytes).toUtf8(), true};
+    if (declared == "iso-8859-1" || declared == "iso_8859-1" || declared == "latin1" || declared == "latin-1")
+        return {QString::fromLatin1(bytes).toUtf8(), true};
+    return {bytes, false};
 }
 
-bool SameName(QStringView a, const char *b)
-{
-    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
-}
+// --- the change log
 
-// The storage kinds of packet values.
-enum class TValueKind { Text, Int32, Int64, Boolean, Float, Fixed, Date, Time, DateTime, Memo, Binary };
-
-TValueKind ValueKindOf(TFieldType type)
-{
-    switch (type) {
-    case ftSmallint: case ftInteger: case ftAutoInc: case ftShortint: case ftByte: case ftWord:
-        return TValueKind::Int32;
-    case ftLargeint: case ftLongWord:
-        return TValueKind::Int64;
-    case ftBoolean:
-        return TValueKind::Boolean;
-    case ftFloat: case ftExtended: case ftCurrency: case ftSingle: case ftFMTBcd:
-        return TValueKind::Float;
-    case ftBCD:
-        return TValueKind::Fixed;
-    case ftDate:
-        return TValueKind::Date;
-    case ftTime:
-        return TValueKind::Time;
-    case ftDateTime: case ftTimeStamp: case ftOraTimeStamp:
-        return TValueKind::DateTime;
-    case ftMemo: case ftWideMemo: case ftOraClob: case ftFmtMemo:
-        return TValueKind::Memo;
-    case ftBlob: case ftGraphic: case ftParadoxOle: case ftDBaseOle: case ftTypedBinary: case ftOraBlob:
-    case ftBytes: case ftVarBytes:
-        return TValueKind::Binary;
-    default:
-        return TValueKind::Text;
-    }
-}
-
-// --- value texts
-
-bool ReadDigits(QStringView text, int &position, int count, int &value)
-{
-    value = 0;
-    for (int i = 0; i < count; ++i, ++position) {
-        if (position >= text.size() || !text[position].isDigit())
-            return false;
-        value = value * 10 + text[position].digitValue();
-    }
-    return true;
-}
-
-bool ParseDate(QStringView text, TDateTime &value)
-{
-    int position = 0;
-    int year = 0, month = 0, day = 0;
-    if (!ReadDigits(text, position, 4, year))
-        return false;
-    if (position < text.size() && text[position] == QLatin1Char('-'))
-        ++position;
-    if (!ReadDigits(text, position, 2, month))
-        return false;
-    if (position < text.size() && text[position] == QLatin1Char('-'))
-        ++position;
-    if (!ReadDigits(text, position, 2, day) || position != text.size())
-        return false;
-    return TryEncodeDate(year, month, day, value);
-}
-
-bool ParseTime(QStringView text, TDateTime &value)
-{
-    int position = 0;
-    int hour = 0, minute = 0, second = 0, msec = 0;
-    if (!ReadDigits(text, position, 2, hour) || position >= text.size() || text[position++] != QLatin1Char(':'))
-        return false;
-    if (!ReadDigits(text, position, 2, minute) || position >= text.size() || text[position++] != QLatin1Char(':'))
-        return false;
-    if (!ReadDigits(text, position, 2, second))
-        return false;
-    if (position < text.size() && (text[position] == QLatin1Char('.') || text[position] == QLatin1Char(',')))
-        ++position;
-    if (position < text.size()) {
-        const int digits = int(text.size()) - position;
-        if (digits > 3 || !ReadDigits(text, position, digits, msec))
-            return false;
-        for (int i = digits; i < 3; ++i)
-            msec *= 10;
-    }
-    return TryEncodeTime(hour, minute, second, msec, value);
-}
-
-bool ParseDateTime(QStringView text, TDateTime &value)
-{
-    const qsizetype separator = text.indexOf(QLatin1Char('T'));
-    TDateTime date;
-    if (separator < 0)
-        return ParseDate(text, value);
-    TDateTime time;
-    if (!ParseDate(text.left(separator), date) || !ParseTime(text.mid(separator + 1), time))
-        return false;
-    value = date.Value < 0 ? date.Value - time.Value : date.Value + time.Value;
-    return true;
-}
-
-QString DateText(TDateTime value)
-{
-    int year = 0, month = 0, day = 0;
-    DecodeDate(value, year, month, day);
-    return QString::asprintf("%04d%02d%02d", year, month, day);
-}
-
-QString TimeText(TDateTime value)
-{
-    int hour = 0, minute = 0, second = 0, msec = 0;
-    DecodeTime(value, hour, minute, second, msec);
-    return QString::asprintf("%02d:%02d:%02d%03d", hour, minute, second, msec);
-}
-
-bool ParseValue(TValueKind kind, QStringView text, QVariant &value)
-{
-    bool ok = true;
-    switch (kind) {
-    case TValueKind::Text: case TValueKind::Memo:
-        value = text.toString();
-        return true;
-    case TValueKind::Int32: {
-        const int number = text.trimmed().toInt(&ok);
-        value = number;
-        return ok;
-    }
-    case TValueKind::Int64: {
-        const qlonglong number = text.trimmed().toLongLong(&ok);
-        value = number;
-        return ok;
-    }
-    case TValueKind::Boolean:
-        if (text.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0 || text == QLatin1String("1"))
-            value = true;
-        else if (text.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0 || text == QLatin1String("0"))
-            value = false;
-        else
-            return false;
-        return true;
-    case TValueKind::Float: {
-        const double number = text.trimmed().toDouble(&ok);
-        value = number;
-        return ok && std::isfinite(number);
-    }
-    case TValueKind::Fixed: {
-        Currency number;
-        ok = TryInvariantStrToCurr(text.trimmed().toString(), number);
-        value = QVariant::fromValue(number);
-        return ok;
-    }
-    case TValueKind::Date: case TValueKind::Time: case TValueKind::DateTime: {
-        TDateTime dateTime;
-        ok = kind == TValueKind::Date   ? ParseDate(text.trimmed(), dateTime)
-             : kind == TValueKind::Time ? ParseTime(text.trimmed(), dateTime)
-                                        : ParseDateTime(text.trimmed(), dateTime);
-        value = QVariant::fromValue(dateTime);
-        return ok;
-    }
-    case TValueKind::Binary: {
-        const auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-        value = decoded.decoded;
-        return bool(decoded);
-    }
-    }
-    return false;
-}
-
-QString ValueText(TValueKind kind, const QVariant &value)
-{
-    switch (kind) {
-    case TValueKind::Text: case TValueKind::Memo:
-        return value.toString();
-    case TValueKind::Int32: case TValueKind::Int64:
-        return QString::number(value.toLongLong());
-    case TValueKind::Boolean:
-        return value.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-    case TValueKind::Float:
-        return FloatToInvariantStr(value.toDouble());
-    case TValueKind::Fixed:
-        return CurrToInvariantStr(value.value<Currency>());
-    case TValueKind::Date:
-        return DateText(value.value<TDateTime>());
-    case TValueKind::Time:
-        return TimeText(value.value<TDateTime>());
-    case TValueKind::DateTime:
-        return DateText(value.value<TDateTime>()) + QLatin1Char('T') + TimeText(value.value<TDateTime>());
-    case TValueKind::Binary:
-        return QString::fromLatin1(value.toByteArray().toBase64());
-    }
-    return QString();
-}
-
-// --- control characters
-
-// XML 1.0 has no form for the control characters other than tab, CR and LF, not even as
-// character references. The writer still writes them as references; before parsing, such
-// references become characters of a private-use block that the reader turns back.
-constexpr char16_t ControlCharBase = 0xF700;
-
-bool IsForbiddenControl(uint code)
-{
-    return code < 0x20 && code != 0x09 && code != 0x0A && code != 0x0D;
-}
-
-// The code of a character reference "&#N;" or "&#xN;" starting at a position, or -1.
-int ReferenceCode(const QByteArray &bytes, qsizetype start, qsizetype &end)
-{
-    end = bytes.indexOf(';', start);
-    if (end < start + 3 || end - start > 12)
-        return -1;
-    const QByteArray digits = bytes.mid(start + 2, end - start - 2);
-    bool ok = false;
-    const uint code = digits.startsWith('x') ? digits.mid(1).toUInt(&ok, 16) : digits.toUInt(&ok, 10);
-    return ok ? int(code) : -1;
-}
-
-QByteArray ProtectControlReferences(const QByteArray &bytes)
-{
-    QByteArray result;
-    qsizetype copied = 0;
-    qsizetype position = bytes.indexOf("&#");
-    while (position >= 0) {
-        qsizetype end = 0;
-        const int code = ReferenceCode(bytes, position, end);
-        if (code >= 0 && IsForbiddenControl(uint(code))) {
-            if (result.isEmpty())
-                result.reserve(bytes.size());
-            result.append(bytes.constData() + copied, position - copied);
-            result.append(QString(QChar(char16_t(ControlCharBase + code))).toUtf8());
-            copied = end + 1;
-        }
-        position = bytes.indexOf("&#", position + 2);
-    }
-    if (copied == 0)
-        return bytes;
-    result.append(bytes.constData() + copied, bytes.size() - copied);
-    return result;
-}
-
-void RestoreControlChars(QString &text)
-{
-    for (QChar &ch : text) {
-        const char16_t code = ch.unicode();
-        if (code >= ControlCharBase && code < ControlCharBase + 0x20)
-            ch = QChar(char16_t(code - ControlCharBase));
-    }
-}
-
-bool HasProtectedControlChars(QStringView text)
-{
-    for (const QChar ch : text) {
-        if (ch.unicode() >= ControlCharBase && ch.unicode() < ControlCharBase + 0x20)
-            return true;
-    }
-    return false;
-}
-
-// --- reading
-
-class TPacketReader
+// Applies a change log to the rows read: an original row stands at its place with the
+// values of its latest modification; deleted rows and the modification rows themselves are
+// dropped. Without whole rows, a value missing from a modification row means "unchanged".
+class TChangeLogApplier
 {
 public:
-    TPacketReader(const QByteArray &bytes, const QString &sourceName) : m_sourceName(sourceName)
+    TChangeLogApplier(TDataPacket &packet, const std::vector<int> &changeLog,
+                      const std::vector<std::vector<bool>> &present, const QString &sourceName)
+        : m_packet(packet), m_changeLog(changeLog), m_present(present), m_sourceName(sourceName),
+          m_rowCount(int(packet.Rows.size())), m_successor(std::size_t(m_rowCount) + 1, 0),
+          m_predecessor(std::size_t(m_rowCount) + 1, 0), m_deleted(std::size_t(m_rowCount) + 1, false)
     {
-        // UTF-8 (or ASCII) packets go to the reader as they are; others are decoded first
-        // (UTF-16 with its mark, or the Windows code page of files without an encoding).
-        if (IsValidUtf8(bytes))
-            m_xml.addData(ProtectControlReferences(bytes));
-        else
-            m_xml.addData(ProtectControlReferences(DecodeText(bytes).Text.toUtf8()));
     }
 
-    TDataPacket Read()
+    void Apply()
     {
-        if (!m_xml.readNextStartElement())
-            Fail(m_xml.hasError() ? m_xml.errorString() : QStringLiteral("no root element"));
-        if (m_xml.name().compare(QLatin1String("DATAPACKET"), Qt::CaseInsensitive) != 0)
-            Fail(QStringLiteral("the root element is %1, not DATAPACKET").arg(m_xml.name()));
-        while (m_xml.readNextStartElement()) {
-            if (SameName(m_xml.name(), "METADATA"))
-                ReadMetadata();
-            else if (SameName(m_xml.name(), "ROWDATA"))
-                ReadRows();
-            else
-                m_xml.skipCurrentElement();
-        }
-        CheckXml();
-        if (m_hasChangeLog)
-            ApplyChangeLog();
-        return std::move(m_packet);
-    }
-
-private:
-    [[noreturn]] void Fail(const QString &message) const
-    {
-        const QString source = m_sourceName.isEmpty() ? QString() : QStringLiteral(" '%1'").arg(m_sourceName);
-        DatabaseError(SInvalidDataPacket().arg(source, QStringLiteral("line %1: %2").arg(m_xml.lineNumber()).arg(message)));
-    }
-
-    void CheckXml() const
-    {
-        if (m_xml.hasError())
-            Fail(m_xml.errorString());
-    }
-
-    QString Attribute(const QXmlStreamAttributes &attributes, const char *name) const
-    {
-        for (const QXmlStreamAttribute &attribute : attributes) {
-            if (SameName(attribute.name(), name))
-                return attribute.value().toString();
-        }
-        return QString();
-    }
-
-    void ReadMetadata()
-    {
-        while (m_xml.readNextStartElement()) {
-            if (SameName(m_xml.name(), "FIELDS"))
-                ReadFields();
-            else if (SameName(m_xml.name(), "PARAMS"))
-                ReadParams();
-            else
-                m_xml.skipCurrentElement();
-        }
-        CheckXml();
-    }
-
-    void ReadFields()
-    {
-        while (m_xml.readNextStartElement()) {
-            if (!SameName(m_xml.name(), "FIELD")) {
-                m_xml.skipCurrentElement();
-                continue;
-            }
-            ReadField(m_xml.attributes());
-            m_xml.skipCurrentElement();
-        }
-        CheckXml();
-    }
-
-    void ReadField(const QXmlStreamAttributes &attributes)
-    {
-        TPacketField field;
-        field.Name = Attribute(attributes, "attrname");
-        if (field.Name.isEmpty())
-            Fail(QStringLiteral("a FIELD element has no attrname"));
-        const QString fieldType = Attribute(attributes, "fieldtype");
-        const QString subType = Attribute(attributes, "SUBTYPE");
-        field.DataType = TypeOfPacketType(field.Name, fieldType, subType);
-        const int width = Attribute(attributes, "WIDTH").toInt();
-        const int decimals = Attribute(attributes, "DECIMALS").toInt();
-        switch (field.DataType) {
-        case ftWideString: case ftFixedWideChar:
-            field.Size = width / 2;
-            break;
-        case ftGuid:
-            field.Size = 38;
-            break;
-        case ftBCD: case ftFMTBcd:
-            field.Precision = width;
-            field.Size = decimals;
-            break;
-        case ftString: case ftFixedChar: case ftOraInterval: case ftBytes: case ftVarBytes:
-            field.Size = width;
-            break;
-        default:
-            break;
-        }
-        field.Required = SameName(Attribute(attributes, "required"), "true");
-        field.ReadOnly = SameName(Attribute(attributes, "readonly"), "true");
-        m_packet.Fields.push_back(field);
-        m_kinds.push_back(ValueKindOf(field.DataType));
-    }
-
-    TFieldType TypeOfPacketType(const QString &fieldName, const QString &fieldType, const QString &subType) const
-    {
-        if (SameName(fieldType, "nested"))
-            Fail(SNoNestedDataSet());
-        const TTypeEntry *sameType = nullptr;
-        for (const TTypeEntry &entry : TypeTable) {
-            if (!entry.FieldType || !SameName(fieldType, entry.FieldType))
-                continue;
-            if (SameName(subType, entry.SubType))
-                return entry.Type;
-            if (!sameType && (*entry.SubType == 0 || QLatin1String(entry.SubType) == QLatin1String("Binary")))
-                sameType = &entry;
-        }
-        if (!sameType)
-            Fail(SUnsupportedPacketFieldType().arg(fieldName, subType.isEmpty() ? fieldType : fieldType + QLatin1Char('/') + subType));
-        // An unknown subtype keeps the plain type of its name; binary blobs for bin.hex.
-        if (SameName(fieldType, "bin.hex") && !subType.isEmpty())
-            return ftBlob;
-        return sameType->Type;
-    }
-
-    void ReadParams()
-    {
-        for (const QXmlStreamAttribute &attribute : m_xml.attributes()) {
-            if (SameName(attribute.name(), "CHANGE_LOG")) {
-                m_hasChangeLog = true;
-                for (const QString &item : attribute.value().toString().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-                    bool ok = false;
-                    m_changeLog.push_back(item.toInt(&ok));
-                    if (!ok)
-                        Fail(QStringLiteral("the change log holds '%1', not a number").arg(item));
-                }
-            } else {
-                m_packet.Params.append({attribute.qualifiedName().toString(), attribute.value().toString()});
-            }
-        }
-        m_packet.HadChangeLog = m_hasChangeLog;
-        m_xml.skipCurrentElement();
-    }
-
-    int FieldIndexOf(QStringView name, int guess) const
-    {
-        const int count = int(m_packet.Fields.size());
-        if (guess < count && m_packet.Fields[std::size_t(guess)].Name == name)
-            return guess;
-        for (int i = 0; i < count; ++i) {
-            if (m_packet.Fields[std::size_t(i)].Name == name)
-                return i;
-        }
-        for (int i = 0; i < count; ++i) {
-            if (m_packet.Fields[std::size_t(i)].Name.compare(name, Qt::CaseInsensitive) == 0)
-                return i;
-        }
-        return -1;
-    }
-
-    void ReadRows()
-    {
-        const int fieldCount = int(m_packet.Fields.size());
-        while (m_xml.readNextStartElement()) {
-            if (!SameName(m_xml.name(), "ROW")) {
-                m_xml.skipCurrentElement();
-                continue;
-            }
-            QVector<QVariant> values(fieldCount);
-            std::vector<bool> present;
-            if (m_hasChangeLog)
-                present.assign(std::size_t(fieldCount), false);
-            int guess = 0;
-            for (const QXmlStreamAttribute &attribute : m_xml.attributes()) {
-                const int index = FieldIndexOf(attribute.name(), guess);
-                if (index < 0)
-                    continue;
-                guess = index + 1;
-                QStringView text = attribute.value();
-                QString restored;
-                if (HasProtectedControlChars(text)) {
-                    restored = text.toString();
-                    RestoreControlChars(restored);
-                    text = restored;
-                }
-                const TValueKind kind = m_kinds[std::size_t(index)];
-                if (!ParseValue(kind, text, values[index]))
-                    DatabaseError(SInvalidPacketValue().arg(text.left(40).toString(), m_packet.Fields[std::size_t(index)].Name)
-                                      .arg(m_packet.Rows.size() + 1));
-                if (m_hasChangeLog)
-                    present[std::size_t(index)] = true;
-            }
-            m_packet.Rows.push_back(std::move(values));
-            if (m_hasChangeLog)
-                m_present.push_back(std::move(present));
-            m_xml.skipCurrentElement();
-        }
-        CheckXml();
-    }
-
-    // The rows of a packet with pending changes: an original row stands at its place with
-    // the values of its latest modification (whose missing attributes mean "unchanged");
-    // deleted rows and modification rows themselves are dropped.
-    void ApplyChangeLog()
-    {
-        const int rowCount = int(m_packet.Rows.size());
-        std::vector<int> successor(std::size_t(rowCount) + 1, 0);
-        std::vector<bool> deleted(std::size_t(rowCount) + 1, false);
-        std::vector<bool> isModification(std::size_t(rowCount) + 1, false);
-        for (std::size_t i = 0; i + 2 < m_changeLog.size(); i += 3) {
-            const int row = m_changeLog[i];
-            const int original = m_changeLog[i + 1];
-            const int kind = m_changeLog[i + 2];
-            if (row < 1 || row > rowCount || original < 0 || original > rowCount)
-                Fail(QStringLiteral("the change log names row %1 of %2").arg(row).arg(rowCount));
-            if (kind & 2)
-                deleted[std::size_t(row)] = true;
-            if ((kind & 8) && original > 0 && original != row) {
-                successor[std::size_t(original)] = row;
-                isModification[std::size_t(row)] = true;
-            }
-        }
+        if (m_changeLog.size() % 3 != 0)
+            Fail(SChangeLogNotTriples().arg(m_changeLog.size()));
+        for (std::size_t i = 0; i < m_changeLog.size(); i += 3)
+            Link(m_changeLog[i], m_changeLog[i + 1], m_changeLog[i + 2]);
         std::vector<QVector<QVariant>> rows;
-        rows.reserve(std::size_t(rowCount));
-        for (int row = 1; row <= rowCount; ++row) {
-            if (isModification[std::size_t(row)])
+        rows.reserve(std::size_t(m_rowCount));
+        std::vector<bool> reached(std::size_t(m_rowCount) + 1, false);
+        for (int row = 1; row <= m_rowCount; ++row) {
+            if (m_predecessor[std::size_t(row)] != 0)
                 continue;
             QVector<QVariant> values = m_packet.Rows[std::size_t(row - 1)];
-            int current = row;
-            bool gone = deleted[std::size_t(row)];
-            for (int steps = 0; successor[std::size_t(current)] != 0 && steps <= rowCount; ++steps) {
-                current = successor[std::size_t(current)];
-                gone = gone || deleted[std::size_t(current)];
-                const QVector<QVariant> &changed = m_packet.Rows[std::size_t(current - 1)];
-                for (int field = 0; field < values.size(); ++field) {
-                    if (m_present[std::size_t(current - 1)][std::size_t(field)])
-                        values[field] = changed[field];
-                }
+            bool gone = m_deleted[std::size_t(row)];
+            reached[std::size_t(row)] = true;
+            for (int current = m_successor[std::size_t(row)]; current != 0; current = m_successor[std::size_t(current)]) {
+                reached[std::size_t(current)] = true;
+                gone = gone || m_deleted[std::size_t(current)];
+                TakeChangedValues(current, values);
             }
             if (!gone)
                 rows.push_back(std::move(values));
         }
+        // Every row has at most one original and one modification: a row that no chain from
+        // an original reaches lies on a cycle.
+        for (int row = 1; row <= m_rowCount; ++row) {
+            if (!reached[std::size_t(row)])
+                Fail(SChangeLogCycle().arg(row));
+        }
         m_packet.Rows = std::move(rows);
     }
 
-    QXmlStreamReader m_xml;
+private:
+    [[noreturn]] void Fail(const QString &detail) const
+    {
+        DatabaseError(InvalidPacket(m_sourceName, detail));
+    }
+
+    void Link(int row, int original, int kind)
+    {
+        if (row < 1 || row > m_rowCount)
+            Fail(SChangeLogRowOutOfRange().arg(row).arg(m_rowCount));
+        if (original < 0 || original > m_rowCount)
+            Fail(SChangeLogRowOutOfRange().arg(original).arg(m_rowCount));
+        if (kind & 2)
+            m_deleted[std::size_t(row)] = true;
+        if (!(kind & 8) || original == 0)
+            return;
+        if (original == row)
+            Fail(SChangeLogModifiesItself().arg(row));
+        const int other = m_successor[std::size_t(original)];
+        if (other != 0 && other != row)
+            Fail(SChangeLogModifiedTwice().arg(original).arg(other).arg(row));
+        const int earlier = m_predecessor[std::size_t(row)];
+        if (earlier != 0 && earlier != original)
+            Fail(SChangeLogModifiedTwice().arg(row).arg(earlier).arg(original));
+        m_successor[std::size_t(original)] = row;
+        m_predecessor[std::size_t(row)] = original;
+    }
+
+    void TakeChangedValues(int row, QVector<QVariant> &values) const
+    {
+        const QVector<QVariant> &changed = m_packet.Rows[std::size_t(row - 1)];
+        if (m_present.empty()) {
+            values = changed;
+            return;
+        }
+        const std::vector<bool> &present = m_present[std::size_t(row - 1)];
+        for (qsizetype field = 0; field < values.size(); ++field) {
+            if (present[std::size_t(field)])
+                values[field] = changed[field];
+        }
+    }
+
+    TDataPacket &m_packet;
+    const std::vector<int> &m_changeLog;
+    const std::vector<std::vector<bool>> &m_present;
     QString m_sourceName;
-    TDataPacket m_packet;
-    std::vector<TValueKind> m_kinds;
-    std::vector<int> m_changeLog;
-    std::vector<std::vector<bool>> m_present;
-    bool m_hasChangeLog = false;
+    int m_rowCount;
+    std::vector<int> m_successor;
+    std::vector<int> m_predecessor;
+    std::vector<bool> m_deleted;
 };
 
-// --- writing
+// --- reading
 
-class TPacketWriter
+struct TFreeParserContext
+{
+    void operator()(xmlParserCtxt *context) const { xmlFreeParserCtxt(context); }
+};
+
+// Reads a packet with libxml2's SAX parser: the packet's elements are taken as they come
+// and the rows go straight into their values, with no document tree in between. A packet
+// has no document type: one is refused, and with it any entity but the predefined ones.
+class TPacketReader
 {
 public:
-    explicit TPacketWriter(bool asciiOnly) : m_asciiOnly(asciiOnly) {}
+    explicit TPacketReader(const QString &sourceName) : m_sourceName(sourceName) {}
 
-    QByteArray Write(const TDataPacket &packet)
+    TDataPacket Read(const TParserInput &input)
     {
-        m_out.reserve(qsizetype(256 + packet.Rows.size() * packet.Fields.size() * 24));
-        if (m_asciiOnly)
-            m_out += QStringLiteral("<?xml version=\"1.0\" standalone=\"yes\"?>");
-        else
-            m_out += QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>");
-        m_out += QStringLiteral("<DATAPACKET Version=\"2.0\"><METADATA><FIELDS>");
-        std::vector<TValueKind> kinds;
-        for (const TPacketField &field : packet.Fields) {
-            WriteField(field);
-            kinds.push_back(ValueKindOf(field.DataType));
-        }
-        m_out += QStringLiteral("</FIELDS><PARAMS");
-        for (const auto &param : packet.Params)
-            WriteAttribute(param.first, param.second);
-        if (!packet.ChangeLog.empty()) {
-            QStringList numbers;
-            for (int number : packet.ChangeLog)
-                numbers << QString::number(number);
-            WriteAttribute(QStringLiteral("CHANGE_LOG"), numbers.join(QLatin1Char(' ')));
-        }
-        m_out += QStringLiteral("/></METADATA><ROWDATA>");
-        for (std::size_t row = 0; row < packet.Rows.size(); ++row) {
-            m_out += QStringLiteral("<ROW");
-            if (row < packet.RowStates.size() && packet.RowStates[row] != 0)
-                WriteAttribute(QStringLiteral("RowState"), QString::number(packet.RowStates[row]));
-            const QVector<QVariant> &values = packet.Rows[row];
-            for (std::size_t field = 0; field < packet.Fields.size() && int(field) < values.size(); ++field) {
-                const QVariant &value = values[qsizetype(field)];
-                if (!value.isValid() || value.isNull())
-                    continue;
-                WriteAttribute(packet.Fields[field].Name, ValueText(kinds[field], value));
-            }
-            m_out += QStringLiteral("/>");
-        }
-        m_out += QStringLiteral("</ROWDATA></DATAPACKET>");
-        return m_asciiOnly ? m_out.toLatin1() : m_out.toUtf8();
+        if (input.Bytes.size() > INT_MAX)
+            Fail(SPacketTooLarge());
+        xmlInitParser();
+        std::unique_ptr<xmlParserCtxt, TFreeParserContext> context(
+            xmlCreateMemoryParserCtxt(input.Bytes.constData(), int(input.Bytes.size())));
+        if (!context)
+            Fail(SPacketNoRoot());
+        m_context = context.get();
+        xmlSAXHandler handler;
+        std::memset(&handler, 0, sizeof handler);
+        handler.initialized = XML_SAX2_MAGIC;
+        handler.startElementNs = &TPacketReader::OnStartElement;
+        handler.endElementNs = &TPacketReader::OnEndElement;
+        handler.internalSubset = &TPacketReader::OnDocumentType;
+        handler.serror = &TPacketReader::OnError;
+        std::memcpy(m_context->sax, &handler, sizeof handler);
+        m_context->userData = this;
+        int options = XML_PARSE_NONET | XML_PARSE_NOENT | XML_PARSE_HUGE | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+        if (input.Transcoded)
+            options |= XML_PARSE_IGNORE_ENC;
+        xmlCtxtUseOptions(m_context, options);
+        const int result = xmlParseDocument(m_context);
+        if (m_failure.isEmpty() && (result != 0 || !m_context->wellFormed))
+            m_failure = Invalid(QStringLiteral("line %1: %2").arg(xmlSAX2GetLineNumber(m_context)).arg(SPacketMalformed()));
+        if (m_failure.isEmpty() && !m_sawPacket)
+            m_failure = Invalid(SPacketNoRoot());
+        m_context = nullptr;
+        context.reset();
+        if (!m_failure.isEmpty())
+            throw EDatabaseError(m_failure);
+        if (m_hasChangeLog)
+            TChangeLogApplier(m_packet, m_changeLog, m_present, m_sourceName).Apply();
+        return std::move(m_packet);
     }
 
 private:
-    void WriteField(const TPacketField &field)
+    enum class TPlace { Packet, Metadata, Fields, RowData, Other };
+
+    static TPacketReader &Of(void *context) { return *static_cast<TPacketReader *>(context); }
+
+    static void OnStartElement(void *context, const xmlChar *localName, const xmlChar *, const xmlChar *, int,
+                               const xmlChar **, int attributeCount, int, const xmlChar **attributes)
     {
-        const TTypeEntry *entry = EntryOfType(field.DataType);
-        if (!entry)
-            DatabaseError(SUnsupportedPacketFieldTypeOfField().arg(field.Name, FieldTypeName(field.DataType)));
-        m_out += QStringLiteral("<FIELD");
-        WriteAttribute(QStringLiteral("attrname"), field.Name);
-        WriteAttribute(QStringLiteral("fieldtype"), QString::fromLatin1(entry->FieldType));
-        if (*entry->SubType)
-            WriteAttribute(QStringLiteral("SUBTYPE"), QString::fromLatin1(entry->SubType));
-        switch (field.DataType) {
-        case ftString: case ftFixedChar: case ftOraInterval: case ftBytes: case ftVarBytes:
-            WriteAttribute(QStringLiteral("WIDTH"), QString::number(field.Size));
+        Of(context).StartElement(localName, attributeCount, attributes);
+    }
+
+    static void OnEndElement(void *context, const xmlChar *, const xmlChar *, const xmlChar *)
+    {
+        TPacketReader &reader = Of(context);
+        if (!reader.m_places.empty())
+            reader.m_places.pop_back();
+    }
+
+    static void OnDocumentType(void *context, const xmlChar *, const xmlChar *, const xmlChar *)
+    {
+        Of(context).Stop(SPacketDocumentType());
+    }
+
+    static void OnError(void *context, xmlError *error)
+    {
+        TPacketReader &reader = Of(context);
+        if (!error || error->level != XML_ERR_FATAL || !reader.m_failure.isEmpty())
+            return;
+        const QString message = QString::fromUtf8(error->message ? error->message : "").trimmed();
+        reader.m_failure = reader.Invalid(QStringLiteral("line %1: %2").arg(error->line).arg(message));
+    }
+
+    QString Invalid(const QString &detail) const
+    {
+        return InvalidPacket(m_sourceName, detail);
+    }
+
+    [[noreturn]] void Fail(const QString &detail) const { throw EDatabaseError(Invalid(detail)); }
+
+    // Ends the parse with an error at the current line.
+    void Stop(const QString &detail)
+    {
+        StopWith(Invalid(QStringLiteral("line %1: %2").arg(xmlSAX2GetLineNumber(m_context)).arg(detail)));
+    }
+
+    void StopWith(const QString &message)
+    {
+        if (m_failure.isEmpty())
+            m_failure = message;
+        xmlStopParser(m_context);
+    }
+
+    void StartElement(const xmlChar *name, int attributeCount, const xmlChar **attributes)
+    {
+        if (!m_failure.isEmpty())
+            return;
+        if (m_places.empty() && m_sawPacket) {
+            Stop(SPacketElementTwice().arg(Utf8Text(name, name + xmlStrlen(name))));
+            return;
+        }
+        m_places.push_back(PlaceOf(name, attributeCount, attributes));
+    }
+
+    TPlace PlaceOf(const xmlChar *name, int attributeCount, const xmlChar **attributes)
+    {
+        if (m_places.empty()) {
+            m_sawPacket = true;
+            if (!SameName(name, "DATAPACKET"))
+                Stop(SPacketRootNotDataPacket().arg(Utf8Text(name, name + xmlStrlen(name))));
+            return TPlace::Packet;
+        }
+        switch (m_places.back()) {
+        case TPlace::Packet:
+            if (SameName(name, "METADATA"))
+                return Once(m_sawMetadata, "METADATA") ? TPlace::Metadata : TPlace::Other;
+            if (SameName(name, "ROWDATA")) {
+                if (!m_sawMetadata)
+                    Stop(SPacketRowsBeforeMetadata());
+                return Once(m_sawRows, "ROWDATA") ? TPlace::RowData : TPlace::Other;
+            }
             break;
-        case ftWideString: case ftFixedWideChar:
-            WriteAttribute(QStringLiteral("WIDTH"), QString::number(field.Size * 2));
+        case TPlace::Metadata:
+            if (SameName(name, "FIELDS"))
+                return Once(m_sawFields, "FIELDS") ? TPlace::Fields : TPlace::Other;
+            if (SameName(name, "PARAMS") && Once(m_sawParams, "PARAMS"))
+                ReadParams(attributeCount, attributes);
             break;
-        case ftGuid:
-            WriteAttribute(QStringLiteral("WIDTH"), QStringLiteral("38"));
+        case TPlace::Fields:
+            if (SameName(name, "FIELD"))
+                ReadField(attributeCount, attributes);
             break;
-        case ftBCD: case ftFMTBcd:
-            WriteAttribute(QStringLiteral("DECIMALS"), QString::number(field.Size));
-            WriteAttribute(QStringLiteral("WIDTH"), QString::number(field.Precision > 0 ? field.Precision : 32));
+        case TPlace::RowData:
+            if (SameName(name, "ROW"))
+                ReadRow(attributeCount, attributes);
             break;
-        default:
+        case TPlace::Other:
             break;
         }
-        if (field.Required)
-            WriteAttribute(QStringLiteral("required"), QStringLiteral("true"));
-        if (field.ReadOnly)
-            WriteAttribute(QStringLiteral("readonly"), QStringLiteral("true"));
-        m_out += QStringLiteral("/>");
+        return TPlace::Other;
     }
 
-    void WriteAttribute(const QString &name, const QString &value)
+    bool Once(bool &seen, const char *element)
     {
-        m_out += QLatin1Char(' ');
-        m_out += name;
-        m_out += QStringLiteral("=\"");
-        AppendEscaped(value);
-        m_out += QLatin1Char('"');
+        if (seen) {
+            Stop(SPacketElementTwice().arg(QLatin1String(element)));
+            return false;
+        }
+        seen = true;
+        return true;
     }
 
-    void AppendReference(uint code)
-    {
-        m_out += QStringLiteral("&#");
-        m_out += QString::number(code);
-        m_out += QLatin1Char(';');
-    }
+    // --- metadata
 
-    void AppendEscaped(const QString &text)
+    static const xmlChar *AttributeValue(int attributeCount, const xmlChar **attributes, const char *name, int &length)
     {
-        const qsizetype length = text.size();
-        for (qsizetype i = 0; i < length; ++i) {
-            const QChar ch = text[i];
-            const char16_t code = ch.unicode();
-            switch (code) {
-            case u'&': m_out += QStringLiteral("&amp;"); continue;
-            case u'<': m_out += QStringLiteral("&lt;"); continue;
-            case u'>': m_out += QStringLiteral("&gt;"); continue;
-            case u'"': m_out += QStringLiteral("&quot;"); continue;
-            case u'\r': m_out += QStringLiteral("&#13;"); continue;
-            case u'\n': m_out += QStringLiteral("&#10;"); continue;
-            case u'\t': m_out += QStringLiteral("&#9;"); continue;
-            default: break;
+        for (int i = 0; i < attributeCount; ++i) {
+            const xmlChar **attribute = attributes + 5 * i;
+            if (!attribute[1] && SameName(attribute[0], name)) {
+                length = int(attribute[4] - attribute[3]);
+                return attribute[3];
             }
-            if (code < 0x20) {
-                AppendReference(code);
-            } else if (code < 0x80 || !m_asciiOnly) {
-                m_out += ch;
-            } else if (ch.isHighSurrogate() && i + 1 < length && text[i + 1].isLowSurrogate()) {
-                AppendReference(QChar::surrogateToUcs4(ch, text[i + 1]));
-                ++i;
+        }
+        length = 0;
+        return nullptr;
+    }
+
+    static QString AttributeText(int attributeCount, const xmlChar **attributes, const char *name)
+    {
+        int length = 0;
+        const xmlChar *value = AttributeValue(attributeCount, attributes, name, length);
+        return value ? Utf8Text(value, value + length) : QString();
+    }
+
+    // A whole number attribute of a FIELD; 0 when absent.
+    bool ReadWidth(const TPacketField &field, int attributeCount, const xmlChar **attributes, const char *name, int &value)
+    {
+        const QString text = AttributeText(attributeCount, attributes, name);
+        bool ok = true;
+        value = text.isEmpty() ? 0 : text.trimmed().toInt(&ok);
+        if (ok && value >= 0)
+            return true;
+        Stop(SPacketFieldWidthInvalid().arg(field.Name, QLatin1String(name), text));
+        return false;
+    }
+
+    void ReadField(int attributeCount, const xmlChar **attributes)
+    {
+        TPacketField field;
+        field.Name = AttributeText(attributeCount, attributes, "attrname");
+        if (field.Name.isEmpty())
+            return Stop(SPacketFieldWithoutName());
+        const QString folded = field.Name.toCaseFolded();
+        if (m_foldedIndex.contains(folded))
+            return Stop(SPacketFieldTwice().arg(field.Name));
+        const QString fieldType = AttributeText(attributeCount, attributes, "fieldtype");
+        const QString subType = AttributeText(attributeCount, attributes, "SUBTYPE");
+        if (!TypeOfPacketType(field.Name, fieldType, subType, field.DataType))
+            return;
+        int width = 0;
+        int decimals = 0;
+        if (!ReadWidth(field, attributeCount, attributes, "WIDTH", width)
+            || !ReadWidth(field, attributeCount, attributes, "DECIMALS", decimals))
+            return;
+        switch (FieldTypeInfo(field.DataType).Width) {
+        case TPacketWidth::Size: field.Size = width; break;
+        case TPacketWidth::DoubleSize: field.Size = width / 2; break;
+        case TPacketWidth::Guid: field.Size = 38; break;
+        case TPacketWidth::Precision: field.Precision = width; field.Size = decimals; break;
+        case TPacketWidth::None: break;
+        }
+        field.Required = IsTrue(AttributeText(attributeCount, attributes, "required"));
+        field.ReadOnly = IsTrue(AttributeText(attributeCount, attributes, "readonly"));
+        const int index = int(m_packet.Fields.size());
+        m_exactIndex.insert(field.Name.toUtf8(), index);
+        m_foldedIndex.insert(folded, index);
+        m_internedNames.push_back(nullptr);
+        m_packet.Fields.push_back(field);
+    }
+
+    // The type of the packet's names: the type that reads them, else the plain type of the
+    // fieldtype (binary blobs for an unknown subtype of bin.hex).
+    bool TypeOfPacketType(const QString &fieldName, const QString &fieldType, const QString &subType, TFieldType &type)
+    {
+        if (fieldType.compare(QLatin1String("nested"), Qt::CaseInsensitive) == 0) {
+            StopWith(SNoNestedDataSet());
+            return false;
+        }
+        const TFieldTypeInfo *plain = nullptr;
+        for (int i = 0; i < FieldTypeCount; ++i) {
+            const TFieldTypeInfo &info = FieldTypeInfo(TFieldType(i));
+            if (!info.PacketType || !info.PacketReads || fieldType.compare(QLatin1String(info.PacketType), Qt::CaseInsensitive) != 0)
+                continue;
+            if (subType.compare(QLatin1String(info.PacketSubType), Qt::CaseInsensitive) == 0) {
+                type = info.Type;
+                return true;
+            }
+            if (!plain && *info.PacketSubType == 0)
+                plain = &info;
+        }
+        if (!plain) {
+            Stop(SUnsupportedPacketFieldType().arg(fieldName, subType.isEmpty() ? fieldType : fieldType + QLatin1Char('/') + subType));
+            return false;
+        }
+        type = plain->Type == ftBytes ? ftBlob : plain->Type;
+        return true;
+    }
+
+    void ReadParams(int attributeCount, const xmlChar **attributes)
+    {
+        for (int i = 0; i < attributeCount; ++i) {
+            const xmlChar **attribute = attributes + 5 * i;
+            const QString value = PacketText(std::string_view(reinterpret_cast<const char *>(attribute[3]),
+                                                             std::size_t(attribute[4] - attribute[3])));
+            if (!attribute[1] && SameName(attribute[0], "CHANGE_LOG")) {
+                m_hasChangeLog = true;
+                for (const QString &item : value.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                    bool ok = false;
+                    m_changeLog.push_back(item.toInt(&ok));
+                    if (!ok)
+                        return Stop(SChangeLogNotNumber().arg(item.left(40)));
+                }
+            } else if (!attribute[1] && SameName(attribute[0], WholeRowsParam)) {
+                m_wholeRows = true;
             } else {
-                AppendReference(code);
+                QString name = Utf8Text(attribute[0], attribute[0] + xmlStrlen(attribute[0]));
+                if (attribute[1])
+                    name = Utf8Text(attribute[1], attribute[1] + xmlStrlen(attribute[1])) + QLatin1Char(':') + name;
+                m_packet.Params.append({name, value});
             }
         }
+        m_packet.HadChangeLog = m_hasChangeLog;
     }
 
-    bool m_asciiOnly;
-    QString m_out;
+    // --- rows
+
+    // The field an attribute of a row names: the same name, else the same name in another
+    // letter case. Names the parser interned keep their address for the whole parse, so a
+    // name met once is found again by its address.
+    int FieldIndexOf(const xmlChar *name, const xmlChar *prefix, int guess)
+    {
+        if (!prefix) {
+            if (guess < int(m_internedNames.size()) && m_internedNames[std::size_t(guess)] == name)
+                return guess;
+            const auto known = m_internedIndex.constFind(name);
+            if (known != m_internedIndex.constEnd())
+                return *known;
+        }
+        const QByteArray qualified = prefix ? QByteArray(reinterpret_cast<const char *>(prefix)) + ':' + reinterpret_cast<const char *>(name)
+                                            : QByteArray(reinterpret_cast<const char *>(name));
+        int index = m_exactIndex.value(qualified, -1);
+        if (index < 0)
+            index = m_foldedIndex.value(QString::fromUtf8(qualified).toCaseFolded(), -1);
+        if (!prefix && xmlDictOwns(m_context->dict, name) == 1) {
+            m_internedIndex.insert(name, index);
+            if (index >= 0)
+                m_internedNames[std::size_t(index)] = name;
+        }
+        return index;
+    }
+
+    void ReadRow(int attributeCount, const xmlChar **attributes)
+    {
+        const int fieldCount = int(m_packet.Fields.size());
+        QVector<QVariant> values(fieldCount);
+        const bool trackPresence = m_hasChangeLog && !m_wholeRows;
+        std::vector<bool> present;
+        if (trackPresence)
+            present.assign(std::size_t(fieldCount), false);
+        int guess = 0;
+        for (int i = 0; i < attributeCount; ++i) {
+            const xmlChar **attribute = attributes + 5 * i;
+            const int index = FieldIndexOf(attribute[0], attribute[1], guess);
+            if (index < 0)
+                continue;
+            guess = index + 1;
+            const TPacketField &field = m_packet.Fields[std::size_t(index)];
+            const std::string_view text(reinterpret_cast<const char *>(attribute[3]), std::size_t(attribute[4] - attribute[3]));
+            if (!ParsePacketValue(FieldTypeInfo(field.DataType), text, values[index])) {
+                const QString shown = QString::fromUtf8(text.data(), qsizetype(std::min<std::size_t>(text.size(), 120))).left(40);
+                return StopWith(SInvalidPacketValue().arg(shown, field.Name).arg(m_packet.Rows.size() + 1));
+            }
+            if (trackPresence)
+                present[std::size_t(index)] = true;
+        }
+        m_packet.Rows.push_back(std::move(values));
+        if (trackPresence)
+            m_present.push_back(std::move(present));
+    }
+
+    QString m_sourceName;
+    xmlParserCtxt *m_context = nullptr;
+    TDataPacket m_packet;
+    std::vector<TPlace> m_places;
+    // The fields by name as written, by name case-folded, and by the parser's interned name.
+    QHash<QByteArray, int> m_exactIndex;
+    QHash<QString, int> m_foldedIndex;
+    QHash<const xmlChar *, int> m_internedIndex;
+    std::vector<const xmlChar *> m_internedNames;
+    std::vector<int> m_changeLog;
+    std::vector<std::vector<bool>> m_present;
+    QString m_failure;
+    bool m_sawPacket = false;
+    bool m_sawMetadata = false;
+    bool m_sawFields = false;
+    bool m_sawParams = false;
+    bool m_sawRows = false;
+    bool m_hasChangeLog = false;
+    bool m_wholeRows = false;
 };
 
 } // namespace
@@ -745,16 +576,11 @@ bool IsXmlDataPacket(const QByteArray &bytes)
 
 TDataPacket ReadDataPacket(const QByteArray &bytes, const QString &sourceName)
 {
+    if (IsBlank(bytes))
+        DatabaseError(SEmptyDataPacket().arg(SourceText(sourceName)));
     if (!IsXmlDataPacket(bytes))
-        DatabaseError(SBinaryPacketNotSupported().arg(sourceName.isEmpty() ? QStringLiteral("(stream)") : sourceName));
-    TPacketReader reader(bytes, sourceName);
-    return reader.Read();
-}
-
-QByteArray WriteDataPacket(const TDataPacket &packet, TDataPacketFormat format)
-{
-    if (format == dfBinary)
-        DatabaseError(SBinaryPacketNotSupported().arg(QStringLiteral("(binary format requested)")));
-    TPacketWriter writer(format == dfXML);
-    return writer.Write(packet);
+        DatabaseError(SBinaryPacketNotSupported().arg(SourceText(sourceName)));
+    TParserInput input = ParserInput(bytes);
+    input.Bytes = ProtectControlReferences(input.Bytes);
+    return TPacketReader(sourceName).Read(input);
 }

@@ -2,7 +2,8 @@
 
 // The XML data packet of the client dataset: field metadata, optional dataset properties
 // and one element per row. Reads the UTF-8 form and the older form that writes non-ASCII
-// characters as character references; writes either. Binary packets are refused.
+// characters as character references, in the encoding a file declares; writes either.
+// Binary packets are refused.
 
 #include "DataTypes.h"
 
@@ -13,6 +14,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
 #include <vector>
 
 enum TDataPacketFormat { dfBinary, dfXML, dfXMLUTF8 };
@@ -36,18 +38,28 @@ struct TDataPacket
     std::vector<QVector<QVariant>> Rows;
     // PARAMS attributes other than the change log, in their order, kept for writing back.
     QList<QPair<QString, QString>> Params;
-    // Writing only: a RowState per row (0 for none) and the change log's number triples.
+    // Writing only: a RowState per row (0 for none) and the change log's number triples. A
+    // modification row holds every value of its record: the writer marks the packet so, and
+    // a missing attribute there is a null as in any other row.
     std::vector<int> RowStates;
     std::vector<int> ChangeLog;
     // Reading: the packet carried pending changes (already applied to Rows).
     bool HadChangeLog = false;
 };
 
-// Parses a packet; sourceName names it in error messages. Raises EDatabaseError for a
-// binary packet, malformed XML (with the line), an unknown field type or a value that does
-// not convert (with field and row).
+// Parses a packet; sourceName names it in error messages. Raises EDatabaseError for an
+// empty or binary packet, malformed XML or a malformed packet (with the line and what is
+// wrong), an unknown field type, a value that does not convert or is out of its type's
+// range (with field and row), and a change log that does not fit the rows.
 TDataPacket ReadDataPacket(const QByteArray &bytes, const QString &sourceName = QString());
-// The packet as bytes, on one line; dfBinary is refused.
+
+// Takes the written bytes a part at a time.
+using TPacketOutput = std::function<void(const char *data, qsizetype size)>;
+// Writes the packet on one line through the output, a buffer at a time. Raises
+// EDatabaseError before any byte reaches the output when a field cannot be kept in a packet
+// (its type, a name that is no XML name) or a value cannot be written; dfBinary is refused.
+void WriteDataPacket(const TDataPacket &packet, TDataPacketFormat format, const TPacketOutput &output);
+// The packet as bytes.
 QByteArray WriteDataPacket(const TDataPacket &packet, TDataPacketFormat format);
 // Whether the bytes look like an XML packet rather than a binary one.
 bool IsXmlDataPacket(const QByteArray &bytes);

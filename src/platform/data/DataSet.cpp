@@ -13,35 +13,12 @@
 
 namespace {
 
-// Field types that a declared field of another type of the same family may show: a field
-// class can serve each type of its family.
-int FieldTypeFamily(TFieldType type)
-{
-    if (IsStringFieldType(type) || type == ftOraInterval)
-        return 1;
-    if (IsMemoFieldType(type))
-        return 2;
-    if (IsBlobFieldType(type))
-        return 3;
-    switch (type) {
-    case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftShortint: case ftByte:
-        return 4;
-    case ftLargeint: case ftLongWord:
-        return 5;
-    case ftFloat: case ftCurrency: case ftExtended: case ftSingle:
-        return 6;
-    case ftTimeStamp: case ftOraTimeStamp:
-        return 7;
-    case ftBytes: case ftVarBytes:
-        return 8;
-    default:
-        return 100 + int(type);
-    }
-}
-
+// A declared field of one type may show another type of its family: a field class can
+// serve each type of its family.
 bool FieldTypesCompatible(TFieldType fieldType, TFieldType defType)
 {
-    return fieldType == defType || FieldTypeFamily(fieldType) == FieldTypeFamily(defType);
+    const TFieldFamily family = FieldTypeInfo(fieldType).Family;
+    return fieldType == defType || (family != TFieldFamily::Own && family == FieldTypeInfo(defType).Family);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "DBConsts.h"
 #include "DataSource.h"
+#include "FmtBcd.h"
 #include "IndexDefs.h"
 #include "Variants.h"
 
@@ -312,6 +313,10 @@ bool ValueMatchesKey(const QVariant &value, const QVariant &key, TFieldType type
             return false;
         }
     }
+    QString decimal;
+    QString keyDecimal;
+    if (FieldStorage(type) == TFieldStorage::FmtBcd && TryBcdTextOf(value, decimal) && TryBcdTextOf(key, keyDecimal))
+        return CompareBcdTexts(decimal, keyDecimal) == 0;
     return VarCompareValue(value, key) == vrEqual;
 }
 

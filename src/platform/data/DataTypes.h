@@ -87,6 +87,62 @@ Q_DECLARE_METATYPE(TFieldType)
 Q_DECLARE_METATYPE(TFieldKind)
 Q_DECLARE_METATYPE(TAlignment)
 
+// How a record keeps a value of a field type (the QVariant's content).
+enum class TFieldStorage {
+    None,     // no value of its own: cursors, objects, connections, variants
+    Text,     // QString
+    Memo,     // QString kept as a blob
+    Int32,    // int
+    Int64,    // qlonglong
+    Boolean,  // bool
+    Float,    // double
+    Bcd,      // Currency
+    FmtBcd,   // QString of decimal digits with "." (see FmtBcd.h)
+    Date,     // TDateTime
+    Time,     // TDateTime
+    DateTime, // TDateTime
+    Bytes     // QByteArray
+};
+
+// The families of field types: a field made for one type of a family may show another.
+enum class TFieldFamily { Own, Text, Memo, Blob, Int32, Int64, Float, TimeStamp, Bytes };
+
+// What a data packet's WIDTH attribute holds for the type.
+enum class TPacketWidth { None, Size, DoubleSize, Guid, Precision };
+
+enum TFieldTypeTrait : unsigned {
+    ttString = 0x1,   // fixed and variable texts, wide or not, GUIDs
+    ttBlob = 0x2,     // blobs, memos and graphics
+    ttMemo = 0x4,     // memos whose content is text
+    ttInteger = 0x8,  // every integer kind and auto-increment
+    ttNumeric = 0x10, // integers, floats, currency and BCDs
+    ttDateTime = 0x20 // dates, times, date-times and time stamps
+};
+
+// One row of the table of field types: the dataset, the record store, the data packet and
+// the type names all read their classification of a type from it.
+struct TFieldTypeInfo
+{
+    TFieldType Type;
+    const char *Name;        // "ftString"
+    const char *Description; // "String"
+    TFieldFamily Family;
+    TFieldStorage Storage;
+    unsigned Traits;
+    // The packet's fieldtype and SUBTYPE; a null PacketType when the packet cannot keep it.
+    const char *PacketType;
+    const char *PacketSubType;
+    TPacketWidth Width;
+    // Whether reading the packet names gives this type (one of the types sharing them).
+    bool PacketReads;
+    // The range of the integer kinds.
+    qint64 Min;
+    qint64 Max;
+};
+
+// The row of a type; an ordinal outside the enumeration answers the row of ftUnknown.
+const TFieldTypeInfo &FieldTypeInfo(TFieldType type);
+
 // "ftString", "ftInteger"...: the enumeration names, for messages and exports.
 QString FieldTypeName(TFieldType type);
 // The type of a name as FieldTypeName gives it; false for an unknown name.
@@ -95,12 +151,13 @@ bool FieldTypeFromName(const QString &name, TFieldType &type);
 QString FieldTypeDescription(TFieldType type);
 QString DataSetStateName(TDataSetState state);
 
-bool IsStringFieldType(TFieldType type);   // fixed and variable texts, wide or not, GUIDs
-bool IsBlobFieldType(TFieldType type);     // blobs, memos and graphics
-bool IsMemoFieldType(TFieldType type);     // memos whose content is text
-bool IsIntegerFieldType(TFieldType type);  // every integer kind and auto-increment
-bool IsNumericFieldType(TFieldType type);  // integers, floats, currency and BCDs
-bool IsDateTimeFieldType(TFieldType type); // dates, times, date-times and time stamps
+inline bool IsStringFieldType(TFieldType type) { return FieldTypeInfo(type).Traits & ttString; }
+inline bool IsBlobFieldType(TFieldType type) { return FieldTypeInfo(type).Traits & ttBlob; }
+inline bool IsMemoFieldType(TFieldType type) { return FieldTypeInfo(type).Traits & ttMemo; }
+inline bool IsIntegerFieldType(TFieldType type) { return FieldTypeInfo(type).Traits & ttInteger; }
+inline bool IsNumericFieldType(TFieldType type) { return FieldTypeInfo(type).Traits & ttNumeric; }
+inline bool IsDateTimeFieldType(TFieldType type) { return FieldTypeInfo(type).Traits & ttDateTime; }
+inline TFieldStorage FieldStorage(TFieldType type) { return FieldTypeInfo(type).Storage; }
 
 // The position of an item in the collection it belongs to; -1 without one or when absent.
 template <class TCollection, class TItem>

@@ -2,6 +2,7 @@
 
 #include "DBConsts.h"
 #include "FloatText.h"
+#include "FmtBcd.h"
 #include "FormatSettings.h"
 #include "SysUtils.h"
 #include "Variants.h"
@@ -480,15 +481,150 @@ void TBCDField::SetAsVariant(const QVariant &value)
 
 // --- TFMTBCDField
 
-TFMTBCDField::TFMTBCDField(TComponent *owner) : TDoubleValueField(owner, ftFMTBcd, 15)
+TFMTBCDField::TFMTBCDField(TComponent *owner) : TNumericField(owner)
 {
+    SetDataType(ftFMTBcd);
     TField::SetSize(8);
+}
+
+void TFMTBCDField::SetCurrency(bool value)
+{
+    if (value == m_currency)
+        return;
+    m_currency = value;
+    PropertyChanged(false);
 }
 
 void TFMTBCDField::CheckTypeSize(int size) const
 {
-    if (size < 0 || size > 64)
+    if (size < 0 || size > MaxBcdDigits)
         DatabaseError(SInvalidFieldSize(), this);
+}
+
+void TFMTBCDField::SetDecimalText(const QString &normalized)
+{
+    SetData(RoundBcdText(normalized, Size()));
+}
+
+QString TFMTBCDField::LocalText() const
+{
+    QString text = StoredValue().toString();
+    const QChar separator = FormatSettings().DecimalSeparator;
+    if (separator != QLatin1Char('.'))
+        text.replace(QLatin1Char('.'), separator);
+    return text;
+}
+
+QVariant TFMTBCDField::GetAsVariant() const
+{
+    const QVariant value = StoredValue();
+    return value.isValid() ? QVariant(value.toString()) : Null();
+}
+
+QString TFMTBCDField::GetAsString() const
+{
+    return StoredValue().isValid() ? LocalText() : QString();
+}
+
+double TFMTBCDField::GetAsFloat() const
+{
+    const QVariant value = StoredValue();
+    return value.isValid() ? BcdTextToDouble(value.toString()) : 0.0;
+}
+
+qint64 TFMTBCDField::GetAsLargeInt() const
+{
+    const double value = GetAsFloat();
+    if (value < -9.2233720368547748e18 || value >= 9.2233720368547748e18)
+        RangeError(GetAsString(), QString::number(std::numeric_limits<qint64>::min()),
+                   QString::number(std::numeric_limits<qint64>::max()));
+    return Round(value);
+}
+
+int TFMTBCDField::GetAsInteger() const
+{
+    const double value = GetAsFloat();
+    if (value < double(Int32Min) - 0.5 || value >= double(Int32Max) + 0.5)
+        RangeError(GetAsString(), QString::number(Int32Min), QString::number(Int32Max));
+    return int(Round(value));
+}
+
+Currency TFMTBCDField::GetAsCurrency() const
+{
+    const QVariant value = StoredValue();
+    if (!value.isValid())
+        return Currency();
+    Currency result;
+    if (!TryInvariantStrToCurr(RoundBcdText(value.toString(), 4), result))
+        RangeError(GetAsString(), QStringLiteral("-922337203685477.5808"), QStringLiteral("922337203685477.5807"));
+    return result;
+}
+
+void TFMTBCDField::GetText(QString &text, bool displayText) const
+{
+    const QVariant stored = StoredValue();
+    if (!stored.isValid()) {
+        text.clear();
+        return;
+    }
+    const QString format = TextFormat(displayText);
+    if (!format.isEmpty())
+        text = FormatFloat(format, GetAsFloat());
+    else if (m_currency)
+        text = FloatToStrF(GetAsFloat(), displayText ? ffCurrency : ffFixed, qBound(2, m_precision, 18),
+                           FormatSettings().CurrencyDecimals);
+    else
+        text = LocalText();
+}
+
+void TFMTBCDField::SetAsFloat(double value)
+{
+    QString text;
+    if (!TryBcdTextFromDouble(value, text))
+        InvalidValueError(SInvalidFloatValue(), FloatToStr(value));
+    SetDecimalText(text);
+}
+
+void TFMTBCDField::SetAsLargeInt(qint64 value)
+{
+    SetDecimalText(QString::number(value));
+}
+
+void TFMTBCDField::SetAsCurrency(Currency value)
+{
+    QString text;
+    TryNormalizeBcdText(CurrToInvariantStr(value), text);
+    SetDecimalText(text);
+}
+
+void TFMTBCDField::SetAsString(const QString &value)
+{
+    if (value.isEmpty()) {
+        Clear();
+        return;
+    }
+    QString text;
+    if (!TryNormalizeBcdText(value, text, FormatSettings().DecimalSeparator))
+        InvalidValueError(SInvalidFloatValue(), value);
+    SetDecimalText(text);
+}
+
+void TFMTBCDField::SetAsVariant(const QVariant &value)
+{
+    if (VarIsNullOrEmpty(value)) {
+        Clear();
+        return;
+    }
+    // A text is first read as the field's own variant gives it, with "." as separator.
+    QString text;
+    if (IsTextVariant(value)) {
+        if (!TryNormalizeBcdText(value.toString(), text) && !TryNormalizeBcdText(value.toString(), text, FormatSettings().DecimalSeparator))
+            InvalidValueError(SInvalidFloatValue(), value.toString());
+    } else if (!TryBcdTextOf(value, text)) {
+        SetAsFloat(ConvertForField<double>(this, value, VarAsFloat));
+        return;
+    }
+    SetDecimalText(text);
 }
 
 // --- TBooleanField

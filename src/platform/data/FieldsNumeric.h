@@ -2,7 +2,7 @@
 
 // Numeric and Boolean fields. Integer kinds store int (qint64 for the 64-bit and unsigned
 // 32-bit kinds) and check their range; floats store double; BCD stores Currency; FMT BCD
-// stores double (about 15 significant digits); Boolean stores bool.
+// stores its decimal text exactly; Boolean stores bool.
 
 #include "Fields.h"
 
@@ -157,7 +157,7 @@ protected:
     int GetDefaultWidth() const override { return 10; }
 };
 
-// The shared conversions of the fields that keep a double: floats and FMT BCDs.
+// The shared conversions of the fields that keep a double.
 class TDoubleValueField : public TNumericField
 {
     Q_OBJECT
@@ -276,17 +276,47 @@ private:
     int m_precision = 0;
 };
 
-// Decimal values of any precision and scale (Size); kept as double.
-class TFMTBCDField : public TDoubleValueField
+// Decimal values of any precision and scale (Size), kept exactly as decimal text (FmtBcd.h):
+// AsString and AsVariant give the text, AsFloat its nearest double.
+class TFMTBCDField : public TNumericField
 {
     Q_OBJECT
+    Q_PROPERTY(bool Currency READ IsCurrency WRITE SetCurrency)
+    Q_PROPERTY(int Precision READ Precision WRITE SetPrecision)
 
 public:
     Q_INVOKABLE explicit TFMTBCDField(TComponent *owner = nullptr);
+    bool IsCurrency() const { return m_currency; }
+    void SetCurrency(bool value);
+    int Precision() const { return m_precision; }
+    void SetPrecision(int value) { m_precision = value; }
     int DataSize() const override { return 34; }
 
+    void SetAsCurrency(Currency value) override;
+    void SetAsFloat(double value) override;
+    void SetAsInteger(int value) override { SetAsLargeInt(value); }
+    void SetAsLargeInt(qint64 value) override;
+    void SetAsString(const QString &value) override;
+    void SetAsVariant(const QVariant &value) override;
+
 protected:
+    QVariant GetAsVariant() const override;
+    QString GetAsString() const override;
+    int GetAsInteger() const override;
+    qint64 GetAsLargeInt() const override;
+    double GetAsFloat() const override;
+    Currency GetAsCurrency() const override;
+    void GetText(QString &text, bool displayText) const override;
     void CheckTypeSize(int size) const override;
+    int GetDefaultWidth() const override { return m_precision > 0 ? m_precision + 2 : 20; }
+
+private:
+    // Stores a normal decimal text, rounded to the field's decimals.
+    void SetDecimalText(const QString &normalized);
+    // The stored text with the decimal separator of the format settings.
+    QString LocalText() const;
+    bool m_currency = false;
+    int m_precision = 15;
 };
 
 class TBooleanField : public TField

@@ -4,6 +4,7 @@
 #include "DBConsts.h"
 #include "DateText.h"
 #include "FloatText.h"
+#include "FmtBcd.h"
 #include "SysUtils.h"
 #include "Variants.h"
 
@@ -334,6 +335,13 @@ bool CoerceLiteral(const QVariant &literal, TFieldType type, QVariant &result)
         if (!TryStrToBool(literal.toString(), value))
             return false;
         result = value;
+        return true;
+    }
+    if (FieldStorage(type) == TFieldStorage::FmtBcd) {
+        QString decimal;
+        if (!TryBcdTextOf(literal, decimal))
+            return false;
+        result = decimal;
         return true;
     }
     if (type == ftBCD) {

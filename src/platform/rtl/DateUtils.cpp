@@ -18,10 +18,17 @@ struct DateTimeParts
     int msecOfDay = 0;   // 0 .. MSecsPerDay - 1
 };
 
+// Days either side of the origin a date-time may lie (some 27 million years): its
+// milliseconds, and the difference of two of them, still fit a 64-bit integer.
+constexpr double MaxDateTimeDays = 1e10;
+
 // Splits a date-time into whole days and milliseconds of the day, rounding to the
 // millisecond as the original does. Before the origin the fraction still counts forward.
+// EConvertError for NaN, infinities and values too far out to split.
 DateTimeParts SplitDateTime(TDateTime value)
 {
+    if (!std::isfinite(value.Value) || std::fabs(value.Value) > MaxDateTimeDays)
+        throw EConvertError(QStringLiteral("Invalid date-time value %1").arg(value.Value));
     DateTimeParts parts;
     if (value.Value >= 0) {
         const qint64 total = std::llround(value.Value * MSecsPerDay);

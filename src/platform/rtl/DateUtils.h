@@ -55,6 +55,8 @@ bool TryEncodeTime(int hour, int min, int sec, int msec, TDateTime &result);
 TDateTime EncodeDate(int year, int month, int day);
 TDateTime EncodeTime(int hour, int min, int sec, int msec);
 TDateTime EncodeDateTime(int year, int month, int day, int hour, int min, int sec, int msec);
+// The decoders, and everything that splits a date-time into days and milliseconds, raise
+// EConvertError for NaN, infinities and values more than 10^10 days from the origin.
 void DecodeDate(TDateTime value, int &year, int &month, int &day);
 void DecodeTime(TDateTime value, int &hour, int &min, int &sec, int &msec);
 void DecodeDateTime(TDateTime value, int &year, int &month, int &day,

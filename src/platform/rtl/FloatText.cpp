@@ -497,12 +497,71 @@ bool NormaliseNumberText(const QString &text, QChar decimalSeparator, QByteArray
     return i == end;
 }
 
+// The largest double, 1.7976931348623157081...E308, as 0.digits x 10^309.
+constexpr char LargestDoubleDigits[] = "17976931348623157081";
+constexpr qint64 LargestDoubleExponent = 309;
+
+// Digits of a "." text with its exponent: the significant digits, without leading or
+// trailing zeros, and the power of ten of the place before the first (0.digits x 10^n).
+bool SignificantDigits(const QByteArray &normalised, QByteArray &digits, qint64 &exponent)
+{
+    digits.clear();
+    qsizetype pointPosition = -1;
+    qsizetype i = normalised.startsWith('-') ? 1 : 0;
+    for (; i < normalised.size() && normalised.at(i) != 'e'; ++i) {
+        if (normalised.at(i) == '.')
+            pointPosition = digits.size();
+        else
+            digits += normalised.at(i);
+    }
+    int written = 0;
+    if (i < normalised.size()) {
+        const char *begin = normalised.constData() + i + 1 + (normalised.at(i + 1) == '+' ? 1 : 0);
+        if (std::from_chars(begin, normalised.constData() + normalised.size(), written).ec != std::errc())
+            return false;
+    }
+    if (pointPosition < 0)
+        pointPosition = digits.size();
+    qsizetype lead = 0;
+    while (lead < digits.size() && digits.at(lead) == '0')
+        ++lead;
+    digits.remove(0, lead);
+    while (digits.endsWith('0'))
+        digits.chop(1);
+    exponent = qint64(pointPosition - lead) + written;
+    return !digits.isEmpty();
+}
+
+// A text of up to 17 digits that is the largest double rounded upwards to its digits
+// (1.79769313486232E308 at 15) lies past it, yet it is how a writer of that many digits
+// writes the largest double.
+bool NamesLargestDouble(const QByteArray &normalised)
+{
+    QByteArray digits;
+    qint64 exponent = 0;
+    if (!SignificantDigits(normalised, digits, exponent) || digits.size() > MaxDoubleDigits
+        || exponent != LargestDoubleExponent)
+        return false;
+    QByteArray ceiling(LargestDoubleDigits, digits.size());
+    qsizetype last = ceiling.size() - 1;
+    while (last >= 0 && ceiling.at(last) == '9')
+        ceiling[last--] = '0';
+    if (last >= 0)
+        ceiling[last] = char(ceiling.at(last) + 1);
+    return digits <= ceiling;
+}
+
 bool ParseDouble(const QByteArray &normalised, double &value)
 {
     const char *begin = normalised.constData();
     const char *end = begin + normalised.size();
     double parsed = 0;
     const auto result = std::from_chars(begin, end, parsed);
+    if (result.ec == std::errc::result_out_of_range && NamesLargestDouble(normalised)) {
+        const double largest = std::numeric_limits<double>::max();
+        value = normalised.startsWith('-') ? -largest : largest;
+        return true;
+    }
     if (result.ec != std::errc() || result.ptr != end || !std::isfinite(parsed))
         return false;
     value = parsed;

@@ -65,8 +65,9 @@ bool IsWideArgument(const QVariant &value)
 bool IsFloatArgument(const QVariant &value)
 {
     return value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float
-           || value.metaType() == QMetaType::fromType<TDateTime>() || value.metaType() == QMetaType::fromType<TDate>()
-           || value.metaType() == QMetaType::fromType<TTime>() || IsIntegerArgument(value);
+           || value.metaType() == QMetaType::fromType<Currency>() || value.metaType() == QMetaType::fromType<TDateTime>()
+           || value.metaType() == QMetaType::fromType<TDate>() || value.metaType() == QMetaType::fromType<TTime>()
+           || IsIntegerArgument(value);
 }
 
 bool IsStringArgument(const QVariant &value)
@@ -75,8 +76,11 @@ bool IsStringArgument(const QVariant &value)
            || value.typeId() == QMetaType::QByteArray || value.typeId() == QMetaType::Char;
 }
 
+// A currency is formatted as the double of its value, like every other number.
 double FloatArgument(const QVariant &value)
 {
+    if (value.metaType() == QMetaType::fromType<Currency>())
+        return value.value<Currency>().ToDouble();
     if (value.metaType() == QMetaType::fromType<TDateTime>())
         return value.value<TDateTime>().Value;
     if (value.metaType() == QMetaType::fromType<TDate>())
@@ -133,7 +137,7 @@ QString FormatInteger(const QVariant &value, const TFormatSpec &spec, const QStr
 QString FormatFloatArgument(const QVariant &value, const TFormatSpec &spec, const QString &format,
                             const TFormatSettings &settings)
 {
-    if (!IsFloatArgument(value) && value.metaType() != QMetaType::fromType<Currency>())
+    if (!IsFloatArgument(value))
         InvalidFormat(format);
     TFloatFormat floatFormat = ffGeneral;
     int precision = spec.precision;
@@ -144,8 +148,6 @@ QString FormatFloatArgument(const QVariant &value, const TFormatSpec &spec, cons
     case 'M': floatFormat = ffCurrency; if (precision < 0) precision = settings.CurrencyDecimals; break;
     default: floatFormat = ffGeneral; if (precision < 0) precision = 15; break;
     }
-    if (value.metaType() == QMetaType::fromType<Currency>())
-        return CurrToStrF(value.value<Currency>(), floatFormat, qMin(precision, 18), settings);
     if (floatFormat == ffExponent || floatFormat == ffGeneral)
         return FloatToStrF(FloatArgument(value), floatFormat, qBound(1, precision, MaxFloatPrecision),
                            floatFormat == ffExponent ? 3 : 0, settings);

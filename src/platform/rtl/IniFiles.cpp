@@ -5,6 +5,28 @@
 
 #include <QFileInfo>
 
+namespace {
+
+QString SLineBreakInIni()
+{
+    return QStringLiteral("Cannot write key \"%2\" of section [%1]: a line break in a section, key or value "
+                          "would change the file's other entries");
+}
+
+bool HasLineBreak(const QString &text)
+{
+    return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
+}
+
+// A line break would start a new line in the file, and with it perhaps a key or a section.
+void CheckSingleLine(const QString &section, const QString &ident, const QString &value)
+{
+    if (HasLineBreak(section) || HasLineBreak(ident) || HasLineBreak(value))
+        throw EIniFileException(SLineBreakInIni().arg(section, ident));
+}
+
+} // namespace
+
 TCustomIniFile::TCustomIniFile(const QString &fileName) : m_fileName(fileName)
 {
     Load();
@@ -118,6 +140,7 @@ double TCustomIniFile::ReadFloat(const QString &section, const QString &ident, d
 
 void TCustomIniFile::WriteString(const QString &section, const QString &ident, const QString &value)
 {
+    CheckSingleLine(section, ident, value);
     const TSectionRange range = FindSection(section);
     const int index = FindKey(range, ident);
     if (index >= 0) {
@@ -227,6 +250,7 @@ void TCustomIniFile::EraseSection(const QString &section)
 
 void TCustomIniFile::AddSection(const QString &section)
 {
+    CheckSingleLine(section, QString(), QString());
     if (SectionExists(section))
         return;
     m_lines.push_back(ParseLine(QLatin1Char('[') + Trim(section) + QLatin1Char(']')));

@@ -30,6 +30,8 @@ public:
     // "." or the locale's decimal separator.
     double ReadFloat(const QString &section, const QString &ident, double defaultValue) const;
 
+    // EIniFileException naming section and key, with nothing changed, when section, key
+    // or value holds a line break (CR or LF).
     void WriteString(const QString &section, const QString &ident, const QString &value);
     void WriteInteger(const QString &section, const QString &ident, int value);
     void WriteBool(const QString &section, const QString &ident, bool value);

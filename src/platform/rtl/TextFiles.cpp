@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <cstring>
+
 namespace {
 
 // Windows-1252 differs from Latin-1 only in 0x80..0x9F; the five unused codes map to
@@ -36,10 +38,50 @@ QString DecodeUtf16(const QByteArray &bytes, bool bigEndian)
 
 bool IsValidUtf8(const QByteArray &bytes)
 {
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    const QString text = decoder(bytes);
-    Q_UNUSED(text);
-    return !decoder.hasError();
+    // Checked in place: files of many megabytes are checked before they are parsed.
+    const auto *position = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const auto *end = position + bytes.size();
+    while (position < end) {
+        while (end - position >= 8) {
+            quint64 word = 0;
+            std::memcpy(&word, position, sizeof word);
+            if (word & 0x8080808080808080ULL)
+                break;
+            position += 8;
+        }
+        if (position == end)
+            break;
+        const unsigned lead = *position;
+        if (lead < 0x80) {
+            ++position;
+            continue;
+        }
+        // The length of the sequence and the range of its second byte, which excludes
+        // overlong forms, surrogates and codes beyond U+10FFFF.
+        int length = 0;
+        unsigned low = 0x80, high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            low = lead == 0xE0 ? 0xA0 : 0x80;
+            high = lead == 0xED ? 0x9F : 0xBF;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return false;
+        }
+        if (end - position < length || position[1] < low || position[1] > high)
+            return false;
+        for (int i = 2; i < length; ++i) {
+            if ((position[i] & 0xC0) != 0x80)
+                return false;
+        }
+        position += length;
+    }
+    return true;
 }
 
 QString DecodeWindows1252(const QByteArray &bytes)

@@ -8,13 +8,89 @@
 #include <QFileInfo>
 #include <QHash>
 
-class TXmlDocumentData
+#include <vector>
+
+// The shared state of the handles to one node. Freeing the node clears Node, which is how
+// every handle to it learns that it may no longer be used.
+class TXmlNodeRef : public std::enable_shared_from_this<TXmlNodeRef>
+{
+public:
+    TXmlNodeRef(std::shared_ptr<TXmlDocumentData> document, xmlNode *node) : Document(std::move(document)), Node(node) {}
+    ~TXmlNodeRef();
+    TXmlNodeRef(const TXmlNodeRef &) = delete;
+    TXmlNodeRef &operator=(const TXmlNodeRef &) = delete;
+
+    const std::shared_ptr<TXmlDocumentData> Document;
+    xmlNode *Node;
+};
+
+class TXmlDocumentData : public std::enable_shared_from_this<TXmlDocumentData>
 {
 public:
     explicit TXmlDocumentData(TXmlDocHandle document) : Document(std::move(document)) {}
     TXmlDocHandle Document;
     QList<QPair<QByteArray, QByteArray>> Namespaces;
+
+    // The handle of a node of this document; a null handle for none.
+    TXmlNode NodeOf(xmlNode *node);
+    // Takes the node out of the document and frees it with everything inside it; the
+    // handles to any of those nodes are told.
+    void FreeNode(xmlNode *node);
+    void Forget(xmlNode *node) { m_refs.remove(node); }
+
+private:
+    void ForgetSubtree(xmlNode *top);
+
+    QHash<xmlNode *, TXmlNodeRef *> m_refs;
 };
+
+TXmlNodeRef::~TXmlNodeRef()
+{
+    if (Node)
+        Document->Forget(Node);
+}
+
+TXmlNode TXmlDocumentData::NodeOf(xmlNode *node)
+{
+    if (!node)
+        return TXmlNode();
+    if (TXmlNodeRef *known = m_refs.value(node)) {
+        if (std::shared_ptr<TXmlNodeRef> ref = known->weak_from_this().lock())
+            return TXmlNode(std::move(ref));
+    }
+    auto ref = std::make_shared<TXmlNodeRef>(shared_from_this(), node);
+    m_refs.insert(node, ref.get());
+    return TXmlNode(std::move(ref));
+}
+
+void TXmlDocumentData::FreeNode(xmlNode *node)
+{
+    xmlUnlinkNode(node);
+    ForgetSubtree(node);
+    xmlFreeNode(node);
+}
+
+void TXmlDocumentData::ForgetSubtree(xmlNode *top)
+{
+    std::vector<xmlNode *> pending{top};
+    while (!pending.empty() && !m_refs.isEmpty()) {
+        xmlNode *node = pending.back();
+        pending.pop_back();
+        if (const auto found = m_refs.find(node); found != m_refs.end()) {
+            found.value()->Node = nullptr;
+            m_refs.erase(found);
+        }
+        // An entity reference's children belong to the entity's declaration, not to it.
+        if (node->type != XML_ENTITY_REF_NODE) {
+            for (xmlNode *child = node->children; child; child = child->next)
+                pending.push_back(child);
+        }
+        if (node->type == XML_ELEMENT_NODE) {
+            for (xmlAttr *attribute = node->properties; attribute; attribute = attribute->next)
+                pending.push_back(reinterpret_cast<xmlNode *>(attribute));
+        }
+    }
+}
 
 namespace {
 
@@ -48,35 +124,51 @@ xmlNs *NamespaceOf(xmlDoc *document, xmlNode *node, const QString &name, QByteAr
     return xmlSearchNs(document, node, Chars(Utf8(name.left(colon))));
 }
 
-QList<TXmlNode> NodesOf(const xmlXPathObject *result, const std::function<TXmlNode(xmlNode *)> &wrap)
+QString SNodeFreed() { return QStringLiteral("The XML node was removed from its document and can no longer be used"); }
+
+bool HoldsContent(const xmlNode *node)
 {
-    QList<TXmlNode> nodes;
-    if (!result || result->type != XPATH_NODESET || !result->nodesetval)
-        return nodes;
-    for (int i = 0; i < result->nodesetval->nodeNr; ++i)
-        nodes << wrap(result->nodesetval->nodeTab[i]);
-    return nodes;
+    return node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE || node->type == XML_COMMENT_NODE
+        || node->type == XML_PI_NODE;
 }
 
 } // namespace
 
 // --- TXmlNode
 
-TXmlNode::TXmlNode(std::shared_ptr<TXmlDocumentData> document, _xmlNode *node)
-    : m_document(std::move(document)), m_node(node)
+TXmlNode::TXmlNode(std::shared_ptr<TXmlNodeRef> ref) : m_ref(std::move(ref))
 {
 }
 
-void TXmlNode::CheckNode() const
+xmlNode *TXmlNode::Node() const
 {
-    if (!m_node)
+    if (!m_ref)
         throw EXmlError(QStringLiteral("The XML node is empty"));
+    if (!m_ref->Node)
+        throw EXmlError(SNodeFreed());
+    return m_ref->Node;
+}
+
+TXmlDocumentData &TXmlNode::Document() const
+{
+    Node();
+    return *m_ref->Document;
+}
+
+TXmlNode TXmlNode::Wrap(xmlNode *node) const
+{
+    return Document().NodeOf(node);
+}
+
+void TXmlNode::CheckParent(const QString &what) const
+{
+    if (Node()->type != XML_ELEMENT_NODE)
+        throw EXmlError(QStringLiteral("Only elements hold %1, not %2").arg(what, NodeName()));
 }
 
 TXmlNodeType TXmlNode::NodeType() const
 {
-    CheckNode();
-    switch (m_node->type) {
+    switch (Node()->type) {
     case XML_ELEMENT_NODE: return ntElement;
     case XML_ATTRIBUTE_NODE: return ntAttribute;
     case XML_TEXT_NODE: return ntText;
@@ -90,73 +182,72 @@ TXmlNodeType TXmlNode::NodeType() const
 
 QString TXmlNode::NodeName() const
 {
-    CheckNode();
-    if (m_node->type == XML_TEXT_NODE)
+    const xmlNode *node = Node();
+    if (node->type == XML_TEXT_NODE)
         return QStringLiteral("#text");
-    const QString local = XmlText(m_node->name);
-    if ((m_node->type == XML_ELEMENT_NODE || m_node->type == XML_ATTRIBUTE_NODE) && m_node->ns && m_node->ns->prefix)
-        return XmlText(m_node->ns->prefix) + QLatin1Char(':') + local;
+    const QString local = XmlText(node->name);
+    if ((node->type == XML_ELEMENT_NODE || node->type == XML_ATTRIBUTE_NODE) && node->ns && node->ns->prefix)
+        return XmlText(node->ns->prefix) + QLatin1Char(':') + local;
     return local;
 }
 
 QString TXmlNode::LocalName() const
 {
-    CheckNode();
-    return XmlText(m_node->name);
+    return XmlText(Node()->name);
 }
 
 QString TXmlNode::NamespaceURI() const
 {
-    CheckNode();
-    return m_node->ns ? XmlText(m_node->ns->href) : QString();
+    const xmlNode *node = Node();
+    return node->ns ? XmlText(node->ns->href) : QString();
 }
 
 QString TXmlNode::Text() const
 {
-    CheckNode();
-    return TakeXmlText(xmlNodeGetContent(m_node));
+    return TakeXmlText(xmlNodeGetContent(Node()));
 }
 
 void TXmlNode::SetText(const QString &text)
 {
-    CheckNode();
-    xmlNode *child = m_node->children;
-    while (child) {
-        xmlNode *next = child->next;
-        xmlUnlinkNode(child);
-        xmlFreeNode(child);
-        child = next;
-    }
+    xmlNode *node = Node();
     const QByteArray bytes = Utf8(text);
-    xmlAddChild(m_node, xmlNewDocTextLen(m_node->doc, Chars(bytes), int(bytes.size())));
+    if (HoldsContent(node)) {
+        xmlNodeSetContentLen(node, Chars(bytes), int(bytes.size()));
+        return;
+    }
+    if (node->type != XML_ELEMENT_NODE && node->type != XML_ATTRIBUTE_NODE)
+        throw EXmlError(QStringLiteral("The text of %1 cannot be set").arg(NodeName()));
+    while (node->children)
+        Document().FreeNode(node->children);
+    // Linked by hand: a text node keeps "&" and "<" as characters, and an attribute takes it too.
+    xmlNode *child = xmlNewDocTextLen(node->doc, Chars(bytes), int(bytes.size()));
+    child->parent = node;
+    node->children = child;
+    node->last = child;
 }
 
 bool TXmlNode::HasAttribute(const QString &name) const
 {
-    CheckNode();
-    return xmlHasProp(m_node, Chars(Utf8(name))) != nullptr;
+    return xmlHasProp(Node(), Chars(Utf8(name))) != nullptr;
 }
 
 QString TXmlNode::Attribute(const QString &name, const QString &defaultValue) const
 {
-    CheckNode();
     if (!HasAttribute(name))
         return defaultValue;
-    return TakeXmlText(xmlGetProp(m_node, Chars(Utf8(name))));
+    return TakeXmlText(xmlGetProp(Node(), Chars(Utf8(name))));
 }
 
 void TXmlNode::SetAttribute(const QString &name, const QString &value)
 {
-    CheckNode();
-    if (m_node->type != XML_ELEMENT_NODE)
-        throw EXmlError(QStringLiteral("Attributes belong to elements, not to %1").arg(NodeName()));
-    // An attribute node with a text child keeps "&" and "<" as characters, not as markup.
+    CheckParent(QStringLiteral("attributes"));
+    xmlNode *node = Node();
     RemoveAttribute(name);
     QByteArray localName;
-    xmlNs *ns = NamespaceOf(m_node->doc, m_node, name, localName);
-    xmlAttr *attribute = xmlNewNsProp(m_node, ns, Chars(localName), nullptr);
+    xmlNs *ns = NamespaceOf(node->doc, node, name, localName);
+    xmlAttr *attribute = xmlNewNsProp(node, ns, Chars(localName), nullptr);
     const QByteArray bytes = Utf8(value);
-    xmlNode *text = xmlNewDocTextLen(m_node->doc, Chars(bytes), int(bytes.size()));
+    xmlNode *text = xmlNewDocTextLen(node->doc, Chars(bytes), int(bytes.size()));
     attribute->children = text;
     attribute->last = text;
     text->parent = reinterpret_cast<xmlNode *>(attribute);
@@ -164,18 +255,19 @@ void TXmlNode::SetAttribute(const QString &name, const QString &value)
 
 void TXmlNode::RemoveAttribute(const QString &name)
 {
-    CheckNode();
-    if (xmlAttr *attribute = xmlHasProp(m_node, Chars(Utf8(name))))
-        xmlRemoveProp(attribute);
+    // A declaration's default answers too, but it is no attribute of the element.
+    xmlAttr *attribute = xmlHasProp(Node(), Chars(Utf8(name)));
+    if (attribute && attribute->type == XML_ATTRIBUTE_NODE)
+        Document().FreeNode(reinterpret_cast<xmlNode *>(attribute));
 }
 
 QStringList TXmlNode::AttributeNames() const
 {
-    CheckNode();
+    const xmlNode *node = Node();
     QStringList names;
-    if (m_node->type != XML_ELEMENT_NODE)
+    if (node->type != XML_ELEMENT_NODE)
         return names;
-    for (xmlAttr *attribute = m_node->properties; attribute; attribute = attribute->next) {
+    for (xmlAttr *attribute = node->properties; attribute; attribute = attribute->next) {
         const QString local = XmlText(attribute->name);
         names << (attribute->ns && attribute->ns->prefix ? XmlText(attribute->ns->prefix) + QLatin1Char(':') + local : local);
     }
@@ -184,100 +276,109 @@ QStringList TXmlNode::AttributeNames() const
 
 TXmlNode TXmlNode::ParentNode() const
 {
-    CheckNode();
-    return TXmlNode(m_document, m_node->parent);
+    return Wrap(Node()->parent);
 }
 
 TXmlNode TXmlNode::FirstChild() const
 {
-    CheckNode();
-    return TXmlNode(m_document, m_node->children);
+    return Wrap(Node()->children);
 }
 
 TXmlNode TXmlNode::LastChild() const
 {
-    CheckNode();
-    return TXmlNode(m_document, m_node->last);
+    return Wrap(Node()->last);
 }
 
 TXmlNode TXmlNode::NextSibling() const
 {
-    CheckNode();
-    return TXmlNode(m_document, m_node->next);
+    return Wrap(Node()->next);
 }
 
 TXmlNode TXmlNode::PreviousSibling() const
 {
-    CheckNode();
-    return TXmlNode(m_document, m_node->prev);
+    return Wrap(Node()->prev);
 }
 
 QList<TXmlNode> TXmlNode::ChildNodes() const
 {
-    CheckNode();
     QList<TXmlNode> nodes;
-    for (xmlNode *child = m_node->children; child; child = child->next)
-        nodes << TXmlNode(m_document, child);
+    for (xmlNode *child = Node()->children; child; child = child->next)
+        nodes << Wrap(child);
     return nodes;
 }
 
 QList<TXmlNode> TXmlNode::ChildElements(const QString &name) const
 {
     QList<TXmlNode> elements;
-    for (const TXmlNode &child : ChildNodes()) {
-        if (child.m_node->type == XML_ELEMENT_NODE && (name.isEmpty() || child.NodeName() == name))
-            elements << child;
+    for (xmlNode *child = Node()->children; child; child = child->next) {
+        if (child->type != XML_ELEMENT_NODE)
+            continue;
+        TXmlNode element = Wrap(child);
+        if (name.isEmpty() || element.NodeName() == name)
+            elements << element;
     }
     return elements;
 }
 
 TXmlNode TXmlNode::AppendElement(const QString &name)
 {
-    CheckNode();
+    CheckParent(QStringLiteral("child nodes"));
+    xmlNode *node = Node();
     QByteArray localName;
-    xmlNs *ns = NamespaceOf(m_node->doc, m_node, name, localName);
-    xmlNode *element = xmlNewDocNode(m_node->doc, ns, Chars(localName), nullptr);
-    return TXmlNode(m_document, xmlAddChild(m_node, element));
+    xmlNs *ns = NamespaceOf(node->doc, node, name, localName);
+    xmlNode *element = xmlNewDocNode(node->doc, ns, Chars(localName), nullptr);
+    return Wrap(xmlAddChild(node, element));
 }
 
 TXmlNode TXmlNode::AppendText(const QString &text)
 {
-    CheckNode();
+    CheckParent(QStringLiteral("child nodes"));
+    xmlNode *node = Node();
     const QByteArray bytes = Utf8(text);
-    xmlNode *node = xmlNewDocTextLen(m_node->doc, Chars(bytes), int(bytes.size()));
+    xmlNode *child = xmlNewDocTextLen(node->doc, Chars(bytes), int(bytes.size()));
     // xmlAddChild merges adjacent texts and may free the new node: answer what it kept.
-    return TXmlNode(m_document, xmlAddChild(m_node, node));
+    return Wrap(xmlAddChild(node, child));
 }
 
 TXmlNode TXmlNode::AppendComment(const QString &text)
 {
-    CheckNode();
-    xmlNode *node = xmlNewDocComment(m_node->doc, Chars(Utf8(text)));
-    return TXmlNode(m_document, xmlAddChild(m_node, node));
+    CheckParent(QStringLiteral("child nodes"));
+    xmlNode *node = Node();
+    return Wrap(xmlAddChild(node, xmlNewDocComment(node->doc, Chars(Utf8(text)))));
 }
 
 void TXmlNode::Remove()
 {
-    CheckNode();
-    xmlUnlinkNode(m_node);
-    xmlFreeNode(m_node);
-    m_node = nullptr;
+    xmlNode *node = Node();
+    if (node->type == XML_DOCUMENT_NODE)
+        throw EXmlError(QStringLiteral("The document node cannot be removed"));
+    Document().FreeNode(node);
+    m_ref.reset();
 }
 
 QList<TXmlNode> TXmlNode::SelectNodes(const QString &xpath) const
 {
-    CheckNode();
+    xmlNode *node = Node();
     EnsureXmlLibraries();
     TXmlErrorCapture errors;
-    TXmlXPathContext context(xmlXPathNewContext(m_node->doc));
-    context->node = m_node;
-    for (const auto &ns : m_document->Namespaces)
+    TXmlXPathContext context(xmlXPathNewContext(node->doc));
+    context->node = node;
+    for (const auto &ns : Document().Namespaces)
         xmlXPathRegisterNs(context.get(), Chars(ns.first), Chars(ns.second));
     TXmlXPathObject result(xmlXPathEvalExpression(Chars(Utf8(xpath)), context.get()));
     if (!result)
         RaiseXmlError(QStringLiteral("Invalid XPath expression '%1'").arg(xpath), QString(), errors.FirstError());
-    const auto document = m_document;
-    return NodesOf(result.get(), [document](xmlNode *node) { return TXmlNode(document, node); });
+    QList<TXmlNode> nodes;
+    if (result->type != XPATH_NODESET || !result->nodesetval)
+        return nodes;
+    for (int i = 0; i < result->nodesetval->nodeNr; ++i) {
+        xmlNode *found = result->nodesetval->nodeTab[i];
+        // The result owns its namespace nodes: they die with it.
+        if (found->type == XML_NAMESPACE_DECL)
+            throw EXmlError(QStringLiteral("The XPath expression '%1' selects namespace nodes, which cannot be held").arg(xpath));
+        nodes << Wrap(found);
+    }
+    return nodes;
 }
 
 TXmlNode TXmlNode::SelectSingleNode(const QString &xpath) const
@@ -288,9 +389,9 @@ TXmlNode TXmlNode::SelectSingleNode(const QString &xpath) const
 
 QString TXmlNode::Xml() const
 {
-    CheckNode();
+    xmlNode *node = Node();
     TXmlBuffer buffer(xmlBufferCreate());
-    xmlNodeDump(buffer.get(), m_node->doc, m_node, 0, 0);
+    xmlNodeDump(buffer.get(), node->doc, node, 0, 0);
     return XmlText(xmlBufferContent(buffer.get()));
 }
 
@@ -345,15 +446,15 @@ bool TXmlDocument::IsEmpty() const
 
 TXmlNode TXmlDocument::DocumentElement() const
 {
-    return TXmlNode(m_data, xmlDocGetRootElement(Handle()));
+    return m_data->NodeOf(xmlDocGetRootElement(Handle()));
 }
 
 TXmlNode TXmlDocument::CreateDocumentElement(const QString &name)
 {
     xmlNode *root = xmlNewDocNode(Handle(), nullptr, Chars(Utf8(name)), nullptr);
     if (xmlNode *old = xmlDocSetRootElement(Handle(), root))
-        xmlFreeNode(old);
-    return TXmlNode(m_data, root);
+        m_data->FreeNode(old);
+    return m_data->NodeOf(root);
 }
 
 void TXmlDocument::RegisterNamespace(const QString &prefix, const QString &uri)
@@ -366,7 +467,7 @@ QList<TXmlNode> TXmlDocument::SelectNodes(const QString &xpath) const
     const TXmlNode root = DocumentElement();
     if (root.IsNull())
         return {};
-    return TXmlNode(m_data, reinterpret_cast<xmlNode *>(Handle())).SelectNodes(xpath);
+    return m_data->NodeOf(reinterpret_cast<xmlNode *>(Handle())).SelectNodes(xpath);
 }
 
 TXmlNode TXmlDocument::SelectSingleNode(const QString &xpath) const

@@ -19,19 +19,23 @@ HV_DECLARE_EXCEPTION(EXmlError, Exception)
 struct _xmlNode;
 struct _xmlDoc;
 class TXmlDocumentData;
+class TXmlNodeRef;
 
 enum TXmlNodeType { ntElement, ntAttribute, ntText, ntCData, ntComment, ntProcessingInstruction, ntDocument, ntOther };
 
 // A node of a document. Copies refer to the same node; the document lives as long as any
-// of its nodes is held.
+// of its nodes is held. A node that leaves the document (removed, or replaced by SetText
+// or CreateDocumentElement), and every node inside it, is freed: handles to them stay
+// safe to hold, and using one raises EXmlError.
 class TXmlNode
 {
 public:
     TXmlNode() = default;
 
-    bool IsNull() const { return m_node == nullptr; }
-    explicit operator bool() const { return m_node != nullptr; }
-    bool operator==(const TXmlNode &other) const { return m_node == other.m_node; }
+    // Null: no node at all (a handle to a freed node is not null, it raises when used).
+    bool IsNull() const { return !m_ref; }
+    explicit operator bool() const { return !IsNull(); }
+    bool operator==(const TXmlNode &other) const { return m_ref == other.m_ref; }
 
     TXmlNodeType NodeType() const;
     // The qualified name ("xsl:template"); "#text" for texts.
@@ -61,8 +65,8 @@ public:
     TXmlNode AppendElement(const QString &name);
     TXmlNode AppendText(const QString &text);
     TXmlNode AppendComment(const QString &text);
-    // Takes the node out of its document and frees it; this handle becomes null. Other
-    // handles to the node or its descendants must not be used afterwards.
+    // Takes the node out of its document and frees it; this handle becomes null, other
+    // handles to the node or its descendants raise EXmlError when used.
     void Remove();
 
     // XPath relative to this node, with the document's registered namespace prefixes.
@@ -73,11 +77,15 @@ public:
 
 private:
     friend class TXmlDocument;
-    TXmlNode(std::shared_ptr<TXmlDocumentData> document, _xmlNode *node);
-    void CheckNode() const;
+    friend class TXmlDocumentData;
+    explicit TXmlNode(std::shared_ptr<TXmlNodeRef> ref);
+    // The node; EXmlError for a null handle or a freed node.
+    _xmlNode *Node() const;
+    TXmlDocumentData &Document() const;
+    TXmlNode Wrap(_xmlNode *node) const;
+    void CheckParent(const QString &what) const;
 
-    std::shared_ptr<TXmlDocumentData> m_document;
-    _xmlNode *m_node = nullptr;
+    std::shared_ptr<TXmlNodeRef> m_ref;
 };
 
 class TXmlDocument

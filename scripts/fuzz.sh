@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets of the three readers of outside input (data packets, the binary
+# object stream, its XML text form) and runs each for a while over the seed inputs. Not
+# part of the tests. With clang the targets use libFuzzer; without it, the plain mutation
+# driver of fuzz/. Whatever an input breaks lands in build/fuzz*/findings/<target>/.
+#
+#   scripts/fuzz.sh [SECONDS] [datapacket|objectstream|xmltext ...]
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+seconds="${1:-60}"
+shift || true
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(datapacket objectstream xmltext)
+
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1 QT_QPA_PLATFORM=offscreen
+export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-3}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+
+if command -v clang++ >/dev/null 2>&1; then
+  build="$root/build/fuzz"
+  compilers=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
+else
+  build="$root/build/fuzz-plain"
+  compilers=()
+fi
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHV_SANITIZE=ON \
+  -DHV_BUILD_TESTS=OFF -DHV_BUILD_FUZZ=ON "${compilers[@]}"
+cmake --build "$build" --target $(printf 'hv_fuzz_%s ' "${targets[@]}")
+
+seeds_of() {
+  case "$1" in
+    datapacket) echo "$root/fuzz/seeds/datapacket" "$root/tests/fixtures/platform/translation-escaped.xml" ;;
+    objectstream) echo "$root/fuzz/seeds/objectstream" "$root"/tests/fixtures/persistence/*.bin ;;
+    xmltext) echo "$root"/tests/fixtures/persistence/*.xml "$root/resources/VorantObjects.Model.xml" ;;
+  esac
+}
+
+failed=0
+for target in "${targets[@]}"; do
+  corpus="$build/corpus/$target"
+  findings="$build/findings/$target"
+  mkdir -p "$corpus" "$findings"
+  for seed in $(seeds_of "$target"); do
+    if [ -d "$seed" ]; then cp -n "$seed"/* "$corpus"/; else cp -n "$seed" "$corpus"/; fi
+  done
+  echo "== $target: $seconds s"
+  if ! "$build/bin/hv_fuzz_$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 \
+      -dict="$root/fuzz/dictionaries/$target.dict" -artifact_prefix="$findings/" "$corpus"; then
+    echo "== $target found a failing input: see $findings"
+    failed=1
+  fi
+done
+exit $failed

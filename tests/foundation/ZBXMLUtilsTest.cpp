@@ -1,0 +1,38 @@
+#include "ZBXMLUtils.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+TEST(ZBXMLUtils, PrettyPrintLaysOutOneElementPerLine)
+{
+    const struct
+    {
+        const char *Text;
+        const char *Expected;
+    } cases[] = {
+        {"<a><b>x</b></a>", "<a>\r\n  <b>x</b>\r\n</a>"},
+        {"<?xml version=\"1.0\"?><r><c/></r>", "<?xml version=\"1.0\"?>\r\n<r>\r\n  <c/>\r\n</r>"},
+        {"<a><!--<b>--><c/></a>", "<a>\r\n  <!--<b>-->\r\n  <c/>\r\n</a>"},
+        {"<a><b/><c/><d/></a>", "<a>\r\n  <b/>\r\n  <c/>\r\n  <d/>\r\n</a>"},
+        {"<a><b><c/></b></a>", "<a>\r\n  <b>\r\n    <c/>\r\n  </b>\r\n</a>"},
+        {"<a><![CDATA[<x><y>]]></a>", "<a><![CDATA[<x><y>]]></a>"},
+        {"", ""},
+        {"x", "x"},
+    };
+    for (const auto &test : cases)
+        EXPECT_EQ(PrettyPrintXML(QString::fromUtf8(test.Text), 2), QString::fromUtf8(test.Expected)) << test.Text;
+    EXPECT_EQ(PrettyPrintXML(QStringLiteral("<a><b/></a>"), 4), QStringLiteral("<a>\r\n    <b/>\r\n</a>"));
+}
+
+TEST(ZBXMLUtils, DeclarationElementAndIndent)
+{
+    EXPECT_EQ(XMLDeclaration(0), QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+    EXPECT_EQ(XMLDeclaration(1), XMLDeclaration(2));
+    EXPECT_EQ(XMLDeclaration(1), QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>"));
+    EXPECT_EQ(XMLDeclaration(3), QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"));
+    EXPECT_EQ(XMLElement(QStringLiteral("a"), QStringLiteral("<b/>")), QStringLiteral("<a><b/></a>"));
+    EXPECT_EQ(IndentText(0), QString());
+    EXPECT_EQ(IndentText(-2), QString());
+    EXPECT_EQ(IndentText(3), QStringLiteral("   "));
+}
