@@ -1,6 +1,7 @@
 #include "BrantleConfig.h"
 
 #include "BrantleAuth.h"
+#include "BrantleModels.h"
 
 #include "QFDB.h"
 #include "QFUtils.h"
@@ -179,6 +180,7 @@ TBConfig::TBConfig() = default;
 TBConfig::~TBConfig()
 {
     InvalidateConfig();
+    InvalidateCatalogs();
     if (m_authenticator && m_macroExpansionEngine)
         m_macroExpansionEngine->RemoveExpander(m_authenticator->MacroExpander());
     m_authenticator.reset();
@@ -268,6 +270,27 @@ void TBConfig::AfterConstruction()
 QString TBConfig::GetConfigFileName() const
 {
     return ResolvePathCase(GetMetadataPath() + BaseConfigFileName());
+}
+
+// ---------------------------------------------------------------------------------------
+// TBConfig: catalogs
+
+TBModels *TBConfig::Models()
+{
+    if (m_models)
+        return m_models.get();
+    auto models = std::make_unique<TBModels>();
+    models->AfterConstruction();
+    models->AttachObserver(this);
+    models->SetPath(ResolvePathCase(GetMetadataPath() + QStringLiteral("Models")));
+    models->Open();
+    m_models = std::move(models);
+    return m_models.get();
+}
+
+void TBConfig::InvalidateCatalogs()
+{
+    m_models.reset();
 }
 
 // ---------------------------------------------------------------------------------------

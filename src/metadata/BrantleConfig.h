@@ -25,6 +25,7 @@
 class TBAccessController;
 class TBAuthenticator;
 class TBConfig;
+class TBModels;
 class TQFDBConnection;
 
 // "%Config:<path>%" of the configuration tree, the home and upload paths ("%HOME_PATH%",
@@ -83,6 +84,12 @@ public:
     static void SetConfigClass(TQFClass value);
     static void DestroyInstance();
 
+    // The catalog of the folder "Models" of the metadata folder, opened at first use: every
+    // model file is loaded then. The configuration passes on its notifications.
+    TBModels *Models();
+    // Frees the catalogs; the next use opens them again.
+    void InvalidateCatalogs();
+
     // Databases
     QStringList DBConnectionNames();
     QString DatabaseName();
@@ -133,6 +140,7 @@ private:
     QString FindURLInList(const QString &resourceFileName) const;
 
     TFormatSettings m_userFormatSettings;
+    std::unique_ptr<TBModels> m_models;
     std::map<QString, std::unique_ptr<TQFDBConnection>> m_connections;
     std::unique_ptr<TQFMacroExpansionEngine> m_macroExpansionEngine;
     std::unique_ptr<TBAuthenticator> m_authenticator;

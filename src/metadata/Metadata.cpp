@@ -2,6 +2,8 @@
 
 #include "BrantleAuth.h"
 #include "BrantleConfig.h"
+#include "BrantleModelFields.h"
+#include "BrantleModels.h"
 
 #include "QFDataTypes.h"
 #include "QFDB.h"
@@ -22,11 +24,15 @@ void MetadataInitialize()
     QFLoggerInitialize();
     BrantleAuthInitialize();
     BrantleConfigInitialize();
+    BrantleModelsInitialize();
+    BrantleModelFieldsInitialize();
 }
 
 void MetadataFinalize()
 {
     BrantleConfigFinalize();
+    BrantleModelFieldsFinalize();
+    BrantleModelsFinalize();
     BrantleAuthFinalize();
     QFDBFinalize();
     QFLoggerFinalize();
