@@ -4,6 +4,7 @@
 #include "BrantleConfig.h"
 #include "BrantleModelFields.h"
 #include "BrantleModels.h"
+#include "BrantleRules.h"
 
 #include "QFDataTypes.h"
 #include "QFDB.h"
@@ -26,10 +27,12 @@ void MetadataInitialize()
     BrantleConfigInitialize();
     BrantleModelsInitialize();
     BrantleModelFieldsInitialize();
+    BrantleRulesInitialize();
 }
 
 void MetadataFinalize()
 {
+    BrantleRulesFinalize();
     BrantleConfigFinalize();
     BrantleModelFieldsFinalize();
     BrantleModelsFinalize();
