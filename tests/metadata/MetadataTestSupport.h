@@ -1,14 +1,17 @@
 #pragma once
 
-// Scopes that the metadata tests use to give one case its own command line or environment,
-// and an observer that keeps what it is told.
+// Scopes that the metadata tests use to give one case its own command line, environment or
+// locale, and an observer that keeps what it is told.
 
 #include "QFObservers.h"
+#include "QFUtils.h"
 
 #include "AppInfo.h"
+#include "FormatSettings.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QLocale>
 #include <QStringList>
 
 // The command line for one case, after the program's own name; the process's comes back after.
@@ -45,4 +48,21 @@ class TNotificationLog : public TQFSubjectAndObserver
 public:
     void UpdateObserver(IQFSubject *, const QString &context) override { Contexts << context; }
     QStringList Contexts;
+};
+
+// The run-time layer's and the framework's settings of a locale, for one case.
+class TLocaleScope
+{
+public:
+    explicit TLocaleScope(const QLocale &locale) : m_runtime(locale), m_saved(FrameworkFormatSettings())
+    {
+        FrameworkFormatSettings() = TFormatSettings::Create(locale);
+    }
+    ~TLocaleScope() { FrameworkFormatSettings() = m_saved; }
+    TLocaleScope(const TLocaleScope &) = delete;
+    TLocaleScope &operator=(const TLocaleScope &) = delete;
+
+private:
+    TFormatSettingsScope m_runtime;
+    TFormatSettings m_saved;
 };
