@@ -1,7 +1,8 @@
 // Times the SQL text functions, "sqltext-1000": a statement of about 200 KB with 500 fenced
 // sub-selects is stripped and restored, and 1,000 conditions are added to a WHERE clause in a
 // row. The baselines are plain replacements of the same markers over the same text, and the
-// same conditions appended to a text without looking for the clause.
+// same conditions appended to a text with one whole case-insensitive search of it (for a
+// terminator word it does not hold) per condition.
 
 #include "BenchTiming.h"
 #include "QFSQLUtils.h"
@@ -20,7 +21,8 @@ QString FencedStatement()
     for (int i = 0; i < SubSelectCount; ++i) {
         text += QStringLiteral(" and exists /**QF_PARSER_SKIP_BEGIN**/(select u.id from units u where u.item = t.id"
                                " and u.code = 'C%1' and u.valid_from <= current_date group by u.id having count(*)"
-                               " > %1 order by u.id, u.code, u.name, u.valid_from, u.valid_to, u.owner, u.price"
+                               " > %1 order by u.id, u.code, u.name, u.valid_from, u.valid_to, u.owner, u.price, u.cost,"
+                               " u.weight, u.height, u.width, u.depth, u.colour, u.created_at, u.changed_at"
                                ")/**QF_PARSER_SKIP_END**/")
                     .arg(i);
     }
@@ -51,8 +53,10 @@ int main()
     qsizetype appendedSize = 0;
     const double plainAppend = BestOfRounds(Rounds, [&] {
         QString text = QStringLiteral("select * from t where a = 1 or b = 2 order by b");
-        for (int i = 0; i < ConditionCount; ++i)
+        for (int i = 0; i < ConditionCount; ++i) {
+            appendedSize += text.indexOf(QStringLiteral("group"), 0, Qt::CaseInsensitive);
             text += QStringLiteral(" and (x%1 = 0 or y = 1)").arg(i);
+        }
         appendedSize = text.size();
     });
     qsizetype addedSize = 0;
@@ -65,7 +69,7 @@ int main()
 
     ReportAgainstBaseline("plain replace of the markers there and back (baseline)", plainReplace, plainReplace);
     ReportAgainstBaseline("strip and restore 500 fenced parts", stripRestore, plainReplace);
-    ReportAgainstBaseline("plain append of 1,000 conditions (baseline)", plainAppend, plainAppend);
+    ReportAgainstBaseline("append 1,000 conditions, one scan each (baseline)", plainAppend, plainAppend);
     ReportAgainstBaseline("AddToWhereClause 1,000 times in a row", addConditions, plainAppend);
     std::printf("restored %s, sizes %lld %lld %lld\n", restored ? "exactly" : "WRONGLY", static_cast<long long>(plainSize),
                 static_cast<long long>(appendedSize), static_cast<long long>(addedSize));
