@@ -99,7 +99,13 @@ bool TBAuthenticator::Authenticate(TQFNode *authData)
         Logout();
         return false;
     }
-    AfterAuthenticate(authData);
+    try {
+        AfterAuthenticate(authData);
+    } catch (...) {
+        // A user whose sign-in failed half way must not stay signed in.
+        Logout();
+        throw;
+    }
     m_authData->Assign(authData);
     return true;
 }
@@ -199,7 +205,9 @@ QVariant TBAccessController::GetAccessGrantValue(const QString &userId, const QS
                                                  const QString &mode, const QVariant &defaultValue)
 {
     Assert(!mode.isEmpty(), SNoMode());
-    if (userId.isEmpty() || resourceURI.isEmpty())
+    // A metadata file without a resource name opts out of access control; a user without an
+    // id is asked about like any other.
+    if (resourceURI.isEmpty())
         return 1;
     QVariant result = InternalGetAccessGrantValue(userId, resourceURI, mode);
     if (IsStandardMode(mode) && IsOneOrNull(result)) {

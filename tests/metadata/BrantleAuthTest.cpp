@@ -45,6 +45,15 @@ protected:
     }
 };
 
+// Signs in, then fails in its last step.
+class TBFailingAfterAuthenticator : public TBPasswordAuthenticator
+{
+    QF_CLASS(TBFailingAfterAuthenticator, TBPasswordAuthenticator)
+
+protected:
+    void AfterAuthenticate(TQFNode *) override { throw EQFError(QStringLiteral("Profile not loaded")); }
+};
+
 class TBNamedRouter : public TBDatabaseRouter
 {
     QF_CLASS(TBNamedRouter, TBDatabaseRouter)
@@ -108,6 +117,26 @@ TEST(BrantleAuthTest, EmptyResourceIsGrantedWithoutAsking)
     EXPECT_EQ(ErrorMessageOf([&] { TBAccessController().IsAccessGranted(QStringLiteral("u"), QStringLiteral("r"),
                                                                        QStringLiteral("READ")); }),
               QStringLiteral("Abstract Error"));
+}
+
+TEST(BrantleAuthTest, UserWithoutIdIsAskedAboutLikeAnyOther)
+{
+    TBTableAccessController controller;
+    controller.Answers.insert(QStringLiteral("FOO"), 0);
+    EXPECT_EQ(controller.GetAccessGrantValue(QString(), QStringLiteral("r"), QStringLiteral("FOO"), 1), QVariant(0));
+    EXPECT_EQ(controller.Questions, 1);
+    EXPECT_FALSE(controller.IsAccessGranted(QString(), QStringLiteral("r"), QStringLiteral("BAR")));
+}
+
+TEST(BrantleAuthTest, FailureAfterSignInSignsOut)
+{
+    TBFailingAfterAuthenticator authenticator;
+    authenticator.AfterConstruction();
+    TQFNode data;
+    data.SetString(QStringLiteral("PASSWORD"), QStringLiteral("secret"));
+    EXPECT_EQ(ErrorMessageOf([&] { authenticator.Authenticate(&data); }), QStringLiteral("Profile not loaded"));
+    EXPECT_FALSE(authenticator.IsAuthenticated());
+    EXPECT_TRUE(authenticator.AuthData()->FindNode(QStringLiteral("PASSWORD"), false)->IsNull());
 }
 
 TEST(BrantleAuthTest, AuthenticatorLogsOutWhenRefused)
