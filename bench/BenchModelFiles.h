@@ -1,10 +1,19 @@
 #pragma once
 
 // Model-sized YAML files for the metadata benchmarks: 30 fields with five settings each,
-// comments and one literal block.
+// comments and one literal block; and the baselines the catalog benchmarks compare with.
+
+#include "BenchTiming.h"
+#include "QFYAML.h"
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+#include <vector>
 
 inline constexpr int BenchModelFieldCount = 30;
 
@@ -26,4 +35,34 @@ inline QByteArray BenchModelText(int model)
         text += QStringLiteral("    DefaultValue: 1.5\r\n");
     }
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
+
+struct TPlainYamlTimes
+{
+    double Read = 0;
+    double Write = 0;
+};
+
+// The files read into plain trees with the YAML reader, then those trees, changed by
+// change(tree, round), written to files of their own (each file written safely, so every
+// write waits for the disk). The best of the rounds, in milliseconds.
+inline TPlainYamlTimes PlainYamlTimes(const QStringList &files, int rounds,
+                                      const std::function<void(TQFTree *tree, int round)> &change)
+{
+    TPlainYamlTimes times;
+    std::vector<std::unique_ptr<TQFTree>> trees(size_t(files.size()));
+    times.Read = BestOfRounds(rounds, [&] {
+        for (qsizetype i = 0; i < files.size(); ++i)
+            trees[size_t(i)] = TQFYAMLReader::LoadTree(files[i]);
+    });
+    int round = 0;
+    QTemporaryDir plainFolder;
+    times.Write = BestOfRounds(rounds, [&] {
+        ++round;
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            change(trees[size_t(i)].get(), round);
+            TQFYAMLWriter::SaveTree(trees[size_t(i)].get(), plainFolder.filePath(QStringLiteral("Model%1.yaml").arg(i)));
+        }
+    });
+    return times;
 }

@@ -59,22 +59,11 @@ int main(int argc, char **argv)
         WriteFileBytes(files.last(), BenchModelText(model));
     }
 
-    std::vector<std::unique_ptr<TQFTree>> trees(size_t(files.size()));
-    const double baseline = BestOfRounds(Rounds, [&] {
-        for (qsizetype i = 0; i < files.size(); ++i)
-            trees[size_t(i)] = TQFYAMLReader::LoadTree(files[i]);
+    const TPlainYamlTimes plain = PlainYamlTimes(files, Rounds, [](TQFTree *tree, int round) {
+        tree->SetString(QStringLiteral("Caption"), QStringLiteral("Changed in round %1").arg(round));
     });
-    int round = 0;
-    QTemporaryDir plainFolder;
-    const double plainWrite = BestOfRounds(Rounds, [&] {
-        ++round;
-        for (qsizetype i = 0; i < files.size(); ++i) {
-            TQFTree *tree = trees[size_t(i)].get();
-            tree->SetString(QStringLiteral("Caption"), QStringLiteral("Changed in round %1").arg(round));
-            TQFYAMLWriter::SaveTree(tree, plainFolder.filePath(QStringLiteral("Model%1.yaml").arg(i)));
-        }
-    });
-    trees.clear();
+    const double baseline = plain.Read;
+    const double plainWrite = plain.Write;
     TBBenchCatalog catalog;
     catalog.SetPath(folder.path());
     double open = 0;
@@ -91,7 +80,7 @@ int main(int argc, char **argv)
             found += catalog.FindObject(name) ? 1 : 0;
     });
     const double unchanged = BestOfRounds(Rounds, [&] { catalog.SaveAll(); });
-    round = 0;
+    int round = 0;
     const double changed = BestOfRounds(Rounds, [&] {
         ++round;
         for (int i = 0; i < catalog.ObjectCount(); ++i)

@@ -6,6 +6,7 @@
 // those trees, changed, to files of their own (each file written safely, so every write
 // waits for the disk).
 
+#include "BenchModelFiles.h"
 #include "BenchTiming.h"
 #include "BrantleConfig.h"
 #include "BrantleModelFields.h"
@@ -99,22 +100,11 @@ int main(int argc, char **argv)
     }
     TBConfig::SetAppHomePath(home.path());
 
-    std::vector<std::unique_ptr<TQFTree>> trees(size_t(files.size()));
-    const double baseline = BestOfRounds(Rounds, [&] {
-        for (qsizetype i = 0; i < files.size(); ++i)
-            trees[size_t(i)] = TQFYAMLReader::LoadTree(files[i]);
+    const TPlainYamlTimes plain = PlainYamlTimes(files, Rounds, [](TQFTree *tree, int round) {
+        tree->SetString(QStringLiteral("Fields/Field0/DisplayLabel"), QStringLiteral("Round %1").arg(round));
     });
-    int round = 0;
-    QTemporaryDir plainFolder;
-    const double plainWrite = BestOfRounds(Rounds, [&] {
-        ++round;
-        for (qsizetype i = 0; i < files.size(); ++i) {
-            TQFTree *tree = trees[size_t(i)].get();
-            tree->SetString(QStringLiteral("Fields/Field0/DisplayLabel"), QStringLiteral("Round %1").arg(round));
-            TQFYAMLWriter::SaveTree(tree, plainFolder.filePath(QStringLiteral("Model%1.yaml").arg(i)));
-        }
-    });
-    trees.clear();
+    const double baseline = plain.Read;
+    const double plainWrite = plain.Write;
 
     std::unique_ptr<TBConfig> config;
     double open = 0;
@@ -137,7 +127,7 @@ int main(int argc, char **argv)
         for (int model = 0; model < ModelCount; ++model)
             checksum += ReadModel(models->GetModel(model));
     });
-    round = 0;
+    int round = 0;
     const double save = BestOfRounds(Rounds, [&] {
         ++round;
         for (int model = 0; model < ModelCount; ++model)

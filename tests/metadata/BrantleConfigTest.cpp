@@ -20,22 +20,6 @@
 
 namespace {
 
-class TTestConnection : public TQFDBConnection
-{
-    QF_CLASS(TTestConnection, TQFDBConnection)
-
-public:
-    ~TTestConnection() override { CloseIfOpen(); }
-    bool IsOpen() override { return m_open; }
-
-protected:
-    void DoOpen() override { m_open = true; }
-    void DoClose() override { m_open = false; }
-
-private:
-    bool m_open = false;
-};
-
 class TTestAdapter : public TQFDBAdapter
 {
     QF_CLASS(TTestAdapter, TQFDBAdapter)

@@ -1,8 +1,9 @@
 #pragma once
 
 // Scopes that the metadata tests use to give one case its own command line, environment or
-// locale, and an observer that keeps what it is told.
+// locale, a plain connection, and an observer that keeps what it is told.
 
+#include "QFDB.h"
 #include "QFObservers.h"
 #include "QFUtils.h"
 
@@ -38,6 +39,23 @@ public:
 
 private:
     const char *m_name;
+};
+
+// A connection that only knows whether it is open.
+class TTestConnection : public TQFDBConnection
+{
+    QF_CLASS(TTestConnection, TQFDBConnection)
+
+public:
+    ~TTestConnection() override { CloseIfOpen(); }
+    bool IsOpen() override { return m_open; }
+
+protected:
+    void DoOpen() override { m_open = true; }
+    void DoClose() override { m_open = false; }
+
+private:
+    bool m_open = false;
 };
 
 // Keeps every notification it is told, in order.

@@ -9,13 +9,11 @@
 namespace {
 
 // Counts what reaches the database.
-class TCountingConnection : public TQFDBConnection
+class TCountingConnection : public TTestConnection
 {
-    QF_CLASS(TCountingConnection, TQFDBConnection)
+    QF_CLASS(TCountingConnection, TTestConnection)
 
 public:
-    ~TCountingConnection() override { CloseIfOpen(); }
-    bool IsOpen() override { return m_open; }
     bool IsInTransaction() override { return m_inTransaction; }
 
     int Opens = 0;
@@ -26,10 +24,9 @@ public:
 protected:
     void DoOpen() override
     {
-        m_open = true;
+        TTestConnection::DoOpen();
         ++Opens;
     }
-    void DoClose() override { m_open = false; }
     void DoStartTransaction() override
     {
         m_inTransaction = true;
@@ -47,7 +44,6 @@ protected:
     }
 
 private:
-    bool m_open = false;
     bool m_inTransaction = false;
 };
 
@@ -153,20 +149,7 @@ TEST(QFDBConnectionTest, InnerRollbackIsNeverCommitted)
 
 TEST(QFDBConnectionTest, ConnectionsWithoutTransactionsSaySo)
 {
-    class TPlainConnection : public TQFDBConnection
-    {
-    public:
-        ~TPlainConnection() override { CloseIfOpen(); }
-        bool IsOpen() override { return m_open; }
-
-    protected:
-        void DoOpen() override { m_open = true; }
-        void DoClose() override { m_open = false; }
-
-    private:
-        bool m_open = false;
-    };
-    TPlainConnection connection;
+    TTestConnection connection;
     connection.AfterConstruction();
     EXPECT_THROW(connection.StartTransaction(), EAbstractError);
 }
