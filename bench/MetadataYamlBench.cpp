@@ -2,6 +2,7 @@
 // settings each, comments and one literal block, read into trees and written back; beside
 // yaml-cpp loading the same files.
 
+#include "BenchModelFiles.h"
 #include "BenchTiming.h"
 #include "Metadata.h"
 #include "QFYAML.h"
@@ -18,28 +19,7 @@
 namespace {
 
 constexpr int ModelCount = 2000;
-constexpr int FieldCount = 30;
 constexpr int Rounds = 3;
-
-QByteArray ModelText(int model)
-{
-    QString text;
-    text += QStringLiteral("# Model %1, written for the benchmark\r\n").arg(model);
-    text += QStringLiteral("PhysicalName: T_MODEL%1\r\n").arg(model);
-    text += QStringLiteral("Caption: Model number %1\r\n").arg(model);
-    text += QStringLiteral("Notes: |\r\n  First line of the notes of model %1\r\n  Second line, with more words\r\n").arg(model);
-    text += QStringLiteral("\r\nFields:\r\n");
-    for (int field = 0; field < FieldCount; ++field) {
-        text += QStringLiteral("  # Field %1 of the model\r\n").arg(field);
-        text += QStringLiteral("  Field%1:\r\n").arg(field);
-        text += QStringLiteral("    Type: String(%1)\r\n").arg(10 + field);
-        text += QStringLiteral("    Caption: Caption of field %1\r\n").arg(field);
-        text += QStringLiteral("    Required: %1\r\n").arg(field % 2 ? QStringLiteral("True") : QStringLiteral("False"));
-        text += QStringLiteral("    Size: %1\r\n").arg(field * 3);
-        text += QStringLiteral("    DefaultValue: 1.5\r\n");
-    }
-    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
-}
 
 } // namespace
 
@@ -53,7 +33,7 @@ int main(int argc, char **argv)
     qint64 totalBytes = 0;
     for (int model = 0; model < ModelCount; ++model) {
         const QString fileName = folder.filePath(QStringLiteral("Model%1.yaml").arg(model));
-        const QByteArray bytes = ModelText(model);
+        const QByteArray bytes = BenchModelText(model);
         WriteFileBytes(fileName, bytes);
         files << fileName;
         totalBytes += bytes.size();

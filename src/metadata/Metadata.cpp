@@ -1,6 +1,13 @@
 #include "Metadata.h"
 
+#include "BrantleAuth.h"
+#include "BrantleConfig.h"
+#include "BrantleModelFields.h"
+#include "BrantleModels.h"
+#include "BrantleRules.h"
+
 #include "QFDataTypes.h"
+#include "QFDB.h"
 #include "QFLogger.h"
 #include "QFMacros.h"
 #include "QFTypes.h"
@@ -16,10 +23,21 @@ void MetadataInitialize()
     QFDataTypesInitialize();
     QFYAMLInitialize();
     QFLoggerInitialize();
+    BrantleAuthInitialize();
+    BrantleConfigInitialize();
+    BrantleModelsInitialize();
+    BrantleModelFieldsInitialize();
+    BrantleRulesInitialize();
 }
 
 void MetadataFinalize()
 {
+    BrantleRulesFinalize();
+    BrantleConfigFinalize();
+    BrantleModelFieldsFinalize();
+    BrantleModelsFinalize();
+    BrantleAuthFinalize();
+    QFDBFinalize();
     QFLoggerFinalize();
     QFDataTypesFinalize();
     QFMacrosFinalize();

@@ -34,7 +34,9 @@ TEST(QFDataTypesTest, TwelveTypesRegisteredByTheirNames)
 {
     const char *names[] = {"String", "Memo",     "Blob",  "Integer",  "Date",    "Time",
                            "DateTime", "Boolean", "Float", "Currency", "Decimal", "Object"};
-    EXPECT_EQ(SharedDataTypeRegistry()->GetClassIds().size(), 12);
+    // The models add the type of reference fields after the framework's own twelve.
+    EXPECT_EQ(SharedDataTypeRegistry()->GetClassIds().size(), 13);
+    EXPECT_EQ(SharedDataTypeRegistry()->GetClassIds().last(), QStringLiteral("Reference"));
     for (int i = 0; i < 12; ++i) {
         const QString name = QString::fromLatin1(names[i]);
         EXPECT_EQ(SharedDataTypeRegistry()->GetClassIds().at(i), name);

@@ -1,3 +1,4 @@
+#include "MetadataTestSupport.h"
 #include "QFUtils.h"
 #include "QFYAML.h"
 
@@ -49,21 +50,6 @@ void ExpectRoundTrip(TQFTree *tree, const QString &path, const QString &expected
     ASSERT_NE(node, nullptr) << first.toStdString();
     EXPECT_EQ(node->AsString(), expectedText) << first.toStdString();
 }
-
-// The run-time layer's and the framework's settings of a locale, for one case.
-class TLocaleScope
-{
-public:
-    explicit TLocaleScope(const QLocale &locale) : m_runtime(locale), m_saved(FrameworkFormatSettings())
-    {
-        FrameworkFormatSettings() = TFormatSettings::Create(locale);
-    }
-    ~TLocaleScope() { FrameworkFormatSettings() = m_saved; }
-
-private:
-    TFormatSettingsScope m_runtime;
-    TFormatSettings m_saved;
-};
 
 } // namespace
 

@@ -416,7 +416,7 @@ void TQFNode::SetValue(const QVariant &value)
     m_value = value;
     if (!IsDataTypeLocked())
         m_dataType = DataTypeForValue(m_value);
-    if (DataTypeForValue(oldValue) != GetDataType() || !SameValues(oldValue, m_value))
+    if (DataTypeForValue(oldValue) != ValueDataType() || !SameValues(oldValue, m_value))
         ValueChanged(oldValue, m_value);
 }
 
@@ -456,11 +456,16 @@ bool TQFNode::EqualsValue(const QVariant &value) const
     return VarSameValue(m_value, value);
 }
 
-TQFDataType *TQFNode::GetDataType() const
+TQFDataType *TQFNode::ValueDataType() const
 {
     if (!m_dataType)
         m_dataType = DataTypeForValue(m_value);
     return m_dataType;
+}
+
+TQFDataType *TQFNode::GetDataType() const
+{
+    return ValueDataType();
 }
 
 void TQFNode::SetDataType(TQFDataType *dataType)
@@ -514,7 +519,7 @@ void TQFNode::Assign(const TQFTree *source, const TAssignNodeProc &proc)
     if (!sourceNode)
         return;
     m_name = sourceNode->m_name;
-    SetDataType(sourceNode->GetDataType());
+    SetDataType(sourceNode->ValueDataType());
     {
         TQFDataTypeLockGuard lock(this);
         AssignValue(sourceNode);

@@ -182,6 +182,10 @@ public:
     bool EqualsNode(const TQFNode *node) const;
     bool EqualsValue(const QVariant &value) const;
 
+    // The type of the value as stored: the one it was set with, or the one its kind gives.
+    // The typed getters and setters convert with it.
+    TQFDataType *ValueDataType() const;
+    // The type the node stands for; the value's own unless a node class says otherwise.
     virtual TQFDataType *GetDataType() const;
     TQFDataType *DataType() const { return GetDataType(); }
     // Setting a type discards the value.

@@ -33,10 +33,10 @@ void TQFNode::SetTyped(const QString &typeName, const std::function<QVariant(TQF
 {
     if (!IsDataTypeLocked())
         m_dataType = SharedDataTypeFactory()->GetDataType(typeName);
-    SetValue(convert(GetDataType()));
+    SetValue(convert(ValueDataType()));
 }
 
-QString TQFNode::AsString() const { return GetDataType()->ValueToString(m_value); }
+QString TQFNode::AsString() const { return ValueDataType()->ValueToString(m_value); }
 void TQFNode::SetAsString(const QString &value)
 {
     SetTyped(QStringLiteral("String"), [&](TQFDataType *type) { return type->StringToValue(value); });
@@ -44,82 +44,82 @@ void TQFNode::SetAsString(const QString &value)
 
 QString TQFNode::AsExpandedString() const { return Expanded(AsString()); }
 
-int TQFNode::AsInteger() const { return GetDataType()->ValueToInteger(m_value); }
+int TQFNode::AsInteger() const { return ValueDataType()->ValueToInteger(m_value); }
 void TQFNode::SetAsInteger(int value)
 {
     SetTyped(QStringLiteral("Integer"), [&](TQFDataType *type) { return type->IntegerToValue(value); });
 }
 
-bool TQFNode::AsBoolean() const { return GetDataType()->ValueToBoolean(m_value); }
+bool TQFNode::AsBoolean() const { return ValueDataType()->ValueToBoolean(m_value); }
 void TQFNode::SetAsBoolean(bool value)
 {
     SetTyped(QStringLiteral("Boolean"), [&](TQFDataType *type) { return type->BooleanToValue(value); });
 }
 
-double TQFNode::AsFloat() const { return GetDataType()->ValueToFloat(m_value); }
+double TQFNode::AsFloat() const { return ValueDataType()->ValueToFloat(m_value); }
 void TQFNode::SetAsFloat(double value)
 {
     SetTyped(QStringLiteral("Float"), [&](TQFDataType *type) { return type->FloatToValue(value); });
 }
 
-Currency TQFNode::AsCurrency() const { return GetDataType()->ValueToCurrency(m_value); }
+Currency TQFNode::AsCurrency() const { return ValueDataType()->ValueToCurrency(m_value); }
 void TQFNode::SetAsCurrency(Currency value)
 {
     SetTyped(QStringLiteral("Currency"), [&](TQFDataType *type) { return type->CurrencyToValue(value); });
 }
 
-double TQFNode::AsDecimal() const { return GetDataType()->ValueToDecimal(m_value); }
+double TQFNode::AsDecimal() const { return ValueDataType()->ValueToDecimal(m_value); }
 void TQFNode::SetAsDecimal(double value)
 {
     SetTyped(QStringLiteral("Decimal"), [&](TQFDataType *type) { return type->DecimalToValue(value); });
 }
 
-TDateTime TQFNode::AsDate() const { return GetDataType()->ValueToDate(m_value); }
+TDateTime TQFNode::AsDate() const { return ValueDataType()->ValueToDate(m_value); }
 void TQFNode::SetAsDate(TDateTime value)
 {
     SetTyped(QStringLiteral("Date"), [&](TQFDataType *type) { return type->DateToValue(value); });
 }
 
-TDateTime TQFNode::AsTime() const { return GetDataType()->ValueToTime(m_value); }
+TDateTime TQFNode::AsTime() const { return ValueDataType()->ValueToTime(m_value); }
 void TQFNode::SetAsTime(TDateTime value)
 {
     SetTyped(QStringLiteral("Time"), [&](TQFDataType *type) { return type->TimeToValue(value); });
 }
 
-TDateTime TQFNode::AsDateTime() const { return GetDataType()->ValueToDateTime(m_value); }
+TDateTime TQFNode::AsDateTime() const { return ValueDataType()->ValueToDateTime(m_value); }
 void TQFNode::SetAsDateTime(TDateTime value)
 {
     SetTyped(QStringLiteral("DateTime"), [&](TQFDataType *type) { return type->DateTimeToValue(value); });
 }
 
-QByteArray TQFNode::AsBytes() const { return GetDataType()->ValueToBytes(m_value); }
+QByteArray TQFNode::AsBytes() const { return ValueDataType()->ValueToBytes(m_value); }
 void TQFNode::SetAsBytes(const QByteArray &value)
 {
     SetTyped(QStringLiteral("Blob"), [&](TQFDataType *type) { return type->BytesToValue(value); });
 }
 
-TQFObject *TQFNode::AsObject() const { return GetDataType()->ValueToObject(m_value); }
+TQFObject *TQFNode::AsObject() const { return ValueDataType()->ValueToObject(m_value); }
 void TQFNode::SetAsObject(TQFObject *value)
 {
     SetTyped(QStringLiteral("Object"), [&](TQFDataType *type) { return type->ObjectToValue(value); });
 }
 
-QStringList TQFNode::AsStringArray() const { return GetDataType()->ValueToStringArray(m_value); }
+QStringList TQFNode::AsStringArray() const { return ValueDataType()->ValueToStringArray(m_value); }
 void TQFNode::SetAsStringArray(const QStringList &value)
 {
     SetTyped(QStringLiteral("String"), [&](TQFDataType *type) { return type->StringArrayToValue(value); });
 }
 
-TQFPairs TQFNode::AsPairs() const { return GetDataType()->ValueToPairs(m_value); }
+TQFPairs TQFNode::AsPairs() const { return ValueDataType()->ValueToPairs(m_value); }
 void TQFNode::SetAsPairs(const TQFPairs &value)
 {
     SetTyped(QStringLiteral("String"), [&](TQFDataType *type) { return type->PairsToValue(value); });
 }
 
-QChar TQFNode::AsChar() const { return GetDataType()->ValueToChar(m_value); }
+QChar TQFNode::AsChar() const { return ValueDataType()->ValueToChar(m_value); }
 void TQFNode::SetAsChar(QChar value)
 {
-    SetValue(GetDataType()->CharToValue(value));
+    SetValue(ValueDataType()->CharToValue(value));
 }
 
 TQFPair TQFNode::AsPair() const { return {GetName(), AsString()}; }

@@ -9,6 +9,7 @@
 
 namespace {
 
+QString SAbstractError() { return QStringLiteral("Abstract Error"); }
 QString SClassNotFound() { return QStringLiteral("Class %s not found."); }
 QString SUnknownClass() { return QStringLiteral("%s: Unknown class \"%s\"."); }
 QString SDuplicateId() { return QStringLiteral("Duplicates not allowed"); }
@@ -55,6 +56,11 @@ EQFError EQFError::CreateWithAdditionalInfo(const QString &message, const QStrin
     EQFError error(message);
     error.SetAdditionalInfo(additionalInfo);
     return error;
+}
+
+void RaiseAbstractError()
+{
+    throw EAbstractError(SAbstractError());
 }
 
 // ---------------------------------------------------------------------------------------

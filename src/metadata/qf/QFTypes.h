@@ -41,6 +41,11 @@ private:
     QString m_additionalInfo;
 };
 
+// A virtual operation that the object's class leaves to its descendants was called.
+HV_DECLARE_EXCEPTION(EAbstractError, Exception)
+
+[[noreturn]] void RaiseAbstractError();
+
 // ---------------------------------------------------------------------------------------
 // Class descriptors
 

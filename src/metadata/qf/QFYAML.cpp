@@ -645,7 +645,7 @@ QString YamlValueText(TQFNode *node)
         return BoolToStr(value.toBool(), true);
     case varDate: {
         const TDateTime moment = VarAsDateTime(value);
-        const QString typeName = node->DataType()->GetTypeName();
+        const QString typeName = node->ValueDataType()->GetTypeName();
         if (typeName == QStringLiteral("Time"))
             return FormatDateTime(settings.LongTimeFormat, moment, settings);
         if (typeName == QStringLiteral("Date"))

@@ -1,0 +1,359 @@
+#include "BrantleAuth.h"
+
+#include "QFUtils.h"
+
+#include "Variants.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+QString SNoAuthData() { return QStringLiteral("Authentication data must be given"); }
+QString SNoMode() { return QStringLiteral("An access mode must be given"); }
+
+const QString PublicUserName = QStringLiteral("PUBLIC");
+const QString AllMode = QStringLiteral("ALL");
+const QString StaticRouterId = QStringLiteral("Static");
+const QString DefaultDatabaseName = QStringLiteral("Main");
+
+constexpr const char16_t *StandardModes[] = {u"VIEW", u"RUN", u"READ", u"ADD", u"MODIFY", u"DELETE"};
+
+struct TAuthSlots
+{
+    std::unique_ptr<TBAuthenticatorRegistry> AuthenticatorRegistry;
+    std::unique_ptr<TBAuthenticatorFactory> AuthenticatorFactory;
+    std::unique_ptr<TBAccessControllerRegistry> AccessControllerRegistry;
+    std::unique_ptr<TBAccessControllerFactory> AccessControllerFactory;
+    std::unique_ptr<TBDatabaseRouterRegistry> DatabaseRouterRegistry;
+    std::unique_ptr<TBDatabaseRouterFactory> DatabaseRouterFactory;
+};
+
+TAuthSlots &Slots()
+{
+    static TAuthSlots held;
+    return held;
+}
+
+template <typename T>
+T *Made(std::unique_ptr<T> &slot)
+{
+    if (!slot)
+        slot = std::make_unique<T>();
+    return slot.get();
+}
+
+template <typename T>
+T *Made(std::unique_ptr<T> &slot, TQFRegistry *registry)
+{
+    if (!slot)
+        slot = std::make_unique<T>(registry);
+    return slot.get();
+}
+
+// The factory's object as the kind it makes; every class of these registries is of it.
+template <typename T>
+std::unique_ptr<T> Downcast(std::unique_ptr<TQFObject> object)
+{
+    return std::unique_ptr<T>(static_cast<T *>(object.release()));
+}
+
+bool IsOneOrNull(const QVariant &value)
+{
+    return VarIsNull(value) || IsGrantValue(value);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// TBAuthenticator
+
+TBAuthenticator::TBAuthenticator() = default;
+TBAuthenticator::~TBAuthenticator() = default;
+
+void TBAuthenticator::AfterConstruction()
+{
+    TQFComponent::AfterConstruction();
+    m_authData = std::make_unique<TQFNode>();
+    DefineAuthData(m_authData.get());
+    m_ownedMacroExpander = std::make_unique<TQFTreeMacroExpander>(m_authData.get(), QStringLiteral("Auth"));
+    m_macroExpander = m_ownedMacroExpander.get();
+    m_isAuthenticated = false;
+    m_isBCrypted = false;
+}
+
+bool TBAuthenticator::Authenticate(TQFNode *authData)
+{
+    Assert(authData != nullptr, SNoAuthData());
+    m_authData->Assign(authData);
+    bool result = false;
+    try {
+        BeforeAuthenticate(authData);
+        result = InternalAuthenticate(authData);
+        m_isAuthenticated = result;
+    } catch (...) {
+        Logout();
+        throw;
+    }
+    if (!result) {
+        Logout();
+        return false;
+    }
+    try {
+        AfterAuthenticate(authData);
+    } catch (...) {
+        // A user whose sign-in failed half way must not stay signed in.
+        Logout();
+        throw;
+    }
+    m_authData->Assign(authData);
+    return true;
+}
+
+void TBAuthenticator::Logout()
+{
+    m_authData->Clear();
+    DefineAuthData(m_authData.get());
+    m_isAuthenticated = false;
+}
+
+void TBAuthenticator::DefineAuthData(TQFNode *authData)
+{
+    Assert(authData != nullptr, SNoAuthData());
+    InternalDefineAuthData(authData);
+    ApplyDefaultAuthData(authData);
+}
+
+QString TBAuthenticator::UserName() const
+{
+    return PublicUserName;
+}
+
+bool TBAuthenticator::MustChangePassword() const
+{
+    return m_authData->GetInteger(QStringLiteral("MUST_CHANGE_PASSWORD")) == 1;
+}
+
+bool TBAuthenticator::MustConfirmAccess() const
+{
+    return m_authData->GetInteger(QStringLiteral("MUST_CONFIRM_ACCESS")) == 1;
+}
+
+bool TBAuthenticator::GetMustInputPin() const
+{
+    return m_authData->GetInteger(QStringLiteral("MUST_INPUT_PIN")) == 1;
+}
+
+void TBAuthenticator::ResetPassword(TQFNode *)
+{
+    RaiseAbstractError();
+}
+
+void TBAuthenticator::QRGenerate(TQFNode *)
+{
+    RaiseAbstractError();
+}
+
+bool TBAuthenticator::IsPasswordMatching(const QString &, const QString &)
+{
+    RaiseAbstractError();
+}
+
+bool TBAuthenticator::CanBypassURLParam(const QString &) const
+{
+    return false;
+}
+
+std::unique_ptr<TQFTreeMacroExpander> TBAuthenticator::ReleaseMacroExpander()
+{
+    return std::move(m_ownedMacroExpander);
+}
+
+void TBAuthenticator::BeforeAuthenticate(TQFNode *) {}
+void TBAuthenticator::AfterAuthenticate(TQFNode *) {}
+
+bool TBAuthenticator::InternalAuthenticate(TQFNode *)
+{
+    RaiseAbstractError();
+}
+
+void TBAuthenticator::InternalDefineAuthData(TQFNode *)
+{
+    RaiseAbstractError();
+}
+
+void TBAuthenticator::ApplyDefaultAuthData(TQFNode *authData)
+{
+    TQFComponentConfig *config = Config();
+    for (int i = 0; i < authData->ChildCount(); ++i) {
+        TQFNode *child = authData->GetChild(i);
+        child->AssignValue(config->FindNode(QStringLiteral("Defaults/") + child->Name(), false));
+    }
+}
+
+bool TBNullAuthenticator::InternalAuthenticate(TQFNode *)
+{
+    return true;
+}
+
+void TBNullAuthenticator::InternalDefineAuthData(TQFNode *) {}
+
+// ---------------------------------------------------------------------------------------
+// TBAccessController
+
+QVariant TBAccessController::GetAccessGrantValue(const QString &userId, const QString &resourceURI,
+                                                 const QString &mode, const QVariant &defaultValue)
+{
+    Assert(!mode.isEmpty(), SNoMode());
+    // A metadata file without a resource name opts out of access control; a user without an
+    // id is asked about like any other.
+    if (resourceURI.isEmpty())
+        return 1;
+    QVariant result = InternalGetAccessGrantValue(userId, resourceURI, mode);
+    if (IsStandardMode(mode) && IsOneOrNull(result)) {
+        const QVariant all = InternalGetAccessGrantValue(userId, resourceURI, AllMode);
+        if (!VarIsNull(all))
+            result = all;
+    }
+    if (VarIsNull(result))
+        result = defaultValue;
+    return result;
+}
+
+bool TBAccessController::IsAccessGranted(const QString &userId, const QString &resourceURI, const QString &mode)
+{
+    return IsGrantValue(GetAccessGrantValue(userId, resourceURI, mode, Null()));
+}
+
+bool TBAccessController::IsStandardMode(const QString &mode)
+{
+    return std::any_of(std::begin(StandardModes), std::end(StandardModes),
+                       [&](const char16_t *standard) { return mode == QStringView(standard); });
+}
+
+void TBAccessController::Init()
+{
+    InternalInit();
+}
+
+QString TBAccessController::InternalGetClassId() const
+{
+    return RemovePrefixAndSuffix(RemovePrefix(ClassName(), QStringLiteral("T")), QStringLiteral("B"),
+                                 QStringLiteral("AccessController"));
+}
+
+QVariant TBAccessController::InternalGetAccessGrantValue(const QString &, const QString &, const QString &)
+{
+    RaiseAbstractError();
+}
+
+void TBAccessController::InternalInit() {}
+
+QVariant TBNullAccessController::InternalGetAccessGrantValue(const QString &, const QString &,
+                                                             const QString &mode)
+{
+    return IsStandardMode(mode) ? QVariant(1) : Null();
+}
+
+bool IsGrantValue(const QVariant &value)
+{
+    if (VarIsNullOrEmpty(value))
+        return false;
+    bool isNumber = false;
+    const double number = value.toDouble(&isNumber);
+    return isNumber && number == 1;
+}
+
+// ---------------------------------------------------------------------------------------
+// Database routers
+
+QString TBDatabaseRouter::GetDatabaseName(TQFObject *callerContext, TQFNode *params)
+{
+    return InternalGetDatabaseName(callerContext, params);
+}
+
+QString TBDatabaseRouter::InternalGetDatabaseName(TQFObject *, TQFNode *)
+{
+    RaiseAbstractError();
+}
+
+QString TBStaticDatabaseRouter::InternalGetDatabaseName(TQFObject *, TQFNode *params)
+{
+    if (!params)
+        return DefaultDatabaseName;
+    return params->GetExpandedString(QStringLiteral("DatabaseName"), DefaultDatabaseName);
+}
+
+// ---------------------------------------------------------------------------------------
+// Factories
+
+std::unique_ptr<TBAuthenticator> TBAuthenticatorFactory::CreateObject(const QString &classId)
+{
+    return Downcast<TBAuthenticator>(TQFFactory::CreateObject(classId));
+}
+
+std::unique_ptr<TBAccessController> TBAccessControllerFactory::CreateObject(const QString &classId)
+{
+    return Downcast<TBAccessController>(TQFFactory::CreateObject(classId));
+}
+
+std::unique_ptr<TBDatabaseRouter> TBDatabaseRouterFactory::CreateObject(const QString &classId)
+{
+    return Downcast<TBDatabaseRouter>(TQFFactory::CreateObject(classId));
+}
+
+QString TBDatabaseRouterFactory::GetDatabaseName(const QString &classId, TQFObject *callerContext,
+                                                 TQFNode *params)
+{
+    const std::unique_ptr<TBDatabaseRouter> router = CreateObject(classId.isEmpty() ? StaticRouterId : classId);
+    return router->GetDatabaseName(callerContext, params);
+}
+
+TBAuthenticatorRegistry *SharedAuthenticatorRegistry()
+{
+    return Made(Slots().AuthenticatorRegistry);
+}
+
+TBAuthenticatorFactory *SharedAuthenticatorFactory()
+{
+    return Made(Slots().AuthenticatorFactory, SharedAuthenticatorRegistry());
+}
+
+TBAccessControllerRegistry *SharedAccessControllerRegistry()
+{
+    return Made(Slots().AccessControllerRegistry);
+}
+
+TBAccessControllerFactory *SharedAccessControllerFactory()
+{
+    return Made(Slots().AccessControllerFactory, SharedAccessControllerRegistry());
+}
+
+TBDatabaseRouterRegistry *SharedDatabaseRouterRegistry()
+{
+    return Made(Slots().DatabaseRouterRegistry);
+}
+
+TBDatabaseRouterFactory *SharedDatabaseRouterFactory()
+{
+    return Made(Slots().DatabaseRouterFactory, SharedDatabaseRouterRegistry());
+}
+
+void BrantleAuthInitialize()
+{
+    BrantleAuthFinalize();
+    SharedAuthenticatorRegistry()->RegisterClass(QStringLiteral("Null"), TBNullAuthenticator::StaticClass());
+    SharedAccessControllerRegistry()->RegisterClass(QStringLiteral("Null"), TBNullAccessController::StaticClass());
+    SharedDatabaseRouterRegistry()->RegisterClass(StaticRouterId, TBStaticDatabaseRouter::StaticClass());
+}
+
+void BrantleAuthFinalize()
+{
+    TAuthSlots &held = Slots();
+    held.AuthenticatorFactory.reset();
+    held.AccessControllerFactory.reset();
+    held.DatabaseRouterFactory.reset();
+    held.AuthenticatorRegistry.reset();
+    held.AccessControllerRegistry.reset();
+    held.DatabaseRouterRegistry.reset();
+}

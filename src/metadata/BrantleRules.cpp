@@ -1,0 +1,174 @@
+#include "BrantleRules.h"
+
+#include "BrantleModelFields.h"
+
+#include "QFUtils.h"
+
+#include "Format.h"
+#include "Variants.h"
+
+namespace {
+
+QString SRuleFailed() { return QStringLiteral("Rule %s failed."); }
+QString SMissingParameter() { return QStringLiteral("Missing parameter %s in rule %s"); }
+QString SRangeFailed() { return QStringLiteral("%s must be greater than or equal to %s."); }
+QString SNoRule() { return QStringLiteral("The rule implementation has no rule"); }
+QString SNotARuleImpl() { return QStringLiteral("Class %s is not a rule implementation."); }
+
+const QString EnforceRangeId = QStringLiteral("EnforceRange");
+
+struct TRuleSlots
+{
+    std::unique_ptr<TBRuleImplRegistry> Registry;
+    std::unique_ptr<TBRuleImplFactory> Factory;
+};
+
+TRuleSlots &Slots()
+{
+    static TRuleSlots held;
+    return held;
+}
+
+bool StartsWithText(const QString &text, const QString &prefix)
+{
+    return text.size() >= prefix.size() && TCaseInsEqualityComparer::Equals(text.left(prefix.size()), prefix);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// TBRuleImpl
+
+QString TBRuleImpl::RuleImplIdOf(TQFClass ruleClass)
+{
+    const QString name = ruleClass->ClassName();
+    if (StartsWithText(name, QStringLiteral("TB")))
+        return name.mid(2);
+    return RemovePrefix(name, QStringLiteral("T"));
+}
+
+void TBRuleImpl::SetRule(TBRule *rule)
+{
+    m_rule = rule;
+}
+
+QString TBRuleImpl::GetDefaultErrorMessage() const
+{
+    return Format(TranslateText(SRuleFailed()), {GetRuleImplId()});
+}
+
+void TBRuleImpl::BeforeAddOrUpdate(TBRecord *) {}
+void TBRuleImpl::AfterAddOrUpdate(TBRecord *) {}
+
+bool TBRuleImpl::IsClientSide() const
+{
+    return false;
+}
+
+void TBRuleImpl::NewRecord(TBRecord *) {}
+void TBRuleImpl::EditRecord(TBRecord *) {}
+void TBRuleImpl::AfterShowEditWindow(TBRecord *) {}
+void TBRuleImpl::DuplicateRecord(TBRecord *) {}
+
+void TBRuleImpl::BeforeAdd(TBRecord *record)
+{
+    BeforeAddOrUpdate(record);
+}
+
+void TBRuleImpl::BeforeUpdate(TBRecord *record)
+{
+    BeforeAddOrUpdate(record);
+}
+
+void TBRuleImpl::BeforeDelete(TBRecord *) {}
+
+void TBRuleImpl::AfterAdd(TBRecord *record)
+{
+    AfterAddOrUpdate(record);
+}
+
+void TBRuleImpl::AfterUpdate(TBRecord *record)
+{
+    AfterAddOrUpdate(record);
+}
+
+void TBRuleImpl::AfterDelete(TBRecord *) {}
+void TBRuleImpl::BeforeFieldChange(TBField *, const QVariant &, QVariant &, bool &) {}
+void TBRuleImpl::AfterFieldChange(TBField *, const QVariant &, const QVariant &) {}
+void TBRuleImpl::AfterRefreshReferenceField(TBField *) {}
+
+void TBRuleImpl::CheckRuleParam(const QString &name) const
+{
+    Assert(m_rule != nullptr, SNoRule());
+    TQFNode *node = m_rule->FindNode(name);
+    if (node && !VarIsNull(node->Value()) && !node->AsString().isEmpty())
+        return;
+    throw EBRuleError(Format(SMissingParameter(), {name, GetRuleImplId()}));
+}
+
+QString TBRuleImpl::GetErrorMessage() const
+{
+    Assert(m_rule != nullptr, SNoRule());
+    const QString message = m_rule->GetExpandedString(QStringLiteral("ErrorMessage"));
+    return message.isEmpty() ? GetDefaultErrorMessage() : message;
+}
+
+void TBRuleImpl::RaiseError(const QVariantList &args, const QString &message) const
+{
+    throw EBValidationError(Format(message.isEmpty() ? GetErrorMessage() : message, args));
+}
+
+// ---------------------------------------------------------------------------------------
+// TBEnforceRange
+
+void TBEnforceRange::SetRule(TBRule *rule)
+{
+    TBRuleImpl::SetRule(rule);
+    CheckRuleParam(QStringLiteral("From"));
+    CheckRuleParam(QStringLiteral("To"));
+}
+
+QString TBEnforceRange::GetDefaultErrorMessage() const
+{
+    return TranslateText(SRangeFailed());
+}
+
+// ---------------------------------------------------------------------------------------
+// Registry and factory
+
+std::unique_ptr<TBRuleImpl> TBRuleImplFactory::CreateObject(const QString &classId)
+{
+    std::unique_ptr<TQFObject> object = TQFFactory::CreateObject(classId);
+    if (!object->InheritsFrom(TBRuleImpl::StaticClass()))
+        throw EBRuleError(Format(SNotARuleImpl(), {object->ClassName()}));
+    return std::unique_ptr<TBRuleImpl>(static_cast<TBRuleImpl *>(object.release()));
+}
+
+TBRuleImplRegistry *SharedRuleImplRegistry()
+{
+    std::unique_ptr<TBRuleImplRegistry> &registry = Slots().Registry;
+    if (!registry)
+        registry = std::make_unique<TBRuleImplRegistry>();
+    return registry.get();
+}
+
+TBRuleImplFactory *SharedRuleImplFactory()
+{
+    std::unique_ptr<TBRuleImplFactory> &factory = Slots().Factory;
+    if (!factory)
+        factory = std::make_unique<TBRuleImplFactory>(SharedRuleImplRegistry());
+    return factory.get();
+}
+
+void BrantleRulesInitialize()
+{
+    BrantleRulesFinalize();
+    SharedRuleImplRegistry()->RegisterClass(EnforceRangeId, TBEnforceRange::StaticClass());
+}
+
+void BrantleRulesFinalize()
+{
+    TRuleSlots &held = Slots();
+    held.Factory.reset();
+    held.Registry.reset();
+}
