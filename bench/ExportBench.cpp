@@ -9,6 +9,7 @@
 #include "ClientDataSet.h"
 #include "DateUtils.h"
 #include "TextFiles.h"
+#include "Variants.h"
 #include "ZBExport.h"
 #include "ZBExportExcel.h"
 #include "ZBMultiLanguage.h"
