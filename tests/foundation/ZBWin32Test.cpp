@@ -86,6 +86,17 @@ TEST_F(ZBWin32Test, UnknownPathsGoToTheHook)
     EXPECT_EQ(ExpandPathMacros(0, QStringLiteral("{Dictionary}")), QStringLiteral("/w/Dict"));
 }
 
+// The shortest leading folder that is a macro's folder wins: a build that lives under the
+// temporary folder compresses to "{UserTemp}" before its program folder is reached.
+static QString AppFolderCompressed()
+{
+    const QString temp = GetUserTempPath();
+    const QString app = AppFolder() + QLatin1Char('/');
+    if (app.startsWith(temp))
+        return QStringLiteral("{UserTemp}/") + app.mid(temp.size()).chopped(1);
+    return QStringLiteral("{app}");
+}
+
 TEST_F(ZBWin32Test, CompressesTheLeadingFolderThatIsExactlyAMacrosFolder)
 {
     const struct
@@ -95,7 +106,7 @@ TEST_F(ZBWin32Test, CompressesTheLeadingFolderThatIsExactlyAMacrosFolder)
     } cases[] = {
         {QStringLiteral("/w/Dict/Templates/"), QStringLiteral("{Dictionary}/Templates/")},
         {QStringLiteral("\\w\\Dict\\Templates\\a.txt"), QStringLiteral("{Dictionary}/Templates/a.txt/")},
-        {AppFolder() + QStringLiteral("/x"), QStringLiteral("{app}/x/")},
+        {AppFolder() + QStringLiteral("/x"), AppFolderCompressed() + QStringLiteral("/x/")},
         // Letter case counts, and macros without a folder (StoragePath) match nothing.
         {QStringLiteral("/W/DICT/x/"), QStringLiteral("/W/DICT/x/")},
         {QStringLiteral("/etc/x"), QStringLiteral("/etc/x")},
