@@ -1,6 +1,7 @@
 #include "ZBDBClient.h"
 
 #include "DBConsts.h"
+#include "DataPacketValues.h"
 #include "DateText.h"
 #include "FDDataSet.h"
 #include "FieldsBlob.h"
@@ -48,18 +49,6 @@ QString SortDataType(TFieldType type)
     if (IsOneOf(type, NumberSortTypes))
         return QStringLiteral(" data-type=\"number\"");
     return QString();
-}
-
-// A name that may stand after "@" in the stylesheet: anything else would change it.
-bool IsXmlAttributeName(const QString &name)
-{
-    if (name.isEmpty() || !(name.front().isLetter() || name.front() == u'_'))
-        return false;
-    for (const QChar ch : name) {
-        if (!(ch.isLetterOrNumber() || ch == u'_' || ch == u'-' || ch == u'.'))
-            return false;
-    }
-    return true;
 }
 
 // The text as read line by line, each line followed by CR LF.
@@ -251,7 +240,8 @@ QString TZBClientDataSet::SortStylesheet() const
     QString sortLines;
     for (const QString &name : IndexFieldNames().split(QLatin1Char(';'))) {
         const TField *field = FindField(name);
-        if (!field || field->DataType() == ftDataSet || !IsXmlAttributeName(field->FieldName()))
+        // Only a name a packet can hold may stand after "@": anything else would change the stylesheet.
+        if (!field || field->DataType() == ftDataSet || !IsPacketName(field->FieldName()))
             continue;
         sortLines += QStringLiteral("<xsl:sort select=\"@%1\"%2/>\r\n").arg(field->FieldName(), SortDataType(field->DataType()));
     }
