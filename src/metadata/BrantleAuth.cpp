@@ -2,7 +2,13 @@
 
 #include "QFUtils.h"
 
+#include "DateText.h"
+#include "Exceptions.h"
+#include "FilePaths.h"
 #include "Variants.h"
+
+#include <QFile>
+#include <QStringList>
 
 #include <algorithm>
 #include <iterator>
@@ -18,6 +24,11 @@ const QString StaticRouterId = QStringLiteral("Static");
 const QString DefaultDatabaseName = QStringLiteral("Main");
 
 constexpr const char16_t *StandardModes[] = {u"VIEW", u"RUN", u"READ", u"ADD", u"MODIFY", u"DELETE"};
+constexpr const char16_t *LogHeader[] = {u"DateTime", u"UserId", u"ResourceURI", u"Mode", u"DefaultValue", u"Result"};
+
+QString SLogNotCreated() { return QStringLiteral("Cannot create file \"%1\". %2"); }
+QString SLogNotOpened() { return QStringLiteral("Cannot open file \"%1\". %2"); }
+QString SLogNotWritten() { return QStringLiteral("Cannot write file \"%1\". %2"); }
 
 struct TAuthSlots
 {
@@ -63,7 +74,81 @@ bool IsOneOrNull(const QVariant &value)
     return VarIsNull(value) || IsGrantValue(value);
 }
 
+QString LogValueText(const QVariant &value)
+{
+    return VarIsNullOrEmpty(value) ? QStringLiteral("<null>") : VariantToText(value);
+}
+
 } // namespace
+
+// The lines of an access controller's log: appended to the file (a log is never rewritten),
+// UTF-8 without byte order mark, CR LF, each line on disk once written.
+class TBAccessLog
+{
+public:
+    TBAccessLog(const QString &fileName, const QString &separator, const QString &delimiter, bool includeHeader);
+    TBAccessLog(const TBAccessLog &) = delete;
+    TBAccessLog &operator=(const TBAccessLog &) = delete;
+
+    void WriteLine(const QStringList &fields);
+
+private:
+    void WriteRawLine(const QStringList &fields);
+    QString Enclosed(const QString &field) const;
+
+    QFile m_file;
+    QString m_separator;
+    QString m_delimiter;
+    bool m_headerPending = false;
+};
+
+TBAccessLog::TBAccessLog(const QString &fileName, const QString &separator, const QString &delimiter,
+                         bool includeHeader)
+    : m_file(fileName), m_separator(separator), m_delimiter(delimiter.left(1))
+{
+    if (!FileExists(fileName)) {
+        const QString folder = ExtractFilePath(fileName);
+        if (!folder.isEmpty())
+            ForceDirectories(folder);
+        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append))
+            throw EFCreateError(SLogNotCreated().arg(fileName, m_file.errorString()));
+    } else if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        throw EFOpenError(SLogNotOpened().arg(fileName, m_file.errorString()));
+    }
+    m_headerPending = includeHeader && m_file.size() <= 0;
+}
+
+void TBAccessLog::WriteLine(const QStringList &fields)
+{
+    if (m_headerPending) {
+        QStringList header;
+        for (const char16_t *name : LogHeader)
+            header.append(QString::fromUtf16(name));
+        WriteRawLine(header);
+        m_headerPending = false;
+    }
+    WriteRawLine(fields);
+}
+
+void TBAccessLog::WriteRawLine(const QStringList &fields)
+{
+    QStringList enclosed;
+    enclosed.reserve(fields.size());
+    for (const QString &field : fields)
+        enclosed.append(Enclosed(field));
+    const QByteArray line = (enclosed.join(m_separator) + QStringLiteral("\r\n")).toUtf8();
+    if (m_file.write(line) != line.size() || !m_file.flush())
+        throw EInOutError(SLogNotWritten().arg(m_file.fileName(), m_file.errorString()));
+}
+
+QString TBAccessLog::Enclosed(const QString &field) const
+{
+    if (m_delimiter.isEmpty())
+        return field;
+    QString text = field;
+    text.replace(m_delimiter, m_delimiter + m_delimiter);
+    return m_delimiter + text + m_delimiter;
+}
 
 // ---------------------------------------------------------------------------------------
 // TBAuthenticator
@@ -217,6 +302,10 @@ QVariant TBAccessController::GetAccessGrantValue(const QString &userId, const QS
     }
     if (VarIsNull(result))
         result = defaultValue;
+    if (m_log) {
+        m_log->WriteLine({DateTimeToStr(FrameworkNow(), FrameworkFormatSettings()), userId, resourceURI, mode,
+                          LogValueText(defaultValue), LogValueText(result)});
+    }
     return result;
 }
 
@@ -230,6 +319,9 @@ bool TBAccessController::IsStandardMode(const QString &mode)
     return std::any_of(std::begin(StandardModes), std::end(StandardModes),
                        [&](const char16_t *standard) { return mode == QStringView(standard); });
 }
+
+TBAccessController::TBAccessController() = default;
+TBAccessController::~TBAccessController() = default;
 
 void TBAccessController::Init()
 {
@@ -247,7 +339,28 @@ QVariant TBAccessController::InternalGetAccessGrantValue(const QString &, const 
     RaiseAbstractError();
 }
 
-void TBAccessController::InternalInit() {}
+void TBAccessController::InternalInit()
+{
+    CloseLog();
+    OpenLog();
+}
+
+void TBAccessController::CloseLog()
+{
+    m_log.reset();
+}
+
+void TBAccessController::OpenLog()
+{
+    TQFComponentConfig *config = Config();
+    const QString fileName = config->GetExpandedString(QStringLiteral("Log/FileName"));
+    if (fileName.isEmpty())
+        return;
+    m_log = std::make_unique<TBAccessLog>(fileName,
+                                          config->GetExpandedString(QStringLiteral("Log/FieldSeparator"), QStringLiteral("\t")),
+                                          config->GetExpandedString(QStringLiteral("Log/FieldDelimiter")),
+                                          config->GetBoolean(QStringLiteral("Log/IncludeHeader"), true));
+}
 
 QVariant TBNullAccessController::InternalGetAccessGrantValue(const QString &, const QString &,
                                                              const QString &mode)

@@ -92,20 +92,26 @@ protected:
 // ---------------------------------------------------------------------------------------
 // Access control
 
-// A grant value is 1 for granted, Null for not specified, anything else for refused.
+class TBAccessLog;
+
+// A grant value is 1 for granted, Null for not specified, anything else for refused. Every
+// answer can be logged to a file that "Log/FileName" names.
 class TBAccessController : public TQFComponent
 {
     QF_CLASS(TBAccessController, TQFComponent)
 
 public:
-    // A user or resource that is empty is granted every mode; an unspecified answer for a
-    // standard mode is replaced by the answer for "ALL", and one still unspecified by the
-    // default.
+    TBAccessController();
+    ~TBAccessController() override;
+
+    // A resource that is empty is granted every mode; an unspecified answer for a standard
+    // mode is replaced by the answer for "ALL", and one still unspecified by the default.
     QVariant GetAccessGrantValue(const QString &userId, const QString &resourceURI, const QString &mode,
                                  const QVariant &defaultValue);
     bool IsAccessGranted(const QString &userId, const QString &resourceURI, const QString &mode);
     // "VIEW", "RUN", "READ", "ADD", "MODIFY" and "DELETE", letter case counting.
     static bool IsStandardMode(const QString &mode);
+    // Opens the log the configuration names, closing the one open before.
     void Init();
 
 protected:
@@ -114,6 +120,12 @@ protected:
     virtual QVariant InternalGetAccessGrantValue(const QString &userId, const QString &resourceURI,
                                                  const QString &mode);
     virtual void InternalInit();
+
+private:
+    void CloseLog();
+    void OpenLog();
+
+    std::unique_ptr<TBAccessLog> m_log;
 };
 
 class TBNullAccessController : public TBAccessController

@@ -2,12 +2,21 @@
 
 #include "QFDB.h"
 
+#include "MetadataTestSupport.h"
+#include "QFUtils.h"
+
+#include "DateText.h"
+#include "DateUtils.h"
+#include "ReadOnlyFolder.h"
+#include "TextFiles.h"
 #include "TestSupport.h"
 #include "Variants.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QHash>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -70,7 +79,100 @@ protected:
     std::unique_ptr<TQFDBConnection> DoCreateDBConnection() override { return nullptr; }
 };
 
+// A controller that logs to a file of a temporary folder, the framework's clock stopped.
+class BrantleAccessLogTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_folder.isValid());
+        SetFrameworkClock([] { return EncodeDateTime(2024, 3, 5, 14, 7, 9, 0); });
+    }
+    void TearDown() override { SetFrameworkClock({}); }
+
+    QString LogFileName() const { return m_folder.filePath(QStringLiteral("logs/access/access.log")); }
+
+    std::unique_ptr<TBTableAccessController> NewController(const QString &delimiter = QString(), bool includeHeader = true)
+    {
+        auto controller = std::make_unique<TBTableAccessController>();
+        controller->AfterConstruction();
+        controller->Answers.insert(QStringLiteral("READ"), 1);
+        controller->Config()->SetString(QStringLiteral("Log/FileName"), LogFileName());
+        if (!delimiter.isEmpty())
+            controller->Config()->SetString(QStringLiteral("Log/FieldDelimiter"), delimiter);
+        if (!includeHeader)
+            controller->Config()->SetBoolean(QStringLiteral("Log/IncludeHeader"), false);
+        controller->Init();
+        return controller;
+    }
+
+    QByteArray LogBytes() const { return ReadFileBytes(LogFileName()); }
+    static QByteArray Moment() { return DateTimeToStr(FrameworkNow(), FrameworkFormatSettings()).toUtf8(); }
+
+    QTemporaryDir m_folder;
+};
+
 } // namespace
+
+TEST_F(BrantleAccessLogTest, LinesAreAppendedAfterOneHeader)
+{
+    const QByteArray header = "DateTime\tUserId\tResourceURI\tMode\tDefaultValue\tResult\r\n";
+    {
+        const auto controller = NewController();
+        EXPECT_TRUE(QDir(m_folder.filePath(QStringLiteral("logs/access"))).exists());
+        EXPECT_EQ(LogBytes(), QByteArray()) << "the header waits for the first line";
+        EXPECT_EQ(controller->GetAccessGrantValue(QStringLiteral("ann"), QStringLiteral("metadata://View/Home"),
+                                                  QStringLiteral("READ"), Null()),
+                  QVariant(1));
+        EXPECT_EQ(LogBytes(), header + Moment() + "\tann\tmetadata://View/Home\tREAD\t<null>\t1\r\n")
+            << "each line is on disk as soon as it is written";
+    }
+    // A second controller on the same file appends, without a header.
+    const auto second = NewController();
+    second->GetAccessGrantValue(QStringLiteral("bob"), QStringLiteral("r"), QStringLiteral("FOO"), 0);
+    const QList<QByteArray> lines = LogBytes().split('\n');
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines.at(2), Moment() + "\tbob\tr\tFOO\t0\t0\r");
+    EXPECT_FALSE(LogBytes().startsWith("\xEF\xBB\xBF"));
+}
+
+TEST_F(BrantleAccessLogTest, DelimitedFieldsDoubleTheDelimiter)
+{
+    const auto controller = NewController(QStringLiteral("\""), false);
+    controller->GetAccessGrantValue(QStringLiteral("ann"), QStringLiteral("say \"hi\""), QStringLiteral("ÄDD"), Null());
+    EXPECT_EQ(LogBytes(), "\"" + Moment() + "\"\t\"ann\"\t\"say \"\"hi\"\"\"\t\"\xC3\x84" "DD\"\t\"<null>\"\t\"<null>\"\r\n");
+}
+
+TEST_F(BrantleAccessLogTest, UserWithoutIdIsLoggedAndEmptyResourceIsNot)
+{
+    const auto controller = NewController(QString(), false);
+    controller->GetAccessGrantValue(QString(), QStringLiteral("r"), QStringLiteral("READ"), Null());
+    EXPECT_EQ(LogBytes(), Moment() + "\t\tr\tREAD\t<null>\t1\r\n");
+    controller->GetAccessGrantValue(QStringLiteral("ann"), QString(), QStringLiteral("READ"), Null());
+    EXPECT_EQ(LogBytes().count('\n'), 1);
+
+    // Init again without a file name closes the log.
+    controller->Config()->SetString(QStringLiteral("Log/FileName"), QString());
+    controller->Init();
+    controller->GetAccessGrantValue(QStringLiteral("ann"), QStringLiteral("r"), QStringLiteral("READ"), Null());
+    EXPECT_EQ(LogBytes().count('\n'), 1);
+}
+
+TEST_F(BrantleAccessLogTest, LogThatCannotBeCreatedRaisesFromInit)
+{
+    const QString folder = m_folder.filePath(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const TReadOnlyFolder readOnly(folder);
+    if (!readOnly.Effective())
+        GTEST_SKIP() << "the folder cannot be made read-only here";
+    TBTableAccessController controller;
+    controller.AfterConstruction();
+    controller.Answers.insert(QStringLiteral("READ"), 1);
+    controller.Config()->SetString(QStringLiteral("Log/FileName"), folder + QStringLiteral("/access.log"));
+    EXPECT_THROW(controller.Init(), EFCreateError);
+    EXPECT_EQ(controller.GetAccessGrantValue(QStringLiteral("ann"), QStringLiteral("r"), QStringLiteral("READ"), Null()),
+              QVariant(1));
+}
 
 TEST(BrantleAuthTest, NullControllerGrantsTheStandardModes)
 {
