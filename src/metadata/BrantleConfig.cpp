@@ -2,6 +2,7 @@
 
 #include "BrantleAuth.h"
 #include "BrantleModels.h"
+#include "BrantleViews.h"
 
 #include "QFDB.h"
 #include "QFUtils.h"
@@ -288,8 +289,24 @@ TBModels *TBConfig::Models()
     return m_models.get();
 }
 
+TBViews *TBConfig::Views()
+{
+    if (m_views)
+        return m_views.get();
+    auto views = std::make_unique<TBViews>(Models());
+    views->AfterConstruction();
+    views->AttachObserver(this);
+    views->Layouts()->AttachObserver(this);
+    views->SetPath(ResolvePathCase(GetMetadataPath() + QStringLiteral("Views")));
+    views->Layouts()->SetPath(ResolvePathCase(views->Layouts()->Path()));
+    views->Open();
+    m_views = std::move(views);
+    return m_views.get();
+}
+
 void TBConfig::InvalidateCatalogs()
 {
+    m_views.reset();
     m_models.reset();
 }
 

@@ -26,6 +26,7 @@ class TBAccessController;
 class TBAuthenticator;
 class TBConfig;
 class TBModels;
+class TBViews;
 class TQFDBConnection;
 
 // "%Config:<path>%" of the configuration tree, the home and upload paths ("%HOME_PATH%",
@@ -87,6 +88,9 @@ public:
     // The catalog of the folder "Models" of the metadata folder, opened at first use: every
     // model file is loaded then. The configuration passes on its notifications.
     TBModels *Models();
+    // The catalog of the folder "Views" with its layouts, opened at first use (the models
+    // first); the configuration passes on the notifications of both.
+    TBViews *Views();
     // Frees the catalogs; the next use opens them again.
     void InvalidateCatalogs();
 
@@ -141,6 +145,8 @@ private:
 
     TFormatSettings m_userFormatSettings;
     std::unique_ptr<TBModels> m_models;
+    // Freed before the models, which its views refer to.
+    std::unique_ptr<TBViews> m_views;
     std::map<QString, std::unique_ptr<TQFDBConnection>> m_connections;
     std::unique_ptr<TQFMacroExpansionEngine> m_macroExpansionEngine;
     std::unique_ptr<TBAuthenticator> m_authenticator;

@@ -636,6 +636,16 @@ void TBMetadataCatalog::DeleteNonpersistentObject(TQFNode *node)
 // ---------------------------------------------------------------------------------------
 // TBMetadataCatalog: hooks and helpers
 
+void TBMetadataCatalog::RaiseObjectNotFound(const QString &name)
+{
+    ::RaiseObjectNotFound(name);
+}
+
+QString TBMetadataCatalog::NilObjectName()
+{
+    return NilName;
+}
+
 void TBMetadataCatalog::SetObjectCatalog(TBMetadata *object)
 {
     object->SetCatalog(this);

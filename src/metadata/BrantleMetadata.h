@@ -175,6 +175,9 @@ protected:
     // The "Type" of an object whose file names none; the base answers the empty text.
     virtual QString DefaultObjectTypeName() const;
     virtual TBMetadataRegistry *ObjectRegistry() const = 0;
+    // EBError "Object %s not found."; "<nil>" names no node.
+    [[noreturn]] static void RaiseObjectNotFound(const QString &name);
+    static QString NilObjectName();
 
 private:
     struct TIndexEntry

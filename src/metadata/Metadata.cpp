@@ -5,6 +5,7 @@
 #include "BrantleModelFields.h"
 #include "BrantleModels.h"
 #include "BrantleRules.h"
+#include "BrantleViews.h"
 
 #include "QFDataTypes.h"
 #include "QFDB.h"
@@ -28,10 +29,12 @@ void MetadataInitialize()
     BrantleModelsInitialize();
     BrantleModelFieldsInitialize();
     BrantleRulesInitialize();
+    BrantleViewsInitialize();
 }
 
 void MetadataFinalize()
 {
+    BrantleViewsFinalize();
     BrantleRulesFinalize();
     BrantleConfigFinalize();
     BrantleModelFieldsFinalize();
