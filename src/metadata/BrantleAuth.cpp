@@ -46,22 +46,6 @@ TAuthSlots &Slots()
     return held;
 }
 
-template <typename T>
-T *Made(std::unique_ptr<T> &slot)
-{
-    if (!slot)
-        slot = std::make_unique<T>();
-    return slot.get();
-}
-
-template <typename T>
-T *Made(std::unique_ptr<T> &slot, TQFRegistry *registry)
-{
-    if (!slot)
-        slot = std::make_unique<T>(registry);
-    return slot.get();
-}
-
 // The factory's object as the kind it makes; every class of these registries is of it.
 template <typename T>
 std::unique_ptr<T> Downcast(std::unique_ptr<TQFObject> object)
@@ -424,32 +408,32 @@ QString TBDatabaseRouterFactory::GetDatabaseName(const QString &classId, TQFObje
 
 TBAuthenticatorRegistry *SharedAuthenticatorRegistry()
 {
-    return Made(Slots().AuthenticatorRegistry);
+    return MadeAtFirstUse(Slots().AuthenticatorRegistry);
 }
 
 TBAuthenticatorFactory *SharedAuthenticatorFactory()
 {
-    return Made(Slots().AuthenticatorFactory, SharedAuthenticatorRegistry());
+    return MadeAtFirstUse(Slots().AuthenticatorFactory, SharedAuthenticatorRegistry());
 }
 
 TBAccessControllerRegistry *SharedAccessControllerRegistry()
 {
-    return Made(Slots().AccessControllerRegistry);
+    return MadeAtFirstUse(Slots().AccessControllerRegistry);
 }
 
 TBAccessControllerFactory *SharedAccessControllerFactory()
 {
-    return Made(Slots().AccessControllerFactory, SharedAccessControllerRegistry());
+    return MadeAtFirstUse(Slots().AccessControllerFactory, SharedAccessControllerRegistry());
 }
 
 TBDatabaseRouterRegistry *SharedDatabaseRouterRegistry()
 {
-    return Made(Slots().DatabaseRouterRegistry);
+    return MadeAtFirstUse(Slots().DatabaseRouterRegistry);
 }
 
 TBDatabaseRouterFactory *SharedDatabaseRouterFactory()
 {
-    return Made(Slots().DatabaseRouterFactory, SharedDatabaseRouterRegistry());
+    return MadeAtFirstUse(Slots().DatabaseRouterFactory, SharedDatabaseRouterRegistry());
 }
 
 void BrantleAuthInitialize()

@@ -146,18 +146,12 @@ std::unique_ptr<TBRuleImpl> TBRuleImplFactory::CreateObject(const QString &class
 
 TBRuleImplRegistry *SharedRuleImplRegistry()
 {
-    std::unique_ptr<TBRuleImplRegistry> &registry = Slots().Registry;
-    if (!registry)
-        registry = std::make_unique<TBRuleImplRegistry>();
-    return registry.get();
+    return MadeAtFirstUse(Slots().Registry);
 }
 
 TBRuleImplFactory *SharedRuleImplFactory()
 {
-    std::unique_ptr<TBRuleImplFactory> &factory = Slots().Factory;
-    if (!factory)
-        factory = std::make_unique<TBRuleImplFactory>(SharedRuleImplRegistry());
-    return factory.get();
+    return MadeAtFirstUse(Slots().Factory, SharedRuleImplRegistry());
 }
 
 void BrantleRulesInitialize()

@@ -372,34 +372,22 @@ TBView *TBViews::BuildView(TQFNode *node, const QString &builderId)
 
 TBViewRegistry *ViewRegistry()
 {
-    std::unique_ptr<TBViewRegistry> &registry = Slots().ViewRegistry;
-    if (!registry)
-        registry = std::make_unique<TBViewRegistry>();
-    return registry.get();
+    return MadeAtFirstUse(Slots().ViewRegistry);
 }
 
 TBLayoutRegistry *LayoutRegistry()
 {
-    std::unique_ptr<TBLayoutRegistry> &registry = Slots().LayoutRegistry;
-    if (!registry)
-        registry = std::make_unique<TBLayoutRegistry>();
-    return registry.get();
+    return MadeAtFirstUse(Slots().LayoutRegistry);
 }
 
 TBViewBuilderRegistry *ViewBuilderRegistry()
 {
-    std::unique_ptr<TBViewBuilderRegistry> &registry = Slots().BuilderRegistry;
-    if (!registry)
-        registry = std::make_unique<TBViewBuilderRegistry>();
-    return registry.get();
+    return MadeAtFirstUse(Slots().BuilderRegistry);
 }
 
 TBViewBuilderFactory *ViewBuilderFactory()
 {
-    std::unique_ptr<TBViewBuilderFactory> &factory = Slots().BuilderFactory;
-    if (!factory)
-        factory = std::make_unique<TBViewBuilderFactory>(ViewBuilderRegistry());
-    return factory.get();
+    return MadeAtFirstUse(Slots().BuilderFactory, ViewBuilderRegistry());
 }
 
 void BrantleViewsInitialize()

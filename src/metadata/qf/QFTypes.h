@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <type_traits>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -224,6 +225,15 @@ protected:
 private:
     TQFRegistry *m_registry;
 };
+
+// The object a process-wide slot holds, made with the arguments at its first use.
+template <typename T, typename... TArgs>
+T *MadeAtFirstUse(std::unique_ptr<T> &slot, TArgs &&...args)
+{
+    if (!slot)
+        slot = std::make_unique<T>(std::forward<TArgs>(args)...);
+    return slot.get();
+}
 
 // ---------------------------------------------------------------------------------------
 // Translation
