@@ -3,6 +3,7 @@
 #include "VorantPersistence.h"
 #include "ZBExport.h"
 #include "ZBExportExcel.h"
+#include "ZBHelpScribble.h"
 
 int main(int argc, char **argv)
 {
@@ -11,10 +12,12 @@ int main(int argc, char **argv)
         [] {
             VorantPersistenceInitialize();
             VorantCodeInitialize();
+            ZBHelpScribbleInitialize();
             ZBExportInitialize();
             ZBExportExcelInitialize();
         },
         [] {
+            ZBHelpScribbleFinalize();
             VorantCodeFinalize();
             VorantPersistenceFinalize();
         });
