@@ -607,6 +607,8 @@ QString RtfEncodeRow(const QString &row)
     for (const QChar ch : row) {
         if (ch.unicode() < 128) {
             encoded += ch;
+        } else if (ch.unicode() >= 0xA0 && ch.unicode() <= 0xFF) {
+            encoded += RtfByte(static_cast<unsigned char>(ch.unicode()));
         } else if (const QString single(ch); FitsWindows1252(single)) {
             encoded += RtfByte(static_cast<unsigned char>(EncodeWindows1252(single).front()));
         } else {
