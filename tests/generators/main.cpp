@@ -1,3 +1,4 @@
+#include "HVWorkBenchHelpGen.h"
 #include "TestSupport.h"
 #include "VorantCodeProject.h"
 #include "VorantPersistence.h"
@@ -13,10 +14,12 @@ int main(int argc, char **argv)
             VorantPersistenceInitialize();
             VorantCodeInitialize();
             ZBHelpScribbleInitialize();
+            HVWorkBenchHelpGenInitialize();
             ZBExportInitialize();
             ZBExportExcelInitialize();
         },
         [] {
+            HVWorkBenchHelpGenFinalize();
             ZBHelpScribbleFinalize();
             VorantCodeFinalize();
             VorantPersistenceFinalize();
