@@ -1,4 +1,3 @@
-#include "CDSTranslator.h"
 #include "ExchangeTestSupport.h"
 #include "ReadOnlyFolder.h"
 #include "RtfTestSupport.h"
@@ -418,13 +417,7 @@ TEST_F(HelpScribbleTest, RegistrationWritesTheUnitsMessages)
     const QString repository = m_folder.File(QStringLiteral("TrxRepository/"));
     SetupMultiLanguage(repository, mlEnglish, true);
     ZBHelpScribble::RegisterMessages();
-    std::unique_ptr<TCDSTranslator> translator(TCDSTranslator::CreateCDSTranslator(
-        nullptr, repository + QStringLiteral("ENG/Units/ZBHelpScribble.xml"), mlEnglish));
-    translator->OpenCDS();
-    QStringList keys;
-    for (translator->First(); !translator->Eof(); translator->Next())
-        keys << translator->PropNameField()->AsString();
-    EXPECT_EQ(keys, (QStringList{"ERR_HELP_PRJ_CONTEGGIO", "ERR_HELP_PRJ_NUMERO", "ERR_HELP_PRJ_TRONCATO",
+    EXPECT_EQ(RegisteredMessageKeys(repository, QStringLiteral("ZBHelpScribble")), (QStringList{"ERR_HELP_PRJ_CONTEGGIO", "ERR_HELP_PRJ_NUMERO", "ERR_HELP_PRJ_TRONCATO",
                                  "ERR_HELP_TOPIC_VUOTO"}));
     SetCurrentLanguage(mlItalian);
     EXPECT_EQ(ErrorMessageOf([&] { WriteTopic(7, {}); }), QStringLiteral("Errore: Pagina di Help 7 senza righe"));
