@@ -1,8 +1,9 @@
 #include "GeneratedTextFile.h"
 
-#include "TextFiles.h"
-
-TGeneratedTextFile::TGeneratedTextFile(const QString &fileName) : m_fileName(fileName) {}
+TGeneratedTextFile::TGeneratedTextFile(const QString &fileName, TTextEncoding unicodeForm)
+    : m_fileName(fileName), m_unicodeForm(unicodeForm)
+{
+}
 
 TGeneratedTextFile::~TGeneratedTextFile() = default;
 
@@ -12,15 +13,15 @@ void TGeneratedTextFile::WriteLn(const QString &line)
     m_text += QStringLiteral("\r\n");
 }
 
-QByteArray TGeneratedTextFile::Encode(const QString &text)
+QByteArray TGeneratedTextFile::Encode(const QString &text, TTextEncoding unicodeForm)
 {
-    return EncodeText(text, FitsWindows1252(text) ? TTextEncoding::Windows1252 : TTextEncoding::UTF8BOM);
+    return EncodeText(text, FitsWindows1252(text) ? TTextEncoding::Windows1252 : unicodeForm);
 }
 
 void TGeneratedTextFile::Stage()
 {
     auto writer = std::make_unique<TSafeFileWriter>(m_fileName);
-    writer->Write(Encode(m_text));
+    writer->Write(Encode(m_text, m_unicodeForm));
     m_writer = std::move(writer);
 }
 

@@ -1,5 +1,7 @@
 #include "ExchangeTestSupport.h"
 
+#include "CDSTranslator.h"
+
 #include <QDir>
 
 std::unique_ptr<TClientDataSet> NewDataSet(std::initializer_list<TFieldSpec> fields)
@@ -9,6 +11,17 @@ std::unique_ptr<TClientDataSet> NewDataSet(std::initializer_list<TFieldSpec> fie
         dataSet->FieldDefs().Add(QString::fromUtf8(field.Name), field.Type, field.Size);
     dataSet->CreateDataSet();
     return dataSet;
+}
+
+QStringList RegisteredMessageKeys(const QString &repository, const QString &unitName)
+{
+    std::unique_ptr<TCDSTranslator> translator(TCDSTranslator::CreateCDSTranslator(
+        nullptr, repository + QStringLiteral("ENG/Units/") + unitName + QStringLiteral(".xml"), mlEnglish));
+    translator->OpenCDS();
+    QStringList keys;
+    for (translator->First(); !translator->Eof(); translator->Next())
+        keys << translator->PropNameField()->AsString();
+    return keys;
 }
 
 QStringList FolderEntries(const QString &folder)

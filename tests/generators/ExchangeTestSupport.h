@@ -1,6 +1,6 @@
 #pragma once
 
-// Datasets, files and language shared by the exporter and importer tests.
+// Datasets, files and language shared by the exporter, importer, report and help tests.
 
 #include "ClientDataSet.h"
 #include "TestSupport.h"
@@ -19,6 +19,9 @@ struct TFieldSpec
 
 // A client dataset with the fields, open and empty.
 std::unique_ptr<TClientDataSet> NewDataSet(std::initializer_list<TFieldSpec> fields);
+// The keys of a unit's translation file in the repository, in file order, after the unit has
+// registered its messages under English in update mode.
+QStringList RegisteredMessageKeys(const QString &repository, const QString &unitName);
 // The folder's file names, hidden ones included.
 QStringList FolderEntries(const QString &folder);
 

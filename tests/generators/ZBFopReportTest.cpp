@@ -1,4 +1,4 @@
-#include "CDSTranslator.h"
+#include "ExchangeTestSupport.h"
 #include "HVPDFUtils.h"
 #include "Shell.h"
 #include "TestSupport.h"
@@ -459,12 +459,7 @@ TEST_F(FopReportTest, RegistrationWritesTheFourteenMessagesInOrder)
     const QString repository = m_folder.File(QStringLiteral("TrxRepository/"));
     SetupMultiLanguage(repository, mlEnglish, true);
     ZBFopReport::RegisterMessages();
-    std::unique_ptr<TCDSTranslator> translator(TCDSTranslator::CreateCDSTranslator(
-        nullptr, repository + QStringLiteral("ENG/Units/ZBFopReport.xml"), mlEnglish));
-    translator->OpenCDS();
-    QStringList keys;
-    for (translator->First(); !translator->Eof(); translator->Next())
-        keys << translator->PropNameField()->AsString();
+    const QStringList keys = RegisteredMessageKeys(repository, QStringLiteral("ZBFopReport"));
     QStringList expected;
     for (const TMessageText &message : ZBFopReport::Messages())
         expected << QLatin1String(message.Key);

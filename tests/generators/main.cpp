@@ -1,8 +1,10 @@
+#include "HVWorkBenchHelpGen.h"
 #include "TestSupport.h"
 #include "VorantCodeProject.h"
 #include "VorantPersistence.h"
 #include "ZBExport.h"
 #include "ZBExportExcel.h"
+#include "ZBHelpScribble.h"
 
 int main(int argc, char **argv)
 {
@@ -11,10 +13,14 @@ int main(int argc, char **argv)
         [] {
             VorantPersistenceInitialize();
             VorantCodeInitialize();
+            ZBHelpScribbleInitialize();
+            HVWorkBenchHelpGenInitialize();
             ZBExportInitialize();
             ZBExportExcelInitialize();
         },
         [] {
+            HVWorkBenchHelpGenFinalize();
+            ZBHelpScribbleFinalize();
             VorantCodeFinalize();
             VorantPersistenceFinalize();
         });
