@@ -4,6 +4,7 @@
 #include "ZBExport.h"
 #include "ZBExportExcel.h"
 #include "ZBImport.h"
+#include "ZBImportExcel.h"
 
 int main(int argc, char **argv)
 {
@@ -15,6 +16,7 @@ int main(int argc, char **argv)
             ZBExportInitialize();
             ZBExportExcelInitialize();
             ZBImportInitialize();
+            ZBImportExcelInitialize();
         },
         [] {
             VorantCodeFinalize();
