@@ -49,6 +49,8 @@ void DefineFields(TClientDataSet &data)
         data.FieldDefs().Add(QString::fromUtf8(field.Name), field.Type, field.Size);
     data.CreateDataSet();
     qobject_cast<TFloatField *>(data.FieldByName(QStringLiteral("PRICE")))->SetPrecision(15);
+    // Delimited files hold display texts: without the currency symbol the amount reads back.
+    qobject_cast<TFloatField *>(data.FieldByName(QStringLiteral("AMOUNT")))->SetCurrency(false);
 }
 
 void FillRows(TClientDataSet &data, int rows)
