@@ -20,6 +20,10 @@ class TFields;
 using TZBIncludeFieldEvent = std::function<void(TDataSet *DataSet, const QString &Path, bool &Include, TField *Field)>;
 // Lets the caller supply the value written for a field; the text written is escaped.
 using TZBFieldValueEvent = std::function<void(TField *Field, QVariant &Value)>;
+// Lets an exporter's or importer's user leave a field out; Include starts with the
+// component's own answer.
+using TZBDbIncludeFieldEvent =
+    std::function<void(QObject *Sender, const QString &MasterField, TField *Field, bool &Include)>;
 
 // The current record: one element per field (nested datasets as their rows), wrapped in
 // rowTag; "" when nothing is written.

@@ -21,6 +21,13 @@ QString ExcelFileExtension(bool Template)
     return Template ? QStringLiteral(".xltx") : QStringLiteral(".xlsx");
 }
 
+bool IsOldExcelFile(const QString &FileName)
+{
+    const QString extension = ExtractFileExt(FileName);
+    return extension.compare(QStringLiteral(".xls"), Qt::CaseInsensitive) == 0
+           || extension.compare(QStringLiteral(".xlt"), Qt::CaseInsensitive) == 0;
+}
+
 QString ExcelConnectionString(const QString &FileName)
 {
     QString extension = ExtractFileExt(FileName);

@@ -125,6 +125,8 @@ TEST_F(ExchangeTest, FixedWidthValuesByType)
     const TFixedCase cases[] = {
         {"integer", ftInteger, 0, [](TField *f) { f->SetAsInteger(42); }, "00000000042"},
         {"smallint", ftSmallint, 0, [](TField *f) { f->SetAsInteger(7); }, "00007"},
+        {"negative integer", ftInteger, 0, [](TField *f) { f->SetAsInteger(-42); }, "-0000000042"},
+        {"negative smallint", ftSmallint, 0, [](TField *f) { f->SetAsInteger(-7); }, "-0007"},
         {"boolean", ftBoolean, 0, [](TField *f) { f->SetAsBoolean(true); }, "1"},
         {"midnight", ftDateTime, 0, [](TField *f) { f->SetAsDateTime(EncodeDate(2024, 3, 5)); }, "20240305"},
         {"time", ftTime, 0, [](TField *f) { f->SetAsDateTime(EncodeTime(14, 7, 9, 0)); }, "14:07:09"},

@@ -5,6 +5,8 @@
 #include "ZBExport.h"
 #include "ZBExportExcel.h"
 #include "ZBHelpScribble.h"
+#include "ZBImport.h"
+#include "ZBImportExcel.h"
 
 int main(int argc, char **argv)
 {
@@ -17,6 +19,8 @@ int main(int argc, char **argv)
             HVWorkBenchHelpGenInitialize();
             ZBExportInitialize();
             ZBExportExcelInitialize();
+            ZBImportInitialize();
+            ZBImportExcelInitialize();
         },
         [] {
             HVWorkBenchHelpGenFinalize();

@@ -1,5 +1,8 @@
+#include "ClientDataSet.h"
+#include "DateUtils.h"
 #include "TestSupport.h"
 #include "XlsxReader.h"
+#include "XlsxSheetLoader.h"
 #include "XlsxWriter.h"
 
 #include <gtest/gtest.h>
@@ -159,4 +162,61 @@ TEST(Xlsx, UnsafeOrBrokenPackagesAreRefused)
     package.close();
     EXPECT_EQ(ErrorMessageOf([&] { TXlsxReader reader(huge); }),
               QStringLiteral("Part \"xl/workbook.xml\" of \"%1\" is too large").arg(huge));
+}
+
+TEST(XlsxSheetLoader, ColumnsAreTypedByWhatTheirCellsHold)
+{
+    TTestFolder folder;
+    const QString file = folder.File(QStringLiteral("load.xlsx"));
+    const QByteArray workbook =
+        "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+        "<sheets><sheet name=\"Foglio1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
+    const QByteArray sheet =
+        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+        "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Num</t></is></c><c r=\"C1\" t=\"inlineStr\"><is><t>num</t></is></c>"
+        "<c r=\"D1\" t=\"inlineStr\"><is><t>Flag</t></is></c><c r=\"E1\" t=\"s\"><v>0</v></c>"
+        "<c r=\"F1\" t=\"inlineStr\"><is><t>Mixed</t></is></c><c r=\"G1\" t=\"inlineStr\"><is><t>Calc</t></is></c>"
+        "<c r=\"H1\" t=\"inlineStr\"><is><t>Err</t></is></c></row>"
+        "<row r=\"2\"><c r=\"A2\"><v>1.5</v></c><c r=\"C2\"><v>2</v></c><c r=\"D2\" t=\"b\"><v>1</v></c>"
+        "<c r=\"E2\" s=\"1\"><v>45356</v></c><c r=\"F2\" t=\"inlineStr\"><is><t>x</t></is></c>"
+        "<c r=\"G2\"><f>A2*2</f><v>3</v></c><c r=\"H2\" t=\"e\"><v>#N/A</v></c></row>"
+        "<row r=\"3\"/>"
+        "<row r=\"4\"><c r=\"C4\"><v>3</v></c><c r=\"D4\" t=\"b\"><v>0</v></c><c r=\"E4\" s=\"1\"><v>45357.5</v></c>"
+        "<c r=\"F4\"><v>42</v></c><c r=\"G4\"><f>C4+1</f><v>4</v></c><c r=\"H4\" t=\"e\"><v>#REF!</v></c></row>"
+        "</sheetData></worksheet>";
+    WritePackage(file, {{"xl/_rels/workbook.xml.rels", Rels}, {"xl/workbook.xml", workbook},
+                        {"xl/styles.xml", Styles}, {"xl/sharedStrings.xml", Strings}, {"xl/worksheets/sheet1.xml", sheet}});
+    TClientDataSet data;
+    LoadXlsxSheet(file, QStringLiteral("Foglio1"), data);
+    struct Column { const char *Name; TFieldType Type; };
+    const Column columns[] = {{"Num", ftFloat},  {"F2", ftWideString}, {"F3", ftFloat},      {"Flag", ftBoolean},
+                              {"plain", ftDateTime}, {"Mixed", ftWideString}, {"Calc", ftFloat}, {"Err", ftWideString}};
+    ASSERT_EQ(data.FieldCount(), 8);
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(data.Fields()[i]->FieldName(), QString::fromUtf8(columns[i].Name));
+        EXPECT_EQ(data.Fields()[i]->DataType(), columns[i].Type) << columns[i].Name;
+    }
+    ASSERT_EQ(data.RecordCount(), 2);
+    data.First();
+    EXPECT_EQ(data.Fields()[0]->AsFloat(), 1.5);
+    EXPECT_TRUE(data.Fields()[1]->IsNull());
+    EXPECT_TRUE(data.Fields()[3]->AsBoolean());
+    EXPECT_EQ(data.Fields()[4]->AsDateTime().Value, EncodeDate(2024, 3, 5).Value);
+    EXPECT_EQ(data.Fields()[5]->AsString(), QStringLiteral("x"));
+    EXPECT_EQ(data.Fields()[6]->AsFloat(), 3);
+    EXPECT_TRUE(data.Fields()[7]->IsNull());
+    data.Next();
+    EXPECT_TRUE(data.Fields()[0]->IsNull());
+    EXPECT_EQ(data.Fields()[2]->AsFloat(), 3);
+    EXPECT_FALSE(data.Fields()[3]->AsBoolean());
+    EXPECT_EQ(data.Fields()[4]->AsDateTime().Value, EncodeDateTime(2024, 3, 6, 12, 0, 0, 0).Value);
+    EXPECT_EQ(data.Fields()[5]->AsString(), QStringLiteral("42"));
+    EXPECT_EQ(data.Fields()[6]->AsFloat(), 4);
+
+    // A missing sheet is reported before the dataset is touched.
+    EXPECT_EQ(ErrorMessageOf([&] { LoadXlsxSheet(file, QStringLiteral("Nope"), data); }),
+              QStringLiteral("Sheet \"Nope\" not found in \"%1\"").arg(file));
+    EXPECT_TRUE(data.Active());
+    EXPECT_EQ(data.RecordCount(), 2);
 }

@@ -15,6 +15,7 @@
 #include "ZBCommonMessages.h"
 #include "ZBDB.h"
 #include "ZBExchangeMessages.h"
+#include "ZBExchangeRules.h"
 #include "ZBStrUtils.h"
 #include "ZBXMLUtils.h"
 
@@ -84,10 +85,13 @@ QString DateTimeText(TDateTime value)
         Format(ZBExchangeMessages::ERR_VALUE_TOO_WIDE(), {field->FieldName(), recordNo, width}));
 }
 
+// The zeros go after a minus sign: "00000000-42" would read back as no number at all.
 QString PadLeft(TField *field, int recordNo, const QString &text, int width)
 {
     if (text.size() > width)
         RaiseTooWide(field, recordNo, width);
+    if (text.startsWith(QLatin1Char('-')))
+        return QLatin1Char('-') + text.mid(1).rightJustified(width - 1, QLatin1Char('0'));
     return text.rightJustified(width, QLatin1Char('0'));
 }
 
@@ -240,12 +244,7 @@ void TZBDataSetToCustomExport::WriteRules(TCustomIniFile &ini)
 
 void TZBDataSetToCustomExport::CheckRulesFile(const TCustomIniFile &ini) const
 {
-    const QString className = ini.ReadString(SectionComponent, QStringLiteral("ClassName"), QString());
-    const QString sourceDataId = ini.ReadString(SectionComponent, QStringLiteral("SourceDataId"), QString());
-    const bool sameClass = className.compare(QString::fromLatin1(metaObject()->className()), Qt::CaseInsensitive) == 0;
-    const bool sameSource = sourceDataId.isEmpty() || sourceDataId.compare(m_sourceDataId, Qt::CaseInsensitive) == 0;
-    if (!sameClass || !sameSource)
-        throw EReadError(Format(ZBCommonMessages::FILE_NON_COMPATIBILE(), {ini.FileName()}));
+    CheckRulesWriter(ini, *this, QStringLiteral("SourceDataId"), m_sourceDataId);
 }
 
 void TZBDataSetToCustomExport::ReadRules(TCustomIniFile &ini)
@@ -266,13 +265,6 @@ void TZBDataSetToCustomExport::ReadRules(TCustomIniFile &ini)
     m_exportMemoFields = ini.ReadBool(SectionRules, QStringLiteral("ExportMemoFields"), false);
 }
 
-QChar TZBDataSetToCustomExport::ReadRuleChar(const TCustomIniFile &ini, const QString &section, const QString &key,
-                                             QChar defaultValue)
-{
-    const QString text = ini.ReadString(section, key, QString());
-    return text.isEmpty() ? defaultValue : text.at(0);
-}
-
 void TZBDataSetToCustomExport::SaveIniRules(const QString &fileName)
 {
     TMemIniFile ini(fileName);
@@ -288,11 +280,7 @@ void TZBDataSetToCustomExport::LoadIniRules(const QString &fileName)
 
 TClass TZBDataSetToCustomExport::GetIniRulesClass(const QString &fileName)
 {
-    TMemIniFile ini(fileName);
-    const TClass found = FindClass(ini.ReadString(SectionComponent, QStringLiteral("ClassName"), QString()));
-    if (!found || !::InheritsFrom(found, &TZBDataSetToCustomExport::staticMetaObject))
-        throw EReadError(Format(ZBCommonMessages::FILE_NON_COMPATIBILE(), {fileName}));
-    return found;
+    return RulesFileClass(fileName, &TZBDataSetToCustomExport::staticMetaObject);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "Exceptions.h"
 #include "StringList.h"
 #include "ZBClasses.h"
+#include "ZBDB.h"
 
 #include <QString>
 #include <QVariant>
@@ -24,8 +25,6 @@ enum TAcceptFieldType { afAll, afOnlyAccepted };
 using TExportAcceptRecordEvent = std::function<void(TDataSet *DataSet, bool &Accept)>;
 using TExportGetFieldValue = std::function<void(TField *Field, QVariant &Value)>;
 using TExportGetFieldName = std::function<void(TField *Field, QString &Value)>;
-using TZBDbIncludeFieldEvent =
-    std::function<void(QObject *Sender, const QString &MasterField, TField *Field, bool &Include)>;
 
 HV_DECLARE_EXCEPTION(TZBDBToExportError, EDatabaseError)
 
@@ -84,8 +83,6 @@ protected:
     // Raises EReadError FILE_NON_COMPATIBILE when the rules were not written by this class
     // or for another SourceDataId.
     void CheckRulesFile(const TCustomIniFile &ini) const;
-    // The text of a CSV rules key: its first character, or the default when missing or empty.
-    static QChar ReadRuleChar(const TCustomIniFile &ini, const QString &section, const QString &key, QChar defaultValue);
     // Runs the final write of the target, turning a target that cannot be replaced into
     // EInOutError ERR_DELETE_FILE.
     static void ReplaceTarget(const QString &target, const std::function<void()> &write);

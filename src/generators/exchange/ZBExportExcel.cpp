@@ -48,14 +48,6 @@ bool IsMemo(TFieldType type)
     return type == ftMemo || type == ftFmtMemo || type == ftWideMemo;
 }
 
-// Excel 97-2003 workbooks cannot be written here.
-bool IsOldWorkbook(const QString &fileName)
-{
-    const QString extension = ExtractFileExt(fileName);
-    return extension.compare(QStringLiteral(".xls"), Qt::CaseInsensitive) == 0
-           || extension.compare(QStringLiteral(".xlt"), Qt::CaseInsensitive) == 0;
-}
-
 } // namespace
 
 QString ExcelColumnName(const TField *Field)
@@ -98,7 +90,7 @@ QString TZBDatasetToExcel::ConnectionString() const
 
 void TZBDatasetToExcel::CheckTarget(const QString &target) const
 {
-    if (IsOldWorkbook(target))
+    if (IsOldExcelFile(target))
         throw TZBDBToExportError(ZBCommonMessages::UNSUPPORTED_FILE() + QStringLiteral(": ") + target);
     if (ReplaceOutputfile() || !FileExists(target))
         return;
