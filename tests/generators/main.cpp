@@ -3,6 +3,7 @@
 #include "VorantPersistence.h"
 #include "ZBExport.h"
 #include "ZBExportExcel.h"
+#include "ZBUnitMaker.h"
 
 int main(int argc, char **argv)
 {
@@ -13,6 +14,7 @@ int main(int argc, char **argv)
             VorantCodeInitialize();
             ZBExportInitialize();
             ZBExportExcelInitialize();
+            ZBUnitMakerInitialize();
         },
         [] {
             VorantCodeFinalize();
