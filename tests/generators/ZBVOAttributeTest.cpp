@@ -1,6 +1,7 @@
 #include "UnitMakerTestSupport.h"
 
 #include "VorantCodeMetadata.h"
+#include "VorantMetadataQuoting.h"
 
 #include <QLocale>
 

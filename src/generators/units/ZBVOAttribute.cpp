@@ -3,6 +3,7 @@
 #include "FloatText.h"
 #include "SysUtils.h"
 #include "ZBUnitMaker.h"
+#include "VorantMetadataQuoting.h"
 #include "ZBVOClass.h"
 
 #include <QLatin1StringView>
@@ -113,19 +114,6 @@ bool IsValidAttributeIdentifier(const QString &name)
     return std::none_of(ReservedWords.begin(), ReservedWords.end(), [&lower](std::u16string_view word) {
         return QStringView(word) == QStringView(lower);
     });
-}
-
-bool IsWritableMetadataValue(const QString &value)
-{
-    return !value.contains(QLatin1Char('}')) &&
-           !(value.contains(QLatin1Char('\'')) && value.contains(QLatin1Char('"')));
-}
-
-QString QuoteMetadataValue(const QString &value, QChar preferredQuote)
-{
-    const QChar other = preferredQuote == QLatin1Char('\'') ? QLatin1Char('"') : QLatin1Char('\'');
-    const QChar quote = value.contains(preferredQuote) ? other : preferredQuote;
-    return quote + value + quote;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -78,10 +78,6 @@ QString VOAttributeTypeName(TVOAttributeType attributeType);
 QString AppLanguageIdentifier(TAppLanguage language);
 // A Pascal identifier that is no reserved word of Delphi (letter case ignored).
 bool IsValidAttributeIdentifier(const QString &name);
-// A value the metadata block can hold: no "}" (it ends the comment) and not both quotes.
-bool IsWritableMetadataValue(const QString &value);
-// The value between quotes: the preferred quote, or the other one when the value holds it.
-QString QuoteMetadataValue(const QString &value, QChar preferredQuote);
 
 class TZBVOAttribute : public TCollectionItem
 {

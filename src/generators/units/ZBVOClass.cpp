@@ -1,6 +1,7 @@
 #include "ZBVOClass.h"
 
 #include "SysUtils.h"
+#include "VorantMetadataQuoting.h"
 #include "ZBUnitMaker.h"
 
 #include <array>
