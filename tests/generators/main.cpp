@@ -7,6 +7,7 @@
 #include "ZBHelpScribble.h"
 #include "ZBImport.h"
 #include "ZBImportExcel.h"
+#include "ZBUnitMaker.h"
 
 int main(int argc, char **argv)
 {
@@ -21,6 +22,7 @@ int main(int argc, char **argv)
             ZBExportExcelInitialize();
             ZBImportInitialize();
             ZBImportExcelInitialize();
+            ZBUnitMakerInitialize();
         },
         [] {
             HVWorkBenchHelpGenFinalize();

@@ -4,6 +4,7 @@
 #include "VorantCodeClass.h"
 #include "VorantCodeProject.h"
 #include "VorantCodeTypeProcessors.h"
+#include "VorantMetadataQuoting.h"
 #include "VorantPersistence.h"
 
 #include "SysUtils.h"
@@ -25,21 +26,6 @@ QString SNotWritable()
 bool IsClassPartWord(const QString &word)
 {
     return SameText(word, QStringLiteral("stored")) || SameText(word, QStringLiteral("embedded"));
-}
-
-// A value between the quotes the reader takes back unchanged: double quotes when it holds
-// a single quote.
-QString Quoted(const QString &value)
-{
-    const QChar quote = value.contains(QLatin1Char('\'')) ? QLatin1Char('"') : QLatin1Char('\'');
-    return quote + value + quote;
-}
-
-// Holds both quote characters, which no quoting reads back, or a "}", which ends the
-// comment the block stands in.
-bool IsUnquotable(const QString &value)
-{
-    return (value.contains(QLatin1Char('\'')) && value.contains(QLatin1Char('"'))) || value.contains(QLatin1Char('}'));
 }
 
 bool TestBlockInstance(TClass, TVorantCodeReader &reader, QString &name)
@@ -357,7 +343,7 @@ void TVorantCodeAttribute::CheckWritable() const
     for (const QString &value : {metadata->StorageName(), metadata->ExternalStorageName(), metadata->DefaultValue(),
                                  metadata->EditMask(), metadata->ValidCharsString(), metadata->DisplayLabel(),
                                  metadata->IndexName()}) {
-        if (IsUnquotable(value))
+        if (!IsWritableMetadataValue(value))
             refuse(value);
     }
 }
@@ -400,7 +386,7 @@ void TVorantCodeAttribute::WriteContent(TVorantCodeWriter &writer)
     const QString storageName = metadata->StorageName();
     const QString externalName = metadata->ExternalStorageName();
     const auto writeQuoted = [&writer](const char *word, const QString &value) {
-        writer.Write(QLatin1Char(' ') + QLatin1String(word) + QLatin1Char(' ') + Quoted(value));
+        writer.Write(QLatin1Char(' ') + QLatin1String(word) + QLatin1Char(' ') + QuoteMetadataValue(value));
     };
     switch (metadata->StorageKind()) {
     case skExternal:
@@ -408,12 +394,12 @@ void TVorantCodeAttribute::WriteContent(TVorantCodeWriter &writer)
             writeQuoted("stored", storageName);
         writer.Write(QStringLiteral(" external"));
         if (!externalName.isEmpty())
-            writer.Write(QLatin1Char(' ') + Quoted(externalName));
+            writer.Write(QLatin1Char(' ') + QuoteMetadataValue(externalName));
         break;
     case skVirtual:
         writer.Write(QStringLiteral(" virtual"));
         if (!externalName.isEmpty())
-            writer.Write(QLatin1Char(' ') + Quoted(externalName));
+            writer.Write(QLatin1Char(' ') + QuoteMetadataValue(externalName));
         break;
     case skEmbedded:
         if (!storageName.isEmpty())
@@ -434,7 +420,7 @@ void TVorantCodeAttribute::WriteContent(TVorantCodeWriter &writer)
     if (metadata->IsIndexed()) {
         writer.Write(QStringLiteral(" index"));
         if (metadata->HasIndexName())
-            writer.Write(QLatin1Char(' ') + Quoted(metadata->IndexName()));
+            writer.Write(QLatin1Char(' ') + QuoteMetadataValue(metadata->IndexName()));
     }
     if (metadata->IsUnique())
         writer.Write(QStringLiteral(" unique"));
@@ -577,7 +563,7 @@ QString TVorantCodeMetadataInfo::BlockClassText() const
 {
     if (IsStored()) {
         const QString storageName = Metadata()->StorageName();
-        return storageName.isEmpty() ? QStringLiteral("stored;") : QStringLiteral("stored %1;").arg(Quoted(storageName));
+        return storageName.isEmpty() ? QStringLiteral("stored;") : QStringLiteral("stored %1;").arg(QuoteMetadataValue(storageName));
     }
     return m_attributes.isEmpty() ? QStringLiteral("embedded;") : QString();
 }
@@ -585,7 +571,7 @@ QString TVorantCodeMetadataInfo::BlockClassText() const
 void TVorantCodeMetadataInfo::CheckWritable() const
 {
     const QString storageName = Metadata()->StorageName();
-    if (IsStored() && IsUnquotable(storageName))
+    if (IsStored() && !IsWritableMetadataValue(storageName))
         throw EVorantError(SNotWritable().arg(Name(), QString(), storageName));
     for (const TVorantCodeAttribute *attribute : m_attributes)
         attribute->CheckWritable();
