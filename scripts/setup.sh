@@ -14,7 +14,7 @@ packages=(
   libqscintilla2-qt6-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libyaml-cpp-dev  # only the YAML benchmark compares with it
-  fp-compiler fp-units-rtl
+  fp-compiler fp-units-rtl  # tests compile generated and edited Delphi units with Free Pascal
 )
 
 missing=()

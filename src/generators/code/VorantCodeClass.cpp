@@ -1,5 +1,6 @@
 #include "VorantCodeClass.h"
 
+#include "VorantCodeModifier.h"
 #include "VorantCodeModule.h"
 #include "VorantCodeProc.h"
 #include "VorantCodeProject.h"
@@ -651,4 +652,70 @@ void VorantCodeRegisterClassClasses()
     VorantCodeTestInstance().Override(&TVorantCodeClassForward::staticMetaObject, TestForwardInstance);
     VorantCodeTestInstance().Override(&TVorantCodeClassRef::staticMetaObject, TestClassRefInstance);
     VorantCodeTestInstance().Override(&TVorantCodeDivision::staticMetaObject, TestDivisionInstance);
+}
+
+// ---------------------------------------------------------------------------------------
+// Applying a class to a unit's text
+
+namespace {
+
+// The modifier of the change when it has one, else one of its own over the text.
+class TModifierUse
+{
+public:
+    TModifierUse(const TVorantCodeClassChangeInfo &changeInfo, QString &code, TVorantCodeProject *baseProject)
+    {
+        if (changeInfo.Modifier) {
+            m_modifier = changeInfo.Modifier;
+        } else {
+            m_owned = std::make_unique<TVorantCodeModifier>(code, baseProject);
+            m_modifier = m_owned.get();
+        }
+    }
+    TVorantCodeModifier *operator->() const { return m_modifier; }
+
+private:
+    std::unique_ptr<TVorantCodeModifier> m_owned;
+    TVorantCodeModifier *m_modifier = nullptr;
+};
+
+void AdjustUses(QString &code, const TVorantCodeClassChangeInfo &changeInfo, TVorantCodeProject *baseProject)
+{
+    const QStringList interfaceNames{QStringLiteral("VorantPersistence"), QStringLiteral("VorantTypes")};
+    {
+        TModifierUse modifier(changeInfo, code, baseProject);
+        modifier->AddUses(interfaceNames, scInterface);
+        // A unit named in both clauses does not compile.
+        modifier->RemoveUses(interfaceNames, scImplementation);
+    }
+    QStringList implementationNames{QStringLiteral("VorantMetadata")};
+    TModifierUse modifier(changeInfo, code, baseProject);
+    modifier->AdjustForUnitNamesInInterface(implementationNames);
+    modifier->AddUses(implementationNames, scImplementation);
+}
+
+} // namespace
+
+void TVorantCodeClass::ApplyToSource(QString &source, const TVorantCodeClassChangeInfo &changeInfo)
+{
+    Organize();
+    QString copy = source;
+    QString &code = changeInfo.Modifier ? source : copy;
+    {
+        TModifierUse modifier(changeInfo, code, Project());
+        switch (changeInfo.ChangeType) {
+        case ctNew:
+            modifier->AddClass(this);
+            break;
+        case ctEdit:
+            modifier->ChangeClass(changeInfo, this);
+            break;
+        case ctDelete:
+            modifier->DeleteClass(this);
+            break;
+        }
+    }
+    AdjustUses(code, changeInfo, Project());
+    if (!changeInfo.Modifier)
+        source = copy;
 }

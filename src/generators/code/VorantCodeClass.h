@@ -144,6 +144,12 @@ public:
                             const QList<TVorantCodeVisibility> &visibilities, TVorantCodeObject *&prior,
                             TVorantCodeObject *&next) const;
 
+    // Applies the class to a unit's text: adds it, changes the class the change describes
+    // into it, or deletes it, then sees to the uses clauses the persistent classes need.
+    // Without a modifier in the change, the work is done on a copy that replaces source
+    // only when every step succeeded; the change's own modifier edits its text in place.
+    void ApplyToSource(QString &source, const TVorantCodeClassChangeInfo &changeInfo);
+
     // The class's or its base class's name (any case), or an ancestor's.
     bool DerivesFrom(const QString &className) const;
     // The class itself or an ancestor resolved so far.

@@ -107,6 +107,10 @@ bool TVorantCodeProc::HasBody() const
 
 void TVorantCodeProc::ReadContent(TVorantCodeReader &reader)
 {
+    // A comment above the header, such as "{ TClass }" heading a class's routines, is not
+    // the routine's own text: edits that place or remove routines keep it where it stands.
+    reader.SkipSpace();
+    SetStartPos(reader.Position());
     Header()->Read(reader);
     if (HasBody())
         VorantCodeSkipRoutineBody(reader);
