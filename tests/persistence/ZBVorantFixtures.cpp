@@ -29,6 +29,13 @@ void TTestMaster::CanCloneAttribute(TVorantAttribute *attribute, bool &canClone)
         canClone = true;
 }
 
+TVorantAttribute *TTestMaster::GetAttribute(const QString &propertyName)
+{
+    if (propertyName == QLatin1String("Details"))
+        return _Details;
+    return TZBVorantObject::GetAttribute(propertyName);
+}
+
 void TTestDetail::BeforeCreateAttributes()
 {
     TZBVorantObject::BeforeCreateAttributes();

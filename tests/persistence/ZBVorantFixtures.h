@@ -32,6 +32,7 @@ public:
     void GetDetailReference(int index, TZBVorantReferences *&references, QString &masterAttribName) override;
     // The details are cloned with their master.
     void CanCloneAttribute(TVorantAttribute *attribute, bool &canClone) override;
+    TVorantAttribute *GetAttribute(const QString &propertyName) override;
 
 protected:
     void BeforeCreateAttributes() override;

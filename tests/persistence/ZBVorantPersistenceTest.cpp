@@ -311,6 +311,28 @@ TEST_F(ZBVorantTest, ACopyNeverSharesNorDisposesTheSourcesDetails)
     EXPECT_EQ(master->_Details->Count(), 2);
 }
 
+TEST_F(ZBVorantTest, MastersListsFollowTheDetailsReference)
+{
+    TVorantRef<THVTestMaster> first = StoredMaster(QStringLiteral("M1"), {1});
+    TVorantRef<THVTestMaster> second = StoredMaster(QStringLiteral("M2"), {});
+    TVorantRef<TVorantObject> item(first->_Details->Items(0));
+    auto *detail = qobject_cast<THVTestDetail *>(item.Get());
+    detail->RememberMasterReferences();
+    EXPECT_EQ(detail->_Master->OldReferencedObject(), first.Get());
+    detail->SetMaster(second.Get());
+    detail->UpdateMasterReferences(false);
+    EXPECT_EQ(first->_Details->Count(), 0);
+    ASSERT_EQ(second->_Details->Count(), 1);
+    EXPECT_EQ(second->_Details->Items(0), detail);
+    EXPECT_FALSE(first->IsChanged());
+    EXPECT_FALSE(second->IsChanged());
+
+    detail->UpdateMasterReferences(true);
+    EXPECT_EQ(second->_Details->Count(), 0);
+    detail->ForgetMasterReferences();
+    EXPECT_EQ(detail->_Master->OldReferencedObject(), nullptr);
+}
+
 TEST_F(ZBVorantTest, DisposeReferencesEmptiesTheListFromTheEnd)
 {
     TVorantRef<THVTestMaster> master = StoredMaster(QStringLiteral("M1"), {1, 2});
