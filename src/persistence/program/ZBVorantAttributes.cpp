@@ -350,20 +350,16 @@ TZBVorantInteger::TZBVorantInteger(const TInstanceArg &arg) : TVorantInteger(arg
 void TZBVorantInteger::CheckValid(TStrings *errorList, const QString &attributeDescription)
 {
     TZBVorantSettings::CheckValid(errorList, attributeDescription);
-    if ((m_minValue != 0 || m_maxValue != 0) && (Value() < m_minValue || Value() > m_maxValue))
+    if (IsOutOfRange(Value()))
         AddError(errorList, Format(ZBVorantMessages::ERR_INTEGER_MIN_MAX(),
-                                   {DescriptionOf(attributeDescription), m_minValue, m_maxValue}));
+                                   {DescriptionOf(attributeDescription), MinValue(), MaxValue()}));
 }
 
 void TZBVorantInteger::Assign(const TPersistent *source)
 {
     TVorantInteger::Assign(source);
-    if (const auto *other = qobject_cast<const TZBVorantInteger *>(source)) {
-        AssignSettings(*other);
-        m_minValue = other->m_minValue;
-        m_maxValue = other->m_maxValue;
-        m_defaultValue = other->m_defaultValue;
-    }
+    if (const auto *other = qobject_cast<const TZBVorantInteger *>(source))
+        AssignRange(*other);
 }
 
 TZBVorantFloat::TZBVorantFloat(const TInstanceArg &arg) : TVorantFloat(arg) {}
@@ -371,20 +367,16 @@ TZBVorantFloat::TZBVorantFloat(const TInstanceArg &arg) : TVorantFloat(arg) {}
 void TZBVorantFloat::CheckValid(TStrings *errorList, const QString &attributeDescription)
 {
     TZBVorantSettings::CheckValid(errorList, attributeDescription);
-    if ((m_minValue != 0 || m_maxValue != 0) && (Value() < m_minValue || Value() > m_maxValue))
+    if (IsOutOfRange(Value()))
         AddError(errorList, Format(ZBVorantMessages::ERR_FLOAT_MIN_MAX(),
-                                   {DescriptionOf(attributeDescription), m_minValue, m_maxValue}));
+                                   {DescriptionOf(attributeDescription), MinValue(), MaxValue()}));
 }
 
 void TZBVorantFloat::Assign(const TPersistent *source)
 {
     TVorantFloat::Assign(source);
-    if (const auto *other = qobject_cast<const TZBVorantFloat *>(source)) {
-        AssignSettings(*other);
-        m_minValue = other->m_minValue;
-        m_maxValue = other->m_maxValue;
-        m_defaultValue = other->m_defaultValue;
-    }
+    if (const auto *other = qobject_cast<const TZBVorantFloat *>(source))
+        AssignRange(*other);
 }
 
 TZBVorantBoolean::TZBVorantBoolean(const TInstanceArg &arg) : TVorantBoolean(arg) {}
@@ -410,21 +402,17 @@ bool TZBVorantDateTime::isNull()
 void TZBVorantDateTime::CheckValid(TStrings *errorList, const QString &attributeDescription)
 {
     TZBVorantSettings::CheckValid(errorList, attributeDescription);
-    if ((m_minValue != 0 || m_maxValue != 0) && (Value() < m_minValue || Value() > m_maxValue))
+    if (IsOutOfRange(Value()))
         AddError(errorList, Format(ZBVorantMessages::ERR_DATE_MIN_MAX(),
-                                   {DescriptionOf(attributeDescription), DateToStr(m_minValue),
-                                    DateToStr(m_maxValue)}));
+                                   {DescriptionOf(attributeDescription), DateToStr(MinValue()),
+                                    DateToStr(MaxValue())}));
 }
 
 void TZBVorantDateTime::Assign(const TPersistent *source)
 {
     TVorantDateTime::Assign(source);
-    if (const auto *other = qobject_cast<const TZBVorantDateTime *>(source)) {
-        AssignSettings(*other);
-        m_minValue = other->m_minValue;
-        m_maxValue = other->m_maxValue;
-        m_defaultValue = other->m_defaultValue;
-    }
+    if (const auto *other = qobject_cast<const TZBVorantDateTime *>(source))
+        AssignRange(*other);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -260,8 +260,39 @@ protected:
     void SetTrxText(const QString &value) override { SetValue(value); }
 };
 
-// The range check of the numeric and date kinds, run when either bound is not 0.
-class TZBVorantInteger : public TVorantInteger, public TZBVorantSettings
+// The typed bounds and default of the numeric and date kinds. The range is checked only
+// when either bound is not 0.
+template <typename T>
+class TZBVorantRange : public TZBVorantSettings
+{
+public:
+    T MinValue() const { return m_minValue; }
+    void SetMinValue(T value) { m_minValue = value; }
+    T MaxValue() const { return m_maxValue; }
+    void SetMaxValue(T value) { m_maxValue = value; }
+    T DefaultValue() const { return m_defaultValue; }
+    void SetDefaultValue(T value) { m_defaultValue = value; }
+
+protected:
+    bool IsOutOfRange(T value) const
+    {
+        return (m_minValue != 0 || m_maxValue != 0) && (value < m_minValue || value > m_maxValue);
+    }
+    void AssignRange(const TZBVorantRange &source)
+    {
+        AssignSettings(source);
+        m_minValue = source.m_minValue;
+        m_maxValue = source.m_maxValue;
+        m_defaultValue = source.m_defaultValue;
+    }
+
+private:
+    T m_minValue{};
+    T m_maxValue{};
+    T m_defaultValue{};
+};
+
+class TZBVorantInteger : public TVorantInteger, public TZBVorantRange<int>
 {
     Q_OBJECT
     ZB_VORANT_SETTINGS_PROPERTIES
@@ -272,27 +303,15 @@ class TZBVorantInteger : public TVorantInteger, public TZBVorantSettings
 public:
     Q_INVOKABLE explicit TZBVorantInteger(const TInstanceArg &arg = {});
 
-    int MinValue() const { return m_minValue; }
-    void SetMinValue(int value) { m_minValue = value; }
-    int MaxValue() const { return m_maxValue; }
-    void SetMaxValue(int value) { m_maxValue = value; }
-    int DefaultValue() const { return m_defaultValue; }
-    void SetDefaultValue(int value) { m_defaultValue = value; }
-
     bool isNull() override { return Value() == 0; }
     void CheckValid(TStrings *errorList, const QString &attributeDescription) override;
     void Assign(const TPersistent *source) override;
 
 protected:
     TVorantAttribute *SettingsAttribute() override { return this; }
-
-private:
-    int m_minValue = 0;
-    int m_maxValue = 0;
-    int m_defaultValue = 0;
 };
 
-class TZBVorantFloat : public TVorantFloat, public TZBVorantSettings
+class TZBVorantFloat : public TVorantFloat, public TZBVorantRange<double>
 {
     Q_OBJECT
     ZB_VORANT_SETTINGS_PROPERTIES
@@ -306,12 +325,6 @@ public:
 
     QString DisplayFormat() const { return m_displayFormat; }
     void SetDisplayFormat(const QString &value) { m_displayFormat = value; }
-    double MinValue() const { return m_minValue; }
-    void SetMinValue(double value) { m_minValue = value; }
-    double MaxValue() const { return m_maxValue; }
-    void SetMaxValue(double value) { m_maxValue = value; }
-    double DefaultValue() const { return m_defaultValue; }
-    void SetDefaultValue(double value) { m_defaultValue = value; }
 
     bool isNull() override { return Value() == 0; }
     void CheckValid(TStrings *errorList, const QString &attributeDescription) override;
@@ -322,9 +335,6 @@ protected:
 
 private:
     QString m_displayFormat;
-    double m_minValue = 0;
-    double m_maxValue = 0;
-    double m_defaultValue = 0;
 };
 
 class TZBVorantBoolean : public TVorantBoolean, public TZBVorantSettings
@@ -350,7 +360,7 @@ private:
     bool m_defaultValue = false;
 };
 
-class TZBVorantDateTime : public TVorantDateTime, public TZBVorantSettings
+class TZBVorantDateTime : public TVorantDateTime, public TZBVorantRange<TDateTime>
 {
     Q_OBJECT
     ZB_VORANT_SETTINGS_PROPERTIES
@@ -361,13 +371,6 @@ class TZBVorantDateTime : public TVorantDateTime, public TZBVorantSettings
 public:
     Q_INVOKABLE explicit TZBVorantDateTime(const TInstanceArg &arg = {});
 
-    TDateTime MinValue() const { return m_minValue; }
-    void SetMinValue(TDateTime value) { m_minValue = value; }
-    TDateTime MaxValue() const { return m_maxValue; }
-    void SetMaxValue(TDateTime value) { m_maxValue = value; }
-    TDateTime DefaultValue() const { return m_defaultValue; }
-    void SetDefaultValue(TDateTime value) { m_defaultValue = value; }
-
     // 0; a required time (edit mask "!99:99:99;1; " or "!99:99;1; ") accepts midnight.
     bool isNull() override;
     void CheckValid(TStrings *errorList, const QString &attributeDescription) override;
@@ -375,11 +378,6 @@ public:
 
 protected:
     TVorantAttribute *SettingsAttribute() override { return this; }
-
-private:
-    TDateTime m_minValue;
-    TDateTime m_maxValue;
-    TDateTime m_defaultValue;
 };
 
 class TZBVorantBlob : public TVorantBlob, public TZBVorantSettings

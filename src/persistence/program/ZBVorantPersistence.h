@@ -313,6 +313,9 @@ private:
     // Adds this object to, or removes it from, the master's list.
     void UpdateMaster(TZBVorantReference *reference, TVorantObject *master, const QString &masterId,
                       const QString &containerName, bool adding);
+    // Each detail reference list, or each reference to a master, that the class declares.
+    void ForEachDetailReference(const std::function<void(TZBVorantReferences *, const QString &)> &step);
+    void ForEachReferenceToMaster(const std::function<void(TZBVorantReference *, const QString &)> &step);
     int CountDetailsPointingHere();
     void ReleaseDetailsPointingHere();
 

@@ -27,17 +27,38 @@ void TZBVorantObject::BeforeRelease()
         ReleaseDetailsPointingHere();
 }
 
-int TZBVorantObject::CountDetailsPointingHere()
+void TZBVorantObject::ForEachDetailReference(
+    const std::function<void(TZBVorantReferences *, const QString &)> &step)
 {
-    int sum = 0;
     const int count = DetailReferencesCount();
     for (int i = 0; i < count; ++i) {
         TZBVorantReferences *references = nullptr;
         QString masterAttribName;
         GetDetailReference(i, references, masterAttribName);
         if (references)
-            sum += GetCountDetails(references, masterAttribName);
+            step(references, masterAttribName);
     }
+}
+
+void TZBVorantObject::ForEachReferenceToMaster(
+    const std::function<void(TZBVorantReference *, const QString &)> &step)
+{
+    const int count = ReferenceToMasterCount();
+    for (int i = 0; i < count; ++i) {
+        TZBVorantReference *reference = nullptr;
+        QString containerName;
+        GetReferenceToMaster(i, reference, containerName);
+        if (reference)
+            step(reference, containerName);
+    }
+}
+
+int TZBVorantObject::CountDetailsPointingHere()
+{
+    int sum = 0;
+    ForEachDetailReference([&](TZBVorantReferences *references, const QString &masterAttribName) {
+        sum += GetCountDetails(references, masterAttribName);
+    });
     return sum;
 }
 
@@ -51,14 +72,9 @@ void TZBVorantObject::ReleaseDetailsPointingHere()
         bool &Flag;
         ~TReset() { Flag = false; }
     } reset{m_releasingDetails};
-    const int count = DetailReferencesCount();
-    for (int i = 0; i < count; ++i) {
-        TZBVorantReferences *references = nullptr;
-        QString masterAttribName;
-        GetDetailReference(i, references, masterAttribName);
-        if (references)
-            references->ReleaseDetailsInMemory(this, masterAttribName);
-    }
+    ForEachDetailReference([this](TZBVorantReferences *references, const QString &masterAttribName) {
+        references->ReleaseDetailsInMemory(this, masterAttribName);
+    });
 }
 
 int TZBVorantObject::GetCountDetails(TZBVorantReferences *references, const QString &masterAttribName)
@@ -150,37 +166,20 @@ void TZBVorantObject::EmptyDetails(std::unique_ptr<QList<TZBVorantObject *>> &li
 
 void TZBVorantObject::RememberMasterReferences()
 {
-    const int count = ReferenceToMasterCount();
-    for (int i = 0; i < count; ++i) {
-        TZBVorantReference *reference = nullptr;
-        QString containerName;
-        GetReferenceToMaster(i, reference, containerName);
-        if (reference)
-            reference->SetOldReferencedObject(reference->Value());
-    }
+    ForEachReferenceToMaster([](TZBVorantReference *reference, const QString &) {
+        reference->SetOldReferencedObject(reference->Value());
+    });
 }
 
 void TZBVorantObject::ForgetMasterReferences()
 {
-    const int count = ReferenceToMasterCount();
-    for (int i = 0; i < count; ++i) {
-        TZBVorantReference *reference = nullptr;
-        QString containerName;
-        GetReferenceToMaster(i, reference, containerName);
-        if (reference)
-            reference->SetOldReferencedObject(nullptr);
-    }
+    ForEachReferenceToMaster(
+        [](TZBVorantReference *reference, const QString &) { reference->SetOldReferencedObject(nullptr); });
 }
 
 void TZBVorantObject::UpdateMasterReferences(bool removing)
 {
-    const int count = ReferenceToMasterCount();
-    for (int i = 0; i < count; ++i) {
-        TZBVorantReference *reference = nullptr;
-        QString containerName;
-        GetReferenceToMaster(i, reference, containerName);
-        if (!reference)
-            continue;
+    ForEachReferenceToMaster([&](TZBVorantReference *reference, const QString &containerName) {
         const QString newId = reference->ObjectId();
         TVorantObject *old = reference->OldReferencedObject();
         const QString oldId = old ? old->Id() : QString();
@@ -193,7 +192,7 @@ void TZBVorantObject::UpdateMasterReferences(bool removing)
             if (!newId.isEmpty())
                 UpdateMaster(reference, current, newId, containerName, true);
         }
-    }
+    });
 }
 
 void TZBVorantObject::UpdateMaster(TZBVorantReference *reference, TVorantObject *master, const QString &masterId,
