@@ -82,7 +82,7 @@ TEST_F(ZBVorantMessagesTest, EnglishRegistrationLeavesExactlyTheUnitsKeys)
         EXPECT_TRUE(keys.contains(QLatin1String(message.Key))) << message.Key;
 }
 
-TEST_F(ZBVorantMessagesTest, AFailingMessageStillClosesTheBracket)
+TEST_F(ZBVorantMessagesTest, AFailingRegistrationLeavesNoBracketOpen)
 {
     SetupMultiLanguage(Repository(), mlEnglish, true);
     Folder.Write(QStringLiteral("TrxRepository/ENG/Units/ZBVorantMessages.xml"),

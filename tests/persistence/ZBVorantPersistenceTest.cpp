@@ -108,6 +108,30 @@ TEST_F(ZBVorantTest, TextsOfTheBaseClass)
     EXPECT_EQ(action.property("GroupIndex").toInt(), 3);
 }
 
+TEST_F(ZBVorantTest, RetrievedObjectsAreCapturedOnlyWhileAsked)
+{
+    StoredMaster(QStringLiteral("M1"), {});
+    StoredMaster(QStringLiteral("M2"), {});
+    TXMLFilesAccessor accessor;
+    accessor.SetRootFolder(Root());
+    TVorantXMLConnector fresh;
+    fresh.SetConnection(&accessor);
+    SetZBRetrieveCapture(true);
+    VorantRetrieve<THVTestMaster>(QStringLiteral("M1"), false, false, &fresh);
+    SetZBRetrieveCapture(false);
+    VorantRetrieve<THVTestMaster>(QStringLiteral("M2"), false, false, &fresh);
+    ASSERT_EQ(ZBCapturedObjects().size(), 1u);
+    EXPECT_EQ(ZBCapturedObjects()[0]->Id(), QStringLiteral("M1"));
+    EXPECT_EQ(ZBCapturedObjects()[0]->RefCount(), 1);
+    ZBCapturedObjects().clear();
+
+    QString description;
+    TZBVorantObject::GetObjectDescription(&fresh, &THVTestMaster::staticMetaObject, QStringLiteral("M2"), description);
+    EXPECT_EQ(description, QStringLiteral("Master M2"));
+    TZBVorantObject::GetObjectDescription(&fresh, &THVTestMaster::staticMetaObject, QStringLiteral("M9"), description);
+    EXPECT_EQ(description, QString());
+}
+
 // ---------------------------------------------------------------------------------------
 // Class names and lookups
 
