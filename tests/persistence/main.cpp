@@ -3,6 +3,7 @@
 #include "StreamFixtures.h"
 #include "TestSupport.h"
 #include "VorantPersistence.h"
+#include "ZBVorantFixtures.h"
 
 int main(int argc, char **argv)
 {
@@ -13,6 +14,11 @@ int main(int argc, char **argv)
             RegisterStreamFixtures();
             RegisterModelFixtures();
             RegisterPartFixtures();
+            ZBVorantPersistenceInitialize();
+            RegisterZBVorantFixtures();
         },
-        [] { VorantPersistenceFinalize(); });
+        [] {
+            ZBVorantPersistenceFinalize();
+            VorantPersistenceFinalize();
+        });
 }

@@ -1,0 +1,577 @@
+#include "ZBVorantAttributes.h"
+
+#include "ZBVorantMessages.h"
+#include "ZBVorantPersistence.h"
+
+#include "DateText.h"
+#include "Format.h"
+#include "StringList.h"
+#include "SysUtils.h"
+#include "VorantPersistence.h"
+#include "ZBStrUtils.h"
+
+#include <QPointer>
+
+namespace {
+
+const QString LineBreak = QStringLiteral("\r\n");
+
+TZBTranslateFunction &TranslateFunctionSlot()
+{
+    static TZBTranslateFunction function;
+    return function;
+}
+
+bool IsTimeMask(const QString &mask)
+{
+    return mask == QLatin1String("!99:99:99;1; ") || mask == QLatin1String("!99:99;1; ");
+}
+
+// The text after the current one, on a line of its own when the current one is not empty.
+QString AppendedLine(const QString &current, const QString &text)
+{
+    return current.isEmpty() ? text : current + LineBreak + text;
+}
+
+TZBVorantObject *ProgramOwner(TVorantAttribute *attribute)
+{
+    return qobject_cast<TZBVorantObject *>(attribute->Owner());
+}
+
+} // namespace
+
+void SetZBVorantTranslateFunction(TZBTranslateFunction function)
+{
+    TranslateFunctionSlot() = std::move(function);
+}
+
+const TZBTranslateFunction &ZBVorantTranslateFunction()
+{
+    return TranslateFunctionSlot();
+}
+
+// ---------------------------------------------------------------------------------------
+// TZBVorantSettings
+
+void TZBVorantSettings::CheckValid(TStrings *errorList, const QString &attributeDescription)
+{
+    if (Required() && isNull())
+        AddError(errorList, Format(ZBVorantMessages::ERR_FIELD_REQUIRED(), {DescriptionOf(attributeDescription)}));
+}
+
+void TZBVorantSettings::AssignSettings(const TZBVorantSettings &source)
+{
+    m_required = source.m_required;
+    m_position = source.m_position;
+    m_displaySize = source.m_displaySize;
+    SetVisible(source.m_visible);
+    SetReadOnly(source.m_readOnly);
+}
+
+QString TZBVorantSettings::DescriptionOf(const QString &attributeDescription)
+{
+    return attributeDescription.isEmpty() ? SettingsAttribute()->Name() : attributeDescription;
+}
+
+void TZBVorantSettings::AddError(TStrings *errorList, const QString &line)
+{
+    errorList->AddObject(line, SettingsAttribute()->Owner());
+}
+
+// ---------------------------------------------------------------------------------------
+// TZBVorantMultiLanguage
+
+TZBVorantMultiLanguage::TZBVorantMultiLanguage() = default;
+
+void TZBVorantMultiLanguage::SetShowTrx(bool value)
+{
+    if (!m_isTranslation || !m_owner) {
+        m_showTrx = false;
+        return;
+    }
+    m_showTrx = value && IsDataLanguageCodeEnabled(SettingsAttribute()->Name().left(3));
+    SetVisible(m_showTrx && m_owner->Visible());
+}
+
+bool TZBVorantMultiLanguage::Visible() const
+{
+    return m_isTranslation && !m_showTrx ? false : TZBVorantSettings::Visible();
+}
+
+void TZBVorantMultiLanguage::SetVisible(bool value)
+{
+    TZBVorantSettings::SetVisible(value);
+    if (m_isMultiLanguage)
+        for (TAppLanguage language : LinkedLanguages())
+            Link(language)->SetVisible(value);
+}
+
+void TZBVorantMultiLanguage::SetReadOnly(bool value)
+{
+    TZBVorantSettings::SetReadOnly(value);
+    if (m_isMultiLanguage)
+        for (TAppLanguage language : LinkedLanguages())
+            Link(language)->SetReadOnly(value);
+}
+
+bool TZBVorantMultiLanguage::isNull()
+{
+    if (!m_isMultiLanguage)
+        return TrxText().isEmpty();
+    for (TAppLanguage language : LinkedLanguages())
+        if (!Link(language)->TrxText().isEmpty())
+            return false;
+    return true;
+}
+
+bool TZBVorantMultiLanguage::ShowTrxAttributes(bool show)
+{
+    bool result = false;
+    for (TAppLanguage language : LinkedLanguages()) {
+        if (language == VOAppLanguage())
+            continue;
+        Link(language)->SetShowTrx(show);
+        result = true;
+    }
+    return result;
+}
+
+bool TZBVorantMultiLanguage::AutoTrxAttributes(bool forceTranslation)
+{
+    const TZBTranslateFunction &translate = ZBVorantTranslateFunction();
+    if (!translate)
+        return false;
+    bool result = false;
+    for (TAppLanguage language : LinkedLanguages()) {
+        if (language == BaseLanguage())
+            continue;
+        TZBVorantMultiLanguage *translation = Link(language);
+        if (TrxText().isEmpty() || (!forceTranslation && !translation->TrxText().isEmpty()))
+            continue;
+        QString translated;
+        translate(TrxText(), BaseLanguage(), language, translated);
+        result = !translated.isEmpty();
+        if (result)
+            translation->SetTrxText(translated);
+    }
+    return result;
+}
+
+QString TZBVorantMultiLanguage::CasedText(const QString &value) const
+{
+    switch (m_charCase) {
+    case ccUpperCase:
+        return AnsiUpperCase(value);
+    case ccLowerCase:
+        return AnsiLowerCase(value);
+    default:
+        return value;
+    }
+}
+
+std::vector<TAppLanguage> TZBVorantMultiLanguage::LinkedLanguages(const TZBVorantMultiLanguage *other) const
+{
+    std::vector<TAppLanguage> languages;
+    for (int i = 0; i < AppLanguageCount; ++i) {
+        const auto language = TAppLanguage(i);
+        if (Link(language) && (!other || other->Link(language)) && IsDataLanguageEnabled(language))
+            languages.push_back(language);
+    }
+    return languages;
+}
+
+void TZBVorantMultiLanguage::AssignTextSettings(const TZBVorantMultiLanguage &source, bool withLanguageFlags)
+{
+    AssignSettings(source);
+    m_charCase = source.m_charCase;
+    if (withLanguageFlags) {
+        m_isMultiLanguage = source.m_isMultiLanguage;
+        m_isTranslation = source.m_isTranslation;
+        m_showTrx = source.m_showTrx;
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// TZBVorantString
+
+TZBVorantString::TZBVorantString(const TInstanceArg &arg) : TVorantString(arg) {}
+
+void TZBVorantString::SetValue(const QString &value)
+{
+    QString text = CasedText(value);
+    // A Size of 0 means no limit: cutting to it would empty every text.
+    if (Metadata() && Metadata()->Size() > 0 && text.size() > Metadata()->Size())
+        text.truncate(Metadata()->Size());
+    TVorantString::SetValue(text);
+}
+
+void TZBVorantString::Assign(const TPersistent *source)
+{
+    TVorantString::Assign(source);
+    if (const auto *other = qobject_cast<const TZBVorantString *>(source)) {
+        AssignTextSettings(*other, false);
+        m_defaultValue = other->m_defaultValue;
+    }
+}
+
+void TZBVorantString::AssignMultiLanguage(TZBVorantString *source, const TAssignTranslationStringAttributes &onAssign,
+                                          const QString &prefix, const QString &postFix, bool append)
+{
+    const TAssigning assigning(*this);
+    const QString text = prefix + source->Value() + postFix;
+    SetValue(append ? Value() + text : text);
+    if (!IsMultiLanguage() || !source->IsMultiLanguage())
+        return;
+    for (TAppLanguage language : LinkedLanguages(source)) {
+        TZBVorantString *from = source->MultiLangTrxAttributes(language);
+        TZBVorantString *to = MultiLangTrxAttributes(language);
+        if (onAssign) {
+            onAssign(language, from, to);
+            continue;
+        }
+        const QString translation = prefix + from->Value() + postFix;
+        to->SetValue(append ? to->Value() + translation : translation);
+    }
+}
+
+void TZBVorantString::AssignMultiLanguageValue(const QString &value, const TAssignTranslationStringValue &onAssign,
+                                               bool append)
+{
+    if (!IsMultiLanguage()) {
+        SetValue(value);
+        return;
+    }
+    for (TAppLanguage language : LinkedLanguages()) {
+        TZBVorantString *to = MultiLangTrxAttributes(language);
+        if (onAssign) {
+            onAssign(value, language, to);
+            continue;
+        }
+        to->SetValue(append ? to->Value() + value : value);
+        if (language == BaseLanguage())
+            SetValue(value);
+    }
+    if (Value().isEmpty())
+        SetValue(value);
+}
+
+void TZBVorantString::SmartConcantMultiLanguage(const QList<TZBVorantString *> &array, const QString &delimiter,
+                                                const QString &prefix, const QString &postFix)
+{
+    for (TZBVorantString *element : array) {
+        for (TAppLanguage language : LinkedLanguages(element)) {
+            TZBVorantString *to = MultiLangTrxAttributes(language);
+            const QString added = prefix + element->MultiLangTrxAttributes(language)->Value() + postFix;
+            to->SetValue(JoinNonEmpty({to->Value(), added}, delimiter));
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// TZBVorantMemo
+
+TZBVorantMemo::TZBVorantMemo(const TInstanceArg &arg) : TVorantMemo(arg) {}
+
+void TZBVorantMemo::SetValue(const QString &value)
+{
+    TVorantMemo::SetValue(CasedText(value));
+}
+
+void TZBVorantMemo::Assign(const TPersistent *source)
+{
+    TVorantMemo::Assign(source);
+    if (const auto *other = qobject_cast<const TZBVorantMemo *>(source))
+        AssignTextSettings(*other, true);
+}
+
+void TZBVorantMemo::AssignMultiLanguage(TZBVorantMemo *source, const TAssignTranslationMemoAttributes &onAssign,
+                                        const QString &prefix, const QString &postFix, bool append)
+{
+    const TAssigning assigning(*this);
+    const QString text = prefix + source->Value() + postFix;
+    SetValue(append ? AppendedLine(Value(), text) : text);
+    if (!IsMultiLanguage() || !source->IsMultiLanguage())
+        return;
+    for (TAppLanguage language : LinkedLanguages(source)) {
+        TZBVorantMemo *from = source->MultiLangTrxAttributes(language);
+        TZBVorantMemo *to = MultiLangTrxAttributes(language);
+        if (onAssign) {
+            onAssign(language, from, to);
+            continue;
+        }
+        const QString translation = prefix + from->Value() + postFix;
+        to->SetValue(append ? AppendedLine(to->Value(), translation) : translation);
+    }
+}
+
+void TZBVorantMemo::AssignMultiLanguageString(TZBVorantString *source,
+                                              const TAssignTranslationStringToMemoAttributes &onAssign,
+                                              const QString &prefix, const QString &postFix, bool append)
+{
+    SetValue(prefix + source->Value() + postFix);
+    if (!IsMultiLanguage() || !source->IsMultiLanguage())
+        return;
+    for (int i = 0; i < AppLanguageCount; ++i) {
+        const auto language = TAppLanguage(i);
+        TZBVorantString *from = source->MultiLangTrxAttributes(language);
+        TZBVorantMemo *to = MultiLangTrxAttributes(language);
+        if (!from || !to || !IsDataLanguageEnabled(language))
+            continue;
+        if (onAssign) {
+            onAssign(language, from, to);
+            continue;
+        }
+        const QString translation = prefix + from->Value() + postFix;
+        to->SetValue(append ? AppendedLine(to->Value(), translation) : translation);
+    }
+}
+
+void TZBVorantMemo::AssignMultiLanguageValue(const QString &value, const TAssignTranslationMemoValue &onAssign,
+                                             bool append)
+{
+    if (!IsMultiLanguage()) {
+        SetValue(value);
+        return;
+    }
+    for (TAppLanguage language : LinkedLanguages()) {
+        TZBVorantMemo *to = MultiLangTrxAttributes(language);
+        if (onAssign)
+            onAssign(value, language, to);
+        else
+            to->SetValue(append ? AppendedLine(to->Value(), value) : value);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Numbers and dates
+
+TZBVorantInteger::TZBVorantInteger(const TInstanceArg &arg) : TVorantInteger(arg) {}
+
+void TZBVorantInteger::CheckValid(TStrings *errorList, const QString &attributeDescription)
+{
+    TZBVorantSettings::CheckValid(errorList, attributeDescription);
+    if (IsOutOfRange(Value()))
+        AddError(errorList, Format(ZBVorantMessages::ERR_INTEGER_MIN_MAX(),
+                                   {DescriptionOf(attributeDescription), MinValue(), MaxValue()}));
+}
+
+void TZBVorantInteger::Assign(const TPersistent *source)
+{
+    TVorantInteger::Assign(source);
+    if (const auto *other = qobject_cast<const TZBVorantInteger *>(source))
+        AssignRange(*other);
+}
+
+TZBVorantFloat::TZBVorantFloat(const TInstanceArg &arg) : TVorantFloat(arg) {}
+
+void TZBVorantFloat::CheckValid(TStrings *errorList, const QString &attributeDescription)
+{
+    TZBVorantSettings::CheckValid(errorList, attributeDescription);
+    if (IsOutOfRange(Value()))
+        AddError(errorList, Format(ZBVorantMessages::ERR_FLOAT_MIN_MAX(),
+                                   {DescriptionOf(attributeDescription), MinValue(), MaxValue()}));
+}
+
+void TZBVorantFloat::Assign(const TPersistent *source)
+{
+    TVorantFloat::Assign(source);
+    if (const auto *other = qobject_cast<const TZBVorantFloat *>(source))
+        AssignRange(*other);
+}
+
+TZBVorantBoolean::TZBVorantBoolean(const TInstanceArg &arg) : TVorantBoolean(arg) {}
+
+void TZBVorantBoolean::Assign(const TPersistent *source)
+{
+    TVorantBoolean::Assign(source);
+    if (const auto *other = qobject_cast<const TZBVorantBoolean *>(source)) {
+        AssignSettings(*other);
+        m_defaultValue = other->m_defaultValue;
+    }
+}
+
+TZBVorantDateTime::TZBVorantDateTime(const TInstanceArg &arg) : TVorantDateTime(arg) {}
+
+bool TZBVorantDateTime::isNull()
+{
+    if (Metadata() && IsTimeMask(Metadata()->EditMask()))
+        return Value() == 0 && !Required();
+    return Value() == 0;
+}
+
+void TZBVorantDateTime::CheckValid(TStrings *errorList, const QString &attributeDescription)
+{
+    TZBVorantSettings::CheckValid(errorList, attributeDescription);
+    if (IsOutOfRange(Value()))
+        AddError(errorList, Format(ZBVorantMessages::ERR_DATE_MIN_MAX(),
+                                   {DescriptionOf(attributeDescription), DateToStr(MinValue()),
+                                    DateToStr(MaxValue())}));
+}
+
+void TZBVorantDateTime::Assign(const TPersistent *source)
+{
+    TVorantDateTime::Assign(source);
+    if (const auto *other = qobject_cast<const TZBVorantDateTime *>(source))
+        AssignRange(*other);
+}
+
+// ---------------------------------------------------------------------------------------
+// Blobs and references
+
+TZBVorantBlob::TZBVorantBlob(const TInstanceArg &arg) : TVorantBlob(arg) {}
+
+void TZBVorantBlob::Assign(const TPersistent *source)
+{
+    TVorantBlob::Assign(source);
+    if (const auto *other = qobject_cast<const TZBVorantBlob *>(source))
+        AssignSettings(*other);
+}
+
+TZBVorantReference::TZBVorantReference(const TInstanceArg &arg) : TVorantReference(arg) {}
+
+void TZBVorantReference::SetOldReferencedObject(TVorantObject *value)
+{
+    if (value != m_oldReferencedObject.Get())
+        m_oldReferencedObject = TVorantRef<TVorantObject>(value);
+}
+
+void TZBVorantReference::Assign(const TPersistent *source)
+{
+    TVorantReference::Assign(source);
+    if (const auto *other = qobject_cast<const TZBVorantReference *>(source))
+        AssignSettings(*other);
+}
+
+// ---------------------------------------------------------------------------------------
+// TZBVorantReferences
+
+TZBVorantReferences::TZBVorantReferences(const TInstanceArg &arg) : TVorantReferences(arg) {}
+
+void TZBVorantReferences::Assign(const TPersistent *source)
+{
+    TVorantReferences::Assign(source);
+    if (const auto *other = qobject_cast<const TZBVorantReferences *>(source))
+        AssignSettings(*other);
+    if (Count() > 0 && OwnsDetails()) {
+        // The copied items are the source's details: emptying the copy must not mark
+        // them for disposal, or storing the copy would dispose the source's details.
+        m_clearingCopy = true;
+        try {
+            Clear();
+        } catch (...) {
+            m_clearingCopy = false;
+            throw;
+        }
+        m_clearingCopy = false;
+    }
+}
+
+bool TZBVorantReferences::OwnsDetails()
+{
+    TZBVorantObject *owner = ProgramOwner(this);
+    if (!owner)
+        return false;
+    const int count = owner->DetailReferencesCount();
+    for (int i = 0; i < count; ++i) {
+        TZBVorantReferences *references = nullptr;
+        QString masterAttribName;
+        owner->GetDetailReference(i, references, masterAttribName);
+        if (references == this)
+            return true;
+    }
+    return false;
+}
+
+int TZBVorantReferences::CountDetailsInMemory(TVorantObject *masterObject, const QString &masterAttribName)
+{
+    int count = 0;
+    for (int i = 0; i < Count(); ++i) {
+        TVorantObject *item = GetInstance(i);
+        if (!item)
+            continue;
+        const TVorantDisabledChanges disabled(item);
+        const auto *reference = qobject_cast<TVorantReference *>(item->FindAttribute(masterAttribName));
+        if (reference && reference->ObjectReference()->Instance() == masterObject)
+            ++count;
+    }
+    return count;
+}
+
+void TZBVorantReferences::ReleaseDetailsInMemory(TVorantObject *masterObject, const QString &masterAttribName)
+{
+    const QPointer<TVorantObject> master(masterObject);
+    for (int i = 0; i < Count() && master; ++i) {
+        TVorantObject *item = GetInstance(i);
+        if (!item)
+            continue;
+        const TVorantDisabledChanges disabled(item);
+        auto *reference = qobject_cast<TVorantReference *>(item->AttributeByName(masterAttribName));
+        if (!reference || reference->ObjectReference()->Instance() != masterObject)
+            continue;
+        masterObject->AddRef();
+        try {
+            reference->SetValue(nullptr);
+        } catch (...) {
+            masterObject->Free();
+            throw;
+        }
+        masterObject->Free();
+    }
+}
+
+void TZBVorantReferences::StoreReferences(TVorantConflictAction conflictAction)
+{
+    for (int i = 0; i < Count(); ++i)
+        if (TVorantObject *item = Items(i))
+            item->Store(conflictAction);
+}
+
+void TZBVorantReferences::InternalClear()
+{
+    TZBVorantObject *owner = ProgramOwner(this);
+    if (!m_clearingCopy && owner && Count() > 0 && OwnsDetails())
+        for (int i = Count() - 1; i >= 0; --i)
+            if (auto *detail = qobject_cast<TZBVorantObject *>(Items(i)))
+                owner->AddDetailToDispose(detail);
+    TVorantReferences::InternalClear();
+}
+
+void TZBVorantReferences::InternalMove(int curIndex, int newIndex)
+{
+    TVorantReferences::InternalMove(curIndex, newIndex);
+    if (TZBVorantObject *owner = ProgramOwner(this))
+        owner->DetailMoved(this, curIndex, newIndex);
+}
+
+// ---------------------------------------------------------------------------------------
+// TZBVorantParts
+
+TZBVorantParts::TZBVorantParts(const TInstanceArg &arg) : TVorantParts(arg) {}
+
+void TZBVorantParts::Assign(const TPersistent *source)
+{
+    TVorantParts::Assign(source);
+    if (const auto *other = qobject_cast<const TZBVorantParts *>(source))
+        AssignSettings(*other);
+}
+
+void TZBVorantParts::InternalMove(int curIndex, int newIndex)
+{
+    TVorantParts::InternalMove(curIndex, newIndex);
+    if (TZBVorantObject *owner = ProgramOwner(this))
+        owner->DetailMoved(this, curIndex, newIndex);
+}
+
+void ZBVorantRegisterAttributeClasses()
+{
+    RegisterClass<TZBVorantString>();
+    RegisterClass<TZBVorantInteger>();
+    RegisterClass<TZBVorantFloat>();
+    RegisterClass<TZBVorantBoolean>();
+    RegisterClass<TZBVorantDateTime>();
+    RegisterClass<TZBVorantMemo>();
+    RegisterClass<TZBVorantReference>();
+    RegisterClass<TZBVorantReferences>();
+    RegisterClass<TZBVorantBlob>();
+    RegisterClass<TZBVorantParts>();
+}

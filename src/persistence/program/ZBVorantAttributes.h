@@ -1,0 +1,483 @@
+#pragma once
+
+// The attribute classes of the program's model classes. Each derives from one kind of the
+// framework and adds what the forms and the validation need: whether a value is required,
+// a display position and width, visibility and read-only state, typed default and range
+// settings, letter case, and, for strings and memos, one value per data language held in
+// linked translation attributes.
+//
+// Only Required, the ranges, CharCase, Visible, ReadOnly and ShowTrx change what the
+// classes do; Position, DisplaySize, DisplayFormat and the typed DefaultValue settings are
+// kept for the forms and the generators (an attribute's initial value still comes from its
+// metadata).
+//
+// Validation never raises: CheckValid adds one line per fault to an error list, each line
+// carrying the attribute's owner as its object; the model class raises them together.
+
+#include "VorantBlobAttributes.h"
+#include "VorantContainers.h"
+#include "VorantElements.h"
+#include "VorantRef.h"
+#include "VorantSimpleAttributes.h"
+
+#include "ZBClasses.h"
+#include "ZBMultiLanguage.h"
+
+#include <QString>
+
+#include <array>
+#include <functional>
+
+class TStrings;
+class TZBVorantMemo;
+class TZBVorantString;
+
+// The settings every program attribute has, and its required test.
+class TZBVorantSettings
+{
+public:
+    virtual ~TZBVorantSettings() = default;
+
+    bool Required() const { return m_required; }
+    void SetRequired(bool value) { m_required = value; }
+    int Position() const { return m_position; }
+    void SetPosition(int value) { m_position = value; }
+    int DisplaySize() const { return m_displaySize; }
+    void SetDisplaySize(int value) { m_displaySize = value; }
+    virtual bool Visible() const { return m_visible; }
+    virtual void SetVisible(bool value) { m_visible = value; }
+    bool ReadOnly() const { return m_readOnly; }
+    virtual void SetReadOnly(bool value) { m_readOnly = value; }
+
+    // Whether the value counts as empty for the required test.
+    virtual bool isNull() = 0;
+    // Adds a line per fault to the list; the description is the attribute's name when empty.
+    virtual void CheckValid(TStrings *errorList, const QString &attributeDescription);
+
+protected:
+    // The attribute these settings belong to.
+    virtual TVorantAttribute *SettingsAttribute() = 0;
+    // Required, Position, DisplaySize, then Visible and ReadOnly through their writes.
+    void AssignSettings(const TZBVorantSettings &source);
+    QString DescriptionOf(const QString &attributeDescription);
+    // Appends the line with the owner object as its object.
+    void AddError(TStrings *errorList, const QString &line);
+
+private:
+    bool m_required = false;
+    int m_position = 0;
+    int m_displaySize = 0;
+    bool m_visible = true;
+    bool m_readOnly = false;
+};
+
+#define ZB_VORANT_SETTINGS_PROPERTIES                                                   \
+    Q_PROPERTY(bool Required READ Required WRITE SetRequired)                           \
+    Q_PROPERTY(int Position READ Position WRITE SetPosition)                            \
+    Q_PROPERTY(int DisplaySize READ DisplaySize WRITE SetDisplaySize)                   \
+    Q_PROPERTY(bool Visible READ Visible WRITE SetVisible)                              \
+    Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
+
+// The translation function of AutoTrxAttributes: the text, its language and the wanted
+// language; answers whether it translated. Unset unless the program sets one.
+using TZBTranslateFunction =
+    std::function<bool(const QString &text, TAppLanguage source, TAppLanguage target, QString &translated)>;
+void SetZBVorantTranslateFunction(TZBTranslateFunction function);
+const TZBTranslateFunction &ZBVorantTranslateFunction();
+
+// Letter case and the links of a multi-language text: a main attribute (IsMultiLanguage)
+// holds one translation attribute per language; each translation (IsTranslation) has a
+// name beginning with its language's three-letter code and points back at the main one.
+// Only the languages the translation engine reports as enabled data languages take part.
+class TZBVorantMultiLanguage : public TZBVorantSettings
+{
+public:
+    TZBCharCase CharCase() const { return m_charCase; }
+    void SetCharCase(TZBCharCase value) { m_charCase = value; }
+    bool IsMultiLanguage() const { return m_isMultiLanguage; }
+    void SetIsMultiLanguage(bool value) { m_isMultiLanguage = value; }
+    bool IsTranslation() const { return m_isTranslation; }
+    void SetIsTranslation(bool value) { m_isTranslation = value; }
+    bool ShowTrx() const { return m_showTrx; }
+    // Only a linked translation of an enabled data language can be shown; its visibility
+    // then follows ShowTrx and the main attribute's.
+    void SetShowTrx(bool value);
+    bool AssigningMultiLanguage() const { return m_assigningMultiLanguage; }
+
+    // False for a translation whose ShowTrx is off.
+    bool Visible() const override;
+    // A main attribute passes both on to its translations.
+    void SetVisible(bool value) override;
+    void SetReadOnly(bool value) override;
+
+    // Not multi-language: the text is empty. Multi-language: every linked translation of
+    // an enabled data language is empty.
+    bool isNull() override;
+
+    // Shows or hides each linked translation of an enabled data language but the
+    // interface language of the data; whether any was set.
+    bool ShowTrxAttributes(bool show);
+    // Fills the translations of the enabled data languages but the base language through
+    // the translation function; whether the last call gave a text (False without one).
+    bool AutoTrxAttributes(bool forceTranslation);
+
+protected:
+    TZBVorantMultiLanguage();
+
+    virtual QString TrxText() const = 0;
+    virtual void SetTrxText(const QString &value) = 0;
+    // The text as written under CharCase.
+    QString CasedText(const QString &value) const;
+
+    TZBVorantMultiLanguage *OwnerLink() const { return m_owner; }
+    void SetOwnerLink(TZBVorantMultiLanguage *owner) { m_owner = owner; }
+    TZBVorantMultiLanguage *Link(TAppLanguage language) const { return m_links[std::size_t(language)]; }
+    void SetLink(TAppLanguage language, TZBVorantMultiLanguage *link) { m_links[std::size_t(language)] = link; }
+    // The languages, in order, that are enabled data languages and have a link here (and,
+    // with other, there too).
+    std::vector<TAppLanguage> LinkedLanguages(const TZBVorantMultiLanguage *other = nullptr) const;
+    // Settings copied by Assign besides the common ones.
+    void AssignTextSettings(const TZBVorantMultiLanguage &source, bool withLanguageFlags);
+
+    // Sets the flag for the life of the guard.
+    class TAssigning
+    {
+    public:
+        explicit TAssigning(TZBVorantMultiLanguage &owner) : m_owner(owner) { m_owner.m_assigningMultiLanguage = true; }
+        ~TAssigning() { m_owner.m_assigningMultiLanguage = false; }
+        TAssigning(const TAssigning &) = delete;
+        TAssigning &operator=(const TAssigning &) = delete;
+
+    private:
+        TZBVorantMultiLanguage &m_owner;
+    };
+
+private:
+    TZBCharCase m_charCase = ccNormal;
+    bool m_isMultiLanguage = false;
+    bool m_isTranslation = false;
+    bool m_showTrx = false;
+    bool m_assigningMultiLanguage = false;
+    TZBVorantMultiLanguage *m_owner = nullptr;
+    std::array<TZBVorantMultiLanguage *, AppLanguageCount> m_links{};
+};
+
+// Callbacks that replace the built-in text composition of a translation.
+using TAssignTranslationStringAttributes =
+    std::function<void(TAppLanguage language, TZBVorantString *source, TZBVorantString *dest)>;
+using TAssignTranslationStringValue =
+    std::function<void(const QString &value, TAppLanguage language, TZBVorantString *dest)>;
+using TAssignTranslationMemoAttributes =
+    std::function<void(TAppLanguage language, TZBVorantMemo *source, TZBVorantMemo *dest)>;
+using TAssignTranslationMemoValue =
+    std::function<void(const QString &value, TAppLanguage language, TZBVorantMemo *dest)>;
+using TAssignTranslationStringToMemoAttributes =
+    std::function<void(TAppLanguage language, TZBVorantString *source, TZBVorantMemo *dest)>;
+
+class TZBVorantString : public TVorantString, public TZBVorantMultiLanguage
+{
+    Q_OBJECT
+    ZB_VORANT_SETTINGS_PROPERTIES
+    Q_PROPERTY(QString DefaultValue READ DefaultValue WRITE SetDefaultValue)
+    Q_PROPERTY(ZBClassesTypes::TZBCharCase CharCase READ CharCase WRITE SetCharCase)
+    Q_PROPERTY(bool IsMultiLanguage READ IsMultiLanguage WRITE SetIsMultiLanguage)
+    Q_PROPERTY(bool IsTranslation READ IsTranslation WRITE SetIsTranslation)
+    Q_PROPERTY(bool ShowTrx READ ShowTrx WRITE SetShowTrx)
+
+public:
+    Q_INVOKABLE explicit TZBVorantString(const TInstanceArg &arg = {});
+
+    QString DefaultValue() const { return m_defaultValue; }
+    void SetDefaultValue(const QString &value) { m_defaultValue = value; }
+
+    TZBVorantString *OwnerMultiLangAttr() const { return static_cast<TZBVorantString *>(OwnerLink()); }
+    void SetOwnerMultiLangAttr(TZBVorantString *value) { SetOwnerLink(value); }
+    TZBVorantString *MultiLangTrxAttributes(TAppLanguage language) const
+    {
+        return static_cast<TZBVorantString *>(Link(language));
+    }
+    void SetMultiLangTrxAttributes(TAppLanguage language, TZBVorantString *value) { SetLink(language, value); }
+
+    // Letter case, then the text cut to the metadata's Size when that is above 0.
+    void SetValue(const QString &value) override;
+    void Assign(const TPersistent *source) override;
+
+    void AssignMultiLanguage(TZBVorantString *source, const TAssignTranslationStringAttributes &onAssign = {},
+                             const QString &prefix = QString(), const QString &postFix = QString(),
+                             bool append = false);
+    void AssignMultiLanguageValue(const QString &value, const TAssignTranslationStringValue &onAssign = {},
+                                  bool append = false);
+    // Each translation becomes its non-empty text and the element's, joined by the delimiter.
+    void SmartConcantMultiLanguage(const QList<TZBVorantString *> &array, const QString &delimiter,
+                                   const QString &prefix = QString(), const QString &postFix = QString());
+
+protected:
+    TVorantAttribute *SettingsAttribute() override { return this; }
+    QString TrxText() const override { return Value(); }
+    void SetTrxText(const QString &value) override { SetValue(value); }
+
+private:
+    QString m_defaultValue;
+};
+
+class TZBVorantMemo : public TVorantMemo, public TZBVorantMultiLanguage
+{
+    Q_OBJECT
+    ZB_VORANT_SETTINGS_PROPERTIES
+    Q_PROPERTY(ZBClassesTypes::TZBCharCase CharCase READ CharCase WRITE SetCharCase)
+    Q_PROPERTY(bool IsMultiLanguage READ IsMultiLanguage WRITE SetIsMultiLanguage)
+    Q_PROPERTY(bool IsTranslation READ IsTranslation WRITE SetIsTranslation)
+    Q_PROPERTY(bool ShowTrx READ ShowTrx WRITE SetShowTrx)
+
+public:
+    Q_INVOKABLE explicit TZBVorantMemo(const TInstanceArg &arg = {});
+
+    TZBVorantMemo *OwnerMultiLangAttr() const { return static_cast<TZBVorantMemo *>(OwnerLink()); }
+    void SetOwnerMultiLangAttr(TZBVorantMemo *value) { SetOwnerLink(value); }
+    TZBVorantMemo *MultiLangTrxAttributes(TAppLanguage language) const
+    {
+        return static_cast<TZBVorantMemo *>(Link(language));
+    }
+    void SetMultiLangTrxAttributes(TAppLanguage language, TZBVorantMemo *value) { SetLink(language, value); }
+
+    // Letter case; a memo is never cut.
+    void SetValue(const QString &value) override;
+    void Assign(const TPersistent *source) override;
+
+    void AssignMultiLanguage(TZBVorantMemo *source, const TAssignTranslationMemoAttributes &onAssign = {},
+                             const QString &prefix = QString(), const QString &postFix = QString(),
+                             bool append = false);
+    // From a string: the main text is always replaced; append applies to the translations.
+    void AssignMultiLanguageString(TZBVorantString *source, const TAssignTranslationStringToMemoAttributes &onAssign = {},
+                                   const QString &prefix = QString(), const QString &postFix = QString(),
+                                   bool append = false);
+    void AssignMultiLanguageValue(const QString &value, const TAssignTranslationMemoValue &onAssign = {},
+                                  bool append = false);
+
+protected:
+    TVorantAttribute *SettingsAttribute() override { return this; }
+    QString TrxText() const override { return Value(); }
+    void SetTrxText(const QString &value) override { SetValue(value); }
+};
+
+// The typed bounds and default of the numeric and date kinds. The range is checked only
+// when either bound is not 0.
+template <typename T>
+class TZBVorantRange : public TZBVorantSettings
+{
+public:
+    T MinValue() const { return m_minValue; }
+    void SetMinValue(T value) { m_minValue = value; }
+    T MaxValue() const { return m_maxValue; }
+    void SetMaxValue(T value) { m_maxValue = value; }
+    T DefaultValue() const { return m_defaultValue; }
+    void SetDefaultValue(T value) { m_defaultValue = value; }
+
+protected:
+    bool IsOutOfRange(T value) const
+    {
+        return (m_minValue != 0 || m_maxValue != 0) && (value < m_minValue || value > m_maxValue);
+    }
+    void AssignRange(const TZBVorantRange &source)
+    {
+        AssignSettings(source);
+        m_minValue = source.m_minValue;
+        m_maxValue = source.m_maxValue;
+        m_defaultValue = source.m_defaultValue;
+    }
+
+private:
+    T m_minValue{};
+    T m_maxValue{};
+    T m_defaultValue{};
+};
+
+class TZBVorantInteger : public TVorantInteger, public TZBVorantRange<int>
+{
+    Q_OBJECT
+    ZB_VORANT_SETTINGS_PROPERTIES
+    Q_PROPERTY(int MinValue READ MinValue WRITE SetMinValue)
+    Q_PROPERTY(int MaxValue READ MaxValue WRITE SetMaxValue)
+    Q_PROPERTY(int DefaultValue READ DefaultValue WRITE SetDefaultValue)
+
+public:
+    Q_INVOKABLE explicit TZBVorantInteger(const TInstanceArg &arg = {});
+
+    bool isNull() override { return Value() == 0; }
+    void CheckValid(TStrings *errorList, const QString &attributeDescription) override;
+    void Assign(const TPersistent *source) override;
+
+protected:
+    TVorantAttribute *SettingsAttribute() override { return this; }
+};
+
+class TZBVorantFloat : public TVorantFloat, public TZBVorantRange<double>
+{
+    Q_OBJECT
+    ZB_VORANT_SETTINGS_PROPERTIES
+    Q_PROPERTY(QString DisplayFormat READ DisplayFormat WRITE SetDisplayFormat)
+    Q_PROPERTY(double MinValue READ MinValue WRITE SetMinValue)
+    Q_PROPERTY(double MaxValue READ MaxValue WRITE SetMaxValue)
+    Q_PROPERTY(double DefaultValue READ DefaultValue WRITE SetDefaultValue)
+
+public:
+    Q_INVOKABLE explicit TZBVorantFloat(const TInstanceArg &arg = {});
+
+    QString DisplayFormat() const { return m_displayFormat; }
+    void SetDisplayFormat(const QString &value) { m_displayFormat = value; }
+
+    bool isNull() override { return Value() == 0; }
+    void CheckValid(TStrings *errorList, const QString &attributeDescription) override;
+    void Assign(const TPersistent *source) override;
+
+protected:
+    TVorantAttribute *SettingsAttribute() override { return this; }
+
+private:
+    QString m_displayFormat;
+};
+
+class TZBVorantBoolean : public TVorantBoolean, public TZBVorantSettings
+{
+    Q_OBJECT
+    ZB_VORANT_SETTINGS_PROPERTIES
+    Q_PROPERTY(bool DefaultValue READ DefaultValue WRITE SetDefaultValue)
+
+public:
+    Q_INVOKABLE explicit TZBVorantBoolean(const TInstanceArg &arg = {});
+
+    bool DefaultValue() const { return m_defaultValue; }
+    void SetDefaultValue(bool value) { m_defaultValue = value; }
+
+    // A boolean always has a value.
+    bool isNull() override { return false; }
+    void Assign(const TPersistent *source) override;
+
+protected:
+    TVorantAttribute *SettingsAttribute() override { return this; }
+
+private:
+    bool m_defaultValue = false;
+};
+
+class TZBVorantDateTime : public TVorantDateTime, public TZBVorantRange<TDateTime>
+{
+    Q_OBJECT
+    ZB_VORANT_SETTINGS_PROPERTIES
+    Q_PROPERTY(TDateTime MinValue READ MinValue WRITE SetMinValue)
+    Q_PROPERTY(TDateTime MaxValue READ MaxValue WRITE SetMaxValue)
+    Q_PROPERTY(TDateTime DefaultValue READ DefaultValue WRITE SetDefaultValue)
+
+public:
+    Q_INVOKABLE explicit TZBVorantDateTime(const TInstanceArg &arg = {});
+
+    // 0; a required time (edit mask "!99:99:99;1; " or "!99:99;1; ") accepts midnight.
+    bool isNull() override;
+    void CheckValid(TStrings *errorList, const QString &attributeDescription) override;
+    void Assign(const TPersistent *source) override;
+
+protected:
+    TVorantAttribute *SettingsAttribute() override { return this; }
+};
+
+class TZBVorantBlob : public TVorantBlob, public TZBVorantSettings
+{
+    Q_OBJECT
+    ZB_VORANT_SETTINGS_PROPERTIES
+
+public:
+    Q_INVOKABLE explicit TZBVorantBlob(const TInstanceArg &arg = {});
+
+    bool isNull() override { return Value().isEmpty(); }
+    void Assign(const TPersistent *source) override;
+
+protected:
+    TVorantAttribute *SettingsAttribute() override { return this; }
+};
+
+class TZBVorantReference : public TVorantReference, public TZBVorantSettings
+{
+    Q_OBJECT
+    ZB_VORANT_SETTINGS_PROPERTIES
+    Q_PROPERTY(TVorantObject *OldReferencedObject READ OldReferencedObject WRITE SetOldReferencedObject)
+
+public:
+    Q_INVOKABLE explicit TZBVorantReference(const TInstanceArg &arg = {});
+
+    // The object remembered for the master bookkeeping (the value before an edit), held
+    // with a reference of its own.
+    TVorantObject *OldReferencedObject() const { return m_oldReferencedObject.Get(); }
+    void SetOldReferencedObject(TVorantObject *value);
+
+    // No object is referenced (the value is read, so retrieved).
+    bool isNull() override { return GetValue() == nullptr; }
+    void Assign(const TPersistent *source) override;
+
+protected:
+    TVorantAttribute *SettingsAttribute() override { return this; }
+
+private:
+    TVorantRef<TVorantObject> m_oldReferencedObject;
+};
+
+#define ZB_VORANT_LIST_PROPERTIES                                                       \
+    Q_PROPERTY(bool Required READ Required WRITE SetRequired)                           \
+    Q_PROPERTY(int Position READ Position WRITE SetPosition)                            \
+    Q_PROPERTY(bool Visible READ Visible WRITE SetVisible)                              \
+    Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
+
+// A references list; one that its owner declares as a detail list holds the owner's
+// details, whose attribute named by the owner points back at it.
+class TZBVorantReferences : public TVorantReferences, public TZBVorantSettings
+{
+    Q_OBJECT
+    ZB_VORANT_LIST_PROPERTIES
+
+public:
+    Q_INVOKABLE explicit TZBVorantReferences(const TInstanceArg &arg = {});
+
+    bool isNull() override { return Count() == 0; }
+    // A copy never shares its details: a detail list is emptied after the copy.
+    void Assign(const TPersistent *source) override;
+
+    // The owner is a program model object that declares this list among its detail lists.
+    bool OwnsDetails();
+    // The items in memory whose reference attribute of that name holds the master loaded;
+    // items without such an attribute are skipped.
+    int CountDetailsInMemory(TVorantObject *masterObject, const QString &masterAttribName);
+    // Clears that reference of each item in memory that points at the master, keeping the
+    // master alive meanwhile, so that master and details can be freed. An item without
+    // the attribute raises the attribute-not-found error.
+    void ReleaseDetailsInMemory(TVorantObject *masterObject, const QString &masterAttribName);
+    // Stores every item (retrieved when not loaded).
+    void StoreReferences(TVorantConflictAction conflictAction);
+
+protected:
+    TVorantAttribute *SettingsAttribute() override { return this; }
+    // A detail list hands its items to the owner's details to dispose before clearing.
+    void InternalClear() override;
+    // The owner hears of the move.
+    void InternalMove(int curIndex, int newIndex) override;
+
+private:
+    bool m_clearingCopy = false;
+};
+
+class TZBVorantParts : public TVorantParts, public TZBVorantSettings
+{
+    Q_OBJECT
+    ZB_VORANT_LIST_PROPERTIES
+
+public:
+    Q_INVOKABLE explicit TZBVorantParts(const TInstanceArg &arg = {});
+
+    bool isNull() override { return Count() == 0; }
+    void Assign(const TPersistent *source) override;
+
+protected:
+    TVorantAttribute *SettingsAttribute() override { return this; }
+    void InternalMove(int curIndex, int newIndex) override;
+};
+
+// Registers the ten attribute classes by name (safe to call more than once).
+void ZBVorantRegisterAttributeClasses();

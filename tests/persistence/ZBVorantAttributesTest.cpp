@@ -1,0 +1,244 @@
+// The program attribute classes: required and range checks, letter case and cutting,
+// translations and the settings Assign copies.
+
+#include "ModelFixtures.h"
+#include "ZBVorantAttributes.h"
+#include "ZBVorantPersistence.h"
+
+#include "DateText.h"
+#include "FormatSettings.h"
+#include "StringList.h"
+
+#include <gtest/gtest.h>
+
+#include <QLocale>
+
+namespace {
+
+class ZBVorantAttributesTest : public ::testing::Test
+{
+protected:
+    ZBVorantAttributesTest() { InitializeMultiLanguage(); }
+    ~ZBVorantAttributesTest() override { FinalizeMultiLanguage(); }
+
+    template <typename T>
+    std::unique_ptr<T> Made(const char *name)
+    {
+        auto attribute = std::make_unique<T>();
+        attribute->SetMetadata(Model.Attribute(name));
+        return attribute;
+    }
+
+    // The lines CheckValid adds, joined by "|".
+    static QString Lines(TZBVorantSettings &attribute, const QString &description)
+    {
+        TStringList errors;
+        attribute.CheckValid(&errors, description);
+        QStringList lines;
+        for (int i = 0; i < errors.Count(); ++i)
+            lines << errors.Strings(i);
+        return lines.join(QLatin1Char('|'));
+    }
+
+    TModelClassScope Model{"TZBAttributeHolder",
+                           {{"Qty", atInteger},
+                            {"Peso", atFloat},
+                            {"Flag", atBoolean},
+                            {"Hour", atDateTime, "", false, "!99:99;1; "},
+                            {"Born", atDateTime},
+                            {"Code", atString},
+                            {"Note", atMemo},
+                            {"Items", atParts, "", false, "", false, "TTestPart"}},
+                           peEmbedded};
+};
+
+TEST_F(ZBVorantAttributesTest, RequiredAndRangeChecksAddOneLinePerFault)
+{
+    Model.Attribute("Code")->SetSize(5);
+    auto qty = Made<TZBVorantInteger>("Qty");
+    qty->SetRequired(true);
+    qty->SetMinValue(1);
+    qty->SetMaxValue(10);
+    EXPECT_EQ(Lines(*qty, QStringLiteral("Qty")),
+              QStringLiteral("Il campo \"Qty\" è obbligatorio!|Il campo \"Qty\" eccede i limiti! Valore minimo: 1; "
+                             "Valore massimo: 10"));
+    SetCurrentLanguage(mlEnglish);
+    EXPECT_EQ(Lines(*qty, QString()),
+              QStringLiteral("Field \"Qty\" is required!|Field \"Qty\" exceed limits! Min value: 1; Max value: 10"));
+    qty->SetValue(5);
+    EXPECT_EQ(Lines(*qty, QStringLiteral("Qty")), QString());
+}
+
+TEST_F(ZBVorantAttributesTest, FloatBoundsUseTheLocalesNumberForm)
+{
+    const TFormatSettingsScope scope{QLocale::c()};
+    auto peso = Made<TZBVorantFloat>("Peso");
+    peso->SetValue(3);
+    peso->SetMinValue(1.5);
+    peso->SetMaxValue(2.5);
+    EXPECT_EQ(Lines(*peso, QStringLiteral("Peso")),
+              QStringLiteral("Il campo \"Peso\" eccede i limiti! Valore minimo:     1.50; Valore massimo:     2.50"));
+}
+
+TEST_F(ZBVorantAttributesTest, WhatCountsAsEmptyForARequiredValue)
+{
+    auto flag = Made<TZBVorantBoolean>("Flag");
+    flag->SetRequired(true);
+    EXPECT_EQ(Lines(*flag, QString()), QString());
+
+    // A required time accepts midnight; without Required, midnight is empty.
+    auto hour = Made<TZBVorantDateTime>("Hour");
+    hour->SetRequired(true);
+    EXPECT_EQ(Lines(*hour, QString()), QString());
+    hour->SetRequired(false);
+    EXPECT_TRUE(hour->isNull());
+
+    auto born = Made<TZBVorantDateTime>("Born");
+    born->SetRequired(true);
+    EXPECT_EQ(Lines(*born, QString()), QStringLiteral("Il campo \"Born\" è obbligatorio!"));
+
+    auto items = Made<TZBVorantParts>("Items");
+    items->SetRequired(true);
+    EXPECT_EQ(Lines(*items, QStringLiteral("Righe")), QStringLiteral("Il campo \"Righe\" è obbligatorio!"));
+}
+
+TEST_F(ZBVorantAttributesTest, EveryValueFailsAnUpsideDownRange)
+{
+    auto qty = Made<TZBVorantInteger>("Qty");
+    qty->SetMinValue(1);
+    qty->SetMaxValue(0);
+    for (int value : {-1, 0, 1, 2}) {
+        qty->SetValue(value);
+        EXPECT_FALSE(Lines(*qty, QString()).isEmpty()) << value;
+    }
+}
+
+TEST_F(ZBVorantAttributesTest, DateBoundsAreShownAsShortDates)
+{
+    auto born = Made<TZBVorantDateTime>("Born");
+    born->SetMinValue(EncodeDate(2024, 1, 1));
+    born->SetMaxValue(EncodeDate(2024, 12, 31));
+    born->SetValue(EncodeDate(2025, 3, 1));
+    EXPECT_EQ(Lines(*born, QString()),
+              QStringLiteral("Il campo \"Born\" eccede i limiti! Data minima: %1; Data massima: %2")
+                  .arg(DateToStr(EncodeDate(2024, 1, 1)), DateToStr(EncodeDate(2024, 12, 31))));
+}
+
+TEST_F(ZBVorantAttributesTest, LetterCaseAndSizeShapeTheWrittenText)
+{
+    struct TCase
+    {
+        TZBCharCase CharCase;
+        int Size;
+        const char16_t *Written;
+        const char16_t *Held;
+    };
+    const TCase cases[] = {
+        {ccUpperCase, 5, u"abcdefg", u"ABCDE"},
+        {ccNormal, 0, u"abcdefg", u"abcdefg"},
+        {ccLowerCase, 0, u"ÀbC", u"àbc"},
+        {ccUpperCase, 3, u"àb", u"ÀB"},
+    };
+    for (const TCase &item : cases) {
+        Model.Attribute("Code")->SetSize(item.Size);
+        auto code = Made<TZBVorantString>("Code");
+        code->SetCharCase(item.CharCase);
+        code->SetValue(QString::fromUtf16(item.Written));
+        EXPECT_EQ(code->Value(), QString::fromUtf16(item.Held));
+    }
+    // A memo is never cut.
+    Model.Attribute("Note")->SetSize(2);
+    auto note = Made<TZBVorantMemo>("Note");
+    note->SetCharCase(ccUpperCase);
+    note->SetValue(QStringLiteral("abcdefg"));
+    EXPECT_EQ(note->Value(), QStringLiteral("ABCDEFG"));
+}
+
+TEST_F(ZBVorantAttributesTest, ATranslationOfALanguageNotEnabledCannotBeShown)
+{
+    auto main = Made<TZBVorantString>("Code");
+    main->SetIsMultiLanguage(true);
+    TVorantAttributeMetadata *german = Model.Metadata()->AttributeMetadatas()->Add();
+    german->SetName(QStringLiteral("DEUCode"));
+    german->SetAttributeType(atString);
+    auto translation = Made<TZBVorantString>("DEUCode");
+    translation->SetIsTranslation(true);
+    translation->SetOwnerMultiLangAttr(main.get());
+    main->SetMultiLangTrxAttributes(mlGerman, translation.get());
+
+    translation->SetShowTrx(true);
+    EXPECT_FALSE(translation->ShowTrx());
+    EXPECT_FALSE(translation->Visible());
+
+    SetDataLanguageList(QStringLiteral("DEU"));
+    translation->SetShowTrx(true);
+    EXPECT_TRUE(translation->ShowTrx());
+    EXPECT_TRUE(translation->Visible());
+    // With the language enabled the main text no longer counts: the translation does.
+    main->SetValue(QStringLiteral("x"));
+    EXPECT_TRUE(main->isNull());
+    translation->SetValue(QStringLiteral("y"));
+    EXPECT_FALSE(main->isNull());
+}
+
+TEST_F(ZBVorantAttributesTest, MultiLanguageValuesReachTheEnabledTranslations)
+{
+    SetDataLanguageList(QStringLiteral("ENG"));
+    auto main = Made<TZBVorantString>("Code");
+    auto english = Made<TZBVorantString>("Code");
+    auto italian = Made<TZBVorantString>("Code");
+    main->SetIsMultiLanguage(true);
+    main->SetMultiLangTrxAttributes(mlEnglish, english.get());
+    main->SetMultiLangTrxAttributes(mlItalian, italian.get());
+
+    main->AssignMultiLanguageValue(QStringLiteral("ciao"));
+    EXPECT_EQ(main->Value(), QStringLiteral("ciao"));
+    EXPECT_EQ(english->Value(), QStringLiteral("ciao"));
+    main->AssignMultiLanguageValue(QStringLiteral("!"), {}, true);
+    EXPECT_EQ(english->Value(), QStringLiteral("ciao!"));
+    EXPECT_EQ(italian->Value(), QStringLiteral("ciao!"));
+    EXPECT_EQ(main->Value(), QStringLiteral("!"));
+
+    auto other = Made<TZBVorantString>("Code");
+    auto otherEnglish = Made<TZBVorantString>("Code");
+    other->SetIsMultiLanguage(true);
+    other->SetMultiLangTrxAttributes(mlEnglish, otherEnglish.get());
+    otherEnglish->SetValue(QStringLiteral("b"));
+    main->SmartConcantMultiLanguage({other.get()}, QStringLiteral(", "), QStringLiteral("<"), QStringLiteral(">"));
+    EXPECT_EQ(english->Value(), QStringLiteral("ciao!, <b>"));
+    EXPECT_FALSE(main->AutoTrxAttributes(true));
+}
+
+TEST_F(ZBVorantAttributesTest, AssignCopiesTheSettingsOfTheSameClass)
+{
+    auto note = Made<TZBVorantMemo>("Note");
+    note->SetCharCase(ccUpperCase);
+    note->SetRequired(true);
+    auto copy = Made<TZBVorantMemo>("Note");
+    copy->Assign(note.get());
+    EXPECT_EQ(copy->CharCase(), ccUpperCase);
+    EXPECT_TRUE(copy->Required());
+
+    auto qty = Made<TZBVorantInteger>("Qty");
+    qty->SetMinValue(2);
+    qty->SetMaxValue(9);
+    qty->SetPosition(4);
+    qty->SetVisible(false);
+    auto qtyCopy = Made<TZBVorantInteger>("Qty");
+    qtyCopy->Assign(qty.get());
+    EXPECT_EQ(qtyCopy->MinValue(), 2);
+    EXPECT_EQ(qtyCopy->MaxValue(), 9);
+    EXPECT_EQ(qtyCopy->Position(), 4);
+    EXPECT_FALSE(qtyCopy->Visible());
+}
+
+TEST_F(ZBVorantAttributesTest, NoTranslationFunctionMeansNoAutomaticTranslation)
+{
+    auto code = Made<TZBVorantString>("Code");
+    code->SetIsMultiLanguage(true);
+    code->SetValue(QStringLiteral("ciao"));
+    EXPECT_FALSE(code->AutoTrxAttributes(true));
+    EXPECT_TRUE(code->Visible());
+}
+
+} // namespace
