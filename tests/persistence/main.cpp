@@ -1,5 +1,6 @@
 #include "ModelFixtures.h"
 #include "PartFixtures.h"
+#include "PresentationFixtures.h"
 #include "StreamFixtures.h"
 #include "TestSupport.h"
 #include "VorantPersistence.h"
@@ -13,6 +14,7 @@ int main(int argc, char **argv)
             RegisterStreamFixtures();
             RegisterModelFixtures();
             RegisterPartFixtures();
+            RegisterPresentationFixtures();
         },
         [] { VorantPersistenceFinalize(); });
 }
