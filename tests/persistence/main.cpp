@@ -1,5 +1,6 @@
 #include "ModelFixtures.h"
 #include "PartFixtures.h"
+#include "PresentationFixtures.h"
 #include "StreamFixtures.h"
 #include "TestSupport.h"
 #include "VorantPersistence.h"
@@ -16,6 +17,7 @@ int main(int argc, char **argv)
             RegisterPartFixtures();
             ZBVorantPersistenceInitialize();
             RegisterZBVorantFixtures();
+            RegisterPresentationFixtures();
         },
         [] {
             ZBVorantPersistenceFinalize();
