@@ -257,6 +257,28 @@ TEST_F(ZBFireDACTest, ReadsIndexesRequiredFlagsAndDefaultsFromTheCatalogue)
     EXPECT_EQ(tables->RecordCount(), 3);
 }
 
+// Short defaults are read as characters, long ones as text: both come back whole, accents
+// kept; index columns keep their own order, not the table's.
+TEST_F(ZBFireDACTest, ReadsAccentedAndLongDefaultsWholeAndIndexColumnsInTheirOrder)
+{
+    TFirebirdTestDatabase database;
+    const QString longText = QString(2500, QChar(0xE8));
+    database.Exec(QStringLiteral("CREATE TABLE A (ID INTEGER NOT NULL, CITY VARCHAR(20) DEFAULT 'citt\u00E0', "
+                                 "NOTE VARCHAR(3000) DEFAULT '%1', CONSTRAINT PK_A PRIMARY KEY (ID))").arg(longText));
+    database.Exec(QStringLiteral("CREATE INDEX IX_A ON A (CITY, ID)"));
+    auto connection = OpenConnection(database);
+    const auto fields = OpenMetadataQuery(connection.get(), mkTableFields, QStringLiteral("A"), QString(), QString());
+    TStringList defaults;
+    fields->UpdateDefaultValues(TSQLFirebird, defaults);
+    EXPECT_EQ(defaults.ToStringList(), QStringList({QString(), QStringLiteral("'citt\u00E0'"),
+                                                    QLatin1Char('\'') + longText + QLatin1Char('\'')}));
+    TIndexDefs indexes;
+    ReadSQLIndexDefs(connection.get(), QString(), QStringLiteral("A"), indexes, true);
+    const TIndexDef *index = FindIndexDefByName(indexes, QStringLiteral("IX_A"));
+    ASSERT_NE(index, nullptr);
+    EXPECT_EQ(index->Fields(), QStringLiteral("CITY;ID"));
+}
+
 TEST_F(ZBFireDACTest, ReadingManyTablesSendsAsManyCatalogueStatementsAsReadingOne)
 {
     TFirebirdTestDatabase database;

@@ -280,6 +280,39 @@ TEST(FDQuery, CachedUpdatesApplyEditsInsertsAndDeletesByPrimaryKey)
                                  QStringLiteral("10=ten")}));
 }
 
+// An edit or a delete of a row another session removed, or whose key it changed, touches
+// no row: that is an error for the row, which stays pending, never a silent success.
+TEST(FDQuery, AChangeTouchingNoRowFailsAndStaysPending)
+{
+    TFirebirdTestDatabase database;
+    database.Exec(QStringLiteral("CREATE TABLE T (ID INTEGER NOT NULL, NAME VARCHAR(20), CONSTRAINT PK_T PRIMARY KEY (ID))"));
+    for (int id = 1; id <= 3; ++id)
+        database.Exec(QStringLiteral("INSERT INTO T VALUES (%1, 'n%1')").arg(id));
+    TFDQuery query;
+    query.SetConnection(&database.Connection());
+    query.SetCachedUpdates(true);
+    query.SQL().SetText(QStringLiteral("SELECT * FROM T ORDER BY ID"));
+    query.Open();
+    query.Edit();
+    query.FieldByName(QStringLiteral("NAME"))->SetAsString(QStringLiteral("one"));
+    query.Post();
+    query.Next();
+    query.Delete();
+    query.Edit(); // now on ID 3
+    query.FieldByName(QStringLiteral("NAME"))->SetAsString(QStringLiteral("three"));
+    query.Post();
+    database.Exec(QStringLiteral("DELETE FROM T WHERE ID IN (1, 2)"));
+    QStringList failures;
+    query.OnUpdateError = [&](TDataSet *, const EDatabaseError &error, TUpdateStatus, TFDErrorAction &) {
+        failures << error.Message();
+    };
+    EXPECT_EQ(query.ApplyUpdates(-1), 2);
+    EXPECT_EQ(failures, QStringList(2, QStringLiteral(": the row to update was not found in table T")));
+    EXPECT_EQ(query.ChangeCount(), 2);
+    EXPECT_EQ(database.Scalar(QStringLiteral("SELECT NAME FROM T WHERE ID = 3")).toString(), QStringLiteral("three"));
+    EXPECT_EQ(database.Scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 1);
+}
+
 TEST(FDQuery, WithoutCachedUpdatesAPostIsAppliedAtOnce)
 {
     TFirebirdTestDatabase database;

@@ -11,12 +11,17 @@ namespace {
 
 // Per kind, in TSQLType order: the statement that reads every table's column names,
 // required flags and default values, the table name first. NexusDB and DB2 have none.
+// Firebird hands a text blob through a character set filter opened per row, which costs
+// ten times the rest of the read: a default that fits is read as a character column of the
+// catalogue's own set, and only a longer one as a blob, in a column of its own.
 constexpr std::array<const char16_t *, SQLTypeCount> AuxiliaryStatements = {
     nullptr,
     u"SELECT RDB$RELATION_NAME TABLE_NAME,\r\n"
     u"RDB$FIELD_NAME FIELD_NAME,\r\n"
     u"COALESCE(RDB$NULL_FLAG,0) IS_REQUIRED,\r\n"
-    u"RDB$DEFAULT_SOURCE DEFAULT_VALUE\r\n"
+    u"CASE WHEN CHAR_LENGTH(RDB$DEFAULT_SOURCE) <= 2000\r\n"
+    u"  THEN CAST(RDB$DEFAULT_SOURCE AS VARCHAR(2000) CHARACTER SET UNICODE_FSS) END DEFAULT_VALUE,\r\n"
+    u"CASE WHEN CHAR_LENGTH(RDB$DEFAULT_SOURCE) > 2000 THEN RDB$DEFAULT_SOURCE END LONG_DEFAULT_VALUE\r\n"
     u"FROM RDB$RELATION_FIELDS WHERE RDB$SYSTEM_FLAG = 0",
     u"SELECT\r\n"
     u"  t.name TABLE_NAME,\r\n"
@@ -36,7 +41,13 @@ constexpr std::array<const char16_t *, SQLTypeCount> AuxiliaryStatements = {
     nullptr,
 };
 
-enum TAuxiliaryColumn { acTableName, acFieldName, acIsRequired, acDefaultValue };
+enum TAuxiliaryColumn { acTableName, acFieldName, acIsRequired, acDefaultValue, acLongDefaultValue };
+
+QString DefaultValueOf(const QVector<QVariant> &row)
+{
+    const QVariant value = row.value(acDefaultValue);
+    return value.isNull() ? row.value(acLongDefaultValue).toString() : value.toString();
+}
 
 const QVector<QVariant> *FindFieldRow(const std::vector<QVector<QVariant>> &rows, const QString &columnName)
 {
@@ -109,7 +120,7 @@ void TZBFDMetadata::UpdateDefaultValues(TSQLType SQLType, TStringList &SQLDefaul
     while (!Eof()) {
         const QVector<QVariant> *row = rows ? FindFieldRow(*rows, FieldByName(QStringLiteral("COLUMN_NAME"))->AsString())
                                             : nullptr;
-        const QString value = row ? row->value(acDefaultValue).toString() : QString();
+        const QString value = row ? DefaultValueOf(*row) : QString();
         SQLDefaultValues.Add(value.isEmpty() ? QString() : CleanDefaultValue(SQLType, value));
         Next();
     }

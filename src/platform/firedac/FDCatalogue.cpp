@@ -12,11 +12,11 @@
 namespace {
 
 // The statements of a database kind. Their columns:
-// tables: name, type (1 table, 2 view);
-// columns: table, name, native type, sub type, length, precision, scale, required, ordered by
-//          table and position;
-// indexes: table, index, type (2 primary, 1 unique, 0), descending, column, ordered by table,
-//          index and the column's position.
+// tables: name, type (1 table, 2 view), ordered by name;
+// columns: table, name, native type, sub type, length, precision, scale, required, position;
+// indexes: table, index, type (2 primary, 1 unique, 0), descending, column, the column's position.
+// Columns and indexes come unordered: sorting them in the engine costs more than reading them,
+// while each table's few rows are put in order here.
 struct TCatalogueStatements
 {
     const char *Tables;
@@ -29,33 +29,36 @@ constexpr TCatalogueStatements FirebirdStatements = {
     "FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1",
     "SELECT TRIM(RF.RDB$RELATION_NAME), TRIM(RF.RDB$FIELD_NAME), F.RDB$FIELD_TYPE, COALESCE(F.RDB$FIELD_SUB_TYPE, 0), "
     "COALESCE(F.RDB$CHARACTER_LENGTH, F.RDB$FIELD_LENGTH, 0), COALESCE(F.RDB$FIELD_PRECISION, 0), "
-    "COALESCE(F.RDB$FIELD_SCALE, 0), COALESCE(RF.RDB$NULL_FLAG, F.RDB$NULL_FLAG, 0) "
+    "COALESCE(F.RDB$FIELD_SCALE, 0), COALESCE(RF.RDB$NULL_FLAG, F.RDB$NULL_FLAG, 0), COALESCE(RF.RDB$FIELD_POSITION, 0) "
     "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
     "JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = RF.RDB$RELATION_NAME "
-    "WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 ORDER BY RF.RDB$RELATION_NAME, RF.RDB$FIELD_POSITION",
+    "WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0",
     "SELECT TRIM(I.RDB$RELATION_NAME), TRIM(I.RDB$INDEX_NAME), "
     "CASE WHEN C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' THEN 2 WHEN I.RDB$UNIQUE_FLAG = 1 THEN 1 ELSE 0 END, "
-    "COALESCE(I.RDB$INDEX_TYPE, 0), TRIM(S.RDB$FIELD_NAME) "
+    "COALESCE(I.RDB$INDEX_TYPE, 0), TRIM(S.RDB$FIELD_NAME), COALESCE(S.RDB$FIELD_POSITION, 0) "
     "FROM RDB$INDICES I JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = I.RDB$INDEX_NAME "
     "LEFT JOIN RDB$RELATION_CONSTRAINTS C ON C.RDB$INDEX_NAME = I.RDB$INDEX_NAME "
-    "WHERE COALESCE(I.RDB$SYSTEM_FLAG, 0) = 0 ORDER BY I.RDB$RELATION_NAME, I.RDB$INDEX_NAME, S.RDB$FIELD_POSITION",
+    "WHERE COALESCE(I.RDB$SYSTEM_FLAG, 0) = 0",
 };
 
 constexpr TCatalogueStatements SqlServerStatements = {
     "SELECT o.name, CASE o.type WHEN 'V' THEN 2 ELSE 1 END FROM sys.objects o "
     "WHERE o.type IN ('U', 'V') AND o.is_ms_shipped = 0 ORDER BY o.name",
     "SELECT o.name, c.name, ty.name, 0, c.max_length, c.precision, c.scale, "
-    "CASE c.is_nullable WHEN 1 THEN 0 ELSE 1 END "
+    "CASE c.is_nullable WHEN 1 THEN 0 ELSE 1 END, c.column_id "
     "FROM sys.objects o JOIN sys.columns c ON c.object_id = o.object_id "
     "JOIN sys.types ty ON ty.user_type_id = c.user_type_id "
-    "WHERE o.type IN ('U', 'V') AND o.is_ms_shipped = 0 ORDER BY o.name, c.column_id",
+    "WHERE o.type IN ('U', 'V') AND o.is_ms_shipped = 0",
     "SELECT t.name, i.name, CASE WHEN i.is_primary_key = 1 THEN 2 WHEN i.is_unique = 1 THEN 1 ELSE 0 END, "
-    "ic.is_descending_key, c.name "
+    "ic.is_descending_key, c.name, ic.key_ordinal "
     "FROM sys.tables t JOIN sys.indexes i ON i.object_id = t.object_id "
     "JOIN sys.index_columns ic ON ic.object_id = i.object_id AND ic.index_id = i.index_id "
     "JOIN sys.columns c ON c.object_id = ic.object_id AND c.column_id = ic.column_id "
-    "WHERE i.name IS NOT NULL AND ic.key_ordinal > 0 ORDER BY t.name, i.name, ic.key_ordinal",
+    "WHERE i.name IS NOT NULL AND ic.key_ordinal > 0",
 };
+
+enum TColumnRow { crTable, crName, crType, crSubType, crLength, crPrecision, crScale, crRequired, crPosition };
+enum TIndexRow { irTable, irName, irType, irDescending, irField, irPosition };
 
 const TCatalogueStatements &StatementsOf(const TFDConnection &connection)
 {
@@ -221,16 +224,23 @@ void TFDCatalogue::ReadColumns()
     if (m_columns)
         return;
     const bool sqlServer = m_connection.DriverKind() == dkMSSQL;
+    TFDCatalogueRows rows = Run(QLatin1String(StatementsOf(m_connection).Columns));
+    std::stable_sort(rows.begin(), rows.end(), [](const QVector<QVariant> &left, const QVector<QVariant> &right) {
+        return left[crPosition].toInt() < right[crPosition].toInt();
+    });
     std::vector<TFDCatalogueColumn> columns;
-    for (const QVector<QVariant> &row : Run(QLatin1String(StatementsOf(m_connection).Columns))) {
+    columns.reserve(rows.size());
+    for (const QVector<QVariant> &row : rows) {
         TFDCatalogueColumn column;
-        column.TableName = row[0].toString();
-        column.Name = row[1].toString();
+        column.TableName = row[crTable].toString();
+        column.Name = row[crName].toString();
         if (sqlServer)
-            SqlServerColumnType(row[2].toString(), row[4].toInt(), row[5].toInt(), row[6].toInt(), column);
+            SqlServerColumnType(row[crType].toString(), row[crLength].toInt(), row[crPrecision].toInt(),
+                                row[crScale].toInt(), column);
         else
-            FirebirdColumnType(row[2].toInt(), row[3].toInt(), row[4].toInt(), row[5].toInt(), row[6].toInt(), column);
-        column.Required = row[7].toInt() != 0;
+            FirebirdColumnType(row[crType].toInt(), row[crSubType].toInt(), row[crLength].toInt(),
+                               row[crPrecision].toInt(), row[crScale].toInt(), column);
+        column.Required = row[crRequired].toInt() != 0;
         std::vector<int> &ofTable = m_columnsOfTable[Key(column.TableName)];
         column.Position = int(ofTable.size()) + 1;
         ofTable.push_back(int(columns.size()));
@@ -243,16 +253,29 @@ void TFDCatalogue::ReadIndexes()
 {
     if (m_indexes)
         return;
+    TFDCatalogueRows rows = Run(QLatin1String(StatementsOf(m_connection).Indexes));
+    std::stable_sort(rows.begin(), rows.end(), [](const QVector<QVariant> &left, const QVector<QVariant> &right) {
+        return left[irPosition].toInt() < right[irPosition].toInt();
+    });
     std::vector<TFDCatalogueIndex> indexes;
-    for (const QVector<QVariant> &row : Run(QLatin1String(StatementsOf(m_connection).Indexes))) {
-        const QString table = row[0].toString();
-        const QString name = row[1].toString();
-        if (indexes.empty() || indexes.back().Name != name || indexes.back().TableName != table) {
-            m_indexesOfTable[Key(table)].push_back(int(indexes.size()));
-            indexes.push_back({table, name, row[2].toInt(), row[3].toInt() == 1, {}});
+    QHash<QString, int> indexOfName;
+    for (const QVector<QVariant> &row : rows) {
+        const QString table = row[irTable].toString();
+        const QString name = row[irName].toString();
+        const QString key = Key(table) + QLatin1Char('\n') + name;
+        auto found = indexOfName.find(key);
+        if (found == indexOfName.end()) {
+            found = indexOfName.insert(key, int(indexes.size()));
+            indexes.push_back({table, name, row[irType].toInt(), row[irDescending].toInt() == 1, {}});
         }
-        indexes.back().Fields << row[4].toString();
+        indexes[std::size_t(*found)].Fields << row[irField].toString();
     }
+    // Each table's indexes by name, as listings show them.
+    std::stable_sort(indexes.begin(), indexes.end(), [](const TFDCatalogueIndex &left, const TFDCatalogueIndex &right) {
+        return left.Name < right.Name;
+    });
+    for (int i = 0; i < int(indexes.size()); ++i)
+        m_indexesOfTable[Key(indexes[std::size_t(i)].TableName)].push_back(i);
     m_indexes = std::move(indexes);
 }
 
