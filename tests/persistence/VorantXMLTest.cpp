@@ -4,6 +4,7 @@
 #include "VorantObjectStore.h"
 #include "VorantRef.h"
 #include "VorantXML.h"
+#include "VorantBlobAttributes.h"
 
 #include "FilePaths.h"
 #include "TestSupport.h"
@@ -23,6 +24,20 @@ class TTestSubItem : public TTestItem
 
 public:
     Q_INVOKABLE explicit TTestSubItem(TVorantConnector *connector = nullptr) : TTestItem(connector) {}
+};
+
+// A class with a memo, stored in a folder of its own.
+class TTestNote : public TVorantObject
+{
+    Q_OBJECT
+    Q_PROPERTY(TVorantString *_Title MEMBER _Title)
+    Q_PROPERTY(TVorantMemo *_Text MEMBER _Text)
+
+public:
+    Q_INVOKABLE explicit TTestNote(TVorantConnector *connector = nullptr) : TVorantObject(connector) {}
+
+    TVorantString *_Title = nullptr;
+    TVorantMemo *_Text = nullptr;
 };
 
 // An XML connector over a root inside a temporary folder; TTestItem stored as "XMLClasses".
@@ -89,6 +104,31 @@ TEST_F(VorantXML, ObjectsAreStoredRetrievedRenamedAndDisposedAsFiles)
     item->Dispose();
     EXPECT_EQ(StoredFiles(), QStringList());
     EXPECT_FALSE(item->IsPersistent());
+}
+
+TEST_F(VorantXML, MemoKeepsItsLineEndsAndAccentsThroughTheFile)
+{
+    VorantRegisterClass<TTestNote>();
+    TModelClassScope model("TTestNote", {{.Name = "Title", .Type = atString}, {.Name = "Text", .Type = atMemo}});
+    model.Metadata()->SetStorageName(QStringLiteral("XMLNotes"));
+    const QString text = QStringLiteral("Perché <sì> & \"no\"\r\nseconda riga\r\n\r\n  rientro\tfine\r\n");
+    TVorantRef<TTestNote> note = VorantCreate<TTestNote>(&Connector);
+    note->SetId(QStringLiteral("N1"));
+    note->_Title->SetValue(QStringLiteral("Città"));
+    note->_Text->SetValue(text);
+    note->Store();
+    const QString file = Root() + QStringLiteral("/XMLNotes/TTestNote.N1.1.xml");
+    ASSERT_TRUE(FileExists(file));
+    EXPECT_TRUE(ReadFileBytes(file).contains(QStringLiteral("seconda riga\r\n\r\n  rientro").toUtf8()));
+
+    TXMLFilesAccessor accessor;
+    accessor.SetRootFolder(Root());
+    TVorantXMLConnector other;
+    other.SetConnection(&accessor);
+    TVorantRef<TTestNote> read = VorantRetrieve<TTestNote>(QStringLiteral("N1"), false, false, &other);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->_Title->Value(), QStringLiteral("Città"));
+    EXPECT_EQ(read->_Text->Value(), text);
 }
 
 TEST_F(VorantXML, DisposingAnObjectWhoseFileIsGone)
@@ -289,6 +329,22 @@ TEST_F(VorantXMLQuery, AnyListsTheFoldersOfDerivedClassesAndOnlyListedClasses)
     EXPECT_EQ(Ids(QStringLiteral("SELECT * FROM TTestItem")), QStringList({"A", "B", "C"}));
     EXPECT_EQ(Ids(QStringLiteral("SELECT * FROM ANY TTestItem")), QStringList({"A", "B", "C", "S1"}));
     EXPECT_EQ(Ids(QStringLiteral("SELECT * FROM TTestSubItem")), QStringList({"S1"}));
+}
+
+TEST_F(VorantXMLQuery, WhereOnAnAttributeAnAncestorStoresElsewhereFindsDerivedObjects)
+{
+    for (const char *id : {"S1", "S2"}) {
+        TVorantRef<TTestSubItem> sub = VorantCreate<TTestSubItem>(&Connector);
+        sub->SetId(QLatin1String(id));
+        sub->_Name->SetValue(QStringLiteral("Y"));
+        sub->_Code->SetValue(QLatin1String(id) == QLatin1String("S1") ? QStringLiteral("7") : QStringLiteral("8"));
+        sub->Store();
+    }
+    ASSERT_EQ(QDir(Root() + QStringLiteral("/XMLSubs")).entryList(QDir::Files).size(), 2);
+    EXPECT_EQ(Ids(QStringLiteral("SELECT * FROM TTestSubItem WHERE Name = 'Y'")), QStringList({"S1", "S2"}));
+    EXPECT_EQ(Ids(QStringLiteral("SELECT * FROM TTestSubItem WHERE Name = 'Y' AND Code = 8")), QStringList({"S2"}));
+    EXPECT_EQ(Ids(QStringLiteral("SELECT * FROM ANY TTestItem WHERE Name = 'Y' ORDER BY Code DESC")),
+              QStringList({"S2", "S1", "C", "B"}));
 }
 
 TEST_F(VorantXMLQuery, FilterWildCardReopensAnOpenQuery)

@@ -230,12 +230,21 @@ void TXMLFilesAccessor::LoadFileList(QStringList &fileList, const QStringList &s
 
 bool TXMLFilesAccessor::LoadObjectFromFile(TVorantObject *object, const QString &objectId, const QString &fileName)
 {
-    if (!FileExists(fileName))
+    if (OnCustomLoadXMLFile && !FileExists(fileName))
         return false;
     try {
         if (OnCustomLoadXMLFile && OnCustomLoadXMLFile(object, objectId, fileName))
             return true;
-        TBytesStream stream(ReadFileBytes(fileName));
+        QByteArray bytes;
+        try {
+            bytes = ReadFileBytes(fileName);
+        } catch (const Exception &) {
+            // Asked only when the read fails: a query reads thousands of files that exist.
+            if (!FileExists(fileName))
+                return false;
+            throw;
+        }
+        TBytesStream stream(std::move(bytes));
         VorantReadObject(&stream, sfXML, object);
         return true;
     } catch (const Exception &error) {

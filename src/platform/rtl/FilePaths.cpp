@@ -5,6 +5,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <utility>
+#include <vector>
+
 #include <algorithm>
 
 namespace {
@@ -201,14 +204,17 @@ QStringList SearchFolder(const QString &folder, const QString &mask, int attribu
     const QRegularExpression expression = MaskExpression(mask);
     const QFileInfoList entries = dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                                                     QDir::NoSort);
-    QStringList names;
+    // Each name beside its upper-cased form, made once rather than at every comparison.
+    std::vector<std::pair<QString, QString>> listed;
     for (const QFileInfo &entry : entries) {
-        if (expression.match(entry.fileName()).hasMatch() && IsListed(entry, attributes))
-            names << entry.fileName();
+        const QString name = entry.fileName();
+        if (expression.match(name).hasMatch() && IsListed(entry, attributes))
+            listed.emplace_back(name.toUpper(), name);
     }
-    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
-        const int folded = a.toUpper().compare(b.toUpper());
-        return folded != 0 ? folded < 0 : a < b;
-    });
+    std::sort(listed.begin(), listed.end());
+    QStringList names;
+    names.reserve(qsizetype(listed.size()));
+    for (auto &entry : listed)
+        names << std::move(entry.second);
     return names;
 }

@@ -169,7 +169,8 @@ QByteArray EncodeText(const QString &text, TTextEncoding encoding)
 QByteArray ReadFileBytes(const QString &fileName)
 {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    // Read whole at once: the device's own buffer would copy every byte a second time.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
