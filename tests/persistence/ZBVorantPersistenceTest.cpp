@@ -193,10 +193,11 @@ TEST_F(ZBVorantTest, StandardParametersFollowTheClock)
         TParam *param = params.CreateParam(ftUnknown, QLatin1String(item.Name), ptInput);
         ZBAssignStandardParamValue(param);
         EXPECT_EQ(param->DataType(), item.Type) << item.Name;
-        if (item.Value < 0)
+        if (item.Value < 0) {
             EXPECT_TRUE(param->IsNull()) << item.Name;
-        else
+        } else {
             EXPECT_EQ(param->AsDateTime(), TDateTime(item.Value)) << item.Name;
+        }
     }
     TParam *yes = params.CreateParam(ftUnknown, QStringLiteral("SI"), ptInput);
     TParam *other = params.CreateParam(ftUnknown, QStringLiteral("Customer"), ptInput);

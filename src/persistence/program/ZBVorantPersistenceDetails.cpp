@@ -11,7 +11,6 @@
 #include "VorantPersistence.h"
 
 #include <QMetaProperty>
-#include <QPointer>
 
 // ---------------------------------------------------------------------------------------
 // The release step

@@ -348,6 +348,7 @@ void TZBVorantObject::AfterContentChange(TVorantContainer *container, TVorantCon
                                          int index, TVorantObject *object)
 {
     TVorantObject::AfterContentChange(container, changeType, index, object);
+    // Released, not freed: the container's operation has not returned yet.
     if (changeType == ctRemove)
         Release();
 }
