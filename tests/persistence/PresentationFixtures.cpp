@@ -27,6 +27,18 @@ std::unique_ptr<TModelClassScope> AddPresHolderModel()
     return scope;
 }
 
+std::unique_ptr<TModelClassScope> AddPresRecordModel()
+{
+    return std::make_unique<TModelClassScope>("TPresRecordItem", std::initializer_list<TTestAttributeSpec>{
+                                                                     {"Text", atString},
+                                                                     {"Ratio", atFloat},
+                                                                     {"Price", atCurrency},
+                                                                     {"Born", atDateTime},
+                                                                     {"Kind", atEnum},
+                                                                     {"Flag", atBoolean},
+                                                                 });
+}
+
 void RegisterPresentationFixtures()
 {
     RegisterClass<TPresPlain>();
@@ -39,6 +51,9 @@ void RegisterPresentationFixtures()
     RegisterClass<TPresEntry>();
     VorantRegisterClass<TPresItem>();
     VorantRegisterClass<TPresHolder>();
+    VorantRegisterClass<TPresKeyed>();
+    VorantRegisterClass<TPresRecordItem>();
+    RegisterClass<TTestExposer>();
 }
 
 TVorantRef<TPresItem> VorantPresentationFixture::Item(const QString &name, int code)

@@ -7,6 +7,8 @@
 #include "ObjectFixtures.h"
 #include "VorantBlobAttributes.h"
 #include "VorantContainers.h"
+#include "VorantCustomExposer.h"
+#include "VorantSimpleAttributes.h"
 
 #include "Currency.h"
 #include "Classes.h"
@@ -45,9 +47,11 @@ class TPresFields : public QObject
     Q_PROPERTY(QString Name MEMBER Name)
     Q_PROPERTY(int Code MEMBER Code)
     Q_PROPERTY(TPresTitle *Owner MEMBER Owner)
+    Q_PROPERTY(QString alias MEMBER alias)
 
 public:
     Q_INVOKABLE TPresFields() = default;
+    QString alias;
     QString Name;
     int Code = 0;
     TPresTitle *Owner = nullptr;
@@ -163,6 +167,84 @@ public:
     QString Name;
 };
 
+// A persistent item that also publishes ClassId: with Id, a key of its own.
+class TPresKeyed : public TPresItem
+{
+    Q_OBJECT
+    Q_PROPERTY(QString ClassId READ ClassId)
+
+public:
+    Q_INVOKABLE explicit TPresKeyed(TVorantConnector *connector = nullptr) : TPresItem(connector) {}
+};
+
+// A persistent object with a published property of each kind a record carries, each kept
+// in its attribute: Text, Ratio, Price, Born, Kind (enumeration), Flag.
+class TPresRecordItem : public TVorantObject
+{
+    Q_OBJECT
+    Q_PROPERTY(TVorantString *_Text MEMBER _Text)
+    Q_PROPERTY(TVorantFloat *_Ratio MEMBER _Ratio)
+    Q_PROPERTY(TVorantCurrency *_Price MEMBER _Price)
+    Q_PROPERTY(TVorantDateTime *_Born MEMBER _Born)
+    Q_PROPERTY(TVorantEnum *_Kind MEMBER _Kind)
+    Q_PROPERTY(TVorantBoolean *_Flag MEMBER _Flag)
+    Q_PROPERTY(QString Text READ Text WRITE SetText)
+    Q_PROPERTY(double Ratio READ Ratio WRITE SetRatio)
+    Q_PROPERTY(Currency Price READ Price WRITE SetPrice)
+    Q_PROPERTY(TDateTime Born READ Born WRITE SetBorn)
+    Q_PROPERTY(TPresRecord::TPresKind Kind READ Kind WRITE SetKind)
+    Q_PROPERTY(bool Flag READ Flag WRITE SetFlag)
+
+public:
+    Q_INVOKABLE explicit TPresRecordItem(TVorantConnector *connector = nullptr) : TVorantObject(connector) {}
+
+    QString Text() const { return _Text->Value(); }
+    void SetText(const QString &value) { _Text->SetValue(value); }
+    double Ratio() const { return _Ratio->Value(); }
+    void SetRatio(double value) { _Ratio->SetValue(value); }
+    Currency Price() const { return _Price->Value(); }
+    void SetPrice(Currency value) { _Price->SetValue(value); }
+    TDateTime Born() const { return _Born->Value(); }
+    void SetBorn(TDateTime value) { _Born->SetValue(value); }
+    TPresRecord::TPresKind Kind() const { return TPresRecord::TPresKind(_Kind->Value()); }
+    void SetKind(TPresRecord::TPresKind value) { _Kind->SetValue(int(value)); }
+    bool Flag() const { return _Flag->Value(); }
+    void SetFlag(bool value) { _Flag->SetValue(value); }
+
+    TVorantString *_Text = nullptr;
+    TVorantFloat *_Ratio = nullptr;
+    TVorantCurrency *_Price = nullptr;
+    TVorantDateTime *_Born = nullptr;
+    TVorantEnum *_Kind = nullptr;
+    TVorantBoolean *_Flag = nullptr;
+};
+
+// An exposer whose subject is set by the test.
+class TTestExposer : public TVorantCustomExposer
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TTestExposer(TComponent *owner = nullptr) : TVorantCustomExposer(owner) {}
+
+    QObject *Subject() const override { return m_subject; }
+    // A new subject: the accessor is made again on next use.
+    void SetSubject(QObject *subject)
+    {
+        m_subject = subject;
+        FreeAccessor();
+    }
+
+    // The value the record holds for the field; false when it has none.
+    bool FieldData(TField *field, QVariant &value) const { return GetFieldData(field, value); }
+    TRecordBuffer Current() const { return ActiveBuffer(); }
+    using TVorantCustomExposer::CurrentRecNo;
+    using TVorantCustomExposer::ReadRecord;
+
+private:
+    QObject *m_subject = nullptr;
+};
+
 // Another class, for refused objects.
 class TPresOther : public QObject
 {
@@ -173,6 +255,9 @@ public:
 
 std::unique_ptr<TModelClassScope> AddPresItemModel();
 std::unique_ptr<TModelClassScope> AddPresHolderModel();
+// TPresRecordItem: Text (string), Ratio (float), Price (currency), Born (date-time),
+// Kind (enumeration), Flag (boolean).
+std::unique_ptr<TModelClassScope> AddPresRecordModel();
 
 // Registers the classes above by name.
 void RegisterPresentationFixtures();
@@ -186,4 +271,5 @@ protected:
 
     std::unique_ptr<TModelClassScope> ItemModel = AddPresItemModel();
     std::unique_ptr<TModelClassScope> HolderModel = AddPresHolderModel();
+    std::unique_ptr<TModelClassScope> RecordModel = AddPresRecordModel();
 };

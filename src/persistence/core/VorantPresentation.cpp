@@ -65,25 +65,19 @@ void TVorantAccessor::SetSorted(bool value)
 
 void TVorantAccessor::SetOnCompare(const TVorantCompareObjectsEvent &value)
 {
-    const bool same = VorantSameHandler(value, m_onCompare);
-    m_onCompare = value;
-    if (!same)
+    if (VorantStoreHandler(m_onCompare, value))
         RefreshView();
 }
 
 void TVorantAccessor::SetOnLimit(const TVorantLimitObjectsEvent &value)
 {
-    const bool same = VorantSameHandler(value, m_onLimit);
-    m_onLimit = value;
-    if (!same)
+    if (VorantStoreHandler(m_onLimit, value))
         RefreshView();
 }
 
 void TVorantAccessor::SetOnProgress(const TVorantProgressEvent &value)
 {
-    const bool same = VorantSameHandler(value, m_onProgress);
-    m_onProgress = value;
-    if (!same)
+    if (VorantStoreHandler(m_onProgress, value))
         RefreshView();
 }
 

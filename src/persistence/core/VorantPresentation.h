@@ -48,6 +48,15 @@ bool VorantSameHandler(const std::function<Signature> &a, const std::function<Si
     return true;
 }
 
+// Stores a handler; whether its code changed.
+template <typename Signature>
+bool VorantStoreHandler(std::function<Signature> &stored, const std::function<Signature> &value)
+{
+    const bool same = VorantSameHandler(value, stored);
+    stored = value;
+    return !same;
+}
+
 class TVorantAccessor : public TPersistent
 {
     Q_OBJECT

@@ -1,0 +1,325 @@
+// The exposer's record data: values of an object's properties carried into a record
+// buffer and back, field errors, enumeration names, and the field values of blobs.
+
+#include "VorantCustomExposer.h"
+
+#include "VorantBlobAttributes.h"
+#include "VorantClasses.h"
+#include "VorantMetadata.h"
+#include "VorantObject.h"
+#include "VorantRtti.h"
+
+#include "ClassRegistry.h"
+#include "StringList.h"
+#include "TypInfo.h"
+#include "Variants.h"
+
+#include <algorithm>
+
+namespace {
+
+bool IsEmptyValue(const QVariant &value)
+{
+    return !value.isValid() || VarIsNull(value);
+}
+
+bool IsDateTimeType(TFieldType type)
+{
+    return type == ftDate || type == ftTime || type == ftDateTime;
+}
+
+// Fields whose value the record does not carry.
+bool IsRecordless(const TField *field)
+{
+    return !field->IsDataField() || field->IsBlob() || field->DataType() == ftDataSet;
+}
+
+// A time field at midnight holds a value when it is required: the attribute's own check
+// accepts midnight, and a post must not lose it. Other dates keep 0 as no value.
+bool MidnightIsAValue(const TField *field)
+{
+    if (!field->Required())
+        return false;
+    if (field->DataType() == ftTime)
+        return true;
+    return field->DataType() == ftDateTime
+        && (field->EditMask() == QLatin1String("!99:99:99;1; ") || field->EditMask() == QLatin1String("!99:99;1; "));
+}
+
+bool HoldsObject(const QVariant &value)
+{
+    return value.metaType().flags().testFlag(QMetaType::PointerToQObject);
+}
+
+} // namespace
+
+void TVorantCustomExposer::CheckObjectClass(QObject *object)
+{
+    const TClass objectClass = ObjectClass();
+    if (object && !object->metaObject()->inherits(objectClass))
+        throw Exception(QStringLiteral("Classe %1 inattesa. Prevista classe %2")
+                            .arg(QString::fromLatin1(object->metaObject()->className()), ::ClassName(objectClass)));
+}
+
+void TVorantCustomExposer::ReadRecordData(QObject *object, TRecordBuffer buffer)
+{
+    CheckObjectClass(object);
+    const bool persistent = qobject_cast<TVorantObject *>(object) != nullptr;
+    for (TField *field : Fields()) {
+        if (persistent)
+            ApplyFieldMetadata(object, field);
+        if (IsRecordless(field))
+            continue;
+        const int slot = field->FieldNo() - 1;
+        if (slot >= 0 && slot < buffer->Values.size())
+            buffer->Values[slot] = RecordValue(field, object);
+    }
+}
+
+QVariant TVorantCustomExposer::RecordValue(TField *field, QObject *object)
+{
+    QVariant value;
+    if (field->FieldName() == QLatin1String("Self")) {
+        value = VorantReadProperty(object, QStringLiteral("Self"));
+    } else {
+        try {
+            ReadPropertyValue(field, object, value);
+        } catch (const Exception &error) {
+            if (!HandleFieldError(error, field, false, Null()))
+                throw;
+            value = QVariant();
+        }
+    }
+    return StoredValue(field, object, value);
+}
+
+QVariant TVorantCustomExposer::StoredValue(TField *field, QObject *object, const QVariant &value) const
+{
+    const bool empty = IsEmptyValue(value);
+    switch (field->DataType()) {
+    case ftString:
+    case ftWideString:
+        // The whole text: the field's Size limits typing, never what the object holds.
+        return empty ? QString() : VarToStr(value);
+    case ftInteger: {
+        if (empty)
+            return 0;
+        if (HoldsObject(value))
+            return value;
+        if (VarIsStr(value)) {
+            const TPropInfo prop = GetPropInfo(object, field->FieldName());
+            if (!prop || prop.Property().name() != field->FieldName().toLatin1())
+                return 0;
+            return int(GetEnumValue(prop, value.toString()));
+        }
+        return VarAsInteger(value);
+    }
+    case ftBoolean:
+        return empty ? false : VarAsBoolean(value);
+    case ftFloat:
+        return empty ? 0.0 : VarAsFloat(value);
+    case ftBCD:
+        return VarFromCurrency(empty ? Currency() : VarAsCurrency(value));
+    case ftDate:
+    case ftTime:
+    case ftDateTime:
+        return VarFromDateTime(empty ? TDateTime() : VarAsDateTime(value));
+    default:
+        return QVariant();
+    }
+}
+
+QVariant TVorantCustomExposer::PropertyValue(TField *field, const QVariant &stored) const
+{
+    switch (field->DataType()) {
+    case ftString:
+    case ftWideString:
+        return VarToStr(stored);
+    case ftInteger:
+        // What the record holds goes back as it is: the property converts it or refuses it.
+        return IsEmptyValue(stored) ? QVariant(0) : stored;
+    case ftBoolean:
+        return !IsEmptyValue(stored) && VarAsBoolean(stored) ? QStringLiteral("True") : QStringLiteral("False");
+    case ftFloat:
+        return IsEmptyValue(stored) ? 0.0 : VarAsFloat(stored);
+    case ftBCD:
+        return VarFromCurrency(IsEmptyValue(stored) ? Currency() : VarAsCurrency(stored));
+    case ftDate:
+    case ftTime:
+    case ftDateTime:
+        return VarFromDateTime(IsEmptyValue(stored) ? TDateTime() : VarAsDateTime(stored));
+    default:
+        return QVariant();
+    }
+}
+
+void TVorantCustomExposer::SaveRecord(TRecordBuffer buffer, QObject *object)
+{
+    CheckObjectClass(object);
+    for (TField *field : Fields()) {
+        if (IsRecordless(field) || field->FieldName() == QLatin1String("Self"))
+            continue;
+        const int slot = field->FieldNo() - 1;
+        if (slot < 0 || slot >= buffer->Values.size())
+            continue;
+        const QVariant value = PropertyValue(field, buffer->Values[slot]);
+        try {
+            WritePropertyValue(field, object, value);
+        } catch (const Exception &error) {
+            if (!HandleFieldError(error, field, true, value))
+                throw;
+        }
+    }
+}
+
+void TVorantCustomExposer::ReadPropertyValue(TField *field, QObject *object, QVariant &value)
+{
+    value = VorantReadProperty(object, field->FieldName());
+    if (OnTranslate)
+        OnTranslate(this, field, value, false);
+}
+
+void TVorantCustomExposer::WritePropertyValue(TField *field, QObject *object, const QVariant &value)
+{
+    QVariant written = value;
+    if (OnTranslate)
+        OnTranslate(this, field, written, true);
+    VorantWriteProperty(object, field->FieldName(), written);
+}
+
+bool TVorantCustomExposer::HandleFieldError(const Exception &error, TField *field, bool write, const QVariant &value)
+{
+    if (dynamic_cast<const EAbort *>(&error))
+        return false;
+    if (OnFieldError) {
+        bool handled = false;
+        OnFieldError(this, error, field, value, write, handled);
+        return handled;
+    }
+    if (write)
+        throw EVorantError(QStringLiteral("Errore di scrittura del valore '%1' nel campo %2: %3")
+                               .arg(VarToStr(value), field->DisplayName(), error.Message()),
+                           &error);
+    throw EVorantError(
+        QStringLiteral("Errore di lettura del valore del campo '%1': %2").arg(field->DisplayName(), error.Message()),
+        &error);
+}
+
+bool TVorantCustomExposer::GetFieldData(TField *field, QVariant &value) const
+{
+    if (!field->IsDataField())
+        return TDataSet::GetFieldData(field, value);
+    const TRecordBuffer buffer = ActiveRecordBuffer();
+    if (!buffer)
+        return false;
+    if (field->IsBlob()) {
+        // Blobs stay in the object: the record names it in its bookmark.
+        auto *object = qobject_cast<TVorantObject *>(TVorantBookmark::FromBytes(buffer->Bookmark).Instance);
+        auto *blob = object ? qobject_cast<TVorantBlob *>(VorantFindAttributePath(field->FieldName(), object)) : nullptr;
+        if (!blob)
+            return false;
+        if (field->DataType() == ftMemo || field->DataType() == ftWideMemo || field->DataType() == ftFmtMemo)
+            value = blob->Value();
+        else
+            value = blob->Bytes();
+        return true;
+    }
+    const int slot = field->FieldNo() - 1;
+    if (slot < 0 || slot >= buffer->Values.size())
+        return false;
+    value = buffer->Values[slot];
+    if (!value.isValid())
+        return false;
+    if (IsDateTimeType(field->DataType()))
+        return VarAsDateTime(value).Value != 0 || MidnightIsAValue(field);
+    return State() == dsEdit || State() == dsInsert || GetRecordCount() > 0;
+}
+
+int TVorantCustomExposer::GetFieldStrings(TField *field, TStrings &strings)
+{
+    if (!field)
+        return -1;
+    const TPropInfo prop = VorantFindPropInfo(ObjectClass(), field->FieldName());
+    strings.Clear();
+    if (!prop || prop.Kind() != tkEnumeration)
+        return -1;
+    for (const QString &name : GetEnumNames(prop)) {
+        QVariant text = name;
+        if (OnTranslate)
+            OnTranslate(this, field, text, false);
+        strings.Add(VarToStr(text));
+    }
+    return strings.IndexOf(field->AsString());
+}
+
+void TVorantCustomExposer::ApplyFieldMetadata(QObject *object, TField *field)
+{
+    if (!qobject_cast<TVorantObject *>(object))
+        return;
+    const TVorantAttributeMetadata *attribute = FindAttributeMetadata(object->metaObject(), field->FieldName());
+    if (!attribute)
+        return;
+    if (field->EditMask() != attribute->EditMask())
+        field->SetEditMask(attribute->EditMask());
+    const QString valid = attribute->ValidCharsString();
+    if (valid.isEmpty())
+        return;
+    // Each character is a member; "x..y" adds the characters from x to y. The field's set
+    // holds the 8-bit range: characters above it stay refused by a restricted field.
+    TFieldChars chars;
+    const auto add = [&chars](char16_t code) {
+        if (code < chars.size())
+            chars.set(code);
+    };
+    for (int i = 0; i < valid.size(); ++i) {
+        const char16_t code = valid.at(i).unicode();
+        if (i + 3 < valid.size() && valid.mid(i + 1, 2) == QLatin1String("..")) {
+            const char16_t last = valid.at(i + 3).unicode();
+            add(code);
+            add(last);
+            for (char32_t c = code; c <= last && c < chars.size(); ++c)
+                add(char16_t(c));
+            i += 3;
+            continue;
+        }
+        add(code);
+    }
+    field->SetValidChars(chars);
+}
+
+void TVorantCustomExposer::ReloadField(QObject *object, TField *field)
+{
+    ApplyFieldMetadata(object, field);
+    const TRecordBuffer buffer = ActiveBuffer();
+    if (!IsRecordless(field) && buffer) {
+        const int slot = field->FieldNo() - 1;
+        if (slot >= 0 && slot < buffer->Values.size())
+            buffer->Values[slot] = RecordValue(field, object);
+    }
+    NotifyFieldChange(field);
+}
+
+void TVorantCustomExposer::NotifyFieldChange(TField *field)
+{
+    DataEvent(deFieldChange, reinterpret_cast<qintptr>(field));
+}
+
+void TVorantCustomExposer::AssignFieldValue(TField *field, const QVariant &value)
+{
+    QObject *object = CurrentObject();
+    if (!object)
+        return;
+    WritePropertyValue(field, object, value);
+    LoadFields();
+}
+
+void TVorantCustomExposer::LoadFields()
+{
+    QObject *object = CurrentObject();
+    if (!object)
+        return;
+    for (TField *field : Fields())
+        ReloadField(object, field);
+    if (ActiveBuffer())
+        GetCalcFields(ActiveBuffer());
+}
