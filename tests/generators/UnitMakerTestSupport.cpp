@@ -9,22 +9,6 @@
 
 using enum ZBUnitMakerTypes::TVOAttributeType;
 
-void UnitMakerTest::SetUp()
-{
-    m_ownsEngine = MessageTranslator() == nullptr;
-    if (m_ownsEngine)
-        InitializeMultiLanguage();
-    m_language = CurrentLanguage();
-    SetCurrentLanguage(mlEnglish);
-}
-
-void UnitMakerTest::TearDown()
-{
-    SetCurrentLanguage(m_language);
-    if (m_ownsEngine)
-        FinalizeMultiLanguage();
-}
-
 QByteArray UnitMakerTest::UnitBytes(const QString &fileName) const
 {
     const QString path = Folder() + fileName;

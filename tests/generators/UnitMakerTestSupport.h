@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ExchangeTestSupport.h"
 #include "TestSupport.h"
 #include "ZBMultiLanguage.h"
 #include "ZBUnitMaker.h"
@@ -10,23 +11,14 @@
 #include <QStringList>
 
 // Each case runs with the English interface (the banner follows it) in a folder of its own.
-class UnitMakerTest : public ::testing::Test
+class UnitMakerTest : public ExchangeTest
 {
 protected:
-    void SetUp() override;
-    void TearDown() override;
-
     QString Folder() const { return m_folder.Path() + QLatin1Char('/'); }
     // The text of a written unit, decoded; empty when the file is missing.
     QString UnitText(const QString &fileName) const;
     QStringList UnitLines(const QString &fileName) const;
     QByteArray UnitBytes(const QString &fileName) const;
-
-    TTestFolder m_folder;
-
-private:
-    bool m_ownsEngine = false;
-    TAppLanguage m_language = mlItalian;
 };
 
 TZBVOClass *AddClass(TZBUnitMaker &maker, const QString &name, const QString &storageName,
