@@ -28,7 +28,10 @@ TZBVOAttribute *AddAttribute(TZBVOClass &voClass, const QString &name, TVOAttrib
 
 // The sample module "Sales": English interface, data languages "ITA;ENG", class prefix
 // "HV", child units "U" + class. TCustomer, TOrder with its rows, TOrderRow and the
-// read-only TCountry, filled the way the dictionary fills a maker.
+// read-only TCountry, filled the way the dictionary fills a maker: references carry their
+// length as display width, only non-required dates store null, a localised field gets one
+// hidden translation per data language. (The customer's type-12 field, which the
+// dictionary refuses as an unknown attribute type, has no attribute here.)
 void FillSalesMaker(TZBUnitMaker &maker, const QString &folder);
 // The unit names "Sales" writes.
 QStringList SalesUnitNames();
