@@ -9,22 +9,6 @@
 
 using enum ZBUnitMakerTypes::TVOAttributeType;
 
-void UnitMakerTest::SetUp()
-{
-    m_ownsEngine = MessageTranslator() == nullptr;
-    if (m_ownsEngine)
-        InitializeMultiLanguage();
-    m_language = CurrentLanguage();
-    SetCurrentLanguage(mlEnglish);
-}
-
-void UnitMakerTest::TearDown()
-{
-    SetCurrentLanguage(m_language);
-    if (m_ownsEngine)
-        FinalizeMultiLanguage();
-}
-
 QByteArray UnitMakerTest::UnitBytes(const QString &fileName) const
 {
     const QString path = Folder() + fileName;
@@ -76,7 +60,6 @@ void AddLocalized(TZBVOClass &voClass, const QString &name, const QString &stora
     TZBVOAttribute *master = AddAttribute(voClass, name, atString, storageName, size);
     Describe(*master, english, italian);
     master->SetAttributeDisplaySize(size);
-    master->SetAttributeUseNull(true);
     master->SetAttributeTranslate(atMasterField);
     master->SetAttributeDefaultTrx(true);
     voClass.SetHasMultiLangAttr(true);
@@ -85,7 +68,6 @@ void AddLocalized(TZBVOClass &voClass, const QString &name, const QString &stora
         TZBVOAttribute *copy = AddAttribute(voClass, code + name, atString, code + storageName, size);
         Describe(*copy, english, italian);
         copy->SetAttributeDisplaySize(size);
-        copy->SetAttributeUseNull(true);
         copy->SetAttributeHidden(true);
         copy->SetAttributeTranslate(atTranslateField);
         copy->SetAttributeTrxLang(language);
@@ -107,13 +89,11 @@ void FillCustomer(TZBVOClass &customer)
     TZBVOAttribute *contact = AddAttribute(customer, QStringLiteral("Contact"), atString, QStringLiteral("CONTACT"), 40);
     Describe(*contact, QStringLiteral("O'Neil"), QStringLiteral("O'Neil"));
     contact->SetAttributeDisplaySize(40);
-    contact->SetAttributeUseNull(true);
     AddLocalized(customer, QStringLiteral("Descr"), QStringLiteral("DESCR"), 60, QStringLiteral("Description"),
                  QStringLiteral("Descrizione"));
     TZBVOAttribute *discount = AddAttribute(customer, QStringLiteral("Discount"), atFloat, QStringLiteral("DISCOUNT"));
     Describe(*discount, QStringLiteral("Discount"), QStringLiteral("Sconto"));
     discount->SetAttributeDisplaySize(8);
-    discount->SetAttributeUseNull(true);
     discount->SetAttributeMaxValue(2.5);
     TZBVOAttribute *since = AddAttribute(customer, QStringLiteral("Since"), atDateTime, QStringLiteral("SINCE"));
     Describe(*since, QStringLiteral("Customer since"), QStringLiteral("Cliente dal"));
@@ -124,7 +104,6 @@ void FillCustomer(TZBVOClass &customer)
     Describe(*country, QStringLiteral("Country"), QStringLiteral("Nazione"));
     country->SetReferenceClass(QStringLiteral("TCountry"));
     country->SetAttributeDisplaySize(32);
-    country->SetAttributeUseNull(true);
 }
 
 void FillOrder(TZBVOClass &order)
@@ -161,11 +140,9 @@ void FillOrderRow(TZBVOClass &row)
     TZBVOAttribute *product = AddAttribute(row, QStringLiteral("Product"), atString, QStringLiteral("PRODUCT"), 30);
     Describe(*product, QStringLiteral("Product"), QStringLiteral("Prodotto"));
     product->SetAttributeDisplaySize(30);
-    product->SetAttributeUseNull(true);
     TZBVOAttribute *qty = AddAttribute(row, QStringLiteral("Qty"), atFloat, QStringLiteral("QTY"));
     Describe(*qty, QStringLiteral("Quantity"), QStringLiteral("Quantità"));
     qty->SetAttributeDisplaySize(8);
-    qty->SetAttributeUseNull(true);
 }
 
 void FillCountry(TZBVOClass &country)
@@ -180,7 +157,6 @@ void FillCountry(TZBVOClass &country)
     TZBVOAttribute *name = AddAttribute(country, QStringLiteral("Name"), atString, QStringLiteral("NAME"), 40);
     Describe(*name, QStringLiteral("Name"), QStringLiteral("Nome"));
     name->SetAttributeDisplaySize(40);
-    name->SetAttributeUseNull(true);
 }
 
 } // namespace

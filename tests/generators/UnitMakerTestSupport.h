@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ExchangeTestSupport.h"
 #include "TestSupport.h"
 #include "ZBMultiLanguage.h"
 #include "ZBUnitMaker.h"
@@ -10,23 +11,14 @@
 #include <QStringList>
 
 // Each case runs with the English interface (the banner follows it) in a folder of its own.
-class UnitMakerTest : public ::testing::Test
+class UnitMakerTest : public ExchangeTest
 {
 protected:
-    void SetUp() override;
-    void TearDown() override;
-
     QString Folder() const { return m_folder.Path() + QLatin1Char('/'); }
     // The text of a written unit, decoded; empty when the file is missing.
     QString UnitText(const QString &fileName) const;
     QStringList UnitLines(const QString &fileName) const;
     QByteArray UnitBytes(const QString &fileName) const;
-
-    TTestFolder m_folder;
-
-private:
-    bool m_ownsEngine = false;
-    TAppLanguage m_language = mlItalian;
 };
 
 TZBVOClass *AddClass(TZBUnitMaker &maker, const QString &name, const QString &storageName,
@@ -36,7 +28,10 @@ TZBVOAttribute *AddAttribute(TZBVOClass &voClass, const QString &name, TVOAttrib
 
 // The sample module "Sales": English interface, data languages "ITA;ENG", class prefix
 // "HV", child units "U" + class. TCustomer, TOrder with its rows, TOrderRow and the
-// read-only TCountry, filled the way the dictionary fills a maker.
+// read-only TCountry, filled the way the dictionary fills a maker: references carry their
+// length as display width, only non-required dates store null, a localised field gets one
+// hidden translation per data language. (The customer's type-12 field, which the
+// dictionary refuses as an unknown attribute type, has no attribute here.)
 void FillSalesMaker(TZBUnitMaker &maker, const QString &folder);
 // The unit names "Sales" writes.
 QStringList SalesUnitNames();

@@ -3,6 +3,8 @@
 #include "VorantCodeMetadata.h"
 #include "VorantMetadataQuoting.h"
 
+#include "FormatSettings.h"
+
 #include <QLocale>
 
 
@@ -160,10 +162,12 @@ TEST_F(AttributeText, BoundsUseAPointWhateverTheLocale)
 {
     TZBVOAttribute *qty = Add(QStringLiteral("Qty"), VT::atFloat, QStringLiteral("QTY"));
     qty->SetAttributeMaxValue(2.5);
-    const QLocale saved;
-    QLocale::setDefault(QLocale(QStringLiteral("it_IT")));
-    const QString lines = qty->GetSettingsLines();
-    QLocale::setDefault(saved);
+    QString lines;
+    {
+        const TFormatSettingsScope italian(QLocale(QLocale::Italian, QLocale::Italy));
+        ASSERT_EQ(FormatSettings().DecimalSeparator, QLatin1Char(','));
+        lines = qty->GetSettingsLines();
+    }
     EXPECT_TRUE(lines.contains(QStringLiteral("  _Qty.MinValue := 0;") + CRLF + QStringLiteral("  _Qty.MaxValue := 2.5;") + CRLF));
 }
 

@@ -66,12 +66,6 @@ QStringList Banner(bool consts)
     return lines;
 }
 
-QString DoubleQuotes(const QString &text)
-{
-    QString result = text;
-    return result.replace(QLatin1Char('\''), QStringLiteral("''"));
-}
-
 // The unit names an entry of a uses list names: "A, B" names two, and a directive such
 // as "ZBClasses {$IFDEF X}, Neon.Core.Types{$ENDIF}" hides nothing.
 QStringList UsesNames(const QString &entry)
@@ -230,7 +224,7 @@ QString TZBUnitMaker::ConstValueLine(const QString &className, const QString &va
     const QString caption = rest.left(rest.indexOf(QLatin1Char('|')));
     // The value is a Pascal string and the caption part of an identifier, whatever they hold.
     return QStringLiteral("%1_%2 = '%3';")
-        .arg(className.mid(6), IdentifierPart(MakeValidName(caption, QLatin1Char('_'))), DoubleQuotes(value));
+        .arg(className.mid(6), IdentifierPart(MakeValidName(caption, QLatin1Char('_'))), DoubledQuotes(value));
 }
 
 QString TZBUnitMaker::UnitFileName(const QString &unitName) const

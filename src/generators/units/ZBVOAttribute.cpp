@@ -77,12 +77,6 @@ QString FormatBound(double value)
     return FormatFloat(QStringLiteral("0.##"), value, TFormatSettings::Invariant());
 }
 
-QString DoubleQuotes(const QString &text)
-{
-    QString result = text;
-    return result.replace(QLatin1Char('\''), QStringLiteral("''"));
-}
-
 // "procedure " + text, with the class name and a point before the method name in a body.
 QString Qualified(const QString &kindWord, const QString &text, const QString &className, bool isBody)
 {
@@ -99,6 +93,12 @@ QString BodyOf(const QString &signature, const QString &statements)
 QString VOAttributeTypeName(TVOAttributeType attributeType)
 {
     return QString::fromUtf16(TypeInfo(attributeType).MetadataName);
+}
+
+QString DoubledQuotes(const QString &text)
+{
+    QString result = text;
+    return result.replace(QLatin1Char('\''), QStringLiteral("''"));
 }
 
 QString AppLanguageIdentifier(TAppLanguage language)
@@ -598,9 +598,9 @@ QString TZBVOAttribute::CaptionLine(TDescPropertyType kind, bool messageForm) co
     if (text.isEmpty())
         return QString();
     if (messageForm)
-        return CaptionKey(kind) + QStringLiteral(" = ") + DoubleQuotes(text) + QStringLiteral("|||") +
-               DoubleQuotes(CaptionText(kind, true));
-    return CaptionKey(kind) + QStringLiteral(" = '") + DoubleQuotes(text) + QStringLiteral("';");
+        return CaptionKey(kind) + QStringLiteral(" = ") + DoubledQuotes(text) + QStringLiteral("|||") +
+               DoubledQuotes(CaptionText(kind, true));
+    return CaptionKey(kind) + QStringLiteral(" = '") + DoubledQuotes(text) + QStringLiteral("';");
 }
 
 QString TZBVOAttribute::GetReferenceToMasterCase(int n) const

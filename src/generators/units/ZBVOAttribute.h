@@ -74,6 +74,8 @@ class TZBVOClass;
 
 // The name the metadata block and the field class give a kind ("String").
 QString VOAttributeTypeName(TVOAttributeType attributeType);
+// The text with each single quote doubled, as it stands inside a Pascal string.
+QString DoubledQuotes(const QString &text);
 // The Delphi identifier of a language ("mlEnglish").
 QString AppLanguageIdentifier(TAppLanguage language);
 // A Pascal identifier that is no reserved word of Delphi (letter case ignored).

@@ -68,12 +68,6 @@ constexpr std::array<TAttributeMethod, 8> BodyMethodOrder{amAddMethod,     amCle
 constexpr std::array<TAttributeMethod, 6> ContainerMethodOrder{amAddMethod,     amClearMethod,  amDeleteMethod,
                                                                amIndexOfMethod, amInsertMethod, amRemoveMethod};
 
-QString DoubleQuotes(const QString &text)
-{
-    QString result = text;
-    return result.replace(QLatin1Char('\''), QStringLiteral("''"));
-}
-
 QString Quoted(const QString &text)
 {
     return QLatin1Char('\'') + text + QLatin1Char('\'');
@@ -199,11 +193,11 @@ QList<TVOCaptionLine> TZBVOClass::CaptionLines(bool messageForm) const
 {
     QList<TVOCaptionLine> lines;
     if (messageForm)
-        lines.append({CaptionKey() + QStringLiteral(" = ") + DoubleQuotes(VOClassDesc()) + QStringLiteral("|||") +
-                          DoubleQuotes(VOClassDesc2()),
+        lines.append({CaptionKey() + QStringLiteral(" = ") + DoubledQuotes(VOClassDesc()) + QStringLiteral("|||") +
+                          DoubledQuotes(VOClassDesc2()),
                       nullptr, dpDisplayLabel});
     else
-        lines.append({CaptionKey() + QStringLiteral(" = '") + DoubleQuotes(VOClassDesc()) + QStringLiteral("';"), nullptr,
+        lines.append({CaptionKey() + QStringLiteral(" = '") + DoubledQuotes(VOClassDesc()) + QStringLiteral("';"), nullptr,
                       dpDisplayLabel});
     for (int i = 0; i < FAttributeList->Count(); ++i) {
         const TZBVOAttribute *attribute = FAttributeList->Items(i);
