@@ -12,6 +12,7 @@
 #include "FieldsNumeric.h"
 #include "TextFiles.h"
 #include "Variants.h"
+#include "XlsxSheetLoader.h"
 #include "ZBExport.h"
 #include "ZBExportExcel.h"
 #include "ZBImport.h"
@@ -137,6 +138,9 @@ int main(int argc, char **argv)
     time("CSV (quoted)", csv, csvFile);
     TZBDataSetFromExcel excel;
     time("xlsx sheet", excel, xlsxFile);
+    TClientDataSet sheet;
+    ReportAgainstBaseline("  of which the sheet read into a client dataset",
+                          BestOfRounds(3, [&] { LoadXlsxSheet(xlsxFile, QStringLiteral("Foglio1"), sheet); }), baseline);
     FinalizeMultiLanguage();
     return 0;
 }

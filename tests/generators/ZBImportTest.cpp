@@ -261,6 +261,15 @@ TEST_F(ZBImportFileTest, MissingInputOrDefinitionsAreNamed)
     EXPECT_EQ(ErrorMessageOf([&] { xml.ImportFile(QString()); }), QStringLiteral("File \"\" not found"));
 }
 
+TEST_F(ZBImportFileTest, ABlankDefinitionLineIsRefusedByTheClientDataset)
+{
+    TZBDatasetFromText import;
+    EXPECT_FALSE(ErrorMessageOf([&] { import.SetFieldDefs({QStringLiteral("A;string(3)"), QStringLiteral(" ")}); })
+                     .isEmpty());
+    EXPECT_EQ(ErrorMessageOf([&] { import.SetFieldDefs({QStringLiteral("A;string(0)")}); }),
+              QStringLiteral("Field definition \"A;string(0)\" is wrong"));
+}
+
 TEST_F(ZBImportFileTest, ABadValueNamesRowAndFieldAndLeavesNoHalfRecord)
 {
     m_folder.Write(QStringLiteral("bad.fielddefs.txt"), "CODE;string(3)\nQTY;integer(2)\n");

@@ -175,6 +175,16 @@ TEST(ClientDataSet, KeySearchWithoutAnIndexIsRefused)
     EXPECT_THROW(dataSet->SetIndexName("Nope"), EDatabaseError);
 }
 
+TEST(ClientDataSet, AFieldDefinitionWithoutANameIsRefusedOnCreation)
+{
+    TClientDataSet dataSet;
+    dataSet.FieldDefs().Add("CODE", ftString, 10);
+    dataSet.FieldDefs().AddFieldDef();
+    EXPECT_THROW(dataSet.CreateDataSet(), EDatabaseError);
+    EXPECT_FALSE(dataSet.Active());
+    EXPECT_EQ(dataSet.FieldCount(), 0);
+}
+
 TEST(ClientDataSet, FilterExpressionSelectsRecordsAndFollowsEdits)
 {
     auto dataSet = MakeTranslations();

@@ -503,6 +503,8 @@ void TClientDataSet::CreateDataSet()
     std::vector<TCdsFieldInfo> infos;
     for (int i = 0; i < FieldDefs().Count(); ++i) {
         TFieldDef *def = FieldDefs().Items(i);
+        if (def->Name().isEmpty())
+            DatabaseError(SFieldDefWithoutName().arg(i + 1), this);
         def->SetFieldNo(i + 1);
         infos.push_back({def->Name(), def->DataType(), def->Size(), def->Precision(), def->Attributes()});
     }

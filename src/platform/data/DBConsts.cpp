@@ -24,6 +24,7 @@ QString SDuplicateFieldName() { return QStringLiteral("Duplicate field name '%1'
 QString SFieldIndexError() { return QStringLiteral("Field index out of range"); }
 QString SFieldDefNotFound() { return QStringLiteral("Field definition '%1' not found"); }
 QString SNoFieldDefs() { return QStringLiteral("No fields defined. Cannot create dataset"); }
+QString SFieldDefWithoutName() { return QStringLiteral("Field definition %1 has no name. Cannot create dataset"); }
 QString SIndexNotFound() { return QStringLiteral("Index '%1' not found"); }
 QString SDuplicateIndexName() { return QStringLiteral("Duplicate index name '%1'"); }
 QString SNoFieldIndexes() { return QStringLiteral("No index currently active"); }

@@ -28,6 +28,7 @@ QString SDuplicateFieldName();
 QString SFieldIndexError();
 QString SFieldDefNotFound();
 QString SNoFieldDefs();
+QString SFieldDefWithoutName();
 QString SIndexNotFound();
 QString SDuplicateIndexName();
 QString SNoFieldIndexes();
