@@ -940,12 +940,14 @@ void TVorantCodeModifier::UpdateClassForward(TVorantCodeClass *oldClass, TVorant
         if (current.contains(child->Name(), Qt::CaseInsensitive) || !m_module->FindClass(child->Name()))
             forwards << child;
     }
+    const QStringList names = RegisteredClassNames(oldClass, newClass);
+    if (ForwardsStandAsWritten(types, forwards, names))
+        return;
     for (TVorantCodeObject *forward : forwards) {
         DeleteObject(forward);
         CloseGap();
         CloseGap();
     }
-    const QStringList names = RegisteredClassNames(oldClass, newClass);
     if (names.size() < 2)
         return;
     SetCursorPos(types->StartPos());
@@ -959,6 +961,23 @@ void TVorantCodeModifier::UpdateClassForward(TVorantCodeClass *oldClass, TVorant
         InsertNewLine(1);
     }
     InsertNewLine(1);
+}
+
+bool TVorantCodeModifier::ForwardsStandAsWritten(TVorantCodeTypes *types, const QList<TVorantCodeObject *> &forwards,
+                                                 const QStringList &names)
+{
+    if (names.size() < 2 || forwards.size() != names.size())
+        return false;
+    QString block;
+    for (int i = 0; i < names.size(); ++i) {
+        if (types->ObjectList().value(i) != forwards.at(i) || forwards.at(i)->Name() != names.at(i))
+            return false;
+        block += QStringLiteral("  %1 = class;").arg(names.at(i)) + LineEnd();
+    }
+    block += LineEnd();
+    SetCursorPos(types->StartPos());
+    SkipLine();
+    return QStringView(m_code).mid(m_cursor.Offset, block.size()) == block;
 }
 
 void TVorantCodeModifier::UpdateUnit()
