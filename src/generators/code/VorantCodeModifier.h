@@ -124,6 +124,9 @@ private:
     void TakeReaderPosition();
     void Shift(qint64 delta, bool moveOrigin);
     TVorantCodeSection *Section(TVorantCodeScope scope) const;
+    // Copies the template into the class's new member and places its text among the neighbours.
+    TVorantCodeMember *PlaceCopy(TVorantCodeClass *aClass, TVorantCodeMember *member, TVorantCodeMember *templateMember,
+                                 TVorantCodeObject *prior, TVorantCodeObject *next);
     // Places a member alone in a division that stands in the text without members.
     bool InsertIntoEmptyDivision(TVorantCodeDivision *division, TVorantCodeMember *member);
     void InsertDivision(TVorantCodeClass *aClass, TVorantCodeDivision *division);
