@@ -280,6 +280,39 @@ TEST_F(ModifierTest, DeletingAClassRebasesBothSubclasses)
     EXPECT_EQ(Class("TBase"), nullptr);
 }
 
+TEST_F(ModifierTest, RebasingWritesTheBaseWhereTheDeclarationHasOneOrNone)
+{
+    Open("unit U;\ninterface\ntype\n  TA = class\n  end;\n  TB = class(TOld)\n  end;\n  TC = class(TA, IFoo)\n  end;\n"
+         "implementation\nend.\n");
+    m_modifier->ChangeClassBase(Class("TA"), QStringLiteral("TBase"));
+    m_modifier->ChangeClassBase(Class("TB"), QStringLiteral("TBase"));
+    // Re-based onto nothing, a class becomes a plain persistent one.
+    m_modifier->ChangeClassBase(Class("TC"), QString());
+    EXPECT_EQ(m_code, Crlf("unit U;\ninterface\ntype\n  TA = class(TBase)\n  end;\n  TB = class(TBase)\n  end;\n"
+                           "  TC = class(TVorantObject, IFoo)\n  end;\nimplementation\nend.\n"));
+    EXPECT_EQ(Class("TC")->BaseClassName(), QStringLiteral("TVorantObject"));
+}
+
+TEST_F(ModifierTest, OperationsOnMissingClassesAndMembersDoNothing)
+{
+    Open(TwoClassUnit);
+    const QString before = m_code;
+    TVorantCodeClass *other = Template("unit T; interface type TZ = class(TVorantObject) end; implementation end.", "TZ");
+    TVorantCodeClassChangeInfo info;
+    info.ChangeType = ctEdit;
+    info.ChangedClass = other;
+    info.OldName = QStringLiteral("TZ");
+    m_modifier->ChangeClass(info, other);
+    m_modifier->DeleteClass(other);
+    EXPECT_EQ(m_modifier->AddField(Class("TA"), nullptr), nullptr);
+    EXPECT_EQ(m_modifier->AddProc(nullptr), nullptr);
+    EXPECT_EQ(m_modifier->AddAttribute(Class("TA"), nullptr), nullptr);
+    m_modifier->DeleteMethod(nullptr);
+    m_modifier->DeleteAttribute(nullptr);
+    m_modifier->ChangeAttribute(Class("TA"), QStringLiteral("Nope"), nullptr);
+    EXPECT_EQ(m_code, before);
+}
+
 TEST_F(ModifierTest, UsesClauses)
 {
     Open("unit U;\ninterface\nuses A, B;\nimplementation\nuses\n  vorantmetadata;\nend.\n");

@@ -418,10 +418,19 @@ TVorantCodeField *TVorantCodeModifier::AddField(TVorantCodeClass *aClass, TVoran
     TVorantCodeObject *prior = nullptr;
     TVorantCodeObject *next = nullptr;
     aClass->FindNearestFields(templateField, prior, next);
-    std::unique_ptr<TVorantCodeField> field(aClass->AddField(templateField->Visibility()));
-    CopyMember(field.get(), templateField);
-    InsertMember(aClass, field.get(), prior, next);
-    return field.release();
+    return static_cast<TVorantCodeField *>(
+        PlaceCopy(aClass, aClass->AddField(templateField->Visibility()), templateField, prior, next));
+}
+
+TVorantCodeMember *TVorantCodeModifier::PlaceCopy(TVorantCodeClass *aClass, TVorantCodeMember *member,
+                                                  TVorantCodeMember *templateMember, TVorantCodeObject *prior,
+                                                  TVorantCodeObject *next)
+{
+    // A copy that fails, or cannot be placed, leaves the class again.
+    std::unique_ptr<TVorantCodeMember> owned(member);
+    CopyMember(member, templateMember);
+    InsertMember(aClass, member, prior, next);
+    return owned.release();
 }
 
 TVorantCodeProperty *TVorantCodeModifier::AddProperty(TVorantCodeClass *aClass, TVorantCodeProperty *templateProperty)
@@ -431,10 +440,8 @@ TVorantCodeProperty *TVorantCodeModifier::AddProperty(TVorantCodeClass *aClass, 
     TVorantCodeObject *prior = nullptr;
     TVorantCodeObject *next = nullptr;
     aClass->FindNearestProperties(templateProperty, prior, next);
-    std::unique_ptr<TVorantCodeProperty> property(aClass->AddProperty(templateProperty->Visibility()));
-    CopyMember(property.get(), templateProperty);
-    InsertMember(aClass, property.get(), prior, next);
-    TVorantCodeProperty *added = property.release();
+    auto *added = static_cast<TVorantCodeProperty *>(
+        PlaceCopy(aClass, aClass->AddProperty(templateProperty->Visibility()), templateProperty, prior, next));
     AddMethod(aClass, templateProperty->Getter());
     AddMethod(aClass, templateProperty->Setter());
     return added;
@@ -447,10 +454,8 @@ TVorantCodeMethod *TVorantCodeModifier::AddMethod(TVorantCodeClass *aClass, TVor
     TVorantCodeObject *prior = nullptr;
     TVorantCodeObject *next = nullptr;
     aClass->FindNearestMethods(templateMethod, prior, next);
-    std::unique_ptr<TVorantCodeMethod> owned(aClass->AddMethod(templateMethod->Visibility()));
-    CopyMember(owned.get(), templateMethod);
-    InsertMember(aClass, owned.get(), prior, next);
-    TVorantCodeMethod *method = owned.release();
+    auto *method = static_cast<TVorantCodeMethod *>(
+        PlaceCopy(aClass, aClass->AddMethod(templateMethod->Visibility()), templateMethod, prior, next));
     TVorantCodeProc *proc = AddProc(templateMethod->Proc());
     if (proc) {
         method->SetProc(proc);
@@ -940,12 +945,14 @@ void TVorantCodeModifier::UpdateClassForward(TVorantCodeClass *oldClass, TVorant
         if (current.contains(child->Name(), Qt::CaseInsensitive) || !m_module->FindClass(child->Name()))
             forwards << child;
     }
+    const QStringList names = RegisteredClassNames(oldClass, newClass);
+    if (ForwardsStandAsWritten(types, forwards, names))
+        return;
     for (TVorantCodeObject *forward : forwards) {
         DeleteObject(forward);
         CloseGap();
         CloseGap();
     }
-    const QStringList names = RegisteredClassNames(oldClass, newClass);
     if (names.size() < 2)
         return;
     SetCursorPos(types->StartPos());
@@ -959,6 +966,23 @@ void TVorantCodeModifier::UpdateClassForward(TVorantCodeClass *oldClass, TVorant
         InsertNewLine(1);
     }
     InsertNewLine(1);
+}
+
+bool TVorantCodeModifier::ForwardsStandAsWritten(TVorantCodeTypes *types, const QList<TVorantCodeObject *> &forwards,
+                                                 const QStringList &names)
+{
+    if (names.size() < 2 || forwards.size() != names.size())
+        return false;
+    QString block;
+    for (int i = 0; i < names.size(); ++i) {
+        if (types->ObjectList().value(i) != forwards.at(i) || forwards.at(i)->Name() != names.at(i))
+            return false;
+        block += QStringLiteral("  %1 = class;").arg(names.at(i)) + LineEnd();
+    }
+    block += LineEnd();
+    SetCursorPos(types->StartPos());
+    SkipLine();
+    return QStringView(m_code).mid(m_cursor.Offset, block.size()) == block;
 }
 
 void TVorantCodeModifier::UpdateUnit()

@@ -26,6 +26,7 @@ class TVorantCodeProc;
 class TVorantCodeProject;
 class TVorantCodeProperty;
 class TVorantCodeSection;
+class TVorantCodeTypes;
 
 // Whether an insertion moves an object that starts or ends exactly at the cursor.
 enum TVorantCodeInsertMode { imBefore, imAfter };
@@ -123,6 +124,9 @@ private:
     void TakeReaderPosition();
     void Shift(qint64 delta, bool moveOrigin);
     TVorantCodeSection *Section(TVorantCodeScope scope) const;
+    // Copies the template into the class's new member and places its text among the neighbours.
+    TVorantCodeMember *PlaceCopy(TVorantCodeClass *aClass, TVorantCodeMember *member, TVorantCodeMember *templateMember,
+                                 TVorantCodeObject *prior, TVorantCodeObject *next);
     // Places a member alone in a division that stands in the text without members.
     bool InsertIntoEmptyDivision(TVorantCodeDivision *division, TVorantCodeMember *member);
     void InsertDivision(TVorantCodeClass *aClass, TVorantCodeDivision *division);
@@ -130,6 +134,10 @@ private:
     void FindNearestProcs(TVorantCodeProc *templateProc, TVorantCodeProc *&prior, TVorantCodeProc *&next) const;
     // Deletes the comment "{ Name }" that ends just before the cursor, if there is one.
     void DeleteImplementationComment(const QString &className);
+    // The forwards of the names stand at the top of the types paragraph exactly as they
+    // would be written again: deleting and writing them would give the same text.
+    bool ForwardsStandAsWritten(TVorantCodeTypes *types, const QList<TVorantCodeObject *> &forwards,
+                                const QStringList &names);
     // The base class's unit, when it is not the class's own, into the interface's uses clause.
     void AddBaseClassUnit(TVorantCodeClass *aClass);
 
