@@ -68,6 +68,26 @@ TEST_F(ClassTest, ClassHeadersAreToldApart)
     EXPECT_EQ(types->Items(0)->AsString(), QStringLiteral("TA = class;"));
 }
 
+TEST_F(ClassTest, EmptyParenthesesNameNoBaseAndKeepTheClassBody)
+{
+    // "( )" once swallowed the text up to the next ")" as the base class, losing the members.
+    Load(QStringLiteral("  TX = class( )\r\n"
+                        "  public\r\n"
+                        "    procedure Run(A: Integer);\r\n"
+                        "  end;\r\n"
+                        "  TY = class()\r\n"
+                        "  end;\r\n"
+                        "  TZ = class(TX) end;"));
+    TVorantCodeClass *x = Class(QStringLiteral("TX"));
+    ASSERT_NE(x, nullptr);
+    EXPECT_EQ(x->BaseClassName(), QString());
+    ASSERT_EQ(x->DivisionCount(), 1);
+    ASSERT_NE(Class(QStringLiteral("TY")), nullptr);
+    EXPECT_EQ(Class(QStringLiteral("TY"))->BaseClassName(), QString());
+    ASSERT_NE(Class(QStringLiteral("TZ")), nullptr);
+    EXPECT_EQ(Class(QStringLiteral("TZ"))->BaseClassName(), QStringLiteral("TX"));
+}
+
 TEST_F(ClassTest, DivisionsAndTheirMembers)
 {
     Load(QStringLiteral("  TA = class(TB)\r\n"

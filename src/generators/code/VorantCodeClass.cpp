@@ -529,7 +529,10 @@ void TVorantCodeClass::ReadContent(TVorantCodeReader &reader)
     reader.SkipBlanks();
     if (reader.NextChar() == QLatin1Char('(')) {
         reader.ReadChar();
-        SetBaseClassName(reader.ReadToken());
+        reader.SkipBlanks();
+        // "class( )" names no base: reading a token there would take the ")" and run on.
+        if (reader.NextChar() != QLatin1Char(')'))
+            SetBaseClassName(reader.ReadToken());
         // Further ancestors and interfaces are not kept.
         reader.ReadNext(QStringLiteral(")"), false);
         reader.SkipBlanks();
