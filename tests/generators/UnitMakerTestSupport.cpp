@@ -343,6 +343,29 @@ procedure VorantRegisterClasses(const AClasses: array of TVorantObjectClass); be
 end.
 )";
 
+// The attribute classes that members made by the code modifier name.
+constexpr const char *VorantPersistenceStub = R"(unit VorantPersistence;
+{$mode delphi}
+interface
+uses ZBVorantPersistence;
+type
+  TVorantString = class(TZBVorantString) end;
+  TVorantInteger = class(TZBVorantInteger) end;
+  TVorantFloat = class(TZBVorantFloat) end;
+  TVorantCurrency = class(TZBVorantCurrency) end;
+  TVorantBoolean = class(TZBVorantBoolean) end;
+  TVorantDateTime = class(TZBVorantDateTime) end;
+  TVorantBlob = class(TZBVorantBlob) end;
+  TVorantMemo = class(TZBVorantMemo) end;
+  TVorantGraphic = class(TZBVorantGraphic) end;
+  TVorantPart = class(TZBVorantPart) end;
+  TVorantReference = class(TZBVorantReference) end;
+  TVorantParts = class(TZBVorantParts) end;
+  TVorantReferences = class(TZBVorantReferences) end;
+implementation
+end.
+)";
+
 constexpr const char *MultiLanguageStub = R"(unit ZBMultiLanguage;
 {$mode delphi}
 interface
@@ -397,7 +420,8 @@ QString CompileWithFreePascal(const QString &folder, const QStringList &units)
     WriteUnit(folder, QStringLiteral("ZBVorantPersistence"), QString::fromUtf8(PersistenceStub));
     WriteUnit(folder, QStringLiteral("ZBMultiLanguage"), QString::fromUtf8(MultiLanguageStub));
     WriteUnit(folder, QStringLiteral("ZBClasses"), QString::fromUtf8(ClassesStub));
-    for (const char *name : {"VorantPersistence", "VorantTypes", "ZBVorantAttributes", "ZBVorantFilter"})
+    WriteUnit(folder, QStringLiteral("VorantPersistence"), QString::fromUtf8(VorantPersistenceStub));
+    for (const char *name : {"VorantTypes", "VorantMetadata", "ZBVorantAttributes", "ZBVorantFilter"})
         WriteEmptyUnit(folder, QLatin1String(name));
     const QString program = QStringLiteral("program CheckUnits;\n{$mode delphi}\nuses %1;\nbegin\nend.\n").arg(units.join(QStringLiteral(", ")));
     SaveTextFile(folder + QStringLiteral("CheckUnits.dpr"), program, TTextEncoding::UTF8);

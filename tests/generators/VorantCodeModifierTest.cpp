@@ -7,9 +7,11 @@
 #include "VorantCodeProject.h"
 
 #include "TestSupport.h"
+#include "UnitMakerTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <QMap>
 #include <QProcess>
 
 #include <memory>
@@ -565,4 +567,167 @@ TEST_F(ModifiedSalesTest, TheChangesOwnModifierEditsTheTextInPlace)
     EXPECT_TRUE(m_code.contains(QStringLiteral("    _Iso: TVorantInteger;\r\n")));
     EXPECT_EQ(modifier.Code(), m_code);
     EXPECT_EQ(CompileErrors(m_code), QString()) << qPrintable(m_code);
+}
+
+// ---------------------------------------------------------------------------------------
+// The unit generator's own Sales unit through a change of each kind
+
+namespace {
+
+// What the generator wrote for one class: its declaration and its routines.
+struct TGeneratedClassText
+{
+    QString Declaration;
+    QString Routines;
+    bool operator==(const TGeneratedClassText &other) const = default;
+};
+
+QString TextBetween(const QString &code, const QString &from, const QStringList &ends)
+{
+    const qint64 start = code.indexOf(from);
+    if (start < 0)
+        return QString();
+    qint64 end = -1;
+    for (const QString &candidate : ends) {
+        const qint64 at = code.indexOf(candidate, start + from.size());
+        if (at >= 0 && (end < 0 || at < end))
+            end = at;
+    }
+    return end < 0 ? QString() : code.mid(start, end - start);
+}
+
+TGeneratedClassText GeneratedClassText(const QString &code, const QString &className)
+{
+    const QStringList declarationEnds{QStringLiteral("\r\n  end;\r\n")};
+    const QStringList routineEnds{QStringLiteral("\r\n{ "), QStringLiteral("\r\ninitialization")};
+    return {TextBetween(code, QStringLiteral("  %1 = class(").arg(className), declarationEnds),
+            TextBetween(code, QStringLiteral("{ %1 }").arg(className), routineEnds).trimmed()};
+}
+
+class GoldenSalesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // The framework's root class, as the workbench's model holds it, makes the unit's
+        // classes persistent.
+        m_model.LoadModule(Crlf("unit ZBVorantPersistence;\ninterface\ntype\n"
+                                "  TZBVorantObject = class(TVorantObject)\n  end;\n"
+                                "implementation\nend.\n"),
+                           QStringLiteral("ZBVorantPersistence.pas"), scImplementation);
+        m_code = CodeFixtureText(QStringLiteral("units/Sales.pas"));
+        m_model.LoadModule(m_code, QStringLiteral("Sales.pas"), scImplementation);
+    }
+
+    // Compiles the unit beside the generator's captions unit and the framework stubs.
+    QString CompileErrors() const
+    {
+        TTestFolder folder;
+        folder.Write(QStringLiteral("SalesConsts.pas"),
+                     ReadFileBytes(QStringLiteral(HV_TEST_FIXTURES "/generators/units/SalesConsts.pas")));
+        folder.Write(QStringLiteral("Sales.pas"), m_code.toLatin1());
+        return CompileWithFreePascal(folder.Path() + QLatin1Char('/'), {QStringLiteral("Sales")});
+    }
+
+    TVorantCodeClass *Class(const char *name) const { return m_model.FindClass(QString::fromLatin1(name)); }
+
+    TVorantCodeAttribute *AddAttribute(TVorantCodeClass *aClass, const char *name, const char *type,
+                                       const char *objectClass = nullptr)
+    {
+        TVorantCodeAttribute *attribute = aClass->AddAttribute();
+        attribute->SetName(QString::fromLatin1(name));
+        attribute->SetAttributeTypeName(QString::fromLatin1(type));
+        if (objectClass)
+            attribute->SetObjectClassName(QString::fromLatin1(objectClass));
+        attribute->Realize();
+        return attribute;
+    }
+
+    QString m_code;
+    TVorantCodeProject m_model;
+};
+
+} // namespace
+
+TEST_F(GoldenSalesTest, TheGeneratedUnitCompilesAfterEachChangeAndKeepsWhatTheChangeDoesNotTouch)
+{
+    // The generated classes name each other in members and routines the modifier does not
+    // own, so renaming or deleting one of them is checked on a class nothing else names.
+    if (!FreePascalAvailable())
+        GTEST_SKIP() << "fpc is not installed (scripts/setup.sh installs it)";
+    ASSERT_FALSE(m_code.isEmpty());
+    ASSERT_EQ(CompileErrors(), QString()) << "the unit as generated";
+    const auto header = [this] { return TextBetween(m_code, QStringLiteral("unit Sales;"), {QStringLiteral("\r\nuses")}); };
+    const auto generated = [this](const char *name) { return GeneratedClassText(m_code, QString::fromLatin1(name)); };
+    const QString headerText = header();
+    ASSERT_FALSE(headerText.isEmpty());
+    QMap<QString, TGeneratedClassText> before;
+    for (const char *name : {"TCustomer", "TOrder", "TOrderRow", "TCountry"}) {
+        before.insert(QString::fromLatin1(name), generated(name));
+        ASSERT_FALSE(before.value(QString::fromLatin1(name)).Declaration.isEmpty()) << name;
+        ASSERT_FALSE(before.value(QString::fromLatin1(name)).Routines.isEmpty()) << name;
+    }
+    const auto expectUntouched = [&](const QStringList &names) {
+        for (const QString &name : names)
+            EXPECT_EQ(GeneratedClassText(m_code, name), before.value(name)) << qPrintable(name);
+        EXPECT_EQ(header(), headerText);
+    };
+
+    // ctNew: a class from another unit of the model; the unit registers its persistent
+    // classes and declares them forward in name order.
+    m_model.LoadModule(Crlf("unit Products;\ninterface\ntype\n"
+                            "  TProduct = class(TZBVorantObject)\n  {VOMETADATA stored 'PRODUCTS'; }\n  end;\n"
+                            "implementation\nend.\n"),
+                       QStringLiteral("Products.pas"), scImplementation);
+    TVorantCodeClass *product = Class("TProduct");
+    ASSERT_NE(product, nullptr);
+    AddAttribute(product, "Title", "String");
+    TVorantCodeClassChangeInfo added;
+    added.ChangeType = ctNew;
+    added.ChangedClass = product;
+    product->ApplyToSource(m_code, added);
+    EXPECT_EQ(CompileErrors(), QString()) << qPrintable(m_code);
+    EXPECT_TRUE(m_code.contains(QStringLiteral("type\r\n  TCountry = class;\r\n  TCustomer = class;\r\n  TOrder = class;\r\n"
+                                               "  TOrderRow = class;\r\n  TProduct = class;\r\n\r\n")));
+    EXPECT_TRUE(m_code.contains(QStringLiteral("initialization\r\n  VorantRegisterClasses([\r\n    TCountry,\r\n")));
+    EXPECT_TRUE(m_code.contains(QStringLiteral("{ TProduct }\r\n")));
+    expectUntouched({"TCustomer", "TOrder", "TOrderRow", "TCountry"});
+
+    // ctEdit of a generated class: a String and a Parts attribute.
+    TVorantCodeClass *country = Class("TCountry");
+    TVorantCodeClassChangeInfo edit;
+    edit.ChangeType = ctEdit;
+    edit.ChangedClass = country;
+    edit.OldName = country->Name();
+    edit.NewAttributes = {AddAttribute(country, "Email", "String"), AddAttribute(country, "Customers", "Parts", "TCustomer")};
+    country->ApplyToSource(m_code, edit);
+    EXPECT_EQ(CompileErrors(), QString()) << qPrintable(m_code);
+    EXPECT_TRUE(m_code.contains(QStringLiteral("    _Email: TVorantString;\r\n")));
+    EXPECT_TRUE(m_code.contains(
+        QStringLiteral("    property Customers[Index: Integer]: TCustomer read GetCustomers write SetCustomers;\r\n")));
+    expectUntouched({"TCustomer", "TOrder", "TOrderRow"});
+
+    // ctEdit renaming the class nothing else names.
+    const TGeneratedClassText countryEdited = generated("TCountry");
+    TVorantCodeClassChangeInfo rename;
+    rename.ChangeType = ctEdit;
+    rename.ChangedClass = product;
+    rename.OldName = product->Name();
+    product->SetName(QStringLiteral("TArticle"));
+    product->ApplyToSource(m_code, rename);
+    EXPECT_EQ(CompileErrors(), QString()) << qPrintable(m_code);
+    EXPECT_FALSE(m_code.contains(QStringLiteral("TProduct")));
+    EXPECT_TRUE(m_code.contains(QStringLiteral("function TArticle.GetTitle: string;\r\n")));
+    EXPECT_EQ(generated("TCountry"), countryEdited);
+    expectUntouched({"TCustomer", "TOrder", "TOrderRow"});
+
+    // ctDelete: the class goes with its forward, its registration and its routines.
+    TVorantCodeClassChangeInfo deleted;
+    deleted.ChangeType = ctDelete;
+    deleted.ChangedClass = product;
+    product->ApplyToSource(m_code, deleted);
+    EXPECT_EQ(CompileErrors(), QString()) << qPrintable(m_code);
+    EXPECT_FALSE(m_code.contains(QStringLiteral("TArticle")));
+    EXPECT_EQ(generated("TCountry"), countryEdited);
+    expectUntouched({"TCustomer", "TOrder", "TOrderRow"});
 }

@@ -790,6 +790,9 @@ void TVorantCodeModifier::AddClass(TVorantCodeClass *aClass)
         SetCursorPos(anchor && anchor->IsFiled() ? anchor->EndPos() : implementation->StartPos());
         m_insertMode = imAfter;
         SkipLine();
+        // What starts on the next line (often "initialization" right after the last routine)
+        // stays after the new routines: with imAfter it would keep pointing into them.
+        m_insertMode = imBefore;
         InsertText(LineEnd() + aClass->ImplementationComment() + LineEnd() + aClass->ImplementationString());
     }
     UpdateClassRegistration(nullptr, aClass);
