@@ -416,6 +416,19 @@ QStringList UserText(const QString &code)
             between("function SalesTitle: string;\r\nbegin", "initialization")};
 }
 
+// A new attribute of the class with its members made.
+TVorantCodeAttribute *AddAttribute(TVorantCodeClass *aClass, const char *name, const char *type,
+                                   const char *objectClass = nullptr)
+{
+    TVorantCodeAttribute *attribute = aClass->AddAttribute();
+    attribute->SetName(QString::fromLatin1(name));
+    attribute->SetAttributeTypeName(QString::fromLatin1(type));
+    if (objectClass)
+        attribute->SetObjectClassName(QString::fromLatin1(objectClass));
+    attribute->Realize();
+    return attribute;
+}
+
 class ModifiedSalesTest : public ::testing::Test
 {
 protected:
@@ -423,18 +436,6 @@ protected:
     {
         m_code = CodeFixtureText(QStringLiteral("Sales.pas"));
         m_model.LoadModule(m_code, QStringLiteral("Sales.pas"), scImplementation);
-    }
-
-    TVorantCodeAttribute *AddAttribute(TVorantCodeClass *aClass, const char *name, const char *type,
-                                       const char *objectClass = nullptr)
-    {
-        TVorantCodeAttribute *attribute = aClass->AddAttribute();
-        attribute->SetName(QString::fromLatin1(name));
-        attribute->SetAttributeTypeName(QString::fromLatin1(type));
-        if (objectClass)
-            attribute->SetObjectClassName(QString::fromLatin1(objectClass));
-        attribute->Realize();
-        return attribute;
     }
 
     QString m_code;
@@ -630,18 +631,6 @@ protected:
     }
 
     TVorantCodeClass *Class(const char *name) const { return m_model.FindClass(QString::fromLatin1(name)); }
-
-    TVorantCodeAttribute *AddAttribute(TVorantCodeClass *aClass, const char *name, const char *type,
-                                       const char *objectClass = nullptr)
-    {
-        TVorantCodeAttribute *attribute = aClass->AddAttribute();
-        attribute->SetName(QString::fromLatin1(name));
-        attribute->SetAttributeTypeName(QString::fromLatin1(type));
-        if (objectClass)
-            attribute->SetObjectClassName(QString::fromLatin1(objectClass));
-        attribute->Realize();
-        return attribute;
-    }
 
     QString m_code;
     TVorantCodeProject m_model;
