@@ -1,0 +1,89 @@
+#include "DictModel.h"
+
+#include "TDictField.h"
+#include "TDictIndex.h"
+#include "TDictLayout.h"
+#include "TDictModule.h"
+#include "TDictRelation.h"
+#include "TDictScript.h"
+#include "TDictStoredProc.h"
+#include "TDictTable.h"
+#include "TDictTrigger.h"
+#include "TDictView.h"
+
+#include "ClassRegistry.h"
+#include "Format.h"
+#include "SysUtils.h"
+#include "VorantPersistence.h"
+
+#include <array>
+
+namespace {
+
+// In the order the start registers them: by name.
+const std::array<TClass, 15> &DictClasses()
+{
+    static const std::array<TClass, 15> classes = {
+        &TDictField::staticMetaObject,       &TDictFieldKind::staticMetaObject,
+        &TDictFieldType::staticMetaObject,   &TDictIndex::staticMetaObject,
+        &TDictLayout::staticMetaObject,      &TDictModule::staticMetaObject,
+        &TDictObjectIdentifier::staticMetaObject, &TDictRelation::staticMetaObject,
+        &TDictScript::staticMetaObject,      &TDictScriptType::staticMetaObject,
+        &TDictStoredProc::staticMetaObject,  &TDictTable::staticMetaObject,
+        &TDictTrigger::staticMetaObject,     &TDictTriggerType::staticMetaObject,
+        &TDictView::staticMetaObject,
+    };
+    return classes;
+}
+
+} // namespace
+
+void RaiseDictionaryError(const QString &message)
+{
+    throw EDictionaryError(message);
+}
+
+void RaiseDictionaryErrorFmt(const QString &format, const QVariantList &args)
+{
+    RaiseDictionaryError(Format(format, args));
+}
+
+void DictSetObjectId(TVorantObject *object, const QString &value)
+{
+    object->TVorantObject::SetId(VorantReformatID()(object->ClassType(), value));
+}
+
+QString DictRefreshedText(TZBVorantString *attribute, const QString &value)
+{
+    if (attribute->Value() != value)
+        attribute->SetValue(value);
+    return value;
+}
+
+QString DictOwnerTableName(const TVorantObject *part)
+{
+    const auto *table = qobject_cast<const TDictTable *>(part->Owner());
+    return table ? table->TabLgName() : QString();
+}
+
+int FieldTypeToOrdinal(TDictFieldType *fieldType)
+{
+    return fieldType ? StrToInt(fieldType->Id()) : 0;
+}
+
+int FieldKindToOrdinal(TDictFieldKind *fieldKind)
+{
+    return fieldKind ? StrToInt(fieldKind->Id()) : 3;
+}
+
+void DictModelInitialize()
+{
+    for (const TClass aClass : DictClasses())
+        VorantRegisterClass(aClass);
+}
+
+void DictModelFinalize()
+{
+    for (const TClass aClass : DictClasses())
+        UnRegisterClass(aClass);
+}

@@ -1,0 +1,202 @@
+#include "TDictTable.h"
+
+#include "SysUtils.h"
+#include "ZBMultiLanguage.h"
+
+namespace {
+
+template <typename T>
+T *PartAt(TZBVorantParts *parts, int index)
+{
+    return qobject_cast<T *>(parts->Items(index));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Writers
+
+void TDictTable::SetTabLgName(const QString &value)
+{
+    const QString name = Trim(value);
+    if (name == TabLgName())
+        return;
+    _TabLgName->SetValue(name);
+    SetId(name);
+}
+
+void TDictTable::SetTabPhName(const QString &value)
+{
+    _TabPhName->SetValue(value);
+}
+
+void TDictTable::SetTabCache(bool value)
+{
+    _TabCache->SetValue(value);
+}
+
+void TDictTable::SetTabInMem(bool value)
+{
+    _TabInMem->SetValue(value);
+}
+
+void TDictTable::SetTabReadonly(bool value)
+{
+    _TabReadonly->SetValue(value);
+}
+
+void TDictTable::SetParentClassName(const QString &value)
+{
+    _ParentClassName->SetValue(value);
+}
+
+void TDictTable::SetModuleName(const QString &value)
+{
+    _ModuleName->SetValue(value);
+}
+
+// ---------------------------------------------------------------------------------------
+// Parts
+
+TDictField *TDictTable::GetDictFields(int index)
+{
+    return PartAt<TDictField>(_DictFields, index);
+}
+
+void TDictTable::SetDictFields(int index, TDictField *value)
+{
+    _DictFields->SetItems(index, value);
+}
+
+TDictIndex *TDictTable::GetDictIndexes(int index)
+{
+    return PartAt<TDictIndex>(_DictIndexes, index);
+}
+
+void TDictTable::SetDictIndexes(int index, TDictIndex *value)
+{
+    _DictIndexes->SetItems(index, value);
+}
+
+TDictLayout *TDictTable::GetDictLayouts(int index)
+{
+    return PartAt<TDictLayout>(_DictLayouts, index);
+}
+
+void TDictTable::SetDictLayouts(int index, TDictLayout *value)
+{
+    _DictLayouts->SetItems(index, value);
+}
+
+TDictRelation *TDictTable::GetDictRelations(int index)
+{
+    return PartAt<TDictRelation>(_DictRelations, index);
+}
+
+void TDictTable::SetDictRelations(int index, TDictRelation *value)
+{
+    _DictRelations->SetItems(index, value);
+}
+
+TDictTrigger *TDictTable::GetDictTriggers(int index)
+{
+    return PartAt<TDictTrigger>(_DictTriggers, index);
+}
+
+void TDictTable::SetDictTriggers(int index, TDictTrigger *value)
+{
+    _DictTriggers->SetItems(index, value);
+}
+
+int TDictTable::AddDictField(TDictField *field)
+{
+    return _DictFields->Add(field);
+}
+
+void TDictTable::InsertDictField(int index, TDictField *field)
+{
+    _DictFields->Insert(index, field);
+}
+
+int TDictTable::IndexOfDictField(TDictField *field)
+{
+    return _DictFields->IndexOf(field);
+}
+
+// ---------------------------------------------------------------------------------------
+// Texts and checks
+
+QString TDictTable::TranslatedDescription() const
+{
+    return IsCurrentLanguageItalian() ? GetDescription() : Description2();
+}
+
+QString TDictTable::GetDescription() const
+{
+    return TZBVorantObject::GetDescription();
+}
+
+QString TDictTable::GetCaption() const
+{
+    return TabLgName() + QLatin1Char('|') + GetDescription();
+}
+
+void TDictTable::CheckValues(TStrings *errorList)
+{
+    TZBVorantObject::CheckValues(errorList);
+}
+
+// ---------------------------------------------------------------------------------------
+// Life cycle
+
+void TDictTable::BeforeCreateAttributes()
+{
+    TZBVorantObject::BeforeCreateAttributes();
+    MakeAttribute(_Description2);
+    MakeAttribute(_TabLgName);
+    MakeAttribute(_TabPhName);
+    MakeAttribute(_ParentClassName);
+    MakeAttribute(_Id_help);
+    MakeAttribute(_ModuleName);
+    MakeAttribute(_TabCache);
+    MakeAttribute(_TabInMem);
+    MakeAttribute(_TimRecords);
+    MakeAttribute(_Note);
+    MakeAttribute(_DictFields);
+    MakeAttribute(_DictIndexes);
+    MakeAttribute(_DictRelations);
+    MakeAttribute(_DictTriggers);
+    MakeAttribute(_DictLayouts);
+}
+
+void TDictTable::AfterCreateAttributes()
+{
+    TZBVorantObject::AfterCreateAttributes();
+    _TabLgName->SetRequired(true);
+    _TabPhName->SetRequired(true);
+}
+
+void TDictTable::AfterContentChange(TVorantContainer *container, TVorantContentChangeType changeType, int index,
+                                    TVorantObject *object)
+{
+    TZBVorantObject::AfterContentChange(container, changeType, index, object);
+    if (container == _DictFields && changeType == ctAdd)
+        if (auto *field = qobject_cast<TDictField *>(object))
+            field->FldNumFld();
+}
+
+void TDictTable::BeforeStore()
+{
+    TZBVorantObject::BeforeStore();
+    SetUpdateTimeStamp(TDateTime());
+}
+
+void TDictTable::AfterStore()
+{
+    TZBVorantObject::AfterStore();
+}
+
+void TDictTable::BeforeDispose()
+{
+    TZBVorantObject::BeforeDispose();
+}

@@ -1,0 +1,135 @@
+#pragma once
+
+// A table of the dictionary: a class of the data model with its physical table, stored on
+// its own ("XMLClasses") with every field, index, relation, trigger and layout inside its
+// file. Its id is its class name (TabLgName) as typed, trimmed.
+//
+// The parts are reached through the indexed accessors; adding or inserting a part takes
+// over the caller's reference (the table then owns it), as the framework's part
+// containers do.
+
+#include "DictModel.h"
+
+#include "TDictField.h"
+#include "TDictIndex.h"
+#include "TDictLayout.h"
+#include "TDictRelation.h"
+#include "TDictTrigger.h"
+
+class TDictTable : public TZBVorantObject
+{
+    Q_OBJECT
+    Q_PROPERTY(TZBVorantString *_Description2 MEMBER _Description2)
+    Q_PROPERTY(TZBVorantString *_TabLgName MEMBER _TabLgName)
+    Q_PROPERTY(TZBVorantString *_TabPhName MEMBER _TabPhName)
+    Q_PROPERTY(TZBVorantString *_ParentClassName MEMBER _ParentClassName)
+    Q_PROPERTY(TZBVorantInteger *_Id_help MEMBER _Id_help)
+    Q_PROPERTY(TZBVorantString *_ModuleName MEMBER _ModuleName)
+    Q_PROPERTY(TZBVorantBoolean *_TabCache MEMBER _TabCache)
+    Q_PROPERTY(TZBVorantBoolean *_TabInMem MEMBER _TabInMem)
+    Q_PROPERTY(TZBVorantMemo *_TimRecords MEMBER _TimRecords)
+    Q_PROPERTY(TZBVorantMemo *_Note MEMBER _Note)
+    Q_PROPERTY(TZBVorantParts *_DictFields MEMBER _DictFields)
+    Q_PROPERTY(TZBVorantParts *_DictIndexes MEMBER _DictIndexes)
+    Q_PROPERTY(TZBVorantParts *_DictRelations MEMBER _DictRelations)
+    Q_PROPERTY(TZBVorantParts *_DictTriggers MEMBER _DictTriggers)
+    Q_PROPERTY(TZBVorantParts *_DictLayouts MEMBER _DictLayouts)
+    Q_PROPERTY(TVorantBoolean *_TabReadonly MEMBER _TabReadonly)
+    Q_PROPERTY(QString Description2 READ Description2 WRITE SetDescription2)
+    Q_PROPERTY(QString TabLgName READ TabLgName WRITE SetTabLgName)
+    Q_PROPERTY(QString TabPhName READ TabPhName WRITE SetTabPhName)
+    Q_PROPERTY(QString ParentClassName READ ParentClassName WRITE SetParentClassName)
+    Q_PROPERTY(int Id_help READ Id_help WRITE SetId_help)
+    Q_PROPERTY(QString ModuleName READ ModuleName WRITE SetModuleName)
+    Q_PROPERTY(bool TabCache READ TabCache WRITE SetTabCache)
+    Q_PROPERTY(bool TabInMem READ TabInMem WRITE SetTabInMem)
+    Q_PROPERTY(QString TimRecords READ TimRecords WRITE SetTimRecords)
+    Q_PROPERTY(QString Note READ Note WRITE SetNote)
+    Q_PROPERTY(bool TabReadonly READ TabReadonly WRITE SetTabReadonly)
+
+public:
+    Q_INVOKABLE explicit TDictTable(TVorantConnector *connector = nullptr) : TZBVorantObject(connector) {}
+
+    TZBVorantString *_Description2 = nullptr;
+    TZBVorantString *_TabLgName = nullptr;
+    TZBVorantString *_TabPhName = nullptr;
+    TZBVorantString *_ParentClassName = nullptr;
+    TZBVorantInteger *_Id_help = nullptr;
+    TZBVorantString *_ModuleName = nullptr;
+    TZBVorantBoolean *_TabCache = nullptr;
+    TZBVorantBoolean *_TabInMem = nullptr;
+    TZBVorantMemo *_TimRecords = nullptr;
+    TZBVorantMemo *_Note = nullptr;
+    TZBVorantParts *_DictFields = nullptr;
+    TZBVorantParts *_DictIndexes = nullptr;
+    TZBVorantParts *_DictRelations = nullptr;
+    TZBVorantParts *_DictTriggers = nullptr;
+    TZBVorantParts *_DictLayouts = nullptr;
+    TVorantBoolean *_TabReadonly = nullptr;
+
+    QString Description2() const { return _Description2->Value(); }
+    void SetDescription2(const QString &value) { _Description2->SetValue(value); }
+    QString TabLgName() const { return _TabLgName->Value(); }
+    void SetTabLgName(const QString &value);
+    QString TabPhName() const { return _TabPhName->Value(); }
+    void SetTabPhName(const QString &value);
+    QString ParentClassName() const { return _ParentClassName->Value(); }
+    void SetParentClassName(const QString &value);
+    int Id_help() const { return _Id_help->Value(); }
+    void SetId_help(int value) { _Id_help->SetValue(value); }
+    QString ModuleName() const { return _ModuleName->Value(); }
+    void SetModuleName(const QString &value);
+    bool TabCache() const { return _TabCache->Value(); }
+    void SetTabCache(bool value);
+    bool TabInMem() const { return _TabInMem->Value(); }
+    void SetTabInMem(bool value);
+    QString TimRecords() const { return _TimRecords->Value(); }
+    void SetTimRecords(const QString &value) { _TimRecords->SetValue(value); }
+    QString Note() const { return _Note->Value(); }
+    void SetNote(const QString &value) { _Note->SetValue(value); }
+    bool TabReadonly() const { return _TabReadonly->Value(); }
+    void SetTabReadonly(bool value);
+
+    // ---- Parts (range and class checks are the containers')
+
+    TDictField *GetDictFields(int index);
+    void SetDictFields(int index, TDictField *value);
+    TDictIndex *GetDictIndexes(int index);
+    void SetDictIndexes(int index, TDictIndex *value);
+    TDictLayout *GetDictLayouts(int index);
+    void SetDictLayouts(int index, TDictLayout *value);
+    TDictRelation *GetDictRelations(int index);
+    void SetDictRelations(int index, TDictRelation *value);
+    TDictTrigger *GetDictTriggers(int index);
+    void SetDictTriggers(int index, TDictTrigger *value);
+    // Appends the field and answers its index.
+    int AddDictField(TDictField *field);
+    void InsertDictField(int index, TDictField *field);
+    // -1 for a field of another table.
+    int IndexOfDictField(TDictField *field);
+    int DictFieldCount() const { return _DictFields->Count(); }
+    int DictIndexeCount() const { return _DictIndexes->Count(); }
+    int DictLayoutCount() const { return _DictLayouts->Count(); }
+    int DictRelationCount() const { return _DictRelations->Count(); }
+    int DictTriggerCount() const { return _DictTriggers->Count(); }
+
+    // Description in Italian, Description2 in every other interface language.
+    QString TranslatedDescription() const;
+
+    void SetId(const QString &value) override { DictSetObjectId(this, value); }
+    QString GetDescription() const override;
+    void CheckValues(TStrings *errorList) override;
+
+protected:
+    // A field added to DictFields reads its position at once.
+    void AfterContentChange(TVorantContainer *container, TVorantContentChangeType changeType, int index,
+                            TVorantObject *object) override;
+    void AfterCreateAttributes() override;
+    void AfterStore() override;
+    void BeforeCreateAttributes() override;
+    void BeforeDispose() override;
+    // Tables are always written with the zero time stamp.
+    void BeforeStore() override;
+    // TabLgName + "|" + Description.
+    QString GetCaption() const override;
+};

@@ -1,0 +1,66 @@
+#include "TDictTrigger.h"
+
+#include "TDictTable.h"
+
+QString TDictTrigger::TrgLgTab()
+{
+    return DictRefreshedText(_TrgLgTab, DictOwnerTableName(this));
+}
+
+void TDictTrigger::SetTrgName(const QString &value)
+{
+    _TrgName->SetValue(value);
+}
+
+void TDictTrigger::SetTrgStLgTab(const QString &value)
+{
+    _TrgStLgTab->SetValue(value);
+}
+
+void TDictTrigger::SetTrgStFld(const QString &value)
+{
+    _TrgStFld->SetValue(value);
+}
+
+void TDictTrigger::SetTrgAuto(TDictTriggerType *value)
+{
+    _TrgAuto->SetValue(value);
+}
+
+TDictTable *TDictTrigger::OwnerTable() const
+{
+    return qobject_cast<TDictTable *>(Owner());
+}
+
+QString TDictTrigger::GetCaption() const
+{
+    return TrgName() + QLatin1Char('|') + GetDescription();
+}
+
+void TDictTrigger::CheckValues(TStrings *errorList)
+{
+    TZBVorantObject::CheckValues(errorList);
+}
+
+void TDictTrigger::BeforeCreateAttributes()
+{
+    TZBVorantObject::BeforeCreateAttributes();
+    MakeAttribute(_TrgLgTab);
+    MakeAttribute(_TrgName);
+    MakeAttribute(_Id_Help);
+    MakeAttribute(_TrgAuto);
+    MakeAttribute(_TrgStLgTab);
+    MakeAttribute(_TrgStFld);
+    MakeAttribute(_TrgMsSql);
+    MakeAttribute(_TrgOracle);
+    MakeAttribute(_TrgDb2);
+    MakeAttribute(_TrgIb);
+    MakeAttribute(_DesTrgAuto);
+}
+
+void TDictTrigger::AfterCreateAttributes()
+{
+    TZBVorantObject::AfterCreateAttributes();
+    _TrgLgTab->SetRequired(true);
+    _TrgName->SetRequired(true);
+}

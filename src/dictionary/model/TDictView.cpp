@@ -1,0 +1,54 @@
+#include "TDictView.h"
+
+// The id is the name as received.
+void TDictView::SetViLgName(const QString &value)
+{
+    if (value == ViLgName())
+        return;
+    _ViLgName->SetValue(value);
+    SetId(value);
+}
+
+void TDictView::SetModuleName(const QString &value)
+{
+    _ModuleName->SetValue(value);
+}
+
+QString TDictView::GetCaption() const
+{
+    return ViLgName() + QLatin1Char('|') + GetDescription();
+}
+
+void TDictView::CheckValues(TStrings *errorList)
+{
+    TZBVorantObject::CheckValues(errorList);
+}
+
+void TDictView::BeforeCreateAttributes()
+{
+    TZBVorantObject::BeforeCreateAttributes();
+    MakeAttribute(_ViLgName);
+    MakeAttribute(_Id_Help);
+    MakeAttribute(_ViMsSql);
+    MakeAttribute(_ViOracle);
+    MakeAttribute(_ViDb2);
+    MakeAttribute(_ViIb);
+    MakeAttribute(_ModuleName);
+}
+
+void TDictView::AfterCreateAttributes()
+{
+    TZBVorantObject::AfterCreateAttributes();
+    _ViLgName->SetRequired(true);
+}
+
+void TDictView::BeforeDispose()
+{
+    TZBVorantObject::BeforeDispose();
+}
+
+void TDictView::BeforeStore()
+{
+    TZBVorantObject::BeforeStore();
+    SetUpdateTimeStamp(TDateTime());
+}

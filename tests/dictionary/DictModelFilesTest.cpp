@@ -1,0 +1,138 @@
+// Dictionary objects in their files: names of files and folders, ids kept as typed, tables
+// with their parts read back equal, unsafe ids refused.
+
+#include "DictModelFixture.h"
+
+#include "TDictView.h"
+
+#include "VorantConnector.h"
+
+#include <QDirIterator>
+#include <QFile>
+
+namespace {
+
+// Every file under the folder, relative to it.
+QStringList FilesUnder(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(it.next().mid(folder.size()));
+    files.sort();
+    return files;
+}
+
+// The object's XML text form, as its file holds it.
+QByteArray XmlOf(TZBVorantObject *object, const QString &fileName)
+{
+    object->WriteXMLFile(fileName, true);
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST_F(DictModelTest, ATableWithItsPartsIsOneFileReadBackEqual)
+{
+    const auto table = Dictionary.TableWithParts(QStringLiteral("TCustomer"), QStringLiteral("Customers"));
+    table->Store();
+    EXPECT_EQ(table->Id(), QStringLiteral("TCustomer"));
+    EXPECT_EQ(FilesUnder(Dictionary.Root()), QStringList{QStringLiteral("XMLClasses/TDictTable.TCustomer.1.xml")});
+
+    const auto fresh = Dictionary.FreshConnection();
+    const auto read = VorantRetrieve<TDictTable>(QStringLiteral("TCustomer"), false, false, fresh->Connector());
+    ASSERT_TRUE(read);
+    EXPECT_NE(read.Get(), table.Get());
+    EXPECT_EQ(read->DictFieldCount(), 1);
+    EXPECT_EQ(read->DictIndexeCount(), 1);
+    EXPECT_EQ(read->DictRelationCount(), 1);
+    EXPECT_EQ(read->DictTriggerCount(), 1);
+    EXPECT_EQ(read->DictLayoutCount(), 1);
+    EXPECT_EQ(read->GetDictFields(0)->FldLgName(), QStringLiteral("Code"));
+    EXPECT_EQ(read->GetDictTriggers(0)->TrgIb(), QStringLiteral("BEGIN END"));
+    EXPECT_EQ(read->GetDictLayouts(0)->LayCustomLayout(), QStringLiteral("Code=1"));
+    TTestFolder scratch;
+    EXPECT_EQ(XmlOf(read.Get(), scratch.File(QStringLiteral("read.xml"))),
+              XmlOf(table.Get(), scratch.File(QStringLiteral("written.xml"))));
+    EXPECT_FALSE(read->IsChanged());
+}
+
+TEST_F(DictModelTest, AModuleIsStoredUnderItsNameInUpperCase)
+{
+    const auto module = Dictionary.NewModule(QStringLiteral("Sales"));
+    EXPECT_EQ(module->ModName(), QStringLiteral("Sales"));
+    EXPECT_EQ(module->Id(), QStringLiteral("SALES"));
+    module->Store();
+    EXPECT_EQ(FilesUnder(Dictionary.Root()), QStringList{QStringLiteral("XMLModules/TDictModule.SALES.1.xml")});
+    const auto fresh = Dictionary.FreshConnection();
+    const auto read = VorantRetrieve<TDictModule>(QStringLiteral("SALES"), false, false, fresh->Connector());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->ModName(), QStringLiteral("Sales"));
+}
+
+TEST_F(DictModelTest, AViewKeepsItsNameAsTypedAsIdFileNameAndMemberId)
+{
+    const auto view = VorantCreate<TDictView>(Dictionary.Connector());
+    view->SetViLgName(QStringLiteral("vOrders"));
+    view->SetDescription(QStringLiteral("Orders"));
+    view->Store();
+    EXPECT_TRUE(QFile::exists(Dictionary.FileOf(QStringLiteral("XMLViews"), QStringLiteral("TDictView"),
+                                                QStringLiteral("vOrders"))));
+
+    const auto module = Dictionary.NewModule(QStringLiteral("Sales"));
+    auto member = VorantCreate<TDictObjectIdentifier>(Dictionary.Connector());
+    member->SetDescription(QStringLiteral("TDictView"));
+    member->SetId(view->Id());
+    EXPECT_EQ(module->AddDictClassItem(member.Get()), 0);
+    member.Detach();
+    module->Store();
+    EXPECT_TRUE(Dictionary.ReadFile(QStringLiteral("XMLModules/TDictModule.SALES.1.xml")).contains("vOrders"));
+
+    const auto fresh = Dictionary.FreshConnection();
+    const auto readView = VorantRetrieve<TDictView>(QStringLiteral("vOrders"), false, false, fresh->Connector());
+    ASSERT_TRUE(readView);
+    EXPECT_EQ(readView->Id(), QStringLiteral("vOrders"));
+    EXPECT_EQ(readView->ViLgName(), QStringLiteral("vOrders"));
+    const auto readModule = VorantRetrieve<TDictModule>(QStringLiteral("SALES"), false, false, fresh->Connector());
+    ASSERT_TRUE(readModule);
+    ASSERT_EQ(readModule->DictClassListCount(), 1);
+    EXPECT_EQ(readModule->GetDictClassList(0)->Id(), QStringLiteral("vOrders"));
+    EXPECT_EQ(readModule->GetDictClassList(0)->Caption(), QStringLiteral("TDictView vOrders"));
+}
+
+TEST_F(DictModelTest, ALookupIsStoredUnderItsCode)
+{
+    Dictionary.StoredLookup<TDictFieldType>(QStringLiteral("1"), QStringLiteral("String"));
+    Dictionary.StoredLookup<TDictTriggerType>(QStringLiteral("GEN"), QStringLiteral("Generator"));
+    EXPECT_EQ(FilesUnder(Dictionary.Root()), (QStringList{QStringLiteral("XMLFieldType/TDictFieldType.1.1.xml"),
+                                                          QStringLiteral("XMLTriggerType/TDictTriggerType.GEN.1.xml")}));
+}
+
+TEST_F(DictModelTest, AnIdThatLeavesItsFolderIsRefusedAndNothingIsWritten)
+{
+    const auto view = VorantCreate<TDictView>(Dictionary.Connector());
+    view->SetViLgName(QStringLiteral("../x"));
+    view->SetDescription(QStringLiteral("Escaping"));
+    EXPECT_EQ(view->Id(), QStringLiteral("../x"));
+    EXPECT_THROW(view->Store(), EVorantError);
+    EXPECT_FALSE(view->IsPersistent());
+    // Nothing anywhere in the temporary folder that holds the root.
+    EXPECT_TRUE(FilesUnder(Dictionary.Root() + QStringLiteral("../")).isEmpty());
+}
+
+TEST_F(DictModelTest, AQueryOverThreeTableFilesAnswersThreeTables)
+{
+    for (const char *name : {"TCustomer", "TOrder", "TProduct"})
+        Dictionary.NewTable(QString::fromLatin1(name), QStringLiteral("Table"))->Store();
+    const auto fresh = Dictionary.FreshConnection();
+    std::unique_ptr<TVorantQuery> query(fresh->Connector()->CreateQuery());
+    query->SetCommand(QStringLiteral("SELECT * FROM TDictTable"));
+    query->Open();
+    ASSERT_EQ(query->ObjectCount(), 3);
+    QStringList ids;
+    for (int i = 0; i < 3; ++i)
+        ids.append(qobject_cast<TDictTable *>(query->Objects(i))->TabLgName());
+    ids.sort();
+    EXPECT_EQ(ids, (QStringList{QStringLiteral("TCustomer"), QStringLiteral("TOrder"), QStringLiteral("TProduct")}));
+}
