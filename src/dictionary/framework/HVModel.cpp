@@ -1,0 +1,29 @@
+#include "HVModel.h"
+
+#include "MAccessPrivilege.h"
+#include "MAccessRole.h"
+#include "MProfile.h"
+#include "MUser.h"
+
+#include "VorantPersistence.h"
+
+void HVModelInitialize()
+{
+    VorantRegisterClasses({&THVMenuItem::staticMetaObject, &THVFunction::staticMetaObject,
+                           &THVFuncFilter::staticMetaObject, &THVFuncRole::staticMetaObject});
+}
+
+void FrameworkClassesInitialize()
+{
+    MAccessPrivilegeInitialize();
+    MAccessRoleInitialize();
+    MProfileInitialize();
+    MUserInitialize();
+    MFrameworkInitialize();
+    HVModelInitialize();
+}
+
+void FrameworkClassesFinalize()
+{
+    MUserFinalize();
+}
