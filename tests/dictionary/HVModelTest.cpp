@@ -7,6 +7,7 @@
 #include "TextFiles.h"
 #include "VorantCommand.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -65,6 +66,8 @@ protected:
 
 TEST_F(ConfigRepositoryTest, MenuItemsAndTheirFunctionsReadBackFromTheirFiles)
 {
+    EXPECT_EQ(QFileInfo(ConfigRepositoryFolder(DictionaryFolder())).canonicalFilePath(),
+              QFileInfo(Folder.Path() + QStringLiteral("/Config")).canonicalFilePath());
     EXPECT_TRUE(QFileInfo::exists(ConfigFile(QStringLiteral("MENUITEM/THVMenuItem.M1.1.xml"))));
     EXPECT_TRUE(QFileInfo::exists(ConfigFile(QStringLiteral("HVFUNCTION/THVFunction.F1.1.xml"))));
     const QString menuText = QString::fromUtf8(Folder.Read(QStringLiteral("Config/MENUITEM/THVMenuItem.M1.1.xml")));
@@ -133,4 +136,26 @@ TEST_F(ConfigRepositoryTest, AFunctionWithDetailPagesIsRefusedAndLeavesNothingCa
     ASSERT_TRUE(root);
     EXPECT_EQ(root->SubItemsCount(), 1);
     EXPECT_EQ(ErrorMessageOf([&] { root->GetID_Function(); }), expected);
+}
+
+TEST_F(FrameworkTest, ARepositoryCopiedWithAnotherCaseIsFoundFromTheDictionaryFolder)
+{
+    TXMLFilesAccessor writer;
+    writer.SetRootFolder(Folder.Path() + QStringLiteral("/config"));
+    TVorantXMLConnector writing;
+    writing.SetConnection(&writer);
+    auto item = VorantCreate<THVMenuItem>(&writing);
+    item->SetId(QStringLiteral("M9"));
+    item->SetDescription(QStringLiteral("Lower-case folder"));
+    item->Store();
+    QDir(Folder.Path()).rmdir(QStringLiteral("Config"));
+
+    const QString found = ConfigRepositoryFolder(DictionaryFolder());
+    EXPECT_EQ(QFileInfo(found).canonicalFilePath(), QFileInfo(Folder.Path() + QStringLiteral("/config")).canonicalFilePath());
+    Accessor.SetRootFolder(found);
+    std::unique_ptr<TVorantQuery> query(Connector.CreateQuery());
+    query->SetCommand(QStringLiteral("SELECT * FROM THVMenuItem"));
+    query->Open();
+    ASSERT_EQ(query->ObjectCount(), 1);
+    EXPECT_EQ(qobject_cast<TVorantObject *>(query->Objects(0))->Id(), QStringLiteral("M9"));
 }

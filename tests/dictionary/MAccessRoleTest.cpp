@@ -6,6 +6,8 @@
 #include "MAccessPrivilege.h"
 #include "MAccessRole.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -77,4 +79,28 @@ TEST_F(FrameworkTest, DisposingAStoredRoleDeletesItsPrivilegesFiles)
     for (const QString &file : files)
         EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
     EXPECT_FALSE(QFileInfo::exists(ConfigFile(QStringLiteral("ACCESSROLE/THVAccessRole.R1.1.xml"))));
+}
+
+TEST_F(FrameworkTest, ARoleWhoseDeletionFailsKeepsThePrivilegesAlreadyDeleted)
+{
+    auto role = Role(&Connector, "R1");
+    role->Store();
+    QStringList files;
+    for (const char *uri : {"/a", "/b", "/c"}) {
+        auto privilege = VorantCreate<THVAccessPrivilege>(&Connector);
+        privilege->SetDescription(QLatin1String(uri));
+        role->AddAccessPrivilege(privilege.Get());
+        privilege->Store();
+        files << ConfigFile(QStringLiteral("ACCESSPRIVILEGE/THVAccessPrivilege.%1.1.xml").arg(privilege->Id()));
+    }
+    role->Store();
+    // The middle privilege's file is a folder with content: it cannot be deleted.
+    ASSERT_TRUE(QFile::remove(files.at(1)));
+    ASSERT_TRUE(QDir().mkpath(files.at(1) + QStringLiteral("/inside")));
+    EXPECT_THROW(role->Dispose(), Exception);
+    EXPECT_TRUE(QFileInfo::exists(files.at(0)));
+    EXPECT_TRUE(QFileInfo(files.at(1)).isDir());
+    EXPECT_FALSE(QFileInfo::exists(files.at(2)));
+    EXPECT_EQ(role->AccessPrivilegesCount(), 2);
+    EXPECT_TRUE(QFileInfo::exists(ConfigFile(QStringLiteral("ACCESSROLE/THVAccessRole.R1.1.xml"))));
 }

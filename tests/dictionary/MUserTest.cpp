@@ -100,9 +100,11 @@ TEST_F(FrameworkTest, AFunctionNeedsAnImageIndexButNeverItsBooleans)
     item->SetId(QStringLiteral("M1"));
     item->SetDescription(QStringLiteral("Menu"));
     item->ValidateValues();
+    // A page inside its function needs no id, only a description.
     auto page = VorantCreate<THVFuncFilter>(&Connector);
-    EXPECT_EQ(ErrorMessageOf([&] { page->ValidateValues(); }),
-              QStringLiteral("Field \"Id\" is required!\r\nField \"Page description\" is required!\r\n"));
+    THVFuncFilter *held = page.Get();
+    function->AddFilterPage(page.Detach());
+    EXPECT_EQ(ErrorMessageOf([&] { held->ValidateValues(); }), QStringLiteral("Field \"Page description\" is required!\r\n"));
 }
 
 TEST_F(FrameworkTest, UserRightsFollowTheSignedInUser)

@@ -5,7 +5,13 @@
 #include "MProfile.h"
 #include "MUser.h"
 
+#include "FilePaths.h"
 #include "VorantPersistence.h"
+
+QString ConfigRepositoryFolder(const QString &dictionaryFolder)
+{
+    return FindFileIgnoringCase(CombinePath(dictionaryFolder, QStringLiteral("..")), QStringLiteral("Config"));
+}
 
 void HVModelInitialize()
 {

@@ -37,6 +37,10 @@ public:
     Q_INVOKABLE explicit THVFuncRole(TVorantConnector *connector = nullptr) : TFuncRole(connector) {}
 };
 
+// The configuration repository of the application whose dictionary is in that folder: the
+// folder "Config" beside it, matched ignoring case when no folder has that exact name.
+QString ConfigRepositoryFolder(const QString &dictionaryFolder);
+
 // Registers THVMenuItem, THVFunction, THVFuncFilter and THVFuncRole, in this order.
 void HVModelInitialize();
 
