@@ -147,6 +147,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     VorantPersistenceInitialize();
     ZBVorantPersistenceInitialize();
+    VorantXMLInitialize();
     FrameworkClassesInitialize();
     xmlInitParser();
 
@@ -163,6 +164,7 @@ int main(int argc, char **argv)
     ReportAgainstBaseline("config-5k query + every ID_Function vs libxml2", readMs, libxmlMs);
     xmlCleanupParser();
     FrameworkClassesFinalize();
+    VorantXMLFinalize();
     ZBVorantPersistenceFinalize();
     VorantPersistenceFinalize();
     return 0;
