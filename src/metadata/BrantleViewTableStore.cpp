@@ -24,7 +24,7 @@ namespace {
 
 QString SDetailStoreNotFound() { return QStringLiteral("DetailStore %s not found."); }
 QString SRecordNotFound() { return QStringLiteral("Record not found"); }
-QString SPartCount() { return QStringLiteral("Value \"%s\" of %s has %d parts instead of %d."); }
+QString SPartCount() { return QStringLiteral("Value \"%s\" of %s needs %d parts separated by \"%s\"."); }
 QString SOutsideUploadPath() { return QStringLiteral("File %s is not inside the upload folder."); }
 QString SNotAViewTableField() { return QStringLiteral("The field is no view-table field"); }
 QString SNotADetailStore() { return QStringLiteral("The store is no detail store"); }
@@ -505,7 +505,7 @@ void TBViewTableRecord::FieldChanging(TBField *field, const QVariant &oldValue, 
         const QStringList parts = VariantToText(newValue).split(Separator());
         if (parts.size() != names.size())
             throw EBError(Format(SPartCount(), {VariantToText(newValue), viewTableField->FieldName(),
-                                                int(parts.size()), int(names.size())}));
+                                                int(names.size()), Separator()}));
     }
     if (TBViewField *viewField = viewTableField->ViewField()) {
         QVariant value = newValue;

@@ -236,3 +236,20 @@ TEST_F(SQLBuilderTest, RecordValuesEnterFilterTextsOnlyAsLiteralsOrNumbers)
     record->FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("{ID}"));
     EXPECT_EQ(ExpandRecordValues(QStringLiteral("'{Name}'"), record), QStringLiteral("'{ID}'")) << "no second pass";
 }
+
+TEST_F(SQLBuilderTest, AJoinedKeyWithTheWrongNumberOfPartsIsRefusedBeforeItIsStored)
+{
+    std::unique_ptr<TBViewTableStore> store = Table("TView")->CreateStore();
+    TBViewTableRecord *record = store->AppendRecord();
+    record->MarkAsClean();
+    int changes = 0;
+    record->OnFieldChange = [&](TBField *, const QVariant &, const QVariant &) { ++changes; };
+    TBViewTableField *joined = record->FieldByName(QStringLiteral("BuyerA~BuyerB"));
+    EXPECT_EQ(ErrorMessageOf([&] { joined->SetAsString(QStringLiteral("7")); }),
+              QStringLiteral("Value \"7\" of BuyerA~BuyerB needs 2 parts separated by \"~\"."));
+    EXPECT_TRUE(joined->IsNull());
+    EXPECT_FALSE(joined->IsModified());
+    EXPECT_TRUE(record->FieldByName(QStringLiteral("BuyerA"))->IsNull());
+    EXPECT_EQ(record->State(), rsClean);
+    EXPECT_EQ(changes, 0);
+}
