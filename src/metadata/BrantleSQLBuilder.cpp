@@ -505,6 +505,30 @@ void TBSQLBuilder::BuildLookupSelectStatement(TBViewField *viewField, TQFDBQuery
 // ---------------------------------------------------------------------------------------
 // Changes
 
+void TBSQLBuilder::VisitChangedColumns(TBViewTableRecord *record, const std::function<bool(TBViewField *)> &mayChange,
+                                       const std::function<void(const QString &column, const QString &param)> &visit)
+{
+    TBModel *model = record->ViewTable()->Model();
+    std::vector<TBViewField *> references;
+    for (int i = 0; i < record->FieldCount(); ++i) {
+        TBViewTableField *field = record->Fields(i);
+        TBViewField *viewField = field->ViewField();
+        if (TBViewField::IsURLFieldName(field->FieldName()) || !viewField || !field->IsModified() ||
+            !mayChange(viewField))
+            continue;
+        if (viewField->IsReference()) {
+            if (std::find(references.begin(), references.end(), viewField) != references.end())
+                continue;
+            references.push_back(viewField);
+            for (TBModelField *subField : viewField->ModelField()->GetReferenceFields())
+                visit(subField->DBColumnName(), subField->FieldName());
+        } else if (viewField->Model() == model) {
+            // Only the table's own columns: a column of a referenced model is none of them.
+            visit(viewField->ModelField()->DBColumnName(), field->FieldName());
+        }
+    }
+}
+
 void TBSQLBuilder::BuildInsertCommand(TQFDBCommand *command, TBViewTableRecord *record)
 {
     Assert(command != nullptr && record != nullptr, SMissingArgument());
@@ -522,23 +546,8 @@ void TBSQLBuilder::BuildInsertCommand(TQFDBCommand *command, TBViewTableRecord *
         values.append(QLatin1Char(':') + param);
         return AddParam(params, param);
     };
-    std::vector<TBViewField *> references;
-    for (int i = 0; i < record->FieldCount(); ++i) {
-        TBViewTableField *field = record->Fields(i);
-        TBViewField *viewField = field->ViewField();
-        if (TBViewField::IsURLFieldName(field->FieldName()) || !viewField || !field->IsModified() ||
-            !viewField->CanInsert())
-            continue;
-        if (viewField->IsReference()) {
-            if (std::find(references.begin(), references.end(), viewField) != references.end())
-                continue;
-            references.push_back(viewField);
-            for (TBModelField *subField : viewField->ModelField()->GetReferenceFields())
-                addColumn(subField->DBColumnName(), subField->FieldName());
-        } else if (viewField->Model() == model) {
-            addColumn(viewField->ModelField()->DBColumnName(), field->FieldName());
-        }
-    }
+    VisitChangedColumns(record, [](TBViewField *viewField) { return viewField->CanInsert(); },
+                        [&](const QString &column, const QString &param) { addColumn(column, param); });
     model->EnumFields([&](TBModelField *field) {
         const QVariant defaultValue = field->DefaultValue();
         if (!VarIsNull(defaultValue) && !viewTable->FindFieldByModelField(field) && !columns.contains(field->DBColumnName()))
@@ -571,8 +580,7 @@ QString TBSQLBuilder::GetRecordKeyCondition(TBViewTableRecord *record, TParams *
 void TBSQLBuilder::BuildUpdateCommand(TQFDBCommand *command, TBViewTableRecord *record)
 {
     Assert(command != nullptr && record != nullptr, SMissingArgument());
-    TBModel *model = record->ViewTable()->Model();
-    const QString table = model->DBTableName();
+    const QString table = record->ViewTable()->Model()->DBTableName();
     CheckSQLName(table);
     ResetCommand(command);
     QStringList assignments;
@@ -583,24 +591,8 @@ void TBSQLBuilder::BuildUpdateCommand(TQFDBCommand *command, TBViewTableRecord *
         assignments.append(column + QStringLiteral(" = :") + param);
         paramNames.append(param);
     };
-    std::vector<TBViewField *> references;
-    for (int i = 0; i < record->FieldCount(); ++i) {
-        TBViewTableField *field = record->Fields(i);
-        TBViewField *viewField = field->ViewField();
-        if (TBViewField::IsURLFieldName(field->FieldName()) || !viewField || !field->IsModified() ||
-            !viewField->CanUpdate() || viewField->IsKey())
-            continue;
-        if (viewField->IsReference()) {
-            if (std::find(references.begin(), references.end(), viewField) != references.end())
-                continue;
-            references.push_back(viewField);
-            for (TBModelField *subField : viewField->ModelField()->GetReferenceFields())
-                addAssignment(subField->DBColumnName(), subField->FieldName());
-        } else if (viewField->Model() == model) {
-            // Only the table's own columns: a column of a referenced model is not one of them.
-            addAssignment(viewField->ModelField()->DBColumnName(), field->FieldName());
-        }
-    }
+    VisitChangedColumns(record, [](TBViewField *viewField) { return viewField->CanUpdate() && !viewField->IsKey(); },
+                        addAssignment);
     if (assignments.isEmpty())
         return;
     TParams *params = command->Params();

@@ -66,6 +66,10 @@ private:
     static void ResetCommand(TQFDBCommand *command);
     static void AssignKeyValues(TParams *params, const QVariant &keyValues);
     static void AssignRecordValues(TParams *params, TBRecord *record);
+    // The columns of the record's modified fields that may change, each with its parameter:
+    // a reference's key parts once, other fields only of the table's own model.
+    static void VisitChangedColumns(TBViewTableRecord *record, const std::function<bool(TBViewField *)> &mayChange,
+                                    const std::function<void(const QString &column, const QString &param)> &visit);
     // The update's and delete's key condition, its parameters named after the view fields.
     QString GetRecordKeyCondition(TBViewTableRecord *record, TParams *params);
 
