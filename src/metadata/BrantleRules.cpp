@@ -1,6 +1,8 @@
 #include "BrantleRules.h"
 
 #include "BrantleModelFields.h"
+#include "BrantleViewFields.h"
+#include "BrantleViewTableStore.h"
 
 #include "QFUtils.h"
 
@@ -14,6 +16,8 @@ QString SMissingParameter() { return QStringLiteral("Missing parameter %s in rul
 QString SRangeFailed() { return QStringLiteral("%s must be greater than or equal to %s."); }
 QString SNoRule() { return QStringLiteral("The rule implementation has no rule"); }
 QString SNotARuleImpl() { return QStringLiteral("Class %s is not a rule implementation."); }
+QString SNotAViewRecord() { return QStringLiteral("The record is no view-table record"); }
+QString SNotAReference() { return QStringLiteral("The field is no reference field"); }
 
 const QString EnforceRangeId = QStringLiteral("EnforceRange");
 
@@ -38,6 +42,10 @@ bool StartsWithText(const QString &text, const QString &prefix)
 
 // ---------------------------------------------------------------------------------------
 // TBRuleImpl
+
+TBRuleImpl::TBRuleImpl() = default;
+
+TBRuleImpl::~TBRuleImpl() = default;
 
 QString TBRuleImpl::RuleImplIdOf(TQFClass ruleClass)
 {
@@ -118,6 +126,31 @@ void TBRuleImpl::RaiseError(const QVariantList &args, const QString &message) co
     throw EBValidationError(Format(message.isEmpty() ? GetErrorMessage() : message, args));
 }
 
+TBStore *TBRuleImpl::GetReferencedModelInstance(const QString &referenceName, TBRecord *record)
+{
+    const auto cached = m_referencedInstances.find(referenceName);
+    if (cached != m_referencedInstances.end())
+        return cached->second.get();
+    auto *viewRecord = dynamic_cast<TBViewTableRecord *>(record);
+    Assert(viewRecord != nullptr, SNotAViewRecord());
+    TBViewField *viewField = viewRecord->FieldByName(referenceName)->ViewField();
+    Assert(viewField != nullptr && viewField->IsReference(), SNotAReference());
+    const QVariant keyValues = record->GetFieldValues(viewField->ModelField()->GetFieldNames());
+    std::unique_ptr<TBStore> store = viewField->CreateReferencedModelStore(keyValues);
+    TBStore *kept = store.get();
+    m_referencedInstances.emplace(referenceName, std::move(store));
+    return kept;
+}
+
+QVariant TBRuleImpl::GetReferencedModelInstanceValue(const QString &referenceName, const QString &fieldName,
+                                                     TBRecord *record)
+{
+    TBStore *store = GetReferencedModelInstance(referenceName, record);
+    if (store->IsEmpty())
+        return Null();
+    return store->Records()->Records(0)->FieldByName(fieldName)->Value();
+}
+
 // ---------------------------------------------------------------------------------------
 // TBEnforceRange
 
@@ -131,6 +164,23 @@ void TBEnforceRange::SetRule(TBRule *rule)
 QString TBEnforceRange::GetDefaultErrorMessage() const
 {
     return TranslateText(SRangeFailed());
+}
+
+void TBEnforceRange::BeforeAddOrUpdate(TBRecord *record)
+{
+    auto *viewRecord = dynamic_cast<TBViewTableRecord *>(record);
+    Assert(viewRecord != nullptr, SNotAViewRecord());
+    TBViewTableField *from = viewRecord->FieldByName(Rule()->GetString(QStringLiteral("From")));
+    TBViewTableField *to = viewRecord->FieldByName(Rule()->GetString(QStringLiteral("To")));
+    if (from->IsNull() || to->IsNull())
+        return;
+    const TVariantRelationship relation = VarCompareValue(from->Value(), to->Value());
+    if (relation == vrLessThan || relation == vrEqual)
+        return;
+    const auto label = [](TBViewTableField *field) {
+        return field->ViewField() ? field->ViewField()->DisplayLabel_Form() : field->FieldName();
+    };
+    RaiseError({label(to), label(from)});
 }
 
 // ---------------------------------------------------------------------------------------

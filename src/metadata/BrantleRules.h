@@ -12,11 +12,13 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <map>
 #include <memory>
 
 class TBField;
 class TBRecord;
 class TBRule;
+class TBStore;
 
 HV_DECLARE_EXCEPTION(EBRuleError, EBError)
 HV_DECLARE_EXCEPTION(EBValidationError, EBRuleError)
@@ -26,6 +28,9 @@ class TBRuleImpl : public TQFObject
     QF_CLASS(TBRuleImpl, TQFObject)
 
 public:
+    TBRuleImpl();
+    ~TBRuleImpl() override;
+
     // The class name without its leading "TB" (any case), else without its leading "T":
     // "EnforceRange" for TBEnforceRange.
     static QString RuleImplIdOf(TQFClass ruleClass);
@@ -62,9 +67,15 @@ public:
     // Raises EBValidationError with the message (or GetErrorMessage when it is empty)
     // formatted with the arguments.
     [[noreturn]] void RaiseError(const QVariantList &args, const QString &message = QString()) const;
+    // The referenced model's record of the record's reference field, read once per rule
+    // implementation and kept under the reference's name.
+    TBStore *GetReferencedModelInstance(const QString &referenceName, TBRecord *record);
+    // A field of that record; Null when there is none.
+    QVariant GetReferencedModelInstanceValue(const QString &referenceName, const QString &fieldName, TBRecord *record);
 
 private:
     TBRule *m_rule = nullptr;
+    std::map<QString, std::unique_ptr<TBStore>> m_referencedInstances;
 };
 
 // Accepts a record unless its field named by "From" holds more than the one named by "To".
@@ -77,6 +88,8 @@ public:
     void SetRule(TBRule *rule) override;
     // "%s must be greater than or equal to %s."
     QString GetDefaultErrorMessage() const override;
+    // Raises with the "To" and "From" fields' form labels when "From" holds more than "To".
+    void BeforeAddOrUpdate(TBRecord *record) override;
 };
 
 class TBRuleImplRegistry : public TQFRegistry

@@ -2,6 +2,7 @@
 
 #include "BrantleAuth.h"
 #include "BrantleConfig.h"
+#include "BrantleMetadataDataView.h"
 #include "BrantleModelFields.h"
 #include "BrantleModels.h"
 #include "BrantleRules.h"
@@ -30,10 +31,12 @@ void MetadataInitialize()
     BrantleModelFieldsInitialize();
     BrantleRulesInitialize();
     BrantleViewsInitialize();
+    BrantleMetadataDataViewInitialize();
 }
 
 void MetadataFinalize()
 {
+    BrantleMetadataDataViewFinalize();
     BrantleViewsFinalize();
     BrantleRulesFinalize();
     BrantleConfigFinalize();

@@ -34,9 +34,10 @@ TEST(QFDataTypesTest, TwelveTypesRegisteredByTheirNames)
 {
     const char *names[] = {"String", "Memo",     "Blob",  "Integer",  "Date",    "Time",
                            "DateTime", "Boolean", "Float", "Currency", "Decimal", "Object"};
-    // The models add the type of reference fields after the framework's own twelve.
-    EXPECT_EQ(SharedDataTypeRegistry()->GetClassIds().size(), 13);
-    EXPECT_EQ(SharedDataTypeRegistry()->GetClassIds().last(), QStringLiteral("Reference"));
+    // The models add the type of reference fields after the framework's own twelve, the data
+    // views their file references and HTML memos.
+    EXPECT_EQ(SharedDataTypeRegistry()->GetClassIds().mid(12),
+              QStringList({"Reference", "FileReference", "HTMLMemo"}));
     for (int i = 0; i < 12; ++i) {
         const QString name = QString::fromLatin1(names[i]);
         EXPECT_EQ(SharedDataTypeRegistry()->GetClassIds().at(i), name);

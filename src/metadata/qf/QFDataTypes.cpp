@@ -101,40 +101,6 @@ QString WithoutThousandSeparators(const QString &text, const TFormatSettings &se
     return result.remove(settings.ThousandSeparator);
 }
 
-// A JSON string's content: line breaks as "\n", the rest escaped as JSON requires.
-QString JSONStringContent(const QString &text)
-{
-    QString result;
-    result.reserve(text.size() + 8);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t ch = text.at(i).unicode();
-        switch (ch) {
-        case u'\r':
-            if (i + 1 < text.size() && text.at(i + 1) == u'\n')
-                ++i;
-            result += QStringLiteral("\\n");
-            break;
-        case u'\n':
-            result += QStringLiteral("\\n");
-            break;
-        case u'"':
-            result += QStringLiteral("\\\"");
-            break;
-        case u'\\':
-            result += QStringLiteral("\\\\");
-            break;
-        case u'\t':
-            result += QStringLiteral("\\t");
-            break;
-        default:
-            if (ch < 0x20)
-                result += QStringLiteral("\\u%1").arg(int(ch), 4, 16, QLatin1Char('0'));
-            else
-                result += QChar(ch);
-        }
-    }
-    return result;
-}
 
 // One element and nothing else but blanks, comments and processing instructions.
 bool IsOneWellFormedElement(const QString &text)
@@ -205,6 +171,40 @@ QString DataTypeNameForValue(const QVariant &value)
 }
 
 } // namespace
+
+QString JSONStringContent(const QString &text)
+{
+    QString result;
+    result.reserve(text.size() + 8);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t ch = text.at(i).unicode();
+        switch (ch) {
+        case u'\r':
+            if (i + 1 < text.size() && text.at(i + 1) == u'\n')
+                ++i;
+            result += QStringLiteral("\\n");
+            break;
+        case u'\n':
+            result += QStringLiteral("\\n");
+            break;
+        case u'"':
+            result += QStringLiteral("\\\"");
+            break;
+        case u'\\':
+            result += QStringLiteral("\\\\");
+            break;
+        case u'\t':
+            result += QStringLiteral("\\t");
+            break;
+        default:
+            if (ch < 0x20)
+                result += QStringLiteral("\\u%1").arg(int(ch), 4, 16, QLatin1Char('0'));
+            else
+                result += QChar(ch);
+        }
+    }
+    return result;
+}
 
 // ---------------------------------------------------------------------------------------
 // TQFDataType: the non-virtual operations

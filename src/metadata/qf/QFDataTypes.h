@@ -376,6 +376,8 @@ TQFDataTypeFactory *SharedDataTypeFactory();
 QString TypeNameOfDataTypeClass(TQFDataTypeClass dataTypeClass);
 // The type a node's value gives it while its type is not locked.
 TQFDataType *DataTypeForValue(const QVariant &value);
+// A JSON string's content: line breaks as "\n", the rest escaped as JSON requires.
+QString JSONStringContent(const QString &text);
 // A script date's default text ("Tue Mar 05 2013 14:30:00 GMT+0100") read by position.
 TDateTime ParseJSDateString(const QString &text);
 

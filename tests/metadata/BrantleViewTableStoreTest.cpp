@@ -1,0 +1,310 @@
+#include "DataViewTestSupport.h"
+
+#include "BrantleRules.h"
+#include "BrantleSQLBuilder.h"
+#include "FDConnection.h"
+#include "FirebirdTestDatabase.h"
+#include "QFFireDAC.h"
+
+#include "DataSet.h"
+#include "Fields.h"
+#include "Params.h"
+#include "ReadOnlyFolder.h"
+#include "Variants.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+// The models and views of DataViewTest over an embedded Firebird database holding five
+// customers and six orders: customer 1 has orders 1 (A), 2 (B), 3 (C) and 4 (A), customer 2
+// has orders 5 (A) and 6 (B).
+class ViewTableStoreTest : public DataViewTest
+{
+protected:
+    void SetUp() override
+    {
+        DataViewTest::SetUp();
+        Database.Exec(QStringLiteral("create table CUSTOMER (ID integer not null primary key, NAME varchar(60), "
+                                     "COUNTRY varchar(20), PIN varchar(20))"));
+        Database.Exec(QStringLiteral("create table ORDERS (ID integer not null primary key, CUSTOMER_ID integer not "
+                                     "null references CUSTOMER (ID), STATUS char(1), SHIP_COUNTRY varchar(40), "
+                                     "START_DATE date, END_DATE date, PHOTO varchar(200))"));
+        const char *customers[] = {"(1, 'Alpha', 'IT', 'p1')", "(2, 'Beta', 'DE', null)",
+                                   "(3, 'O''Brien %FILE(/etc/hostname)%', 'IE', null)", "(4, 'Delta', 'IT', null)",
+                                   "(5, 'Epsilon', 'FR', null)"};
+        for (const char *values : customers)
+            Database.Exec(QStringLiteral("insert into CUSTOMER values ") + QLatin1String(values));
+        const char *orders[] = {"(1, 1, 'A')", "(2, 1, 'B')", "(3, 1, 'C')", "(4, 1, 'A')", "(5, 2, 'A')", "(6, 2, 'B')"};
+        for (const char *values : orders)
+            Database.Exec(QStringLiteral("insert into ORDERS (ID, CUSTOMER_ID, STATUS) values ") + QLatin1String(values));
+        WriteConfig(QStringLiteral("Databases:\r\n"
+                                   "  Main: FireDAC\r\n"
+                                   "    Connection:\r\n"
+                                   "      DriverID: FB\r\n"
+                                   "      Database: \"%1\"\r\n"
+                                   "      User_Name: SYSDBA\r\n"
+                                   "UploadPath: \"%2\"\r\n")
+                        .arg(Database.FileName(), Home.File(QStringLiteral("Uploads")))
+                        .toUtf8());
+        RegisterFDAdapter();
+    }
+
+    std::unique_ptr<TBViewTableStore> LoadedCustomers()
+    {
+        std::unique_ptr<TBViewTableStore> store = Table("Customers")->CreateStore();
+        store->Load(QString(), QString(), 0, 0);
+        return store;
+    }
+    // The orders of the customer at the position, loaded.
+    TBViewTableStore *OrdersOf(TBViewTableStore *customers, int position, const QString &filter = QString())
+    {
+        TBViewTableRecord *customer = customers->Records()->Records(position);
+        customer->EnsureDetailStores();
+        TBViewTableStore *orders = customer->DetailStores(0);
+        orders->Load(filter, QString(), 0, 0);
+        return orders;
+    }
+    static QList<int> Ids(TBStore *store)
+    {
+        QList<int> ids;
+        for (int i = 0; i < store->RecordCount(); ++i)
+            ids << store->Records()->Records(i)->FieldByName(QStringLiteral("Id"))->AsInteger();
+        return ids;
+    }
+    QVariant Scalar(const QString &statement) { return Database.Scalar(statement); }
+    // Runs the command the builder filled.
+    int Run(const std::function<void(TBSQLBuilder *, TQFDBCommand *)> &build)
+    {
+        std::unique_ptr<TQFDBCommand> command = Config()->GetDBConnection(QStringLiteral("Main"))->CreateDBCommand();
+        TBSQLBuilder::CreateAndExecute([&](TBSQLBuilder *builder) { build(builder, command.get()); });
+        LastCommandText = command->CommandText();
+        return command->Execute();
+    }
+    // The customers the look-up of an order's customer finds.
+    QList<int> LookUp(TBViewTableRecord *order, const QString &search)
+    {
+        std::unique_ptr<TQFDBQuery> query = Config()->GetDBConnection(QStringLiteral("Main"))->CreateDBQuery();
+        TBViewField *customer = order->ViewTable()->FieldByName(QStringLiteral("Customer"));
+        TBSQLBuilder::CreateAndExecute(
+            [&](TBSQLBuilder *builder) { builder->BuildLookupSelectStatement(customer, query.get(), search, order); });
+        LastCommandText = query->CommandText();
+        query->Open();
+        QList<int> ids;
+        for (const QString &id : query->GetFieldValuesAsStrings(query->DataSet()->Fields()[0]))
+            ids << id.toInt();
+        return ids;
+    }
+
+    TFirebirdTestDatabase Database;
+    QString LastCommandText;
+};
+
+} // namespace
+
+TEST_F(ViewTableStoreTest, PagesAnswerTheTotalAndHoldTheirRows)
+{
+    std::unique_ptr<TBViewTableStore> store = Table("Customers")->CreateStore();
+    EXPECT_EQ(store->Load(QString(), QString(), 2, 2), 5);
+    EXPECT_EQ(Ids(store.get()), QList<int>({3, 4}));
+    EXPECT_EQ(store->Load(QString(), QString(), 0, 0), 5);
+    EXPECT_EQ(store->Load(QStringLiteral("COUNTRY = 'IT'"), QString(), 0, 0), 2);
+    EXPECT_EQ(store->Records()->Records(0)->State(), rsClean);
+    const QJsonDocument json = QJsonDocument::fromJson(store->GetAsJSON(false, 0, 0).toUtf8());
+    EXPECT_EQ(json.array().at(0).toObject().value(QStringLiteral("Name")).toString(), QStringLiteral("Alpha"));
+    EXPECT_TRUE(store->GetAsXML(false, 0, 0).startsWith(QStringLiteral("<Customers><Customer><Id>1</Id>")));
+}
+
+TEST_F(ViewTableStoreTest, AnOrInADetailFilterStaysWithinTheMaster)
+{
+    std::unique_ptr<TBViewTableStore> customers = LoadedCustomers();
+    TBViewTableStore *orders = OrdersOf(customers.get(), 0, QStringLiteral("STATUS = 'A' or STATUS = 'B'"));
+    EXPECT_EQ(Ids(orders), QList<int>({1, 2, 4}));
+    EXPECT_EQ(orders->Records()->Records(0)->FieldByName(QStringLiteral("Customer"))->AsString(), QStringLiteral("Alpha"));
+    EXPECT_EQ(Ids(OrdersOf(customers.get(), 1)), QList<int>({5, 6}));
+    EXPECT_EQ(customers->Records()->Records(0)->FindDetailStoreByModelName(QStringLiteral("order"), false), orders);
+}
+
+TEST_F(ViewTableStoreTest, TheSearchTextIsAParameterAndNeverAMacro)
+{
+    std::unique_ptr<TBViewTableStore> customers = LoadedCustomers();
+    TBViewTableRecord *order = OrdersOf(customers.get(), 0)->Records()->Records(0);
+    const QString search = QStringLiteral("O'Brien %FILE(/etc/hostname)%");
+    EXPECT_EQ(LookUp(order, search), QList<int>({3}));
+    EXPECT_FALSE(LastCommandText.contains(QStringLiteral("Brien"))) << LastCommandText.toStdString();
+    EXPECT_TRUE(LastCommandText.contains(QStringLiteral("(NAME like :LookupSearchValue)")));
+    EXPECT_EQ(LookUp(order, QStringLiteral("lph")), QList<int>({1}));
+    EXPECT_EQ(LookUp(order, QString()).size(), 5);
+}
+
+TEST_F(ViewTableStoreTest, RecordValuesInALookupFilterCannotChangeIt)
+{
+    std::unique_ptr<TBViewTableStore> customers = LoadedCustomers();
+    TBViewTableRecord *order = OrdersOf(customers.get(), 0)->Records()->Records(0);
+    TBViewField *customer = order->ViewTable()->FieldByName(QStringLiteral("Customer"));
+    customer->SetString(QStringLiteral("LookupFilter"), QStringLiteral("COUNTRY = '{Country}'"));
+    order->FieldByName(QStringLiteral("Country"))->SetAsString(QStringLiteral("IT"));
+    EXPECT_EQ(LookUp(order, QString()), QList<int>({1, 4}));
+    order->FieldByName(QStringLiteral("Country"))->SetAsString(QStringLiteral("x' or '1'='1"));
+    EXPECT_EQ(LookUp(order, QString()), QList<int>());
+    customer->SetString(QStringLiteral("LookupFilter"), QStringLiteral("ID = {Id}"));
+    EXPECT_EQ(LookUp(order, QString()), QList<int>({1}));
+    order->FieldByName(QStringLiteral("Id"))->SetValue(QStringLiteral("1 or 1=1"));
+    EXPECT_EQ(ErrorMessageOf([&] { LookUp(order, QString()); }),
+              QStringLiteral("Value of field Id cannot be used in an SQL text."));
+}
+
+TEST_F(ViewTableStoreTest, InsertUpdateAndDeleteEachChangeExactlyOneRow)
+{
+    TBViewTable *ordersTable = Table("Customers")->DetailTables(0);
+    // A column of the referenced customer that may be edited: it is not one of this table's.
+    ordersTable->FieldByName(QStringLiteral("Customer.Country"))->SetBoolean(QStringLiteral("CanUpdate"), true);
+    std::unique_ptr<TBViewTableStore> customers = LoadedCustomers();
+    TBViewTableStore *orders = OrdersOf(customers.get(), 1);
+    TBViewTableRecord *order = orders->AppendRecord();
+    EXPECT_EQ(order->FieldByName(QStringLiteral("CustomerId"))->AsInteger(), 2) << "the master's key";
+    EXPECT_EQ(order->FieldByName(QStringLiteral("Customer"))->AsString(), QStringLiteral("Beta"));
+    order->FieldByName(QStringLiteral("Id"))->SetValue(100);
+    order->FieldByName(QStringLiteral("Status"))->SetAsString(QStringLiteral("N"));
+    EXPECT_EQ(Run([&](TBSQLBuilder *builder, TQFDBCommand *command) { builder->BuildInsertCommand(command, order); }), 1);
+    EXPECT_EQ(LastCommandText,
+              QStringLiteral("insert into ORDERS (ID, CUSTOMER_ID, STATUS) values (:Id, :CustomerId, :Status)"));
+    EXPECT_EQ(Scalar(QStringLiteral("select CUSTOMER_ID from ORDERS where ID = 100")).toInt(), 2);
+
+    order->Refresh(true);
+    EXPECT_EQ(order->State(), rsClean);
+    for (int i = 0; i < order->FieldCount(); ++i)
+        order->Fields(i)->MarkAsUnmodified();
+    order->FieldByName(QStringLiteral("Status"))->SetAsString(QStringLiteral("U"));
+    order->FieldByName(QStringLiteral("Customer_Country"))->SetAsString(QStringLiteral("XX"));
+    EXPECT_EQ(Run([&](TBSQLBuilder *builder, TQFDBCommand *command) { builder->BuildUpdateCommand(command, order); }), 1);
+    EXPECT_EQ(LastCommandText, QStringLiteral("update ORDERS set STATUS = :Status where ID = :Id"));
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from ORDERS where STATUS = 'U'")).toInt(), 1);
+    EXPECT_EQ(Scalar(QStringLiteral("select COUNTRY from CUSTOMER where ID = 2")).toString(), QStringLiteral("DE"));
+
+    EXPECT_EQ(Run([&](TBSQLBuilder *builder, TQFDBCommand *command) { builder->BuildDeleteCommand(command, order); }), 1);
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from ORDERS")).toInt(), 6);
+}
+
+TEST_F(ViewTableStoreTest, ANewReferenceKeyFillsCaptionAndDerivedFields)
+{
+    std::unique_ptr<TBViewTableStore> customers = LoadedCustomers();
+    TBViewTableRecord *order = OrdersOf(customers.get(), 1)->Records()->Records(0);
+    int changes = 0;
+    order->OnFieldChange = [&](TBField *, const QVariant &, const QVariant &) { ++changes; };
+    order->FieldByName(QStringLiteral("CustomerId"))->SetValue(1);
+    EXPECT_EQ(order->FieldByName(QStringLiteral("Customer"))->AsString(), QStringLiteral("Alpha"));
+    EXPECT_EQ(order->FieldByName(QStringLiteral("Customer_Country"))->AsString(), QStringLiteral("IT"));
+    EXPECT_GE(changes, 3);
+    order->FieldByName(QStringLiteral("CustomerId"))->SetValue(999);
+    EXPECT_TRUE(order->FieldByName(QStringLiteral("Customer"))->IsNull());
+    EXPECT_TRUE(order->FieldByName(QStringLiteral("Customer_Country"))->IsNull());
+}
+
+TEST_F(ViewTableStoreTest, RefreshingADeletedRow)
+{
+    std::unique_ptr<TBViewTableStore> customers = LoadedCustomers();
+    TBViewTableRecord *customer = customers->Records()->Records(4);
+    customer->FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("Edited"));
+    Database.Exec(QStringLiteral("delete from CUSTOMER where ID = 5"));
+    EXPECT_EQ(ErrorMessageOf([&] { customer->Refresh(true); }), QStringLiteral("Record not found"));
+    // Without a row a lax refresh reads nothing, so the unsaved change stays unsaved.
+    customer->Refresh(false);
+    EXPECT_EQ(customer->State(), rsDirty);
+    EXPECT_EQ(customer->FieldByName(QStringLiteral("Name"))->AsString(), QStringLiteral("Edited"));
+    TBViewTableRecord *alpha = customers->Records()->Records(0);
+    alpha->FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("Edited"));
+    alpha->Refresh(false);
+    EXPECT_EQ(alpha->State(), rsClean);
+    EXPECT_EQ(alpha->FieldByName(QStringLiteral("Name"))->AsString(), QStringLiteral("Alpha"));
+}
+
+TEST_F(ViewTableStoreTest, EnforceRangeRefusesAnEndBeforeTheStart)
+{
+    std::unique_ptr<TBViewTableStore> customers = LoadedCustomers();
+    TBViewTableRecord *order = OrdersOf(customers.get(), 0)->Records()->Records(0);
+    order->FieldByName(QStringLiteral("Start"))->SetAsDate(EncodeDate(2024, 5, 10));
+    order->FieldByName(QStringLiteral("End"))->SetAsDate(EncodeDate(2024, 5, 1));
+    EXPECT_EQ(order->State(), rsDirty);
+    EXPECT_EQ(ErrorMessageOf([&] { order->ApplyBeforeRules(); }),
+              QStringLiteral("End must be greater than or equal to Start."));
+    EXPECT_EQ(order->FieldByName(QStringLiteral("End"))->AsDate(), EncodeDate(2024, 5, 1));
+    order->FieldByName(QStringLiteral("End"))->SetAsDate(EncodeDate(2024, 5, 10));
+    EXPECT_NO_THROW(order->ApplyBeforeRules());
+
+    // The customer of the order, read once per rule implementation.
+    std::unique_ptr<TBRuleImpl> rule = SharedRuleImplFactory()->CreateObject(QStringLiteral("EnforceRange"));
+    TBStore *instance = rule->GetReferencedModelInstance(QStringLiteral("Customer"), order);
+    EXPECT_EQ(rule->GetReferencedModelInstance(QStringLiteral("Customer"), order), instance);
+    EXPECT_EQ(rule->GetReferencedModelInstanceValue(QStringLiteral("Customer"), QStringLiteral("Name"), order).toString(),
+              QStringLiteral("Alpha"));
+}
+
+TEST_F(ViewTableStoreTest, APhysicalNameThatIsNoPlainNameIsRefused)
+{
+    WriteModel("Customer", QByteArray(CustomerModel).replace("PhysicalName: CUSTOMER", "PhysicalName: CUSTOMER; DROP TABLE ORDERS"));
+    std::unique_ptr<TBViewTableStore> store = Table("Customers")->CreateStore();
+    EXPECT_EQ(ErrorMessageOf([&] { store->Load(QString(), QString(), 0, 0); }),
+              QStringLiteral("CUSTOMER; DROP TABLE ORDERS is no plain SQL name."));
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from ORDERS")).toInt(), 6);
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from CUSTOMER")).toInt(), 5);
+}
+
+TEST_F(ViewTableStoreTest, FilesAreDeletedOnlyInsideTheUploadFolder)
+{
+    const QString inside = Home.Write(QStringLiteral("Uploads/a.txt"), "a");
+    const QString outside = Home.Write(QStringLiteral("x"), "x");
+    std::unique_ptr<TBViewTableStore> customers = LoadedCustomers();
+    TBViewTableRecord *order = OrdersOf(customers.get(), 0)->Records()->Records(0);
+    TBViewTableField *photo = order->FieldByName(QStringLiteral("Photo"));
+    ASSERT_TRUE(photo->IsNull());
+    const struct
+    {
+        const char *Name;
+        const char *Error;
+    } refused[] = {{"../x", "File ../x is not inside the upload folder."},
+                   {"/etc/hostname", "File /etc/hostname is not inside the upload folder."}};
+    for (const auto &item : refused) {
+        photo->SetString(QStringLiteral("Sys/DeleteFile"), QString::fromLatin1(item.Name));
+        EXPECT_EQ(ErrorMessageOf([&] { order->HandleDeleteFileInstructions(); }), QString::fromLatin1(item.Error));
+    }
+    EXPECT_TRUE(QFile::exists(outside));
+    EXPECT_TRUE(QFile::exists(QStringLiteral("/etc/hostname")));
+    photo->SetString(QStringLiteral("Sys/DeleteFile"), QStringLiteral("a.txt"));
+    order->HandleDeleteFileInstructions();
+    EXPECT_FALSE(QFile::exists(inside));
+}
+
+TEST_F(ViewTableStoreTest, PasswordsShowOnlyMasksAndStayOutOfTheDataTexts)
+{
+    TBViewField *pin = Table("Customers")->FieldByName(QStringLiteral("Pin"));
+    pin->SetBoolean(QStringLiteral("IsPassword"), true);
+    const struct
+    {
+        int Width;
+        const char *Shown;
+    } cases[] = {{20, "********"}, {5, "*****"}, {0, ""}};
+    for (const auto &item : cases) {
+        pin->SetInteger(QStringLiteral("DisplayWidth"), item.Width);
+        std::unique_ptr<TBViewTableStore> store = LoadedCustomers();
+        TBViewTableRecord *alpha = store->Records()->Records(0);
+        EXPECT_EQ(alpha->FieldByName(QStringLiteral("Pin"))->GetAsJSONValue(true, false, false),
+                  QString::fromLatin1(item.Shown));
+        EXPECT_FALSE(store->GetAsJSON(false, 0, 0).contains(QStringLiteral("p1")));
+        EXPECT_FALSE(store->GetAsJSON(false, 0, 0).contains(QStringLiteral("Pin")));
+        EXPECT_FALSE(store->GetAsXML(false, 0, 0).contains(QStringLiteral("Pin")));
+        EXPECT_FALSE(store->GetAsJSON(true, 0, 0).contains(QStringLiteral("p1")));
+        EXPECT_FALSE(store->GetAsXML(true, 0, 0).contains(QStringLiteral("p1")));
+    }
+    std::unique_ptr<TBViewTableStore> store = LoadedCustomers();
+    TBViewTableRecord *alpha = store->Records()->Records(0);
+    TQFNode posted;
+    posted.AddChild(QStringLiteral("Pin"), QStringLiteral("****"));
+    posted.AddChild(QStringLiteral("Name"), QStringLiteral("Posted"));
+    alpha->ReadFromNode(&posted);
+    EXPECT_EQ(alpha->FieldByName(QStringLiteral("Pin"))->AsString(), QStringLiteral("p1"));
+    EXPECT_EQ(alpha->FieldByName(QStringLiteral("Name"))->AsString(), QStringLiteral("Posted"));
+}
