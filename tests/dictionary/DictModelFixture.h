@@ -1,15 +1,32 @@
 #pragma once
 
-// Each case starts the dictionary model with everything under it, works in a dictionary
-// folder of its own and ends it all again.
+// Each case works in a dictionary folder of its own, with a fresh translation engine and
+// the real clock back at its end. The layers under the dictionary model start once for the
+// whole run (main.cpp), since the framework classes' cases share them.
 
 #include "DictionaryFolder.h"
 
+#include "ZBMultiLanguage.h"
+#include "ZBVorantPersistence.h"
+
 #include <gtest/gtest.h>
+
+class TDictCaseScope
+{
+public:
+    TDictCaseScope() { InitializeMultiLanguage(); }
+    ~TDictCaseScope()
+    {
+        SetZBVorantClock({});
+        FinalizeMultiLanguage();
+    }
+    TDictCaseScope(const TDictCaseScope &) = delete;
+    TDictCaseScope &operator=(const TDictCaseScope &) = delete;
+};
 
 class DictModelTest : public ::testing::Test
 {
 protected:
-    TDictModelScope Scope;
+    TDictCaseScope Scope;
     TDictionaryFolder Dictionary;
 };

@@ -1,6 +1,8 @@
+#include "DictModel.h"
 #include "HVModel.h"
 #include "TestSupport.h"
 #include "VorantPersistence.h"
+#include "VorantXML.h"
 #include "ZBVorantPersistence.h"
 
 int main(int argc, char **argv)
@@ -9,12 +11,16 @@ int main(int argc, char **argv)
         argc, argv,
         [] {
             VorantPersistenceInitialize();
+            VorantXMLInitialize();
             ZBVorantPersistenceInitialize();
+            DictModelInitialize();
             FrameworkClassesInitialize();
         },
         [] {
             FrameworkClassesFinalize();
+            DictModelFinalize();
             ZBVorantPersistenceFinalize();
+            VorantXMLFinalize();
             VorantPersistenceFinalize();
         });
 }
