@@ -69,6 +69,8 @@ TEST_F(DictModelTest, AModuleIsStoredUnderItsNameInUpperCase)
     const auto read = VorantRetrieve<TDictModule>(QStringLiteral("SALES"), false, false, fresh->Connector());
     ASSERT_TRUE(read);
     EXPECT_EQ(read->ModName(), QStringLiteral("Sales"));
+    // Stored texts keep their "\\".
+    EXPECT_EQ(read->SourcePath(), QStringLiteral("..\\src\\"));
 }
 
 TEST_F(DictModelTest, AViewKeepsItsNameAsTypedAsIdFileNameAndMemberId)
