@@ -156,7 +156,8 @@ TEST(VorantPersistence, EmbeddedModelHoldsTheClassesInStreamOrder)
     EXPECT_EQ(menu->ParentName(), QStringLiteral("TMenuItem"));
     EXPECT_EQ(menu->Parent(), VorantFindClassMetadata(QStringLiteral("TMenuItem")));
     EXPECT_EQ(MapNames(VorantFindClassMetadata(QStringLiteral("TDictView"))->StorageMaps()->RootMap()),
-              QStringList({"Description", "UpdateTimeStamp"}));
+              QStringList({"ViLgName", "Id_Help", "ViMsSql", "ViOracle", "ViDb2", "ViIb", "ModuleName", "Description",
+                           "UpdateTimeStamp"}));
     EXPECT_EQ(ErrorMessageOf([] { VorantGetClassMetadata(QStringLiteral("TNope")); }),
               QStringLiteral("Classe TNope non registrata"));
 }
