@@ -69,6 +69,8 @@ TEST_F(DictModelTest, AModuleIsStoredUnderItsNameInUpperCase)
     const auto read = VorantRetrieve<TDictModule>(QStringLiteral("SALES"), false, false, fresh->Connector());
     ASSERT_TRUE(read);
     EXPECT_EQ(read->ModName(), QStringLiteral("Sales"));
+    // Stored texts keep their backslashes.
+    EXPECT_EQ(read->SourcePath(), QStringLiteral("..\\src\\"));
 }
 
 TEST_F(DictModelTest, AViewKeepsItsNameAsTypedAsIdFileNameAndMemberId)
@@ -89,6 +91,7 @@ TEST_F(DictModelTest, AViewKeepsItsNameAsTypedAsIdFileNameAndMemberId)
     module->Store();
     EXPECT_TRUE(Dictionary.ReadFile(QStringLiteral("XMLModules/TDictModule.SALES.1.xml")).contains("vOrders"));
 
+    EXPECT_EQ(VorantReformatID()(&TDictView::staticMetaObject, QStringLiteral("vOrders")), QStringLiteral("vOrders"));
     const auto fresh = Dictionary.FreshConnection();
     const auto readView = VorantRetrieve<TDictView>(QStringLiteral("vOrders"), false, false, fresh->Connector());
     ASSERT_TRUE(readView);

@@ -246,6 +246,8 @@ TEST_F(DictModelTest, TheClassesAreFoundOnlyAfterTheStart)
         ASSERT_NE(found, nullptr) << className;
         EXPECT_STREQ(found->className(), className);
     }
+    // A class name typed in another case is found too.
+    EXPECT_EQ(VorantFindClass(QStringLiteral("tdicttable")), &TDictTable::staticMetaObject);
     QList<TClass> persistent;
     VorantGetClasses(&persistent, &TZBVorantObject::staticMetaObject);
     for (const char *className : DictClassNames)

@@ -180,9 +180,9 @@ void TDictTable::AfterContentChange(TVorantContainer *container, TVorantContentC
                                     TVorantObject *object)
 {
     TZBVorantObject::AfterContentChange(container, changeType, index, object);
-    if (container == _DictFields && changeType == ctAdd)
-        if (auto *field = qobject_cast<TDictField *>(object))
-            field->FldNumFld();
+    auto *field = qobject_cast<TDictField *>(object);
+    if (container == _DictFields && changeType == ctAdd && field)
+        field->FldNumFld();
 }
 
 void TDictTable::BeforeStore()

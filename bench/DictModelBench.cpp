@@ -1,0 +1,208 @@
+// Timings of the dictionary model: "dict-2k" stores 2,000 tables (20 fields, 3 indexes and
+// 2 relations each, every part in its table's file) into an empty repository, then, on a
+// fresh connector, opens "SELECT * FROM TDictTable" and reads every part of every table.
+// The baselines, measured in the same run: writing the same file bytes through the same
+// atomic file writer into another empty folder, and libxml2 alone parsing the same files
+// into its trees.
+
+#include "BenchTiming.h"
+
+#include "DictModel.h"
+#include "TDictTable.h"
+
+#include "TextFiles.h"
+#include "VorantConnector.h"
+#include "VorantPersistence.h"
+#include "VorantRef.h"
+#include "VorantXML.h"
+#include "ZBMultiLanguage.h"
+#include "ZBVorantXML.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int TableCount = 2000;
+constexpr int FieldCount = 20;
+constexpr int IndexCount = 3;
+constexpr int RelationCount = 2;
+
+// A new part filled by the step, added through the table's container (which takes it over).
+template <typename T, typename Fill>
+void AddPart(TVorantConnector *connector, TVorantContainer *container, Fill fill)
+{
+    TVorantRef<T> part = VorantCreate<T>(connector);
+    fill(part.Get());
+    container->Add(part.Get());
+    part.Detach();
+}
+
+void FillTable(TDictTable *table, int t, TVorantConnector *connector)
+{
+    const QString name = QStringLiteral("TTable%1").arg(t, 4, 10, QLatin1Char('0'));
+    table->SetTabLgName(name);
+    table->SetTabPhName(name.mid(1).toUpper());
+    table->SetDescription(QStringLiteral("Tabella n\u00B0 %1 \u00E8 <pi\u00F9> & altro").arg(t));
+    table->SetNote(QStringLiteral("Perch\u00E9 questa tabella:\r\n- prima riga\r\n- seconda riga"));
+    for (int f = 0; f < FieldCount; ++f)
+        AddPart<TDictField>(connector, table->_DictFields, [&](TDictField *field) {
+            field->SetFldLgName(QStringLiteral("Field%1").arg(f));
+            field->SetFldPhName(QStringLiteral("FIELD_%1").arg(f));
+            field->SetDescription(QStringLiteral("Campo %1").arg(f));
+            field->SetFldLen(f % 5 == 0 ? 0 : 10 + f);
+            field->SetFldRqd(f == 0);
+            field->SetFldEditCap(QStringLiteral("Campo %1").arg(f));
+            field->SetFldColTit(QStringLiteral("Campo %1").arg(f));
+        });
+    for (int i = 0; i < IndexCount; ++i)
+        AddPart<TDictIndex>(connector, table->_DictIndexes, [&](TDictIndex *index) {
+            index->SetKeyLgName(QStringLiteral("IX_%1_%2").arg(t).arg(i));
+            index->SetKeyFlds(QStringLiteral("FIELD_%1;FIELD_%2").arg(i).arg(i + 1));
+            index->SetKeyPrimary(i == 0);
+            index->SetDescription(QStringLiteral("Indice %1").arg(i));
+        });
+    for (int r = 0; r < RelationCount; ++r)
+        AddPart<TDictRelation>(connector, table->_DictRelations, [&](TDictRelation *relation) {
+            relation->SetRelName(QStringLiteral("FK_%1_%2").arg(t).arg(r));
+            relation->SetRelLookTab(QStringLiteral("TABLE%1").arg((t + r + 1) % TableCount, 4, 10, QLatin1Char('0')));
+            relation->SetRelLgTFlds(QStringLiteral("FIELD_%1").arg(r + 1));
+            relation->SetRelLkTFlds(QStringLiteral("FIELD_0"));
+            relation->SetDescription(QStringLiteral("Relazione %1").arg(r));
+        });
+}
+
+int StoreAll(const QString &root)
+{
+    TZBXMLFilesAccessor accessor;
+    accessor.SetRootFolder(root);
+    TVorantXMLConnector connector;
+    connector.SetConnection(&accessor);
+    int stored = 0;
+    for (int t = 0; t < TableCount; ++t) {
+        TVorantRef<TDictTable> table = VorantCreate<TDictTable>(&connector);
+        FillTable(table.Get(), t, &connector);
+        table->Store();
+        ++stored;
+    }
+    return stored;
+}
+
+struct TReadCounts
+{
+    int Tables = 0;
+    int Parts = 0;
+};
+
+TReadCounts ReadAll(const QString &root)
+{
+    TReadCounts counts;
+    TZBXMLFilesAccessor accessor;
+    accessor.SetRootFolder(root);
+    TVorantXMLConnector connector;
+    connector.SetConnection(&accessor);
+    std::unique_ptr<TVorantQuery> query(connector.CreateQuery());
+    query->SetCommand(QStringLiteral("SELECT * FROM TDictTable"));
+    query->Open();
+    for (int i = 0; i < query->ObjectCount(); ++i) {
+        auto *table = qobject_cast<TDictTable *>(query->Objects(i));
+        if (!table)
+            continue;
+        ++counts.Tables;
+        for (int f = 0; f < table->DictFieldCount(); ++f)
+            counts.Parts += table->GetDictFields(f)->FldLgName().isEmpty() ? 0 : 1;
+        for (int k = 0; k < table->DictIndexeCount(); ++k)
+            counts.Parts += table->GetDictIndexes(k)->KeyLgName().isEmpty() ? 0 : 1;
+        for (int r = 0; r < table->DictRelationCount(); ++r)
+            counts.Parts += table->GetDictRelations(r)->RelName().isEmpty() ? 0 : 1;
+    }
+    query->Close();
+    return counts;
+}
+
+QStringList TableFiles(const QString &root)
+{
+    const QString folder = root + QStringLiteral("/XMLClasses/");
+    QStringList files = QDir(folder).entryList({QStringLiteral("TDictTable.*.xml")}, QDir::Files, QDir::Name);
+    for (QString &file : files)
+        file.prepend(folder);
+    return files;
+}
+
+// The same bytes written file by file through the atomic writer into an empty folder.
+void WriteBytesAlone(const QList<QByteArray> &contents, const QString &folder)
+{
+    QDir().mkpath(folder);
+    for (int i = 0; i < contents.size(); ++i)
+        WriteFileBytes(folder + QStringLiteral("/TDictTable.T%1.1.xml").arg(i), contents.at(i));
+}
+
+int ParseWithLibxml2(const QStringList &files)
+{
+    int parsed = 0;
+    for (const QString &file : files) {
+        const QByteArray bytes = ReadFileBytes(file);
+        xmlDocPtr document = xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, nullptr, XML_PARSE_NONET);
+        if (document) {
+            ++parsed;
+            xmlFreeDoc(document);
+        }
+    }
+    return parsed;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    InitializeMultiLanguage();
+    VorantPersistenceInitialize();
+    VorantXMLInitialize();
+    ZBVorantPersistenceInitialize();
+    DictModelInitialize();
+    xmlInitParser();
+
+    QTemporaryDir folder;
+    const QString root = folder.filePath(QStringLiteral("root"));
+    int stored = 0;
+    const double storeMs = BestOfRounds(1, [&] { stored = StoreAll(root); });
+
+    const QStringList files = TableFiles(root);
+    QList<QByteArray> contents;
+    qint64 bytes = 0;
+    for (const QString &file : files) {
+        contents.append(ReadFileBytes(file));
+        bytes += contents.last().size();
+    }
+    const double writeAloneMs = BestOfRounds(1, [&] { WriteBytesAlone(contents, folder.filePath(QStringLiteral("plain"))); });
+
+    int parsed = ParseWithLibxml2(files); // warms the file cache for both readers
+    TReadCounts counts;
+    const double readMs = BestOfRounds(3, [&] { counts = ReadAll(root); });
+    const double libxmlMs = BestOfRounds(3, [&] { parsed = ParseWithLibxml2(files); });
+
+    const int expectedParts = TableCount * (FieldCount + IndexCount + RelationCount);
+    std::printf("dict-2k  %d tables stored in %lld files (%.1f MB), %d tables and %d parts read back (%s), %d parsed by libxml2\n",
+                stored, static_cast<long long>(files.size()), double(bytes) / 1e6, counts.Tables, counts.Parts,
+                counts.Tables == TableCount && counts.Parts == expectedParts ? "complete" : "INCOMPLETE", parsed);
+    ReportAgainstBaseline("dict-2k store 2,000 tables vs writing their bytes", storeMs, writeAloneMs);
+    ReportAgainstBaseline("dict-2k read on a fresh connector vs libxml2 parsing", readMs, libxmlMs);
+    std::printf("%-52s %9.3f ms\n", "dict-2k store per table", storeMs / TableCount);
+    std::printf("%-52s %9.3f ms\n", "dict-2k read per table", readMs / TableCount);
+
+    xmlCleanupParser();
+    DictModelFinalize();
+    ZBVorantPersistenceFinalize();
+    VorantXMLFinalize();
+    VorantPersistenceFinalize();
+    FinalizeMultiLanguage();
+    return 0;
+}
