@@ -326,3 +326,34 @@ TEST_F(DHVDbManagerTest, AnUpgradeRunsEveryStepAndSucceedsOnlyWhenFinishedWithNo
     manager.CreateDBAnswer = false;
     EXPECT_FALSE(manager.UpgradeDatabaseStructure(umAlterTable, true, false, true, true, QString(), QString(), QString(), {}));
 }
+
+TEST_F(DHVDbManagerTest, KindsWithoutADriverHereAnswerNotAvailableWhenOpened)
+{
+    QTemporaryDir root;
+    WriteDefinitions(root.path(), QStringLiteral("FDconnections.ini"),
+                     QStringLiteral("[Ora]\nDriverID=Ora\nDatabase={DictionaryPath}..\\orcl\nUser_Name=scott\nPassword=s3cret\n"
+                                    "[DB2]\nDriverID=DB2\nDatabase=SAMPLE\nPassword=s3cret\n"
+                                    "[Nexus]\nDriverID=NexusDB1\nDatabase=Sales\nPassword=s3cret\n"));
+    TTestDBManager manager;
+    manager.SetDictionaryParams(root.path(), QStringLiteral("FDconnections.ini"), nullptr);
+    const struct
+    {
+        const char *Name;
+        const char *Driver;
+    } cases[] = {{"DB2", "DB2"}, {"Nexus", "NexusDB1"}, {"Ora", "Ora"}};
+    for (const auto &c : cases) {
+        bool blobs = false;
+        bool alter = false;
+        QString company;
+        const QString message = ErrorMessageOf([&] { manager.OpenDB(QLatin1String(c.Name), blobs, alter, company); });
+        EXPECT_TRUE(message.startsWith(QStringLiteral("Database connection error.\r\nPlease check correct database, username "
+                                                      "and password used\r\nError type: Driver \"%1\" not available on this system")
+                                           .arg(QLatin1String(c.Driver))))
+            << message.toStdString();
+        EXPECT_FALSE(message.contains(QStringLiteral("s3cret")));
+        EXPECT_FALSE(manager.SQLMetaData->LoginPrompt());
+        EXPECT_FALSE(manager.SQLMetaData->ResourceOptions().AutoReconnect);
+    }
+    // An Oracle database is a service name the connection takes from its definition as it stands.
+    EXPECT_TRUE(manager.SQLMetaData->Params().Values(QStringLiteral("Database")).isEmpty());
+}

@@ -174,6 +174,10 @@ TEST_F(DHVDbManagerLiveTest, ALoginHookGetsTheUserAndMayCancel)
     EXPECT_FALSE(manager.SQLMetaData->LoginPrompt());
     EXPECT_FALSE(manager.SQLMetaData->ResourceOptions().AutoReconnect);
 
+    // The reconnection that follows the opening logs in as the hook said.
+    Open(manager, [](TFDConnection *, TStrings &params) { params.SetValue(QStringLiteral("User_Name"), QStringLiteral("CLERK")); });
+    EXPECT_EQ(Scalar(manager, QStringLiteral("SELECT CURRENT_USER FROM RDB$DATABASE")).toString().trimmed(), QStringLiteral("CLERK"));
+
     // Without a hook a definition without password asks the shell's default login.
     int defaultLogins = 0;
     SetFDDefaultLoginEvent([&](TFDConnection *, TStrings &params) {

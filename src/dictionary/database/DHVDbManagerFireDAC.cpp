@@ -508,7 +508,6 @@ void TdmHVDBManagerFireDAC::GetSQLTableDef(const QString &TableName, bool &isSQL
         isSQLView = tableType.compare(QLatin1String("View"), Qt::CaseInsensitive) == 0 || tableType == QLatin1String("2");
         // The definitions come from the catalogue: no row of the table is read.
         ZBSQLTable->SetTableName(TableName);
-        ZBSQLTable->FieldDefs().SetUpdated(false);
         ZBSQLTable->FieldDefs().Update();
         OpenTableFields(TableName);
         const TSQLType kind = DatabaseKind();

@@ -261,13 +261,15 @@ void TFDConnection::DoConnect()
         if (!IsODBCDriverInstalled(name))
             DriverNotAvailable(driverName, SODBCDriverNotInstalled().arg(name));
     }
-    if (m_loginPrompt) {
-        if (OnLogin)
-            OnLogin(this, params);
-        else if (DefaultLoginEvent())
-            DefaultLoginEvent()(this, params);
-    }
+    const TFDConnectionLoginEvent login = !m_loginPrompt ? TFDConnectionLoginEvent() : OnLogin ? OnLogin : DefaultLoginEvent();
+    if (login)
+        login(this, params);
     OpenDatabase(params);
+    // A reconnection without asking again logs in as the user did.
+    if (login) {
+        for (const QString &name : {QStringLiteral("User_Name"), QStringLiteral("Password")})
+            m_params.SetValue(name, params.Values(name));
+    }
     ApplyIsolation();
 }
 
