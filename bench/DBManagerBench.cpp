@@ -4,6 +4,7 @@
 // catalogue reads made directly on a connection, in the same run), and drops every table
 // with an executed DeleteDB.
 
+#include "BenchFirebirdTables.h"
 #include "BenchTiming.h"
 #include "DHVDbManagerFireDAC.h"
 #include "DHVDbManagerTestModule.h"
@@ -26,9 +27,6 @@
 namespace {
 
 constexpr int TableCount = 1000;
-constexpr int ColumnCount = 20;
-constexpr const char *ColumnTypes[] = {"INTEGER", "VARCHAR(40) DEFAULT 'x'", "DOUBLE PRECISION", "DATE",
-                                       "TIMESTAMP", "BLOB SUB_TYPE 1", "SMALLINT DEFAULT 0", "NUMERIC(15,4)"};
 
 QString TableName(int table)
 {
@@ -41,36 +39,20 @@ void CreateTables(const QString &fileName)
     connection.SetDriverName(QStringLiteral("FB"));
     connection.Params().Add(QStringLiteral("Database=") + fileName);
     connection.Open();
-    connection.StartTransaction();
-    for (int table = 0; table < TableCount; ++table) {
-        QStringList columns;
-        for (int column = 0; column < ColumnCount; ++column)
-            columns << QStringLiteral("COL%1 %2%3").arg(column).arg(QLatin1String(ColumnTypes[column % 8]),
-                                                                      column == 0 ? QStringLiteral(" NOT NULL") : QString());
-        const QString name = TableName(table);
-        connection.ExecSQL(QStringLiteral("CREATE TABLE %1 (%2, CONSTRAINT PK_%1 PRIMARY KEY (COL0))").arg(name, columns.join(u',')));
-        connection.ExecSQL(QStringLiteral("CREATE INDEX IX_%1 ON %1 (COL1, COL2)").arg(name));
-    }
-    connection.Commit();
+    QStringList names;
+    for (int table = 0; table < TableCount; ++table)
+        names << TableName(table);
+    CreateBenchTables(connection, names);
     connection.Close();
 }
 
-// The reads the manager makes per table, made directly: field definitions, required
-// flags, index definitions and defaults.
+// The reads the manager makes per table, made directly on a connection.
 int ReadDirectly(TZBFDConnection &connection)
 {
     int fieldCount = 0;
     for (int table = 0; table < TableCount; ++table) {
-        const QString name = TableName(table);
         TZBFDTable sqlTable;
-        sqlTable.SetConnection(&connection);
-        sqlTable.SetTableName(name);
-        sqlTable.FieldDefs().Update();
-        const auto fields = OpenMetadataQuery(&connection, mkTableFields, name, QString(), QString());
-        fields->UpdateFieldDefsRequired(TSQLFirebird, sqlTable.FieldDefs());
-        ReadSQLIndexDefs(&connection, QString(), name, sqlTable.IndexDefs(), true);
-        TStringList defaults;
-        fields->UpdateDefaultValues(TSQLFirebird, defaults);
+        ReadBenchTableStructure(connection, TableName(table), sqlTable);
         fieldCount += sqlTable.FieldDefs().Count();
     }
     return fieldCount;

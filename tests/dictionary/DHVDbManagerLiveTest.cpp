@@ -61,6 +61,15 @@ protected:
         manager.OpenDB(QStringLiteral("Main"), FBlobStreamingXML, FUseAlterTable, FActiveCompany, login);
     }
 
+    // Opens the manager on a database made by the statements, tables A and B processed.
+    void OpenProcessingAAndB(TTestDBManager &manager, std::initializer_list<const char *> statements)
+    {
+        Prepare(statements);
+        Define();
+        Open(manager);
+        manager.ProcessedTables = {QStringLiteral("A"), QStringLiteral("B")};
+    }
+
     static QVariant Scalar(TTestDBManager &manager, const QString &query)
     {
         return manager.SQLMetaData->ExecSQLScalar(query);
@@ -292,11 +301,8 @@ TEST_F(DHVDbManagerLiveTest, OneTableIsDroppedWithItsStatementOrEmptiedWithout)
 
 TEST_F(DHVDbManagerLiveTest, DeleteDBDropsTheProcessedTablesAskingOnceEach)
 {
-    Prepare({"CREATE TABLE A (ID INTEGER)", "CREATE TABLE B (ID INTEGER)", "CREATE TABLE C (ID INTEGER)"});
-    Define();
     TTestDBManager manager;
-    Open(manager);
-    manager.ProcessedTables = {QStringLiteral("A"), QStringLiteral("B")};
+    OpenProcessingAAndB(manager, {"CREATE TABLE A (ID INTEGER)", "CREATE TABLE B (ID INTEGER)", "CREATE TABLE C (ID INTEGER)"});
     EXPECT_TRUE(manager.DeleteDB(false, false, false, true, manager.Progress()));
     EXPECT_EQ(manager.Calls, QStringList({QStringLiteral("ComputeStoredProc drop"), QStringLiteral("ComputeViews drop"),
                                           QStringLiteral("ComputeStoredProc drop system"),
@@ -312,11 +318,8 @@ TEST_F(DHVDbManagerLiveTest, DeleteDBDropsTheProcessedTablesAskingOnceEach)
 
 TEST_F(DHVDbManagerLiveTest, DeleteDBStopsWhenTold)
 {
-    Prepare({"CREATE TABLE A (ID INTEGER)", "CREATE TABLE B (ID INTEGER)", "CREATE TABLE C (ID INTEGER)"});
-    Define();
     TTestDBManager manager;
-    Open(manager);
-    manager.ProcessedTables = {QStringLiteral("A"), QStringLiteral("B")};
+    OpenProcessingAAndB(manager, {"CREATE TABLE A (ID INTEGER)", "CREATE TABLE B (ID INTEGER)", "CREATE TABLE C (ID INTEGER)"});
     EXPECT_FALSE(manager.DeleteDB(false, false, false, true, manager.Progress(1)));
     EXPECT_FALSE(TableExists(manager, QStringLiteral("A")));
     EXPECT_TRUE(TableExists(manager, QStringLiteral("B")));
@@ -362,12 +365,9 @@ TEST_F(DHVDbManagerLiveTest, AFailingOrRefusedDropRaisesOutOfTheLoop)
 
 TEST_F(DHVDbManagerLiveTest, EmptyDBEmptiesTheProcessedTablesBetweenDroppingAndCreatingRelations)
 {
-    Prepare({"CREATE TABLE A (ID INTEGER)", "CREATE TABLE B (ID INTEGER)", "CREATE TABLE C (ID INTEGER)",
-             "INSERT INTO A VALUES (1)", "INSERT INTO B VALUES (2)", "INSERT INTO C VALUES (3)"});
-    Define();
     TTestDBManager manager;
-    Open(manager);
-    manager.ProcessedTables = {QStringLiteral("A"), QStringLiteral("B")};
+    OpenProcessingAAndB(manager, {"CREATE TABLE A (ID INTEGER)", "CREATE TABLE B (ID INTEGER)", "CREATE TABLE C (ID INTEGER)",
+                                  "INSERT INTO A VALUES (1)", "INSERT INTO B VALUES (2)", "INSERT INTO C VALUES (3)"});
     EXPECT_TRUE(manager.EmptyDB(false, true, false, true, manager.Progress()));
     EXPECT_EQ(manager.Calls, QStringList({QStringLiteral("ComputeRelations drop"), Clearing("A"), Clearing("B"),
                                           QStringLiteral("ComputeRelations create")}));
@@ -382,12 +382,9 @@ TEST_F(DHVDbManagerLiveTest, EmptyDBEmptiesTheProcessedTablesBetweenDroppingAndC
 
 TEST_F(DHVDbManagerLiveTest, EmptyDBStopsWhenToldAndTreatsTriggersLikeRelations)
 {
-    Prepare({"CREATE TABLE A (ID INTEGER)", "CREATE TABLE B (ID INTEGER)", "INSERT INTO A VALUES (1)",
-             "INSERT INTO B VALUES (2)"});
-    Define();
     TTestDBManager manager;
-    Open(manager);
-    manager.ProcessedTables = {QStringLiteral("A"), QStringLiteral("B")};
+    OpenProcessingAAndB(manager, {"CREATE TABLE A (ID INTEGER)", "CREATE TABLE B (ID INTEGER)", "INSERT INTO A VALUES (1)",
+                                  "INSERT INTO B VALUES (2)"});
     EXPECT_FALSE(manager.EmptyDB(false, true, true, true, manager.Progress(1)));
     EXPECT_EQ(manager.Calls, QStringList({QStringLiteral("ComputeRelations drop"), QStringLiteral("ComputeTriggers drop"),
                                           Clearing("A"), Clearing("B")}));

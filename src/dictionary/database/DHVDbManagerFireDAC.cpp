@@ -85,6 +85,16 @@ QString ExpandedDatabase(const TStrings &Params)
     return database.isEmpty() ? database : QDir::cleanPath(database);
 }
 
+// Closes the list and opens it on the table, unless no table is named.
+void OpenListOfTable(TZBFDMetadata &List, const QString &TableName)
+{
+    List.Close();
+    if (TableName.isEmpty())
+        return;
+    List.SetObjectName(TableName);
+    List.Open();
+}
+
 } // namespace
 
 // --- definitions and kinds
@@ -386,20 +396,12 @@ void TdmHVDBManagerFireDAC::tbIndiciTabellaAfterScroll()
 
 void TdmHVDBManagerFireDAC::OpenTableFields(const QString &TableName)
 {
-    tbCampiTabella->Close();
-    if (TableName.isEmpty())
-        return;
-    tbCampiTabella->SetObjectName(TableName);
-    tbCampiTabella->Open();
+    OpenListOfTable(*tbCampiTabella, TableName);
 }
 
 void TdmHVDBManagerFireDAC::OpenTableIndexes(const QString &TableName)
 {
-    tbIndiciTabella->Close();
-    if (TableName.isEmpty())
-        return;
-    tbIndiciTabella->SetObjectName(TableName);
-    tbIndiciTabella->Open();
+    OpenListOfTable(*tbIndiciTabella, TableName);
 }
 
 void TdmHVDBManagerFireDAC::SetDataTable(const QString &TableName)
@@ -542,6 +544,16 @@ bool TdmHVDBManagerFireDAC::ForEachProcessedTable(const std::function<QString(co
     return true;
 }
 
+bool TdmHVDBManagerFireDAC::ComputeRelationsAndTriggers(bool Drop, bool UpdateRelations, bool UpdateTriggers,
+                                                        bool ForVorantObjects, bool ExecuteImmediate,
+                                                        const TZBProgressEvent &ProgressEvent)
+{
+    if (UpdateRelations
+        && !ComputeRelations(Drop, !Drop, ForVorantObjects, ExecuteImmediate, QString(), QString(), QString(), ProgressEvent))
+        return false;
+    return !UpdateTriggers || ComputeTriggers(Drop, !Drop, ExecuteImmediate, QString(), QString(), QString(), ProgressEvent);
+}
+
 bool TdmHVDBManagerFireDAC::DeleteDB(bool ForVorantObjects, bool UpdateRelations, bool UpdateTriggers,
                                      bool ExecuteImmediate, const TZBProgressEvent &ProgressEvent)
 {
@@ -553,10 +565,7 @@ bool TdmHVDBManagerFireDAC::DeleteDB(bool ForVorantObjects, bool UpdateRelations
     ComputeStoredProc(true, false, true, ExecuteImmediate, QString(), QString(), ProgressEvent);
     ComputeRelations(true, false, ForVorantObjects, ExecuteImmediate, QString(), QString(), QString(), ProgressEvent);
     const TFlagScope scrolling([this](bool on) { SetTablesScrolling(on); });
-    if (UpdateRelations
-        && !ComputeRelations(true, false, ForVorantObjects, ExecuteImmediate, QString(), QString(), QString(), ProgressEvent))
-        return false;
-    if (UpdateTriggers && !ComputeTriggers(true, false, ExecuteImmediate, QString(), QString(), QString(), ProgressEvent))
+    if (!ComputeRelationsAndTriggers(true, UpdateRelations, UpdateTriggers, ForVorantObjects, ExecuteImmediate, ProgressEvent))
         return false;
     const bool done = ForEachProcessedTable(
         [](const QString &tableName) { return Format(Msg::ELIMINA_TABELLA(), {tableName}); },
@@ -574,10 +583,7 @@ bool TdmHVDBManagerFireDAC::EmptyDB(bool ForVorantObjects, bool UpdateRelations,
 {
     Reconnect();
     const TFlagScope scrolling([this](bool on) { SetTablesScrolling(on); });
-    if (UpdateRelations
-        && !ComputeRelations(true, false, ForVorantObjects, ExecuteImmediate, QString(), QString(), QString(), ProgressEvent))
-        return false;
-    if (UpdateTriggers && !ComputeTriggers(true, false, ExecuteImmediate, QString(), QString(), QString(), ProgressEvent))
+    if (!ComputeRelationsAndTriggers(true, UpdateRelations, UpdateTriggers, ForVorantObjects, ExecuteImmediate, ProgressEvent))
         return false;
     const bool done = ForEachProcessedTable(
         [](const QString &tableName) { return Format(Msg::SVUOTA_TABELLA(), {tableName}); },
@@ -585,10 +591,7 @@ bool TdmHVDBManagerFireDAC::EmptyDB(bool ForVorantObjects, bool UpdateRelations,
         ProgressEvent);
     if (!done)
         return false;
-    if (UpdateRelations
-        && !ComputeRelations(false, true, ForVorantObjects, ExecuteImmediate, QString(), QString(), QString(), ProgressEvent))
-        return false;
-    if (UpdateTriggers && !ComputeTriggers(false, true, ExecuteImmediate, QString(), QString(), QString(), ProgressEvent))
+    if (!ComputeRelationsAndTriggers(false, UpdateRelations, UpdateTriggers, ForVorantObjects, ExecuteImmediate, ProgressEvent))
         return false;
     SetTablesScrolling(false);
     ReopenMetadata();

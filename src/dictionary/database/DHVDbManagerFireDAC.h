@@ -241,6 +241,10 @@ private:
     TStringList DefinitionParams() const;
     // Closes and opens the connection (the first step of every maintenance loop).
     void Reconnect();
+    // Drops (or creates) the relations and then the triggers, each when asked; False as
+    // soon as one answers False.
+    bool ComputeRelationsAndTriggers(bool Drop, bool UpdateRelations, bool UpdateTriggers, bool ForVorantObjects,
+                                     bool ExecuteImmediate, const TZBProgressEvent &ProgressEvent);
     // Asks the callback, then runs the statement of each processed table of the list,
     // adding it to the script. False when the callback answers False.
     bool ForEachProcessedTable(const std::function<QString(const QString &)> &Message,
