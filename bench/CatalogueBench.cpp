@@ -4,6 +4,7 @@
 // definitions, as the structure comparison does. Printed beside the aim of one second and
 // beside a read that sends the auxiliary statement per table, as the unit did before.
 
+#include "BenchFirebirdTables.h"
 #include "BenchTiming.h"
 #include "ClientDataSet.h"
 #include "FieldDefs.h"
@@ -22,24 +23,14 @@
 namespace {
 
 constexpr int TableCount = 1000;
-constexpr int ColumnCount = 20;
 constexpr double AimMs = 1000.0;
-constexpr const char *ColumnTypes[] = {"INTEGER", "VARCHAR(40) DEFAULT 'x'", "DOUBLE PRECISION", "DATE",
-                                       "TIMESTAMP", "BLOB SUB_TYPE 1", "SMALLINT DEFAULT 0", "NUMERIC(15,4)"};
 
-void CreateTables(TZBFDConnection &connection)
+QStringList TableNames()
 {
-    connection.StartTransaction();
-    for (int table = 0; table < TableCount; ++table) {
-        QStringList columns;
-        for (int column = 0; column < ColumnCount; ++column)
-            columns << QStringLiteral("COL%1 %2%3").arg(column).arg(QLatin1String(ColumnTypes[column % 8]),
-                                                                      column == 0 ? QStringLiteral(" NOT NULL") : QString());
-        const QString name = QStringLiteral("T%1").arg(table);
-        connection.ExecSQL(QStringLiteral("CREATE TABLE %1 (%2, CONSTRAINT PK_%1 PRIMARY KEY (COL0))").arg(name, columns.join(u',')));
-        connection.ExecSQL(QStringLiteral("CREATE INDEX IX_%1 ON %1 (COL1, COL2)").arg(name));
-    }
-    connection.Commit();
+    QStringList names;
+    for (int table = 0; table < TableCount; ++table)
+        names << QStringLiteral("T%1").arg(table);
+    return names;
 }
 
 // The structure of every table as the comparison reads it; answers the field count read.
@@ -50,14 +41,7 @@ int ReadEveryTable(TZBFDConnection &connection)
     for (tables->First(); !tables->Eof(); tables->Next()) {
         const QString name = tables->FieldByName(QStringLiteral("TABLE_NAME"))->AsString();
         TZBFDTable table;
-        table.SetConnection(&connection);
-        table.SetTableName(name);
-        table.FieldDefs().Update();
-        const auto fields = OpenMetadataQuery(&connection, mkTableFields, name, QString(), QString());
-        fields->UpdateFieldDefsRequired(TSQLFirebird, table.FieldDefs());
-        ReadSQLIndexDefs(&connection, QString(), name, table.IndexDefs(), true);
-        TStringList defaults;
-        fields->UpdateDefaultValues(TSQLFirebird, defaults);
+        ReadBenchTableStructure(connection, name, table);
         TClientDataSet dictionary;
         AlignFieldDefsForCompare(&connection, dictionary, table, QStringLiteral("PK_") + name, nullptr);
         fieldCount += table.FieldDefs().Count();
@@ -93,7 +77,7 @@ int main(int argc, char **argv)
     connection.SetDriverName(QStringLiteral("FB"));
     connection.Params().Add(QStringLiteral("Database=") + fileName);
     connection.Open();
-    CreateTables(connection);
+    CreateBenchTables(connection, TableNames());
 
     int fieldCount = 0;
     int statements = 0;

@@ -170,6 +170,37 @@ TEST(FDConnection, LoginHandlerFillsThePasswordOrCancels)
     EXPECT_FALSE(connection.Connected());
 }
 
+TEST(FDConnection, EventsFollowConnectingAndTheDefaultLoginStandsInForAMissingHandler)
+{
+    TFirebirdTestDatabase database;
+    TFDConnection connection;
+    connection.SetDriverName(QStringLiteral("FB"));
+    connection.Params().Add(QStringLiteral("Database=") + database.FileName());
+    QStringList events;
+    connection.AfterConnect = [&](TFDConnection *sender) { events << QStringLiteral("after connect %1").arg(sender->Connected()); };
+    connection.BeforeDisconnect = [&](TFDConnection *sender) {
+        events << QStringLiteral("before disconnect %1").arg(sender->Connected());
+    };
+    SetFDDefaultLoginEvent([&](TFDConnection *, TStrings &) { events << QStringLiteral("default login"); });
+    connection.Open();
+    connection.Open();
+    connection.Close();
+    connection.Close();
+    EXPECT_EQ(events, QStringList({QStringLiteral("after connect 1"), QStringLiteral("before disconnect 1")}))
+        << "no login asked, each event once per change";
+
+    events.clear();
+    connection.SetLoginPrompt(true);
+    connection.Open();
+    connection.Close();
+    connection.OnLogin = [&](TFDConnection *, TStrings &) { events << QStringLiteral("own login"); };
+    connection.Open();
+    SetFDDefaultLoginEvent({});
+    EXPECT_EQ(events, QStringList({QStringLiteral("default login"), QStringLiteral("after connect 1"),
+                                   QStringLiteral("before disconnect 1"), QStringLiteral("own login"),
+                                   QStringLiteral("after connect 1")}));
+}
+
 TEST(FDConnection, TransactionsCommitAndRollBack)
 {
     TFirebirdTestDatabase database;

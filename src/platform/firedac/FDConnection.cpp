@@ -50,6 +50,12 @@ const TDriverInfo *FindDriver(const QString &driverName)
     return nullptr;
 }
 
+TFDConnectionLoginEvent &DefaultLoginEvent()
+{
+    static TFDConnectionLoginEvent event;
+    return event;
+}
+
 int &ConnectionCounter()
 {
     static int counter = 0;
@@ -106,6 +112,16 @@ QString DriverMessage(const QSqlError &error)
 {
     const QString text = error.databaseText().trimmed();
     return text.isEmpty() ? error.text().trimmed() : text;
+}
+
+void SetFDDefaultLoginEvent(TFDConnectionLoginEvent event)
+{
+    DefaultLoginEvent() = std::move(event);
+}
+
+const TFDConnectionLoginEvent &FDDefaultLoginEvent()
+{
+    return DefaultLoginEvent();
 }
 
 TFDDriverKind DriverKindOf(const QString &driverName)
@@ -217,10 +233,15 @@ void TFDConnection::SetConnected(bool value)
 {
     if (value == Connected())
         return;
-    if (value)
+    if (value) {
         DoConnect();
-    else
+        if (AfterConnect)
+            AfterConnect(this);
+    } else {
+        if (BeforeDisconnect)
+            BeforeDisconnect(this);
         DoDisconnect();
+    }
 }
 
 void TFDConnection::DoConnect()
@@ -240,9 +261,15 @@ void TFDConnection::DoConnect()
         if (!IsODBCDriverInstalled(name))
             DriverNotAvailable(driverName, SODBCDriverNotInstalled().arg(name));
     }
-    if (m_loginPrompt && OnLogin)
-        OnLogin(this, params);
+    const TFDConnectionLoginEvent login = !m_loginPrompt ? TFDConnectionLoginEvent() : OnLogin ? OnLogin : DefaultLoginEvent();
+    if (login)
+        login(this, params);
     OpenDatabase(params);
+    // A reconnection without asking again logs in as the user did.
+    if (login) {
+        for (const QString &name : {QStringLiteral("User_Name"), QStringLiteral("Password")})
+            m_params.SetValue(name, params.Values(name));
+    }
     ApplyIsolation();
 }
 

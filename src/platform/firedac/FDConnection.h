@@ -46,6 +46,13 @@ struct TFDResourceOptions
 // Fills the login parameters ("User_Name", "Password") before a connection opens; EAbort
 // cancels the opening.
 using TFDConnectionLoginEvent = std::function<void(TFDConnection *connection, TStrings &params)>;
+// A connection event (after connecting, before disconnecting).
+using TFDConnectionEvent = std::function<void(TFDConnection *connection)>;
+
+// The login that a connection asking for one (LoginPrompt) runs when it has no OnLogin of
+// its own: the shell's login dialog. Without one the definition's values are used.
+void SetFDDefaultLoginEvent(TFDConnectionLoginEvent event);
+const TFDConnectionLoginEvent &FDDefaultLoginEvent();
 
 class TFDConnection : public TComponent
 {
@@ -79,6 +86,8 @@ public:
     bool LoginPrompt() const { return m_loginPrompt; }
     void SetLoginPrompt(bool value) { m_loginPrompt = value; }
     TFDConnectionLoginEvent OnLogin;
+    TFDConnectionEvent AfterConnect;
+    TFDConnectionEvent BeforeDisconnect;
 
     bool Connected() const;
     void SetConnected(bool value);

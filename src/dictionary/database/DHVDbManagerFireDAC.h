@@ -1,0 +1,268 @@
+#pragma once
+
+// The database manager data module: it owns one database connection and what the database
+// structure window needs around it. It opens a named connection of the dictionary folder's
+// connection-definition file, shows the live tables, columns, indexes and rows, collects
+// every generated statement in an SQL script and every message in a counted result log, and
+// drops or empties tables. The operations driven by the dictionary are abstract here; the
+// structure module implements them, and the class registration below names the class the
+// structure window creates.
+//
+// Passwords of the definitions are read only to connect: none reaches the log, the script
+// or an error text. Every table name the module words into a statement of its own is a
+// plain identifier, checked before anything runs.
+
+#include "DataModule.h"
+#include "FDConnection.h"
+#include "StringList.h"
+#include "ZBClasses.h"
+#include "ZBDbLib.h"
+#include "ZBMultiLanguage.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <span>
+
+class TDictTable;
+class TFieldDefs;
+class TIndexDefs;
+class TZBClientDataSet;
+class TZBFDConnection;
+class TZBFDMetadata;
+class TZBFDTable;
+
+namespace DHVDbManagerFireDAC {
+
+#define ZB_MESSAGE(Key, Italian, English) QString Key();
+#define ZB_MESSAGE_BLANK(Key, Italian, English) QString Key();
+#include "DHVDbManagerFireDACMessages.inc"
+#undef ZB_MESSAGE_BLANK
+#undef ZB_MESSAGE
+
+// The unit's messages in catalogue order: key (a leading blank included), Italian text,
+// English text. The unit registers none of them.
+std::span<const TMessageText> Messages();
+
+} // namespace DHVDbManagerFireDAC
+
+// What a database kind and a connection definition's parameters decide for the module: the
+// text written after every script statement and the schema of the catalogue lists.
+struct TDBManagerKindSettings
+{
+    QString SQLScriptSeparator;
+    QString MetadataSchema;
+};
+TDBManagerKindSettings DBManagerKindSettings(TSQLType Kind, const TStrings &Params);
+
+// The settings a connection definition gives the module beside the connection itself.
+struct TDBManagerDefinition
+{
+    TFDTxIsolation Isolation = xiReadCommitted;
+    // "Database" as the connection opens it.
+    QString Database;
+    // Blobs of persistent objects streamed as XML ("BlobStreamFormat" "sfXML" or empty).
+    bool BlobStreamingXML = true;
+    // ALTER TABLE ("UseAlterTable" other than "No"), else rebuilding through a copy.
+    bool UseAlterTable = true;
+    QString ActiveCompany;
+};
+TDBManagerDefinition DBManagerDefinition(const TStrings &Params);
+
+class TdmHVDBManagerFireDAC : public TDataModule
+{
+    Q_OBJECT
+
+public:
+    explicit TdmHVDBManagerFireDAC(TComponent *owner = nullptr);
+    ~TdmHVDBManagerFireDAC() override;
+
+    // The components, by the names the structure window binds to.
+    TZBFDConnection *SQLMetaData = nullptr;
+    TZBFDTable *ZBSQLTable = nullptr;
+    TZBFDMetadata *tbTabelle = nullptr;
+    TZBFDMetadata *tbCampiTabella = nullptr;
+    TZBFDMetadata *tbIndiciTabella = nullptr;
+    TZBFDMetadata *tbIndiciTabellaCampi = nullptr;
+    TZBClientDataSet *cdsDictDefinition = nullptr;
+    TZBClientDataSet *cdsImportExport = nullptr;
+    TZBFDTable *tbDati = nullptr;
+
+    TStringList &LogResult() const { return *FLogResult; }
+    TStringList &SQLScript() const { return *FSQLScript; }
+    QString ConnectionIniFileName() const { return FConnectionIniFileName; }
+    int Errors() const { return FErrors; }
+    int Warnings() const { return FWarnings; }
+    QString DictionaryDir() const { return FDictionaryDir; }
+    QString DbConnectionName() const { return FDbConnectionName; }
+    QString SQLScriptSeparator() const { return FSQLScriptSeparator; }
+    // Told 0 when the table list opens, 1 for a table's columns, 2 for its indexes and 3
+    // for an index's columns.
+    std::function<void(int)> OnCallBackEvent;
+
+    // --- the operations of the structure module
+
+    virtual void SetTablesScrolling(bool Value);
+    virtual bool IsTableProcessed(const QString &TableName, TDictTable *Table) = 0;
+    virtual void FillDictDefinition(const QString &ClassName, const QString &TableName, TFieldDefs &FieldDefs,
+                                    TIndexDefs &IndexDefs, TStrings *DictDefaults, bool ForVorantObjects,
+                                    bool Multilanguage, bool BlobStreamingXML) = 0;
+    virtual bool IsSQLView(const QString &Name) = 0;
+    virtual bool IsSQLStoredProc(const QString &Name) = 0;
+    // Reloads the process's connection definitions from the file: IniFileName in the
+    // folder when it names no folder (found without regard to case), else as given. Points
+    // the path macros of the dictionary at the folder. CustomObject is for descendants.
+    virtual void SetDictionaryParams(const QString &DictionaryDir, const QString &IniFileName, QObject *CustomObject);
+    // Writes the name=value lines into the connection's section, keeping the rest of the
+    // file; the file is replaced whole or not at all.
+    virtual void UpdateDictionaryParams(const QString &ConnectionName, const QString &DictionaryDir,
+                                        const QString &IniFileName, const TStrings &Params);
+    virtual void ImportaTabella(const QString &TableName, const QString &ModuleName) = 0;
+    virtual bool VerifyDB(bool ForVorantObjects, bool Multilanguage, bool BlobStreamingXML, const QString &OnlyTable,
+                          const QString &OnlyModule, const QString &ActiveCompany,
+                          const TZBProgressEvent &ProgressEvent) = 0;
+    virtual bool UpdateZeroDatesToNullDB(bool ForVorantObjects, bool Multilanguage, bool BlobStreamingXML,
+                                         const TZBProgressEvent &ProgressEvent) = 0;
+    virtual bool GetReadOnlyTablesData(bool ForVorantObjects, bool Multilanguage, bool BlobStreamingXML,
+                                       const TZBProgressEvent &ProgressEvent) = 0;
+    virtual bool ComputeViews(bool DropView, bool CreateView, bool ExecuteImmediate, const QString &ASingleModule,
+                              const QString &ActiveCompany, const TZBProgressEvent &ProgressEvent) = 0;
+    virtual bool ComputeStoredProc(bool DropSP, bool CreateSP, bool OnlySysSP, bool ExecuteImmediate,
+                                   const QString &ASingleModule, const QString &ActiveCompany,
+                                   const TZBProgressEvent &ProgressEvent) = 0;
+    virtual bool CreateDB(TUpgradeMode UpgradeMode, bool ForVorantObjects, bool Multilanguage, bool BlobStreamingXML,
+                          bool UpdateViews, bool UpdateSP, bool UpdateRelations, bool UpdateTriggers,
+                          bool ExecuteScriptSQL, bool ExecuteTablesToCopy, bool ExecuteTablesToReplace,
+                          bool ExecuteTablesTranslated, bool ExecuteImmediate, const QString &OnlyTable,
+                          const QString &OnlyModule, const QString &ActiveCompany,
+                          const TZBProgressEvent &ProgressEvent) = 0;
+    virtual bool ComputeRelations(bool DropRelation, bool CreateRelation, bool ForVorantObjects, bool ExecuteImmediate,
+                                  const QString &OnlyTable, const QString &OnlyModule, const QString &ActiveCompany,
+                                  const TZBProgressEvent &ProgressEvent) = 0;
+    virtual bool ComputeTriggers(bool DropTrigger, bool CreateTrigger, bool ExecuteImmediate, const QString &OnlyTable,
+                                 const QString &OnlyModule, const QString &ActiveCompany,
+                                 const TZBProgressEvent &ProgressEvent) = 0;
+    virtual bool ComputeIORelations(const QString &TableName, bool DropRelation, bool CreateRelation,
+                                    bool ExecuteImmediate, const QString &OnlyTable, const QString &OnlyModule,
+                                    const QString &ActiveCompany) = 0;
+    virtual void CreateSingleView(const QString &ViewName, bool ExecuteImmediate) = 0;
+    virtual void CreateSingleSP(const QString &SPName, bool ExecuteImmediate) = 0;
+    virtual int GetTablesCount() = 0;
+    virtual int GetViewsCount() = 0;
+    virtual int GetStoredProcCount() = 0;
+    virtual int GetScriptsCount() = 0;
+    // True here: every module is active.
+    virtual bool isModuleActive(const QString &AModuleName, const QString &AActiveCompany);
+
+    // --- connection
+
+    // Closes the connection and points it at the definition; raises EIniFileException
+    // (ERROR_INI_PARAMS) when the file holds no such definition, before any connection attempt.
+    void InitDBParams(const QString &DbConnectionName, bool &VOBlobStreamingXML, bool &UseAlterTable,
+                      QString &AActiveCompany);
+    // Opens the definition's connection. A login handler is asked for "User_Name" and
+    // "Password" (EAbort cancels); without one, a definition without a password asks the
+    // connection layer's default login. Errors pass unchanged, the connection closed.
+    void OpenDB(const QString &DbConnectionName, bool &VOBlobStreamingXML, bool &UseAlterTable,
+                QString &AActiveCompany, const TFDConnectionLoginEvent &OnLoginEvent = {});
+    void SetMetadataSchema();
+    // Reconnects and opens the table list, so that it shows the structure as it is now.
+    void ReopenMetadata();
+
+    // --- browsing
+
+    void OpenTableFields(const QString &TableName);
+    void OpenTableIndexes(const QString &TableName);
+    void SetDataTable(const QString &TableName);
+
+    // --- log and script
+
+    void ClearResults();
+    void ClearSQLScript();
+    void AppendMsg(const QString &S);
+    void AppendError(const QString &S);
+    void AppendWarning(const QString &S);
+    void AppendMsgFmt(const QString &S, const QVariantList &Args);
+    void AppendErrorFmt(const QString &S, const QVariantList &Args);
+    void AppendWarningFmt(const QString &S, const QVariantList &Args);
+    // The statement, the separator and an empty line.
+    void AddScript(const QString &S);
+
+    // --- live structure
+
+    // The live table's field definitions (with required flags) and index definitions into
+    // ZBSQLTable, its defaults into SQLDefaultValues (one per column, in column order). A
+    // missing table: both flags False and everything cleared.
+    void GetSQLTableDef(const QString &TableName, bool &isSQLView, bool &isSQLSP, TStringList &SQLDefaultValues);
+
+    // --- whole-database maintenance
+
+    // Drops every table IsTableProcessed accepts, asking the progress callback before each;
+    // False when it answers False. A failing DROP raises out of the loop.
+    bool DeleteDB(bool ForVorantObjects, bool UpdateRelations, bool UpdateTriggers, bool ExecuteImmediate,
+                  const TZBProgressEvent &ProgressEvent);
+    // Empties every table IsTableProcessed accepts, relations and triggers dropped before
+    // and created after when asked.
+    bool EmptyDB(bool ForVorantObjects, bool UpdateRelations, bool UpdateTriggers, bool ExecuteImmediate,
+                 const TZBProgressEvent &ProgressEvent);
+    void DeleteSQLTable(const QString &TableName, bool ExecuteImmediate);
+    // Empties the table at once; nothing goes to the script.
+    void EmptySQLTable(const QString &TableName);
+    // The version field's value of the configuration table's first row; EDatabaseError
+    // DBVERSION_NOT_FOUND when there is none.
+    QString GetDbVersion(const QString &ConfigTableName, const QString &VersionFieldName);
+    // Creates or updates the whole database with every step; True when it ran to its end
+    // with nothing logged.
+    bool UpgradeDatabaseStructure(TUpgradeMode UpgradeMode, bool ForVorantObjects, bool MultiLanguage,
+                                  bool BlobStreamingXML, bool ExecuteImmediate, const QString &ASingleTable,
+                                  const QString &ASingleModule, const QString &AActiveCompany,
+                                  const TZBProgressEvent &ProgressEvent);
+
+    // The data-pump folders, each ending with "/".
+    QString GetTablesToCopyPathDelim() const;
+    QString GetTablesToReplacePathDelim() const;
+    QString GetTablesTranslatedPathDelim() const;
+
+protected:
+    void DataModuleCreate(QObject *Sender);
+    void DataModuleDestroy(QObject *Sender);
+
+private:
+    void CreateComponents();
+    void SQLMetaDataAfterConnect();
+    void SQLMetaDataBeforeDisconnect();
+    void CallBack(int Value) const;
+    void tbTabelleBeforeClose();
+    void tbTabelleAfterScroll();
+    void tbIndiciTabellaAfterScroll();
+    TSQLType DatabaseKind() const;
+    TStringList DefinitionParams() const;
+    // Closes and opens the connection (the first step of every maintenance loop).
+    void Reconnect();
+    // Drops (or creates) the relations and then the triggers, each when asked; False as
+    // soon as one answers False.
+    bool ComputeRelationsAndTriggers(bool Drop, bool UpdateRelations, bool UpdateTriggers, bool ForVorantObjects,
+                                     bool ExecuteImmediate, const TZBProgressEvent &ProgressEvent);
+    // Asks the callback, then runs the statement of each processed table of the list,
+    // adding it to the script. False when the callback answers False.
+    bool ForEachProcessedTable(const std::function<QString(const QString &)> &Message,
+                               const std::function<void(const QString &, QString &)> &Statement,
+                               const TZBProgressEvent &ProgressEvent);
+
+    QString FDbConnectionName;
+    std::unique_ptr<TStringList> FLogResult;
+    std::unique_ptr<TStringList> FSQLScript;
+    QString FConnectionIniFileName;
+    bool FtbTabelleScrolling = false;
+    int FErrors = 0;
+    int FWarnings = 0;
+    QString FDictionaryDir;
+    QString FSQLScriptSeparator;
+};
+
+// The data-module class the structure window creates (through the class registry, the
+// window as owner); nil until the structure module's start-up stores it.
+void SetDBManagerClass(TClass AClass);
+TClass GetDBManagerClass();

@@ -1,0 +1,25 @@
+#include "DataModule.h"
+
+TDataModule::TDataModule(TComponent *owner) : TComponent(owner)
+{
+}
+
+TDataModule::~TDataModule()
+{
+    DoDestroy();
+}
+
+void TDataModule::DoCreate()
+{
+    if (OnCreate)
+        OnCreate(this);
+}
+
+void TDataModule::DoDestroy()
+{
+    if (m_destroyed)
+        return;
+    m_destroyed = true;
+    if (OnDestroy)
+        OnDestroy(this);
+}
