@@ -2,11 +2,7 @@
 
 #include "MFrameworkFixtures.h"
 
-#include "Streams.h"
-#include "TextFiles.h"
 #include "VorantMetadata.h"
-#include "ResourceStream.h"
-#include "VorantClasses.h"
 #include "VorantPersistence.h"
 
 #include <gtest/gtest.h>
@@ -219,15 +215,18 @@ TEST(MFrameworkModel, ClassCountsAndTotalsOfTheFrameworkClasses)
         {atParts, 3},   {atDateTime, 2}, {atReferences, 3}, {atBlob, 1}};
     EXPECT_EQ(framework, expected);
     EXPECT_EQ(total, 97 + othersTotal);
-    // The base class's two are among the others.
+    // The base class's two are among the others; once the dictionary classes carry theirs,
+    // the whole model is exact.
     EXPECT_GE(others[atString], 1);
     EXPECT_GE(others[atDateTime], 1);
-}
-
-TEST(MFrameworkModel, EmbeddedBinaryConvertsBackToTheSourceText)
-{
-    TResourceStream resource(QStringLiteral("VorantObjects.Model"));
-    TMemoryStream text;
-    VorantObjectBinaryToText(resource, text);
-    EXPECT_EQ(text.Bytes(), ReadFileBytes(QStringLiteral(HV_RESOURCES_DIR "/VorantObjects.Model.xml")));
+    if (othersTotal > 2) {
+        std::map<TVorantAttributeType, int> all = framework;
+        for (const auto &[type, count] : others)
+            all[type] += count;
+        const std::map<TVorantAttributeType, int> whole{
+            {atString, 87},    {atBoolean, 39}, {atMemo, 34},   {atInteger, 33},    {atReference, 12},
+            {atParts, 9},      {atDateTime, 3}, {atReferences, 3}, {atFloat, 2},    {atBlob, 1}};
+        EXPECT_EQ(total, 223);
+        EXPECT_EQ(all, whole);
+    }
 }

@@ -56,22 +56,24 @@ TEST_F(FrameworkTest, AttributeObjectsTakeTheirTablesSettings)
         const TFrameworkClass &info = object->FrameworkClass();
         SCOPED_TRACE(object->ClassName().toStdString());
         for (const TFrameworkAttribute &row : info.Attributes) {
-            SCOPED_TRACE(row.Name);
-            TVorantAttribute *attribute = row.Kind == TFrameworkAttributeKind::Id
-                ? nullptr
-                : object->AttributeByName(QLatin1String(row.Name));
             if (row.Kind == TFrameworkAttributeKind::Id)
                 continue;
+            SCOPED_TRACE(row.Name);
+            TVorantAttribute *attribute = object->AttributeByName(QLatin1String(row.Name));
             TZBVorantSettings *settings = SettingsOf(attribute);
             ASSERT_NE(settings, nullptr);
             EXPECT_EQ(settings->Position(), row.Position);
-            if (row.DisplaySize > 0)
+            if (row.DisplaySize > 0) {
                 EXPECT_EQ(settings->DisplaySize(), row.DisplaySize);
+            }
             EXPECT_EQ(settings->Visible(), !row.Hidden);
-            if (row.Kind != TFrameworkAttributeKind::Inherited && QLatin1String(row.Name) != QLatin1String("LastName"))
+            // The product's user also requires its last name.
+            if (row.Kind != TFrameworkAttributeKind::Inherited && QLatin1String(row.Name) != QLatin1String("LastName")) {
                 EXPECT_EQ(settings->Required(), row.Required);
-            if (IsOwnFrameworkAttribute(row))
+            }
+            if (IsOwnFrameworkAttribute(row)) {
                 EXPECT_EQ(object->GetAttribute(QString::fromLatin1(row.Name).toUpper()), attribute);
+            }
         }
     }
 }

@@ -262,8 +262,8 @@ void RegisterRoleAndPrivilegeLinks()
     methods.ReferenceToMasterCount.Override(&TAccessPrivilege::staticMetaObject, [](TClass) { return 1; });
     methods.GetReferenceToMasterName.Override(
         &TAccessPrivilege::staticMetaObject, [](TClass, int index, QString &className, QString &attributeName) {
-            ZBVorantClassMethods().GetReferenceToMasterName(&TZBVorantObject::staticMetaObject, index, className,
-                                                            attributeName);
+            ZBVorantClassMethods().GetReferenceToMasterName(TAccessPrivilege::staticMetaObject.superClass(), index,
+                                                            className, attributeName);
             if (index == 0) {
                 className = QStringLiteral("THVAccessRole");
                 attributeName = QStringLiteral("AccessRole");
