@@ -2,6 +2,7 @@
 
 #include "VorantBlobStream.h"
 #include "VorantClasses.h"
+#include "VorantExposerFields.h"
 #include "VorantConnector.h"
 #include "VorantMetadata.h"
 #include "VorantPersistence.h"
@@ -309,6 +310,11 @@ void TVorantCustomExposer::Rebuild()
 void TVorantCustomExposer::InternalLast()
 {
     m_recNo = GetRecordCount() + 1;
+}
+
+TFieldClass TVorantCustomExposer::GetFieldClass(TFieldType fieldType) const
+{
+    return VorantExposerFieldClass(fieldType);
 }
 
 int TVorantCustomExposer::GetRecordCount() const

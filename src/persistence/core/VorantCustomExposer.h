@@ -183,6 +183,7 @@ protected:
     int GetRecNo() const override;
     bool GetCanModify() const override;
     bool GetFieldData(TField *field, QVariant &value) const override;
+    TFieldClass GetFieldClass(TFieldType fieldType) const override;
 
 private:
     friend class TVorantBlobStream;

@@ -5,6 +5,7 @@
 
 #include "VorantBlobAttributes.h"
 #include "VorantClasses.h"
+#include "VorantExposerFields.h"
 #include "VorantMetadata.h"
 #include "VorantObject.h"
 #include "VorantRtti.h"
@@ -264,27 +265,10 @@ void TVorantCustomExposer::ApplyFieldMetadata(QObject *object, TField *field)
     const QString valid = attribute->ValidCharsString();
     if (valid.isEmpty())
         return;
-    // Each character is a member; "x..y" adds the characters from x to y. The field's set
-    // holds the 8-bit range: characters above it stay refused by a restricted field.
-    TFieldChars chars;
-    const auto add = [&chars](char16_t code) {
-        if (code < chars.size())
-            chars.set(code);
-    };
-    for (int i = 0; i < valid.size(); ++i) {
-        const char16_t code = valid.at(i).unicode();
-        if (i + 3 < valid.size() && valid.mid(i + 1, 2) == QLatin1String("..")) {
-            const char16_t last = valid.at(i + 3).unicode();
-            add(code);
-            add(last);
-            for (char32_t c = code; c <= last && c < chars.size(); ++c)
-                add(char16_t(c));
-            i += 3;
-            continue;
-        }
-        add(code);
-    }
-    field->SetValidChars(chars);
+    const TVorantCharRanges ranges = TVorantCharRanges::FromValidChars(valid);
+    field->SetValidChars(ranges.Latin1Set());
+    if (TVorantWideValidChars *wide = VorantWideValidChars(field))
+        wide->SetRanges(ranges);
 }
 
 void TVorantCustomExposer::ReloadField(QObject *object, TField *field)
