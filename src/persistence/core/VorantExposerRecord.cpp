@@ -157,19 +157,23 @@ QVariant TVorantCustomExposer::PropertyValue(TField *field, const QVariant &stor
 void TVorantCustomExposer::SaveRecord(TRecordBuffer buffer, QObject *object)
 {
     CheckObjectClass(object);
-    for (TField *field : Fields()) {
-        if (IsRecordless(field) || field->FieldName() == QLatin1String("Self"))
-            continue;
-        const int slot = field->FieldNo() - 1;
-        if (slot < 0 || slot >= buffer->Values.size())
-            continue;
-        const QVariant value = PropertyValue(field, buffer->Values[slot]);
-        try {
-            WritePropertyValue(field, object, value);
-        } catch (const Exception &error) {
-            if (!HandleFieldError(error, field, true, value))
-                throw;
-        }
+    for (TField *field : Fields())
+        SaveField(buffer, object, field);
+}
+
+void TVorantCustomExposer::SaveField(TRecordBuffer buffer, QObject *object, TField *field)
+{
+    if (IsRecordless(field) || field->FieldName() == QLatin1String("Self"))
+        return;
+    const int slot = field->FieldNo() - 1;
+    if (slot < 0 || slot >= buffer->Values.size())
+        return;
+    const QVariant value = PropertyValue(field, buffer->Values[slot]);
+    try {
+        WritePropertyValue(field, object, value);
+    } catch (const Exception &error) {
+        if (!HandleFieldError(error, field, true, value))
+            throw;
     }
 }
 
