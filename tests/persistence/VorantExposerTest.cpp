@@ -682,4 +682,52 @@ TEST_F(VorantExposerTest, FreeingTheConnectorClosesTheSelector)
     EXPECT_EQ(selector.Connector(), nullptr);
 }
 
+TEST_F(VorantExposerTest, ADetailFollowsTheSelectorsScrollingAndClosesWithIt)
+{
+    HolderModel->Metadata()->SetStorageName(QStringLiteral("XMLClasses"));
+    for (const char *id : {"H1", "H2"}) {
+        TVorantRef<TPresHolder> holder = VorantCreate<TPresHolder>(&Xml);
+        holder->SetId(QString::fromLatin1(id));
+        for (const char *suffix : {"a", "b"}) {
+            TVorantRef<TPresItem> item = VorantCreate<TPresItem>(&Xml);
+            item->SetName(QString::fromLatin1(id) + QLatin1String(suffix));
+            holder->_Items->Add(item.Detach());
+        }
+        holder->Store();
+    }
+    TVorantSelector master;
+    master.SetConnector(&Xml);
+    SetCommandText(master, QStringLiteral("SELECT * FROM TPresHolder"));
+    master.Open();
+    TDataSource source;
+    source.SetDataSet(&master);
+    TVorantExposer detail;
+    detail.SetMode(amContent);
+    detail.SetContainerName(QStringLiteral("Items"));
+    detail.SetMasterSource(&source);
+    EXPECT_EQ(NamesOf(detail), QStringList({"H1a", "H1b"}));
+    master.Next();
+    EXPECT_EQ(NamesOf(detail), QStringList({"H2a", "H2b"}));
+    master.Close();
+    EXPECT_FALSE(detail.Active());
+}
+
+TEST_F(VorantExposerTest, ProviderOperationsReachCommandParametersAndTransactions)
+{
+    TVorantSelector selector;
+    selector.SetConnector(&Xml);
+    selector.PSSetCommandText(QStringLiteral("SELECT * FROM TPresItem WHERE Name = :Name"));
+    EXPECT_TRUE(selector.Command()->Text().startsWith(QStringLiteral("SELECT * FROM TPresItem")));
+    ASSERT_TRUE(selector.PSGetParams());
+    EXPECT_TRUE(selector.PSGetParams()->FindParam(QStringLiteral("Name")));
+    EXPECT_EQ(selector.PSGetTableName(), QStringLiteral("TPresItem"));
+    TVorantSelector transacting;
+    transacting.SetConnector(&Connector);
+    EXPECT_FALSE(transacting.PSInTransaction());
+    transacting.PSStartTransaction();
+    EXPECT_TRUE(transacting.PSInTransaction());
+    transacting.PSEndTransaction(false);
+    EXPECT_FALSE(transacting.PSInTransaction());
+}
+
 #include "VorantExposerTest.moc"
