@@ -219,6 +219,8 @@ protected:
     // Closes, clears the definitions and the accessor's view, and opens again when it was
     // open with a subject.
     virtual void Rebuild();
+    // Runs the work with the controls held, releasing them also on failure.
+    void WhileControlsDisabled(const std::function<void()> &work);
     // Frees the accessor; the next use makes one for the current subject.
     void FreeAccessor();
     // Fills the buffer with the object at a record number (an empty record outside).

@@ -81,14 +81,7 @@ void TVorantExposer::SetSubject(QObject *value)
     UndoFieldChanges();
     m_subject = value;
     FreeAccessor();
-    DisableControls();
-    try {
-        SubjectChanged();
-    } catch (...) {
-        EnableControls();
-        throw;
-    }
-    EnableControls();
+    WhileControlsDisabled([this] { SubjectChanged(); });
 }
 
 void TVorantExposer::SubjectChanged()

@@ -376,9 +376,14 @@ void TVorantCustomExposer::RefreshCurrentObject()
 
 void TVorantCustomExposer::Reset()
 {
+    WhileControlsDisabled([this] { Rebuild(); });
+}
+
+void TVorantCustomExposer::WhileControlsDisabled(const std::function<void()> &work)
+{
     DisableControls();
     try {
-        Rebuild();
+        work();
     } catch (...) {
         EnableControls();
         throw;
