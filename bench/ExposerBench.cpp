@@ -71,6 +71,7 @@ void AddModel()
     TVorantClassMetadata *item = VorantModel().ClassMetadatas()->Add();
     item->SetName(QStringLiteral("TBenchItem"));
     item->SetStorageName(QStringLiteral("Items"));
+    item->SetPersistence(peStored);
     for (const auto &[name, type] : {std::pair{"Name", atString}, {"Code", atInteger}}) {
         TVorantAttributeMetadata *attribute = item->AttributeMetadatas()->Add();
         attribute->SetName(QString::fromLatin1(name));
@@ -242,7 +243,8 @@ void BenchSelector()
     const QString folderPath = root + QStringLiteral("/Items/");
     QFile model(folderPath + QStringLiteral("TBenchItem.R00000.1.xml"));
     if (!model.open(QIODevice::ReadOnly)) {
-        std::printf("  the stored file is missing\n");
+        std::printf("  the stored file is missing: %s\n",
+                    qPrintable(QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(QLatin1Char(' '))));
         return;
     }
     const QString text = QString::fromUtf8(model.readAll());
@@ -294,6 +296,13 @@ int main(int argc, char **argv)
     VorantRegisterClass<TBenchItem>();
     VorantRegisterClass<TBenchBox>();
     AddModel();
+    // The objects made in memory belong to a default connector that never stores them.
+    QTemporaryDir scratch;
+    TXMLFilesAccessor scratchFiles;
+    scratchFiles.SetRootFolder(scratch.path());
+    TVorantXMLConnector scratchConnector;
+    scratchConnector.SetConnection(&scratchFiles);
+    scratchConnector.SetIsDefault(true);
     std::printf("exposer-10k\n");
     BenchWalkAndLocate();
     BenchEditAndRevert();

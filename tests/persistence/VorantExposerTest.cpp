@@ -476,6 +476,24 @@ TEST_F(VorantExposerTest, RevertUndoesInsertsEditsAndDeletesInTheStore)
     EXPECT_FALSE(selector.IsChanged());
 }
 
+TEST_F(VorantExposerTest, RevertPutsObjectsEditedThenDeletedBackInTheirOrder)
+{
+    TVorantRef<TPresHolder> holder = HolderOf({"A", "B", "C"});
+    TVorantExposer exposer;
+    exposer.SetOptions(TVorantExposerOptions(eoAutoRemember | eoNotDisposeReferences));
+    ShowItems(exposer, holder.Get());
+    exposer.Next();
+    exposer.Edit();
+    exposer.FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("B2"));
+    exposer.Post();
+    exposer.First();
+    exposer.Delete();
+    exposer.Delete();
+    ASSERT_EQ(NamesOf(exposer), QStringList({"C"}));
+    exposer.Revert();
+    EXPECT_EQ(NamesOf(exposer), QStringList({"A", "B", "C"}));
+}
+
 TEST_F(VorantExposerTest, AnObjectInsertedAndDeletedLeavesNothingToRevert)
 {
     StoreXmlItem(QStringLiteral("B"), QStringLiteral("bee"));

@@ -139,8 +139,12 @@ void TVorantContentBuffer::RegisterAsModified(QObject *object, TDataSetState sta
 void TVorantContentBuffer::RegisterAsDeleted(QObject *object, int recNo, bool dispose)
 {
     TVorantRecordBuffer *buffer = BufferOf(object);
+    std::unique_ptr<TVorantRecordBuffer> moved = ReleaseRecordBuffer(buffer);
     if (!buffer->RegisterAsDeleted(recNo, m_autoApplyChanges, dispose))
-        ReleaseRecordBuffer(buffer);
+        return;
+    // The delete takes its place among the deletes that follow: its record number holds
+    // only once those after it are undone, whatever was done to the object before.
+    AddRecordBuffer(std::move(moved));
 }
 
 void TVorantContentBuffer::AddRecordBuffer(std::unique_ptr<TVorantRecordBuffer> recordBuffer)
