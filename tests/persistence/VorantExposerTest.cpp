@@ -335,6 +335,25 @@ TEST_F(VorantExposerTest, InsertAddsToTheContainerAtOnceOrOnPost)
     EXPECT_EQ(qobject_cast<TPresItem *>(holder->_Items->Items(1))->Name(), QStringLiteral("N"));
 }
 
+TEST_F(VorantExposerTest, AppendRecordPutsItsValuesIntoTheNewObject)
+{
+    TVorantRef<TPresHolder> holder = HolderOf({"A"});
+    TVorantExposer exposer;
+    ShowItems(exposer, holder.Get());
+    QVariantList values;
+    for (TField *field : exposer.Fields()) {
+        const QString name = field->FieldName();
+        values << (name == QLatin1String("Name") ? QVariant(QStringLiteral("N"))
+                   : name == QLatin1String("Code") ? QVariant(5)
+                                                   : QVariant());
+    }
+    exposer.AppendRecord(values);
+    ASSERT_EQ(holder->_Items->Count(), 2);
+    auto *added = qobject_cast<TPresItem *>(holder->_Items->Items(1));
+    EXPECT_EQ(added->Name(), QStringLiteral("N"));
+    EXPECT_EQ(added->Code(), 5);
+}
+
 TEST_F(VorantExposerTest, InsertInObjectModeEndsSilentlyBeforeItsEvent)
 {
     TVorantRef<TPresItem> item = Item(QStringLiteral("x"));

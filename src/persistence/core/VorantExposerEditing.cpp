@@ -294,7 +294,12 @@ void TVorantCustomExposer::InternalInsert()
 
 void TVorantCustomExposer::InternalAddRecord(TRecordBuffer buffer, bool append)
 {
-    NewObjectStep(buffer, append);
+    // The values given to the record go into the new object, which has none yet.
+    const QVector<QVariant> values = buffer->Values;
+    QObject *object = NewObjectStep(buffer, append);
+    buffer->Values = values;
+    SaveRecord(buffer, object);
+    FillBuffer(buffer, object, m_options.testFlag(eoDeferInsert) ? -1 : m_recNo);
     buffer->RecordNumber = m_recNo;
 }
 
