@@ -112,6 +112,12 @@ protected:
         exposer.SetContainerName(QStringLiteral("Items"));
         exposer.SetSubject(holder);
     }
+    static void ShowContent(TVorantExposer &exposer, TClass objectClass, QObject *subject)
+    {
+        exposer.SetMode(amContent);
+        exposer.SetObjectClass(objectClass);
+        exposer.SetSubject(subject);
+    }
     // Items kept in a list (each its own object), shown in content mode.
     void ShowList(TVorantExposer &exposer, std::initializer_list<const char *> names)
     {
@@ -121,9 +127,7 @@ protected:
             ListItems.push_back(item);
             List.Add(item.Get());
         }
-        exposer.SetMode(amContent);
-        exposer.SetObjectClass(&TPresItem::staticMetaObject);
-        exposer.SetSubject(&ListSubject);
+        ShowContent(exposer, &TPresItem::staticMetaObject, &ListSubject);
     }
     QString FileOf(const QString &id) const
     {
@@ -260,9 +264,7 @@ TEST_F(VorantExposerTest, ARecordFollowsItsObjectChangedElsewhere)
 
     TVorantExposer synced;
     synced.SetOptions(synced.Options() | eoSyncEdit);
-    synced.SetMode(amContent);
-    synced.SetObjectClass(&TPresItem::staticMetaObject);
-    synced.SetSubject(&ListSubject);
+    ShowContent(synced, &TPresItem::staticMetaObject, &ListSubject);
     synced.Edit();
     ListItems[0]->SetCode(9);
     EXPECT_EQ(synced.FieldByName(QStringLiteral("Code"))->AsInteger(), 9);
@@ -304,9 +306,7 @@ TEST_F(VorantExposerTest, ASetterThatChangesAnotherPropertyShowsItAtOnce)
     list.Add(&linked);
     TVorantListSubject subject(&list);
     TVorantExposer exposer;
-    exposer.SetMode(amContent);
-    exposer.SetObjectClass(&TPresLinked::staticMetaObject);
-    exposer.SetSubject(&subject);
+    ShowContent(exposer, &TPresLinked::staticMetaObject, &subject);
     exposer.Edit();
     exposer.FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("abc"));
     EXPECT_EQ(exposer.FieldByName(QStringLiteral("Upper"))->AsString(), QStringLiteral("ABC"));
@@ -388,9 +388,7 @@ TEST_F(VorantExposerTest, OnlyEmptyDatesFailTheRequiredCheck)
     list.Add(record.Get());
     TVorantListSubject subject(&list);
     TVorantExposer exposer;
-    exposer.SetMode(amContent);
-    exposer.SetObjectClass(&TPresRecordItem::staticMetaObject);
-    exposer.SetSubject(&subject);
+    ShowContent(exposer, &TPresRecordItem::staticMetaObject, &subject);
     exposer.FieldByName(QStringLiteral("Text"))->SetRequired(true);
     exposer.FieldByName(QStringLiteral("Born"))->SetRequired(true);
     exposer.Edit();
@@ -432,9 +430,7 @@ TEST_F(VorantExposerTest, AMasterWithAnUnpostedDetailEditIsChanged)
     holders.Add(holder.Get());
     TVorantListSubject subject(&holders);
     TVorantExposer master;
-    master.SetMode(amContent);
-    master.SetObjectClass(&TPresHolder::staticMetaObject);
-    master.SetSubject(&subject);
+    ShowContent(master, &TPresHolder::staticMetaObject, &subject);
     TDataSource source;
     source.SetDataSet(&master);
     TVorantExposer detail;
@@ -596,9 +592,7 @@ TEST_F(VorantExposerTest, AMasterPropertyGivesTheObjectItHolds)
     owned.Owner = holder.Get();
     TVorantListSubject subject(&list);
     TVorantExposer master;
-    master.SetMode(amContent);
-    master.SetObjectClass(&TPresOwned::staticMetaObject);
-    master.SetSubject(&subject);
+    ShowContent(master, &TPresOwned::staticMetaObject, &subject);
     TDataSource source;
     source.SetDataSet(&master);
     TVorantExposer detail;
