@@ -432,6 +432,8 @@ TEST_F(VorantCustomExposer, ValidCharactersComeFromTheModel)
     } rows[] = {
         {"0..9", u"059", u"a/:"},
         {"àè", u"è", u"ae"},
+        {"a漢", u"a漢", u"b字"},
+        {"一..龥", u"漢字", u"a€"},
     };
     for (const auto &row : rows) {
         ItemModel->Attribute("Name")->SetValidCharsString(QString::fromUtf8(row.Valid));
@@ -499,4 +501,56 @@ TEST_F(VorantCustomExposer, WritingABlobNeedsAWritableFieldInEditing)
     notes->SetReadOnly(false);
     EXPECT_EQ(writeError(), QStringLiteral("Dataset not in edit or insert mode"));
     EXPECT_THROW(exposer.CreateBlobStream(exposer.FieldByName(QStringLiteral("Name")), bmRead), EInvalidCast);
+}
+TEST_F(VorantCustomExposer, AWriteWhileEditingReplacesTheBlobAndReportsTheFieldChanged)
+{
+    TVorantRef<TPresItem> item = Item(QStringLiteral("x"));
+    item->SetNotes(QStringLiteral("old text"));
+    TTestExposer exposer;
+    exposer.SetSubject(item.Get());
+    exposer.Open();
+    TField *notes = exposer.FieldByName(QStringLiteral("Notes"));
+    int changes = 0;
+    notes->OnChange = [&changes](TField *) { ++changes; };
+    exposer.Edit();
+    {
+        std::unique_ptr<TStream> stream = exposer.CreateBlobStream(notes, bmWrite);
+        EXPECT_EQ(item->Notes(), QString()) << "a write starts from an empty blob";
+        const QByteArray bytes = QStringLiteral("Perché €").toUtf8();
+        EXPECT_EQ(stream->Write(bytes.constData(), bytes.size()), bytes.size());
+        EXPECT_EQ(changes, 0) << "the notice comes when the stream is done";
+    }
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(exposer.Modified());
+    EXPECT_EQ(item->Notes(), QStringLiteral("Perché €"));
+    {
+        std::unique_ptr<TStream> stream = exposer.CreateBlobStream(notes, bmReadWrite);
+        stream->Seek(0, soEnd);
+        stream->Write("!", 1);
+    }
+    EXPECT_EQ(item->Notes(), QStringLiteral("Perché €!"));
+    EXPECT_EQ(changes, 2);
+    {
+        std::unique_ptr<TStream> reader = exposer.CreateBlobStream(notes, bmRead);
+        char byte = 0;
+        reader->Read(&byte, 1);
+    }
+    EXPECT_EQ(changes, 2) << "reading reports nothing";
+}
+
+TEST_F(VorantCustomExposer, AFailingChangeNoticeGoesToTheApplicationHandler)
+{
+    TVorantRef<TPresItem> item = Item(QStringLiteral("x"));
+    TTestExposer exposer;
+    exposer.SetSubject(item.Get());
+    exposer.Open();
+    TField *notes = exposer.FieldByName(QStringLiteral("Notes"));
+    notes->OnChange = [](TField *) { throw Exception(QStringLiteral("notice failed")); };
+    QStringList handled;
+    SetApplicationExceptionHook([&handled](const Exception &error) { handled << error.Message(); });
+    exposer.Edit();
+    EXPECT_NO_THROW(exposer.CreateBlobStream(notes, bmWrite)->Write("a", 1));
+    SetApplicationExceptionHook({});
+    EXPECT_EQ(handled, QStringList{QStringLiteral("notice failed")});
+    EXPECT_EQ(item->Notes(), QStringLiteral("a"));
 }

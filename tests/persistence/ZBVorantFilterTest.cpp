@@ -28,17 +28,16 @@ public:
 
     TVorantString *_Name = nullptr;
     TVorantReference *_Customer = nullptr;
-
-protected:
-    QString GetEditCaption(const QString &propertyName) const override
-    {
-        if (propertyName == QLatin1String("Name"))
-            return QStringLiteral("Nome");
-        if (propertyName == QLatin1String("Customer"))
-            return QStringLiteral("Cliente");
-        return QString();
-    }
 };
+
+QString TestFilterEditCaption(TClass, const QString &propertyName)
+{
+    if (propertyName == QLatin1String("Name"))
+        return QStringLiteral("Nome");
+    if (propertyName == QLatin1String("Customer"))
+        return QStringLiteral("Cliente");
+    return QString();
+}
 
 // The filter the program uses, derived from the generated one.
 class TTestFilter : public TTestFilterBase
@@ -56,14 +55,23 @@ class ZBVorantFilter : public VorantPresentationFixture
 protected:
     ZBVorantFilter()
     {
+        InitializeMultiLanguage();
         VorantXMLInitialize();
         VorantRegisterClass<TTestFilterBase>();
         VorantRegisterClass<TTestFilter>();
         for (TModelClassScope *scope : {BaseModel.get(), FilterModel.get(), ItemModel.get()})
             scope->Metadata()->SetStorageName(QStringLiteral("XMLClasses"));
+        BaseModel->Metadata()->SetParentName(QStringLiteral("TZBVorantObject"));
         FilterModel->Metadata()->SetParentName(QStringLiteral("TTestFilterBase"));
+        ZBVorantClassMethods().GetEditCaption.Override(&TTestFilterBase::staticMetaObject, TestFilterEditCaption);
         Accessor.SetRootFolder(Temporary.path() + QStringLiteral("/root"));
         Xml.SetConnection(&Accessor);
+    }
+
+    ~ZBVorantFilter() override
+    {
+        ZBVorantClassMethods().GetEditCaption.Remove(&TTestFilterBase::staticMetaObject);
+        FinalizeMultiLanguage();
     }
 
     TVorantRef<TTestFilter> Filter(TVorantConnector *connector = nullptr)
@@ -81,7 +89,6 @@ protected:
 
     std::unique_ptr<TModelClassScope> BaseModel = std::make_unique<TModelClassScope>(
         "TTestFilterBase", std::initializer_list<TTestAttributeSpec>{
-                               {"Description", atString},
                                {"Name", atString},
                                {"Customer", atReference, "", false, "", false, "TPresItem"},
                            });
@@ -179,15 +186,14 @@ TEST_F(ZBVorantFilter, ValidationGivesAnEmptyIdAGuid)
 
 TEST_F(ZBVorantFilter, TheSelectionNotYetBuiltRaisesInTheUsersLanguage)
 {
-    InitializeMultiLanguage();
     SetCurrentLanguage(mlEnglish);
     TVorantRef<TTestFilter> filter = Filter();
     try {
         filter->SelectNotImplemented();
+        ADD_FAILURE() << "no error";
     } catch (const EVorantError &error) {
         EXPECT_EQ(error.Message(), QStringLiteral("Selection criteria not yet impemented!"));
     }
-    FinalizeMultiLanguage();
 }
 
 TEST_F(ZBVorantFilter, SettingADescriptionRecallsTheStoredFilterOfThatDescription)
@@ -204,7 +210,7 @@ TEST_F(ZBVorantFilter, SettingADescriptionRecallsTheStoredFilterOfThatDescriptio
     EXPECT_EQ(filter->Id(), QStringLiteral("FC"));
     EXPECT_EQ(filter->_Name->Value(), QStringLiteral("third"));
     filter->SetDescription(QStringLiteral("none"));
-    EXPECT_EQ(filter->Description(), QStringLiteral("none"));
+    EXPECT_EQ(filter->GetDescription(), QStringLiteral("none"));
     EXPECT_EQ(filter->Id(), QStringLiteral("FC")) << "nothing found: the values stay";
 }
 
@@ -215,11 +221,11 @@ TEST_F(ZBVorantFilter, TheStandardDescriptionNamesTheChangedValues)
     customer->Store();
     TVorantRef<TTestFilter> filter = Filter();
     filter->CalcStdWhereDescription();
-    EXPECT_EQ(filter->Description(), QString()) << "nothing changed: no description";
+    EXPECT_EQ(filter->GetDescription(), QString()) << "nothing changed: no description";
     filter->_Name->SetValue(QStringLiteral("Rossi"));
     filter->_Customer->SetValue(customer.Get());
     filter->CalcStdWhereDescription();
-    EXPECT_EQ(filter->Description(), QStringLiteral("(Nome: \"Rossi\" - Cliente: \"C01\")"));
+    EXPECT_EQ(filter->GetDescription(), QStringLiteral("(Nome: \"Rossi\" - Cliente: \"C01\")"));
 
     TVorantRef<TTestFilterBase> generated = VorantCreate<TTestFilterBase>(&Xml);
     EXPECT_THROW(generated->CalcStdWhereDescription(), Exception);

@@ -23,6 +23,8 @@ TVorantBlobStream::TVorantBlobStream(TField *field, TBlobStreamMode mode)
     if (state != dsEdit && state != dsInsert)
         DatabaseError(SNotEditing());
     if (mode == bmWrite && m_blob) {
+        // A cancel of the edit puts the old content back.
+        m_exposer->RegisterEditField(field);
         m_blob->Clear();
         m_changed = true;
     }

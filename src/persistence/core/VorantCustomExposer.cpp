@@ -2,7 +2,10 @@
 
 #include "VorantBlobStream.h"
 #include "VorantClasses.h"
+#include "VorantExposerFields.h"
 #include "VorantConnector.h"
+#include "VorantEditBuffers.h"
+#include "VorantObjectNotifier.h"
 #include "VorantMetadata.h"
 #include "VorantPersistence.h"
 #include "VorantRtti.h"
@@ -18,33 +21,16 @@
 #include <cstring>
 
 // ---------------------------------------------------------------------------------------
-// Bookmarks
-
-TBookmark TVorantBookmark::ToBytes() const
-{
-    TBookmark bytes(int(sizeof(TVorantBookmark)), '\0');
-    std::memcpy(bytes.data(), &RecNo, sizeof RecNo);
-    std::memcpy(bytes.data() + offsetof(TVorantBookmark, Instance), &Instance, sizeof Instance);
-    return bytes;
-}
-
-TVorantBookmark TVorantBookmark::FromBytes(const TBookmark &bytes)
-{
-    TVorantBookmark bookmark;
-    if (bytes.size() != int(sizeof(TVorantBookmark)))
-        return bookmark;
-    std::memcpy(&bookmark.RecNo, bytes.constData(), sizeof bookmark.RecNo);
-    std::memcpy(&bookmark.Instance, bytes.constData() + offsetof(TVorantBookmark, Instance), sizeof bookmark.Instance);
-    return bookmark;
-}
-
-// ---------------------------------------------------------------------------------------
 // Construction and settings
 
-TVorantCustomExposer::TVorantCustomExposer(TComponent *owner) : TDataSet(owner)
+TVorantCustomExposer::TVorantCustomExposer(TComponent *owner)
+    : TDataSet(owner), m_notifier(std::make_unique<TVorantObjectNotifier>(nullptr, true))
 {
     BookmarkSize = int(sizeof(TVorantBookmark));
     SetObjectView(true);
+    const auto changed = [this](TVorantObject *object) { ObjectChanged(object); };
+    m_notifier->OnObjectChanged = changed;
+    m_notifier->OnObjectRefreshed = changed;
 }
 
 TVorantCustomExposer::~TVorantCustomExposer()
@@ -57,6 +43,10 @@ TVorantCustomExposer::~TVorantCustomExposer()
             qCritical("%s", qUtf8Printable(error.Message()));
         }
     }
+    m_notifier.reset();
+    m_editBuffer.reset();
+    m_contentBuffer.reset();
+    m_accessor.reset();
 }
 
 void TVorantCustomExposer::SetFieldOptions(TVorantExposerFieldOptions value)
@@ -64,14 +54,7 @@ void TVorantCustomExposer::SetFieldOptions(TVorantExposerFieldOptions value)
     if (value == m_fieldOptions)
         return;
     m_fieldOptions = value;
-    DisableControls();
-    try {
-        Rebuild();
-    } catch (...) {
-        EnableControls();
-        throw;
-    }
-    EnableControls();
+    Reset();
 }
 
 bool TVorantCustomExposer::Limited()
@@ -225,14 +208,7 @@ TVorantAccessor *TVorantCustomExposer::MakeAccessor()
     accessor->DisableChanges();
     accessor->OnChange = [this](QObject *, TVorantChangeType changeType) {
         if (changeType == ctAppearance) {
-            DisableControls();
-            try {
-                Rebuild();
-            } catch (...) {
-                EnableControls();
-                throw;
-            }
-            EnableControls();
+            Reset();
         } else if (Active()) {
             Refresh();
             DoAfterScroll();
@@ -263,160 +239,6 @@ bool TVorantCustomExposer::IsDefaultFields() const
     // Fields are never created exclusively from declared ones here: the dataset makes its
     // own fields exactly when none are declared.
     return FieldCount() == 0 || DefaultFields();
-}
-
-// ---------------------------------------------------------------------------------------
-// The cursor
-
-void TVorantCustomExposer::InternalOpen()
-{
-    if (m_options.testFlag(eoAutoRemember))
-        Remember();
-    m_recNo = 0;
-    BuildFieldDefs();
-    if (DefaultFields()) {
-        CreateFields();
-        InitFields();
-    }
-    BindFields(true);
-    m_open = true;
-}
-
-void TVorantCustomExposer::InternalClose()
-{
-    m_open = false;
-    if (DefaultFields())
-        DestroyFields();
-}
-
-void TVorantCustomExposer::InternalInitFieldDefs()
-{
-    BuildFieldDefs();
-}
-
-void TVorantCustomExposer::Rebuild()
-{
-    const bool wasActive = Active();
-    Close();
-    FieldDefs().Clear();
-    FieldDefs().SetUpdated(false);
-    if (m_accessor)
-        m_accessor->Reset();
-    if (wasActive && (HasSubject() || DataSetField()))
-        Open();
-}
-
-void TVorantCustomExposer::InternalLast()
-{
-    m_recNo = GetRecordCount() + 1;
-}
-
-int TVorantCustomExposer::GetRecordCount() const
-{
-    return const_cast<TVorantCustomExposer *>(this)->ObjectCount();
-}
-
-int TVorantCustomExposer::GetRecNo() const
-{
-    const TRecordBuffer buffer = ActiveRecordBuffer();
-    if (!buffer)
-        return 0;
-    if (State() != dsFilter && ActiveRecordIndex() >= BufferRecordCount())
-        return 0;
-    return std::max(buffer->RecordNumber, 0);
-}
-
-bool TVorantCustomExposer::GetCanModify() const
-{
-    return TDataSet::GetCanModify() && HasSubject() && !m_readOnly;
-}
-
-TGetResult TVorantCustomExposer::GetRecord(TRecordBuffer buffer, TGetMode getMode, bool doCheck)
-{
-    return ReadRecord(buffer, getMode, doCheck);
-}
-
-TGetResult TVorantCustomExposer::ReadRecord(TRecordBuffer buffer, TGetMode getMode, bool doCheck)
-{
-    Q_UNUSED(doCheck);
-    if (getMode == gmNext)
-        ++m_recNo;
-    else if (getMode == gmPrior)
-        --m_recNo;
-    const int count = GetRecordCount();
-    TGetResult result = grOK;
-    if (m_recNo <= 0) {
-        m_recNo = 0;
-        result = grBOF;
-    } else if (m_recNo > count) {
-        m_recNo = count > 0 ? count + 1 : 0;
-        result = grEOF;
-    } else if (State() == dsInsert && count == 1) {
-        if (getMode == gmNext)
-            result = grEOF;
-        else if (getMode == gmPrior)
-            result = grBOF;
-    }
-    LoadRecord(m_recNo, buffer);
-    return result;
-}
-
-void TVorantCustomExposer::LoadRecord(int recNo, TRecordBuffer buffer)
-{
-    if (recNo < 1 || recNo > GetRecordCount()) {
-        std::fill(buffer->Values.begin(), buffer->Values.end(), QVariant());
-        std::fill(buffer->CalcValues.begin(), buffer->CalcValues.end(), QVariant());
-        buffer->RecordNumber = -1;
-        buffer->UpdateStatus = usDeleted;
-        buffer->BookmarkFlag = bfCurrent;
-        buffer->Bookmark = TVorantBookmark().ToBytes();
-        return;
-    }
-    QObject *object = GetObjects(recNo - 1);
-    if (!object)
-        throw Exception(QStringLiteral("Critical error: object not found at record n.%1!").arg(recNo));
-    ReadRecordData(object, buffer);
-    const TVorantBookmark bookmark{recNo, object};
-    buffer->Bookmark = bookmark.ToBytes();
-    GetCalcFields(buffer);
-    buffer->RecordNumber = recNo;
-    buffer->UpdateStatus = usUnmodified;
-    buffer->BookmarkFlag = bfCurrent;
-}
-
-void TVorantCustomExposer::UpdateBookmark(TVorantBookmark &bookmark)
-{
-    const int count = GetRecordCount();
-    if (count == 0) {
-        bookmark = TVorantBookmark{-1, nullptr};
-        return;
-    }
-    if (bookmark.RecNo >= 1 && bookmark.RecNo <= count && GetObjects(bookmark.RecNo - 1) == bookmark.Instance)
-        return;
-    bookmark.RecNo = Accessor()->IndexOfInstance(bookmark.Instance) + 1;
-}
-
-void TVorantCustomExposer::InternalGotoBookmark(const TBookmark &bytes)
-{
-    TVorantBookmark bookmark = TVorantBookmark::FromBytes(bytes);
-    UpdateBookmark(bookmark);
-    if (bookmark.RecNo >= 1 && bookmark.RecNo <= GetRecordCount())
-        m_recNo = bookmark.RecNo;
-}
-
-QObject *TVorantCustomExposer::GetCurrentObject() const
-{
-    auto *self = const_cast<TVorantCustomExposer *>(this);
-    if (!Active() || m_deletingCurrent)
-        return nullptr;
-    if (State() == dsInsert)
-        return TVorantBookmark::FromBytes(ActiveBuffer()->Bookmark).Instance;
-    if (!self->Accessor()->InContent())
-        return Subject();
-    const int recNo = GetRecNo();
-    if (recNo > 0 && GetRecordCount() > 0)
-        return self->GetObjects(recNo - 1);
-    return nullptr;
 }
 
 // ---------------------------------------------------------------------------------------

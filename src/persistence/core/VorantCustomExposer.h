@@ -25,6 +25,10 @@
 
 class TStrings;
 class TVorantAttributeMetadata;
+class TVorantContentBuffer;
+class TVorantObject;
+class TVorantObjectNotifier;
+class TVorantRecordBuffer;
 
 // Which properties get fields: object-valued ones (foObjects), the properties of those
 // (foThorough), containers of a nested exposer (foRecurseNesting). Named apart from the
@@ -75,7 +79,9 @@ public:
     TVorantExposerFieldOptions FieldOptions() const { return m_fieldOptions; }
     void SetFieldOptions(TVorantExposerFieldOptions value);
     TVorantExposerOptions Options() const { return m_options; }
-    void SetOptions(TVorantExposerOptions value) { m_options = value; }
+    // EVorantError "Non è possibile effettuare questa operazione su un Exposer cambiato"
+    // for another value while changes are kept or an insert made an object.
+    void SetOptions(TVorantExposerOptions value);
     bool ReadOnly() const { return m_readOnly; }
     void SetReadOnly(bool value) { m_readOnly = value; }
     bool Limited();
@@ -118,8 +124,56 @@ public:
     virtual TVorantAccessor *Accessor();
     // Whether a remembered state is being kept (eoAutoRemember at each open).
     bool Remembered() const { return m_remembered; }
-    // Sets the remember flag; keeping the objects' state comes with editing.
-    void Remember() { m_remembered = true; }
+
+    // The attribute of a field's dotted path, from the class up its persistent ancestors.
+    TVorantAttributeMetadata *FindAttributeMetadata(TClass aClass, const QString &fieldName) const;
+
+    // ---- Navigation
+    // Moves to the object's record (true), else before the first record (false); an
+    // active dataset is then refreshed.
+    bool GotoObject(QObject *object);
+    bool Locate(const QString &keyFields, const QVariant &keyValues, TLocateOptions options) override;
+    // Moves to the record found, where the cursor stays.
+    QVariant Lookup(const QString &keyFields, const QVariant &keyValues, const QString &resultFields) override;
+    // Brings the record number up to date with where the instance is now: {-1, nil}
+    // without records or for the object being removed, record 0 when it left the list.
+    void UpdateBookmark(TVorantBookmark &bookmark);
+    bool BookmarkValid(const TBookmark &bookmark) const override;
+    int CompareBookmarks(const TBookmark &bookmark1, const TBookmark &bookmark2) const override;
+    void SetRecNo(int value) override;
+    void SetFiltered(bool value) override;
+    // Turning an active exposer off undoes the field changes of an edit first.
+    void SetActive(bool value) override;
+    void RefreshData() { Accessor()->Refresh(); }
+    void RefreshDataView() { Accessor()->RefreshView(); }
+    void RefreshCurrentObject();
+    // Rebuilds the fields and the view with the controls held.
+    void Reset();
+    void DisableChanges();
+    void EnableChanges();
+    bool ChangesDisabled() const;
+
+    // ---- Editing
+    // OnCreateObject's object, else the accessor's new object; then AfterCreateObject.
+    virtual QObject *CreateObject();
+    int AddObject(QObject *object);
+    // Before the current record.
+    void InsertObject(QObject *object);
+    // Takes the object out of the list, never out of the storage; its former index or -1.
+    int RemoveObject(QObject *object);
+    void DeleteObject(int index) { RemoveObject(GetObjects(index)); }
+    // Over a references container only the reference goes; otherwise Delete.
+    void Remove();
+    void ReleaseObject(QObject *object) { Accessor()->ReleaseObject(object); }
+    void Clear();
+    void PostChanges(bool forceStore);
+    void ApplyChanges();
+    // From now on every insert, edit and delete is kept, for Revert (details first).
+    void Remember();
+    void Revert();
+    bool IsChanged();
+    // Puts back what the current edit wrote into the object (details first).
+    void UndoFieldChanges();
 
     // ---- Record data
     // Writes every data field of the record into the object. EDatabaseError... and the
@@ -133,6 +187,9 @@ public:
     void LoadFields();
 
     std::unique_ptr<TStream> CreateBlobStream(TField *field, TBlobStreamMode mode) override;
+
+    QString PSGetTableName() const override;
+    void PSReset() override { Reset(); }
 
     TVorantFieldEvent AfterPostField, BeforePostField, OnInitField;
     TVorantCreateObjectEvent OnCreateObject;
@@ -162,13 +219,41 @@ protected:
     // Closes, clears the definitions and the accessor's view, and opens again when it was
     // open with a subject.
     virtual void Rebuild();
+    // Runs the work with the controls held, releasing them also on failure.
+    void WhileControlsDisabled(const std::function<void()> &work);
     // Frees the accessor; the next use makes one for the current subject.
     void FreeAccessor();
     // Fills the buffer with the object at a record number (an empty record outside).
     void LoadRecord(int recNo, TRecordBuffer buffer);
-    // The attribute of a field's dotted path, from the class up its persistent ancestors.
-    TVorantAttributeMetadata *FindAttributeMetadata(TClass aClass, const QString &fieldName) const;
     int CurrentRecNo() const { return m_recNo; }
+
+    // ---- Editing steps
+    // Before the record number (>= 1): the accessor's insert; -1 before the first.
+    int InsertObjectAt(int recNo, QObject *object);
+    // Takes the object out of the accessor with its change notices held.
+    int RemoveFromAccessor(QObject *object);
+    // Puts a deleted object back at its record number, or at the end past the last.
+    void RestoreObject(QObject *object, int recNo);
+    // Whether reverting an insert also disposes the new object (a selector's objects).
+    virtual bool RevertDisposesInserts() const { return false; }
+    // Reloads the records that show an object changed elsewhere.
+    virtual void ObjectChanged(TVorantObject *object);
+    // Made on first need with automatic apply as the options say then.
+    TVorantContentBuffer *ContentBuffer();
+
+    void DoBeforeInsert() override;
+    void InternalInitRecord(TRecordBuffer buffer) override;
+    void InternalInsert() override;
+    void InternalAddRecord(TRecordBuffer buffer, bool append) override;
+    void InternalPost() override;
+    void DoBeforeCancel() override;
+    void InternalCancel() override;
+    void InternalDelete() override;
+    void DoAfterDelete() override;
+    void DoBeforeRefresh() override;
+    void InternalRefresh() override;
+    void SetFieldData(TField *field, const QVariant &value) override;
+    void DataEvent(TDataEvent event, qintptr info) override;
 
     // ---- The dataset's steps
     TGetResult GetRecord(TRecordBuffer buffer, TGetMode getMode, bool doCheck) override;
@@ -183,9 +268,11 @@ protected:
     int GetRecNo() const override;
     bool GetCanModify() const override;
     bool GetFieldData(TField *field, QVariant &value) const override;
+    TFieldClass GetFieldClass(TFieldType fieldType) const override;
 
 private:
     friend class TVorantBlobStream;
+    friend class TVorantContentBuffer;
 
     // Stores a changed setting and passes it on to the accessor when there is one.
     template <typename T, typename Apply>
@@ -216,7 +303,21 @@ private:
     QVariant StoredValue(TField *field, QObject *object, const QVariant &value) const;
     QVariant PropertyValue(TField *field, const QVariant &stored) const;
     void NotifyFieldChange(TField *field);
-    void UpdateBookmark(TVorantBookmark &bookmark);
+    void SaveField(TRecordBuffer buffer, QObject *object, TField *field);
+
+    // ---- Cursor and editing helpers
+    TGetResult FilteredRecord(TRecordBuffer buffer, TGetMode getMode, bool doCheck);
+    void GotoRecNo(int recNo);
+    void FillBuffer(TRecordBuffer buffer, QObject *object, int recNo);
+    void MakeEmptyRecord(TRecordBuffer buffer);
+    QObject *NewObjectStep(TRecordBuffer buffer, bool append);
+    void PlaceObject(TRecordBuffer buffer, QObject *object, bool append);
+    void StoreStep(bool force);
+    bool DisposeRule();
+    void ApplyFieldChange(TField *field);
+    void UndoEditBuffer();
+    void RegisterEditField(TField *field);
+    QList<TVorantCustomExposer *> DetailExposers() const;
 
     std::unique_ptr<TVorantAccessor> m_accessor;
     QString m_containerName;
@@ -226,7 +327,9 @@ private:
     TVorantAccessMode m_mode = amObject;
     TClass m_objectClass = nullptr;
     QString m_objectClassName;
-    TVorantExposerOptions m_options = TVorantExposerOptions(eoAutoApply | eoAutoRemember);
+    // A deleted reference leaves its target alone unless a caller asks otherwise: other
+    // objects share the target.
+    TVorantExposerOptions m_options = TVorantExposerOptions(eoAutoApply | eoAutoRemember | eoNotDisposeReferences);
     bool m_readOnly = false;
     int m_recNo = 0;
     bool m_remembered = false;
@@ -239,4 +342,12 @@ private:
     TVorantCompareObjectsEvent m_onCompare;
     TVorantLimitObjectsEvent m_onLimit;
     TVorantProgressEvent m_onProgress;
+    std::unique_ptr<TVorantContentBuffer> m_contentBuffer;
+    std::unique_ptr<TVorantRecordBuffer> m_editBuffer;
+    std::unique_ptr<TVorantObjectNotifier> m_notifier;
+    bool m_contentChanged = false;
+    bool m_inSetFieldData = false;
+    TField *m_pendingField = nullptr;
+    QObject *m_newObject = nullptr;
+    QObject *m_removedObject = nullptr;
 };

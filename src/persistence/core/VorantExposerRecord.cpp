@@ -5,6 +5,7 @@
 
 #include "VorantBlobAttributes.h"
 #include "VorantClasses.h"
+#include "VorantExposerFields.h"
 #include "VorantMetadata.h"
 #include "VorantObject.h"
 #include "VorantRtti.h"
@@ -156,19 +157,23 @@ QVariant TVorantCustomExposer::PropertyValue(TField *field, const QVariant &stor
 void TVorantCustomExposer::SaveRecord(TRecordBuffer buffer, QObject *object)
 {
     CheckObjectClass(object);
-    for (TField *field : Fields()) {
-        if (IsRecordless(field) || field->FieldName() == QLatin1String("Self"))
-            continue;
-        const int slot = field->FieldNo() - 1;
-        if (slot < 0 || slot >= buffer->Values.size())
-            continue;
-        const QVariant value = PropertyValue(field, buffer->Values[slot]);
-        try {
-            WritePropertyValue(field, object, value);
-        } catch (const Exception &error) {
-            if (!HandleFieldError(error, field, true, value))
-                throw;
-        }
+    for (TField *field : Fields())
+        SaveField(buffer, object, field);
+}
+
+void TVorantCustomExposer::SaveField(TRecordBuffer buffer, QObject *object, TField *field)
+{
+    if (IsRecordless(field) || field->FieldName() == QLatin1String("Self"))
+        return;
+    const int slot = field->FieldNo() - 1;
+    if (slot < 0 || slot >= buffer->Values.size())
+        return;
+    const QVariant value = PropertyValue(field, buffer->Values[slot]);
+    try {
+        WritePropertyValue(field, object, value);
+    } catch (const Exception &error) {
+        if (!HandleFieldError(error, field, true, value))
+            throw;
     }
 }
 
@@ -264,27 +269,10 @@ void TVorantCustomExposer::ApplyFieldMetadata(QObject *object, TField *field)
     const QString valid = attribute->ValidCharsString();
     if (valid.isEmpty())
         return;
-    // Each character is a member; "x..y" adds the characters from x to y. The field's set
-    // holds the 8-bit range: characters above it stay refused by a restricted field.
-    TFieldChars chars;
-    const auto add = [&chars](char16_t code) {
-        if (code < chars.size())
-            chars.set(code);
-    };
-    for (int i = 0; i < valid.size(); ++i) {
-        const char16_t code = valid.at(i).unicode();
-        if (i + 3 < valid.size() && valid.mid(i + 1, 2) == QLatin1String("..")) {
-            const char16_t last = valid.at(i + 3).unicode();
-            add(code);
-            add(last);
-            for (char32_t c = code; c <= last && c < chars.size(); ++c)
-                add(char16_t(c));
-            i += 3;
-            continue;
-        }
-        add(code);
-    }
-    field->SetValidChars(chars);
+    const TVorantCharRanges ranges = TVorantCharRanges::FromValidChars(valid);
+    field->SetValidChars(ranges.Latin1Set());
+    if (TVorantWideValidChars *wide = VorantWideValidChars(field))
+        wide->SetRanges(ranges);
 }
 
 void TVorantCustomExposer::ReloadField(QObject *object, TField *field)

@@ -7,7 +7,7 @@
 #include "VorantMetadata.h"
 #include "VorantPersistence.h"
 
-#include "ZBMultiLanguage.h"
+#include "ZBVorantMessages.h"
 #include "ZBStrUtils.h"
 
 #include "Params.h"
@@ -18,17 +18,6 @@
 
 #include <memory>
 
-namespace ZBVorantFilterMessages {
-
-QString ERR_SELECT()
-{
-    return GetMsgMultiLanguage(QStringLiteral("ZBVorantFilter"), QStringLiteral("ERR_SELECT"),
-                               QStringLiteral("Criterio di selezione non ancora implementato!"),
-                               QStringLiteral("Selection criteria not yet impemented!"));
-}
-
-} // namespace ZBVorantFilterMessages
-
 namespace {
 
 QStringList MultiValueParts(const QString &multiValue)
@@ -38,20 +27,21 @@ QStringList MultiValueParts(const QString &multiValue)
 
 } // namespace
 
-TZBSelectObject::TZBSelectObject(TVorantConnector *connector) : TZBSelectObjectBase(connector) {}
+TZBSelectObject::TZBSelectObject(TVorantConnector *connector) : TZBVorantObject(connector) {}
+
+void TZBSelectObject::AfterCreate()
+{
+    TZBVorantObject::AfterCreate();
+    _Description->SetRequired(false);
+}
 
 // ---------------------------------------------------------------------------------------
 // Description, recall and validation
 
-QString TZBSelectObject::Description() const
-{
-    return _Description ? _Description->Value() : QString();
-}
-
 void TZBSelectObject::SetDescription(const QString &value)
 {
-    const QString old = Description();
-    _Description->SetValue(value.trimmed());
+    const QString old = GetDescription();
+    TZBVorantObject::SetDescription(value);
     if (value.isEmpty() || value == old)
         return;
     TVorantConnector *connector = Connector();
@@ -64,10 +54,8 @@ void TZBSelectObject::SetDescription(const QString &value)
     query->Open();
     if (query->ObjectCount() > 0) {
         auto *found = qobject_cast<TVorantObject *>(query->Objects(0));
-        if (found && found != this) {
+        if (found && found != this)
             Assign(found);
-            SetId(found->Id());
-        }
     }
 }
 
@@ -75,23 +63,25 @@ void TZBSelectObject::ValidateValues()
 {
     if (Id().isEmpty())
         SetId(NewGuidHex());
+    if (QuickSearchMode)
+        _Description->SetRequired(false);
+    TZBVorantObject::ValidateValues();
 }
 
-QString TZBSelectObject::GetEditCaption(const QString &propertyName) const
+bool TZBSelectObject::GetClassSelectOption(TClass aClass)
 {
-    Q_UNUSED(propertyName);
-    return QString();
+    bool value = false;
+    if (aClass && aClass->inherits(&TZBVorantObject::staticMetaObject))
+        ZBVorantClassMethods().GetSelectOption(aClass, this, value);
+    return value;
 }
 
 void TZBSelectObject::CalcStdWhereDescription()
 {
-    const QMetaObject *parent = metaObject()->superClass();
-    TVorantClassMetadata *metadata = parent ? VorantFindClassMetadata(QString::fromLatin1(parent->className())) : nullptr;
-    if (!metadata || !parent->inherits(&TZBSelectObject::staticMetaObject))
-        throw Exception(QStringLiteral("[LoadParentMetadata]: Failed to load MetaData"));
+    TVorantClassMetadata *metadata = ParentMetadata();
     QStringList parts;
     const auto contribute = [this, &parts](const QString &name, const QString &text) {
-        parts << QStringLiteral("%1: \"%2\"").arg(GetEditCaption(name), text);
+        parts << QStringLiteral("%1: \"%2\"").arg(ZBVorantClassMethods().GetEditCaption(ClassType(), name), text);
     };
     TVorantAttributeMetadatas *attributes = metadata->AttributeMetadatas();
     for (int i = 0; i < attributes->Count(); ++i) {
@@ -113,7 +103,7 @@ void TZBSelectObject::CalcStdWhereDescription()
 
 void TZBSelectObject::SelectNotImplemented() const
 {
-    throw EVorantError(ZBVorantFilterMessages::ERR_SELECT());
+    throw EVorantError(ZBVorantMessages::ERR_SELECT());
 }
 
 // ---------------------------------------------------------------------------------------

@@ -8,40 +8,37 @@
 // The builders quote values by doubling the quote character inside them, so that no
 // entered value can end the quoted text and change the condition.
 
-#include "VorantObject.h"
-#include "VorantSimpleAttributes.h"
+#include "ZBVorantPersistence.h"
 
+#include "VorantSimpleAttributes.h"
 #include "ZBClasses.h"
 
 #include <QString>
 
 class TParams;
 
-// Until the program's base model class is merged, the filter stands on the persistent
-// object itself and keeps the description attribute, the recall by description and the
-// id check of validation here; the base class then takes them over.
-using TZBSelectObjectBase = TVorantObject;
-
-class TZBSelectObject : public TZBSelectObjectBase
+class TZBSelectObject : public TZBVorantObject
 {
     Q_OBJECT
-    Q_PROPERTY(TVorantString *_Description MEMBER _Description)
-    Q_PROPERTY(QString Description READ Description WRITE SetDescription)
 
 public:
     Q_INVOKABLE explicit TZBSelectObject(TVorantConnector *connector = nullptr);
 
-    QString Description() const;
     // Sets the trimmed text; a new, non-empty text that differs from the old one recalls
     // the stored filter of that description (its values and id). A failing query reaches
     // the caller with the description already set.
-    virtual void SetDescription(const QString &value);
-    // An empty id gets a new GUID id (32 upper-case hexadecimal digits).
-    virtual void ValidateValues();
+    void SetDescription(const QString &value) override;
+    // An empty id gets a new GUID id (32 upper-case hexadecimal digits); a quick search
+    // needs no description; then the inherited validation.
+    void ValidateValues() override;
 
     // ---- The readable description: "(Caption: "text" - ...)" of the changed simple
     // attributes and set references of the parent class's metadata; unchanged without any.
     virtual void CalcStdWhereDescription();
+    // False unless the class (a program model class) changes it through GetSelectOption.
+    virtual bool GetClassSelectOption(TClass aClass);
+    // The class description of the filter's own class.
+    QString GetFilterClassDescription() const { return GetClassDescription(); }
     // Raises EVorantError ERR_SELECT.
     [[noreturn]] void SelectNotImplemented() const;
 
@@ -73,11 +70,9 @@ public:
 
     bool QuickSearchMode = false;
     bool NativeMode = false;
-    TVorantString *_Description = nullptr;
 
 protected:
-    // The caption of a property's edit control; empty here, the generated classes name it.
-    virtual QString GetEditCaption(const QString &propertyName) const;
+    void AfterCreate() override;
 
     QString WhereCond;
     QString OrderByCond;
@@ -85,8 +80,3 @@ protected:
 private:
     QString PartAsValue(const QString &part, TMultiValueContentType contentType) const;
 };
-
-// The filter's messages (unit "ZBVorantFilter").
-namespace ZBVorantFilterMessages {
-QString ERR_SELECT();
-} // namespace ZBVorantFilterMessages

@@ -3,6 +3,7 @@
 
 #include "ZBVorantPersistence.h"
 
+#include "ZBVorantFilter.h"
 #include "ZBVorantMessages.h"
 
 #include "Format.h"
@@ -194,6 +195,7 @@ void ZBVorantPersistenceInitialize()
     Globals->NameList.SetSorted(true);
     ZBVorantRegisterAttributeClasses();
     VorantRegisterClass<TZBVorantObject>();
+    VorantRegisterClass<TZBSelectObject>();
     RegisterBaseClassMethods();
 }
 
