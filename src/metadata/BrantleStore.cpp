@@ -319,8 +319,12 @@ QString TBField::GetAsJSON(bool forDisplay)
 
 QString TBField::GetAsJSONValue(bool forDisplay, bool quote, bool emptyNulls)
 {
-    TFormatSettings settings = ConfigJSONFormatSettings();
-    settings.CurrencyDecimals = ValueDecimalPrecision();
+    const TFormatSettings &json = ConfigJSONFormatSettings();
+    const int precision = ValueDecimalPrecision();
+    if (json.CurrencyDecimals == precision)
+        return DataType()->NodeToJSONValue(forDisplay, this, json, quote, emptyNulls);
+    TFormatSettings settings = json;
+    settings.CurrencyDecimals = precision;
     return DataType()->NodeToJSONValue(forDisplay, this, settings, quote, emptyNulls);
 }
 

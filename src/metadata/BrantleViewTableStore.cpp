@@ -71,10 +71,14 @@ TBViewTableHeaderField *TBViewTableHeaderField::SetViewField(TBViewField *value,
     if (value) {
         m_viewFieldIsPassword = value->IsPassword();
         m_viewFieldDisplayTemplate = value->DisplayTemplate();
+        m_viewFieldDecimalPrecision = value->DecimalPrecision();
+        m_viewFieldEmptyAsNull = value->EmptyAsNull();
         SetDataType(overrideDataType ? overrideDataType : value->DataType());
     } else {
         m_viewFieldIsPassword = false;
         m_viewFieldDisplayTemplate.clear();
+        m_viewFieldDecimalPrecision = 2;
+        m_viewFieldEmptyAsNull = false;
         SetDataType(nullptr);
     }
     return this;
@@ -163,14 +167,12 @@ bool TBViewTableField::IsPhysicalPartOfReference() const
 
 bool TBViewTableField::GetEmptyAsNull() const
 {
-    TBViewField *viewField = ViewField();
-    return viewField ? viewField->EmptyAsNull() : TBField::GetEmptyAsNull();
+    return ViewField() ? HeaderField()->ViewFieldEmptyAsNull() : TBField::GetEmptyAsNull();
 }
 
 int TBViewTableField::ValueDecimalPrecision() const
 {
-    TBViewField *viewField = ViewField();
-    return viewField ? viewField->DecimalPrecision() : TBField::ValueDecimalPrecision();
+    return ViewField() ? HeaderField()->ViewFieldDecimalPrecision() : TBField::ValueDecimalPrecision();
 }
 
 bool TBViewTableField::IsPassword() const

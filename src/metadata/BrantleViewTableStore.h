@@ -36,6 +36,10 @@ public:
     bool ViewFieldIsPassword() const { return m_viewFieldIsPassword; }
     QString ViewFieldDisplayTemplate() const { return m_viewFieldDisplayTemplate; }
     TBModelField *ModelField() const { return m_modelField; }
+    // The view field's decimals and empty-as-null setting, also taken when it is set: every
+    // value of the column asks for them.
+    int ViewFieldDecimalPrecision() const { return m_viewFieldDecimalPrecision; }
+    bool ViewFieldEmptyAsNull() const { return m_viewFieldEmptyAsNull; }
     // The dataset column the records read this column from, worked out once.
     QString DatasetFieldName();
 
@@ -43,6 +47,8 @@ private:
     TBViewField *m_viewField = nullptr;
     bool m_viewFieldIsPassword = false;
     QString m_viewFieldDisplayTemplate;
+    int m_viewFieldDecimalPrecision = 2;
+    bool m_viewFieldEmptyAsNull = false;
     TBModelField *m_modelField = nullptr;
     QString m_datasetFieldName;
     bool m_hasDatasetFieldName = false;

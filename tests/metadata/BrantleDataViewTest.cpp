@@ -1,5 +1,6 @@
 #include "DataViewTestSupport.h"
 
+#include "BrantleRules.h"
 #include "BrantleSQLBuilder.h"
 #include "MetadataTestSupport.h"
 #include "QFFireDAC.h"
@@ -252,4 +253,73 @@ TEST_F(SQLBuilderTest, AJoinedKeyWithTheWrongNumberOfPartsIsRefusedBeforeItIsSto
     EXPECT_TRUE(record->FieldByName(QStringLiteral("BuyerA"))->IsNull());
     EXPECT_EQ(record->State(), rsClean);
     EXPECT_EQ(changes, 0);
+}
+
+TEST_F(DataViewTest, TablesTakeWhatTheyLeaveOutFromTheirModel)
+{
+    WriteView("Ranged", "Type: Data\r\n"
+                        "ImageName: default_view\r\n"
+                        "MainTable:\r\n"
+                        "  Model: Order\r\n"
+                        "  ImageName: orders\r\n"
+                        "  DefaultFilter: STATUS <> 'X'\r\n"
+                        "  Fields:\r\n"
+                        "    Start:\r\n"
+                        "    End:\r\n"
+                        "      IsRequired: True\r\n"
+                        "    Customer:\r\n"
+                        "      DefaultValue: 3\r\n"
+                        "  Rules:\r\n"
+                        "    EnforceRange:\r\n"
+                        "      From: End\r\n"
+                        "      To: Start\r\n");
+    WriteView("Layouts/Ranged_Form", "Rows: 1\r\n");
+    TBViewTable *table = Table("Ranged");
+    EXPECT_EQ(table->GetFieldNames(), QStringList({"Start", "End", "Customer"}));
+    EXPECT_EQ(table->DefaultFilter(), QStringLiteral("(STATUS <> 'X')"));
+    EXPECT_EQ(View("Ranged")->ImageName(), QStringLiteral("orders"));
+    EXPECT_NE(table->FindLayout(QStringLiteral("Form")), nullptr);
+    EXPECT_EQ(table->FindLayout(QStringLiteral("Grid")), nullptr);
+    EXPECT_EQ(table->GetDetailTableIndex(Table("Customers")), -1);
+    EXPECT_EQ(Table("Customers")->GetDetailTableIndex(Table("Customers")->DetailTables(0)), 0);
+
+    // The table's own range replaces the model's of the same kind.
+    QStringList froms;
+    table->ApplyRules([&](TBRuleImpl *rule) { froms << rule->Rule()->GetString(QStringLiteral("From")); });
+    EXPECT_EQ(froms, QStringList({"End"}));
+
+    TBViewField *end = table->FieldByName(QStringLiteral("End"));
+    EXPECT_TRUE(end->IsRequired());
+    EXPECT_FALSE(table->FieldByName(QStringLiteral("Start"))->IsRequired());
+    EXPECT_EQ(end->DisplayLabel_Form(), QStringLiteral("End"));
+    EXPECT_TRUE(table->FieldByName(QStringLiteral("Start"))->CanInsert());
+    EXPECT_FALSE(Table("Customers")->DetailTables(0)->FieldByName(QStringLiteral("Customer.Country"))->CanInsert());
+    std::unique_ptr<TQFNode> defaults = table->GetDefaultValues(false);
+    EXPECT_EQ(defaults->GetInteger(QStringLiteral("Customer")), 3);
+
+    std::unique_ptr<TBStore> reference = table->FieldByName(QStringLiteral("Customer"))->CreateReferenceStore();
+    EXPECT_EQ(reference->Key()->GetFieldNames(), QStringList({"Id"}));
+    EXPECT_EQ(reference->Header()->FieldCount(), 2);
+    EXPECT_EQ(reference->Header()->Fields(1)->FieldName(), QStringLiteral("Name"));
+}
+
+TEST_F(DataViewTest, DisplayTemplatesShowOtherFieldsButNeverANull)
+{
+    WriteView("Templated", "Type: Data\r\n"
+                           "MainTable:\r\n"
+                           "  Model: Customer\r\n"
+                           "  Fields:\r\n"
+                           "    Id:\r\n"
+                           "    Name:\r\n"
+                           "      DisplayTemplate: <b>{value}</b> ({Country})\r\n"
+                           "    Country:\r\n");
+    std::unique_ptr<TBViewTableStore> store = Table("Templated")->CreateStore();
+    TBViewTableRecord *record = store->AppendRecord();
+    EXPECT_EQ(record->FindDetailStoreByModelName(QStringLiteral("Order"), false), nullptr);
+    record->FieldByName(QStringLiteral("Country"))->SetAsString(QStringLiteral("IT"));
+    EXPECT_EQ(record->GetAsJSON(true), QStringLiteral("{\"Id\":null,\"Name\":null,\"Country\":\"IT\"}"));
+    record->FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("A \"b\""));
+    EXPECT_EQ(record->FieldByName(QStringLiteral("Name"))->GetAsJSON(true),
+              QStringLiteral("\"Name\":\"<b>A \\\"b\\\"</b> (IT)\""));
+    EXPECT_EQ(record->FieldByName(QStringLiteral("Name"))->GetAsJSON(false), QStringLiteral("\"Name\":\"A \\\"b\\\"\""));
 }
