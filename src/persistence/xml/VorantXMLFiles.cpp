@@ -332,8 +332,16 @@ bool TXMLFilesAccessor::CheckConflict(TVorantObject *, const QString &, const QS
 bool TXMLFilesAccessor::InternalReadVorantObject(TVorantObject *object, const QString &storageName,
                                                  const QString &objectId, int &objectUpdateCount)
 {
-    const QString fileName = ExistingPath(GetObjectFileName(storageName, object->ClassName(), objectId));
-    const bool read = LoadObjectFromFile(object, objectId, fileName);
+    // The exact name is read at once, without asking first whether it exists: a query reads
+    // thousands of files that do. Only a miss looks for the name in another case.
+    const QString exactName = GetObjectFileName(storageName, object->ClassName(), objectId);
+    QString fileName = exactName;
+    bool read = LoadObjectFromFile(object, objectId, exactName);
+    if (!read) {
+        fileName = ExistingPath(exactName);
+        if (fileName != exactName)
+            read = LoadObjectFromFile(object, objectId, fileName);
+    }
     objectUpdateCount = XMLFileUpdateCount(ExtractFileName(fileName));
     return read;
 }
