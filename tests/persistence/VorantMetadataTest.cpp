@@ -144,6 +144,44 @@ TEST_F(VorantMetadata, ParentIsResolvedByNameAndKeptByName)
     EXPECT_EQ(MapNames(menu->MemberMap()), QStringList());
 }
 
+// Classes are found through an index of their names: it must follow every change of the
+// list and of a name, and a name held twice still answers its first holder.
+TEST_F(VorantMetadata, FindFollowsRenamesAdditionsRemovalsAndDuplicateNames)
+{
+    TVorantClassMetadatas *classes = Model->ClassMetadatas();
+    TVorantClassMetadata *table = Class("TDictTable");
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(Class("tdicttable"), table);
+    EXPECT_EQ(Class("TNoSuchClass"), nullptr);
+
+    table->SetName(QStringLiteral("TRenamedTable"));
+    EXPECT_EQ(Class("TDictTable"), nullptr);
+    EXPECT_EQ(Class("TRENAMEDTABLE"), table);
+
+    TVorantClassMetadata *added = classes->Add();
+    EXPECT_EQ(Class("TAddedClass"), nullptr);
+    added->SetName(QStringLiteral("TAddedClass"));
+    EXPECT_EQ(Class("taddedclass"), added);
+
+    // A second holder of a name: the first in the list answers, also after a move.
+    TVorantClassMetadata *twin = classes->Add();
+    twin->SetName(QStringLiteral("TADDEDCLASS"));
+    EXPECT_EQ(Class("TAddedClass"), added);
+    twin->SetIndex(0);
+    EXPECT_EQ(Class("TAddedClass"), twin);
+    delete twin;
+    EXPECT_EQ(Class("TAddedClass"), added);
+
+    // A class taken out is found no more; freed, it leaves nothing behind.
+    added->SetCollection(nullptr);
+    EXPECT_EQ(Class("TAddedClass"), nullptr);
+    added->SetCollection(classes);
+    EXPECT_EQ(Class("TAddedClass"), added);
+    delete added;
+    EXPECT_EQ(Class("TAddedClass"), nullptr);
+    EXPECT_EQ(Class("TRenamedTable"), table);
+}
+
 TEST_F(VorantMetadata, ParentsInACycleEndTheWalk)
 {
     Class("TZBVorantObject")->SetParentName(QStringLiteral("TDictTable"));

@@ -296,6 +296,21 @@ void VorantWriteObject(TStream *stream, TVorantStreamFormat format, TPersistent 
     VorantObjectBinaryToText(binary, *stream);
 }
 
+namespace {
+
+// The rest of the stream, its position then at the end; a memory stream read from its
+// start lends its bytes instead of copying them.
+QByteArray RemainingBytes(TStream &stream)
+{
+    auto *memory = dynamic_cast<TMemoryStream *>(&stream);
+    if (!memory || memory->Position() != 0)
+        return stream.ReadAll();
+    memory->SetPosition(memory->Size());
+    return memory->Bytes();
+}
+
+} // namespace
+
 TPersistent *VorantReadObject(TStream *stream, TVorantStreamFormat format, TPersistent *object)
 {
     if (!stream)
@@ -304,7 +319,13 @@ TPersistent *VorantReadObject(TStream *stream, TVorantStreamFormat format, TPers
         return VorantReadObjectFromStream(stream, object);
     if (format != sfXML)
         return nullptr;
-    TVorantStringStream text(VorantDecodeXMLText(stream->ReadAll()));
+    const QString decoded = VorantDecodeXMLText(RemainingBytes(*stream));
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    // The string's own characters are the little-endian text the converter reads.
+    TMemoryStream text(QByteArray::fromRawData(reinterpret_cast<const char *>(decoded.utf16()), decoded.size() * 2));
+#else
+    TVorantStringStream text(decoded);
+#endif
     TMemoryStream binary;
     VorantObjectTextToBinary(text, binary);
     binary.SetPosition(0);

@@ -20,9 +20,23 @@ const QString IdTag = QStringLiteral("Id");
     throw EVorantStreamError(SVorantInvalidValueType().arg(typeName));
 }
 
+char16_t FoldAscii(QChar ch)
+{
+    const char16_t code = ch.unicode();
+    return code >= 'a' && code <= 'z' ? char16_t(code - 'a' + 'A') : code;
+}
+
+// Whether tag is "/" + name, ASCII case ignored as SameText does; asked at every element,
+// so no string is made for it.
 bool IsEndTagOf(const QString &tag, const QString &name)
 {
-    return tag.startsWith(QLatin1Char('/')) && SameText(tag.mid(1), name);
+    if (tag.size() != name.size() + 1 || !tag.startsWith(QLatin1Char('/')))
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        if (FoldAscii(tag.at(i + 1)) != FoldAscii(name.at(i)))
+            return false;
+    }
+    return true;
 }
 
 const TFormatSettings &InvariantSettings()

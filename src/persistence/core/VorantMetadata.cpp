@@ -257,6 +257,13 @@ void TVorantClassMetadata::SetCollection(TCollection *collection)
     TVorantMetadata::SetCollection(collection);
 }
 
+void TVorantClassMetadata::SetName(const QString &name)
+{
+    TVorantMetadata::SetName(name);
+    if (TVorantClassMetadatas *classes = Collection())
+        classes->DropNameIndex();
+}
+
 void TVorantClassMetadata::ReadObject(TVorantReader &reader)
 {
     reader.ReadProperties(this);
@@ -619,7 +626,45 @@ TVorantClassMetadata *TVorantClassMetadatas::Add()
 
 TVorantClassMetadata *TVorantClassMetadatas::Find(const QString &name) const
 {
+    // Every object made or read looks its class up: a model of hundreds of classes must
+    // not be walked each time.
+    if (m_nameIndexState == TNameIndexState::Stale)
+        BuildNameIndex();
+    if (m_nameIndexState == TNameIndexState::Ready) {
+        const auto found = m_nameIndex.constFind(UpperCase(name));
+        if (found == m_nameIndex.cend())
+            return nullptr;
+        // The entry is checked: a class looked up while the list was telling of its leaving
+        // may have gone meanwhile. Anything doubtful is asked of the list in order.
+        TVorantClassMetadata *classMetadata = found->data();
+        if (classMetadata && classMetadata->Collection() == this && SameText(classMetadata->Name(), name))
+            return classMetadata;
+        if (classMetadata)
+            DropNameIndex();
+    }
     return qobject_cast<TVorantClassMetadata *>(TVorantMetadatas::Find(name));
+}
+
+void TVorantClassMetadatas::BuildNameIndex() const
+{
+    m_nameIndex.clear();
+    m_nameIndex.reserve(Count());
+    m_nameIndexState = TNameIndexState::Ready;
+    for (int i = 0; i < Count(); ++i) {
+        // As the ordered look-up: only named items count, and the first of a name answers
+        // (nil when it is no class metadata).
+        TCollectionItem *item = TCollection::Items(i);
+        const auto *named = qobject_cast<const TVorantCollectionItem *>(item);
+        if (!named)
+            continue;
+        const QString key = UpperCase(named->Name());
+        if (m_nameIndex.contains(key)) {
+            m_nameIndex.clear();
+            m_nameIndexState = TNameIndexState::Ambiguous;
+            return;
+        }
+        m_nameIndex.insert(key, qobject_cast<TVorantClassMetadata *>(item));
+    }
 }
 
 TVorantClassMetadata *TVorantClassMetadatas::Items(int index) const
@@ -641,6 +686,7 @@ void TVorantClassMetadatas::FreeMaps()
 
 void TVorantClassMetadatas::Notify(TCollectionItem *item, TCollectionNotification action)
 {
+    DropNameIndex();
     TVorantMetadatas::Notify(item, action);
     // A class that leaves is no parent here any more; the others find theirs again by
     // name. Any change may alter what the maps gather along the parents.

@@ -11,6 +11,7 @@
 #include "VorantClasses.h"
 #include "VorantTypes.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QString>
 
@@ -94,6 +95,8 @@ public:
     void Assign(const TPersistent *source) override;
     // A class that moves to another collection finds its parent there again.
     void SetCollection(TCollection *collection) override;
+    // The collection then finds the class under its new name.
+    void SetName(const QString &name) override;
 
     // The properties, then the attribute collection as a nested object when it has items.
     void ReadObject(TVorantReader &reader) override;
@@ -336,8 +339,17 @@ protected:
 private:
     friend class TVorantClassMetadata;
 
+    enum class TNameIndexState { Stale, Ready, Ambiguous };
+    void BuildNameIndex() const;
+    void DropNameIndex() const { m_nameIndexState = TNameIndexState::Stale; }
+
     // Some class of the collection holds cached maps: until then, dropping them is free.
     bool m_mapsCached = false;
+    // The classes by name (ASCII letters upper-cased), made at the first look-up after the
+    // list or a name changed. While a name is held twice, look-ups go through the list in
+    // order, so that the first holder answers.
+    mutable QHash<QString, QPointer<TVorantClassMetadata>> m_nameIndex;
+    mutable TNameIndexState m_nameIndexState = TNameIndexState::Stale;
 };
 
 // The attributes a class declares. Any change drops the cached maps of the owner and of

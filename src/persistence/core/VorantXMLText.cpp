@@ -6,6 +6,8 @@
 
 #include <QtEndian>
 
+#include <utility>
+
 namespace {
 
 QString STokenError() { return QStringLiteral("Token non valido '%1'"); }
@@ -175,7 +177,9 @@ void TVorantXMLProcessor::Load()
     // The whole rest of the text is read once; the processor then moves over it and keeps
     // the stream's position in step.
     m_base = m_stream.Position();
-    m_text = m_stream.ReadAll();
+    // A memory stream read from its start lends its bytes: no copy of the whole text.
+    auto *memory = dynamic_cast<TMemoryStream *>(&m_stream);
+    m_text = memory && m_base == 0 ? memory->Bytes() : m_stream.ReadAll();
     m_state = TState();
     m_loaded = true;
     Sync();
@@ -207,6 +211,23 @@ QChar TVorantXMLProcessor::ReadChar()
     const QChar ch = PeekChar();
     m_state.Offset += 2;
     return ch;
+}
+
+QString TVorantXMLProcessor::TextAt(qint64 from, qint64 to) const
+{
+    QString text;
+    AppendText(text, from, to);
+    return text;
+}
+
+void TVorantXMLProcessor::AppendText(QString &text, qint64 from, qint64 to) const
+{
+    const qsizetype count = qsizetype((to - from) / 2);
+    if (count <= 0)
+        return;
+    const qsizetype size = text.size();
+    text.resize(size + count);
+    qFromLittleEndian<quint16>(m_text.constData() + from, count, text.data() + size);
 }
 
 bool TVorantXMLProcessor::LookingAt(const QString &text) const
@@ -249,22 +270,21 @@ void TVorantXMLProcessor::RaiseToken(TVorantXMLToken found)
 TVorantXMLToken TVorantXMLProcessor::Token()
 {
     Load();
-    if (!m_state.PendingEndTag.isEmpty())
+    if (!m_state.PendingEndName.isEmpty())
         return xtAnyTag;
     TCallScope scope(*this, true);
     SkipWhiteSpace();
     return PeekChar() == QLatin1Char('<') ? xtAnyTag : xtData;
 }
 
-QString TVorantXMLProcessor::ReadTagText()
+QString TVorantXMLProcessor::ReadTagNameText()
 {
     ReadChar();
-    QString name;
+    const qint64 start = m_state.Offset;
     QChar ch = ReadChar();
-    while (ch != QLatin1Char('>') && !IsWhiteSpace(ch)) {
-        name += ch;
+    while (ch != QLatin1Char('>') && !IsWhiteSpace(ch))
         ch = ReadChar();
-    }
+    QString name = TextAt(start, m_state.Offset - 2);
     bool selfClosing = false;
     if (ch == QLatin1Char('>')) {
         selfClosing = name.endsWith(QLatin1Char('/'));
@@ -280,53 +300,63 @@ QString TVorantXMLProcessor::ReadTagText()
         selfClosing = last == QLatin1Char('/');
     }
     if (selfClosing && !name.startsWith(QLatin1Char('/')) && !name.isEmpty())
-        m_state.PendingEndTag = QLatin1String("</") + name + QLatin1Char('>');
-    return QLatin1Char('<') + name + QLatin1Char('>');
+        m_state.PendingEndName = QLatin1Char('/') + name;
+    return name;
 }
 
-QString TVorantXMLProcessor::ReadTag()
+QString TVorantXMLProcessor::ReadNextTagName()
 {
     Load();
-    if (!m_state.PendingEndTag.isEmpty()) {
-        const QString tag = m_state.PendingEndTag;
-        m_state.PendingEndTag.clear();
-        return tag;
-    }
+    if (!m_state.PendingEndName.isEmpty())
+        return std::exchange(m_state.PendingEndName, QString());
     // A failed read leaves the position where the call began.
     TCallScope scope(*this, true);
     if (m_peeked.Offset == m_state.Offset) {
         m_state = m_peeked.After;
         scope.Keep();
-        return m_peeked.Tag;
+        return m_peeked.Name;
     }
     SkipWhiteSpace();
     if (PeekChar() != QLatin1Char('<'))
         RaiseToken(xtData);
-    const QString tag = ReadTagText();
+    const QString name = ReadTagNameText();
     scope.Keep();
-    return tag;
+    return name;
+}
+
+QString TVorantXMLProcessor::PeekNextTagName()
+{
+    Load();
+    // Asked again where the last peek stood, the answer is that peek's.
+    if (m_peeked.Offset == m_state.Offset && m_state.PendingEndName.isEmpty()) {
+        Sync();
+        return m_peeked.Name;
+    }
+    TCallScope scope(*this, true);
+    const QString name = ReadNextTagName();
+    if (scope.Saved().PendingEndName.isEmpty())
+        m_peeked = TPeeked{scope.Saved().Offset, name, m_state};
+    return name;
+}
+
+QString TVorantXMLProcessor::ReadTag()
+{
+    return QLatin1Char('<') + ReadNextTagName() + QLatin1Char('>');
 }
 
 QString TVorantXMLProcessor::ReadTagName()
 {
-    const QString tag = ReadTag();
-    return tag.mid(1, tag.size() - 2);
+    return ReadNextTagName();
 }
 
 QString TVorantXMLProcessor::PeekTag()
 {
-    Load();
-    TCallScope scope(*this, true);
-    const QString tag = ReadTag();
-    if (scope.Saved().PendingEndTag.isEmpty())
-        m_peeked = TPeeked{scope.Saved().Offset, tag, m_state};
-    return tag;
+    return QLatin1Char('<') + PeekNextTagName() + QLatin1Char('>');
 }
 
 QString TVorantXMLProcessor::PeekTagName()
 {
-    const QString tag = PeekTag();
-    return tag.mid(1, tag.size() - 2);
+    return PeekNextTagName();
 }
 
 void TVorantXMLProcessor::ReadEntity(QString &data)
@@ -350,7 +380,7 @@ void TVorantXMLProcessor::ReadEntity(QString &data)
 QString TVorantXMLProcessor::ReadData()
 {
     Load();
-    if (!m_state.PendingEndTag.isEmpty())
+    if (!m_state.PendingEndName.isEmpty())
         return QString();
     TCallScope scope(*this, false);
     QString data;
@@ -361,10 +391,19 @@ QString TVorantXMLProcessor::ReadData()
                 continue;
             break;
         }
-        if (ch == QLatin1Char('&'))
+        if (ch == QLatin1Char('&')) {
             ReadEntity(data);
-        else
-            data += ReadChar();
+            continue;
+        }
+        // The run of plain characters up to the next markup, taken at once.
+        qint64 end = m_state.Offset + 2;
+        for (; end + 2 <= m_text.size(); end += 2) {
+            const quint16 code = qFromLittleEndian<quint16>(m_text.constData() + end);
+            if (code == '<' || code == '&')
+                break;
+        }
+        AppendText(data, m_state.Offset, end);
+        m_state.Offset = end;
     }
     return data;
 }
@@ -434,5 +473,5 @@ void TVorantXMLProcessor::SetPosition(qint64 position)
 bool TVorantXMLProcessor::Eof()
 {
     Load();
-    return AtEnd() && m_state.PendingEndTag.isEmpty();
+    return AtEnd() && m_state.PendingEndName.isEmpty();
 }

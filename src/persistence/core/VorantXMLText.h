@@ -88,9 +88,13 @@ private:
     struct TState
     {
         qint64 Offset = 0;
-        QString PendingEndTag;
+        // The end of a self-closing element still to be read, as its name ("/Name").
+        QString PendingEndName;
     };
 
+    // The next tag's name, consumed or not; an end tag's name keeps its "/".
+    QString ReadNextTagName();
+    QString PeekNextTagName();
     void Load();
     void Sync();
     bool AtEnd() const { return m_state.Offset + 2 > m_text.size(); }
@@ -99,7 +103,10 @@ private:
     bool LookingAt(const QString &text) const;
     void SkipWhiteSpace();
     bool SkipComment();
-    QString ReadTagText();
+    // The characters between the two offsets (in bytes), as one string.
+    QString TextAt(qint64 from, qint64 to) const;
+    void AppendText(QString &text, qint64 from, qint64 to) const;
+    QString ReadTagNameText();
     void ReadEntity(QString &data);
     [[noreturn]] void RaiseToken(TVorantXMLToken found);
 
@@ -112,7 +119,7 @@ private:
     struct TPeeked
     {
         qint64 Offset = -1;
-        QString Tag;
+        QString Name;
         TState After;
     } m_peeked;
 };

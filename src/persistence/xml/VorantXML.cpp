@@ -213,9 +213,8 @@ void TVorantXMLResolver::InternalRetrieveMap(TVorantObject *object, const QStrin
                                              TVorantOperationInfo &info, TVorantAbstractObjectData *)
 {
     int updateCount = 1;
-    bool ok = LocateObject(object, objectId);
-    if (ok && IsStoredHere(object))
-        ok = Accessor()->ReadVorantObject(object, m_storageName, objectId, updateCount);
+    // Reading answers False for a missing file: no separate existence test.
+    const bool ok = !IsStoredHere(object) || Accessor()->ReadVorantObject(object, m_storageName, objectId, updateCount);
     info.Success = ok;
     info.Conflict = !ok;
     if (ok && map->IsRootMap())

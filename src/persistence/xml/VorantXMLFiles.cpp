@@ -9,7 +9,17 @@
 #include "TextFiles.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#ifdef Q_OS_UNIX
+#include <dirent.h>
+#endif
 
 namespace {
 
@@ -39,6 +49,75 @@ void CreateFolder(const QString &folder)
 {
     if (!QDir().mkdir(folder) && !DirectoryExists(folder))
         throw EInOutError(SCannotCreateDirectory().arg(folder));
+}
+
+// Whether a name matches a listing pattern, letter case ignored. "*" followed by a plain
+// ASCII suffix ("*.xml", the store's own pattern) is a suffix test; any other pattern goes
+// through the wildcard expression, as a folder search reads it.
+class TFileNameMatcher
+{
+public:
+    explicit TFileNameMatcher(const QString &pattern)
+    {
+        const QString mask = pattern == QLatin1String("*.*") ? QStringLiteral("*") : pattern;
+        const QString suffix = mask.mid(1);
+        const bool plainSuffix = mask.startsWith(QLatin1Char('*')) &&
+                                 std::all_of(suffix.begin(), suffix.end(), [](QChar ch) {
+                                     return ch.unicode() > 32 && ch.unicode() < 127 && ch != QLatin1Char('*') &&
+                                            ch != QLatin1Char('?') && ch != QLatin1Char('[') &&
+                                            ch != QLatin1Char(']') && ch != QLatin1Char('\\');
+                                 });
+        if (plainSuffix)
+            m_suffix = suffix;
+        else
+            m_expression = QRegularExpression(QRegularExpression::wildcardToRegularExpression(mask),
+                                              QRegularExpression::CaseInsensitiveOption);
+    }
+
+    bool Matches(const QString &name) const
+    {
+        if (m_expression.pattern().isEmpty())
+            return name.endsWith(m_suffix, Qt::CaseInsensitive);
+        return m_expression.match(name).hasMatch();
+    }
+
+private:
+    QString m_suffix;
+    QRegularExpression m_expression;
+};
+
+// The plain files of a folder whose names match the pattern, without hidden ones (a
+// leading "."), sorted by name ignoring case (upper-cased, then as written), as a folder
+// search lists them. On Unix the entry types come with the listing, so that a folder of
+// thousands of objects costs no file information per entry; a link is followed.
+QStringList ListObjectFiles(const QString &folder, const QString &pattern)
+{
+#ifdef Q_OS_UNIX
+    DIR *dir = opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return QStringList();
+    const TFileNameMatcher matcher(pattern);
+    std::vector<std::pair<QString, QString>> listed;
+    while (const dirent *entry = readdir(dir)) {
+        if (entry->d_name[0] == '.' || entry->d_type == DT_DIR)
+            continue;
+        const QString name = QFile::decodeName(entry->d_name);
+        if (!matcher.Matches(name))
+            continue;
+        if (entry->d_type != DT_REG && QFileInfo(IncludeTrailingPathDelimiter(folder) + name).isDir())
+            continue;
+        listed.emplace_back(name.toUpper(), name);
+    }
+    closedir(dir);
+    std::sort(listed.begin(), listed.end());
+    QStringList names;
+    names.reserve(qsizetype(listed.size()));
+    for (auto &entry : listed)
+        names << std::move(entry.second);
+    return names;
+#else
+    return SearchFolder(folder, pattern, 0);
+#endif
 }
 
 [[noreturn]] void RaiseInOutError(const QString &message, const Exception &inner)
@@ -221,7 +300,7 @@ void TXMLFilesAccessor::LoadFileList(QStringList &fileList, const QStringList &s
     for (const QString &storageName : storageNames) {
         const QString folder = ExistingPath(ExcludeTrailingPathDelimiter(StorageFolder(storageName)));
         if (DirectoryExists(folder))
-            fileList += SearchFolder(folder, pattern, 0);
+            fileList += ListObjectFiles(folder, pattern);
     }
 }
 
@@ -332,8 +411,16 @@ bool TXMLFilesAccessor::CheckConflict(TVorantObject *, const QString &, const QS
 bool TXMLFilesAccessor::InternalReadVorantObject(TVorantObject *object, const QString &storageName,
                                                  const QString &objectId, int &objectUpdateCount)
 {
-    const QString fileName = ExistingPath(GetObjectFileName(storageName, object->ClassName(), objectId));
-    const bool read = LoadObjectFromFile(object, objectId, fileName);
+    // The exact name is read at once, without asking first whether it exists: a query reads
+    // thousands of files that do. Only a miss looks for the name in another case.
+    const QString exactName = GetObjectFileName(storageName, object->ClassName(), objectId);
+    QString fileName = exactName;
+    bool read = LoadObjectFromFile(object, objectId, exactName);
+    if (!read) {
+        fileName = ExistingPath(exactName);
+        if (fileName != exactName)
+            read = LoadObjectFromFile(object, objectId, fileName);
+    }
     objectUpdateCount = XMLFileUpdateCount(ExtractFileName(fileName));
     return read;
 }
