@@ -7,16 +7,19 @@ namespace {
 QString SClassNotFound() { return QStringLiteral("Class %1 not found"); }
 QString SClassWithoutConstructor() { return QStringLiteral("Class %1 cannot be created"); }
 
-struct TRegisteredClass
+// The process-wide registry. Names are keyed in lower case (ASCII letters); the classes are
+// also kept by their meta-object, since objects are made and checked by class far more often
+// than they are named, and lower-casing a name per object showed in every load.
+struct TRegistry
 {
-    TClass Class = nullptr;
-    TClassConstructor Constructor;
+    QHash<QString, TClass> ByName;
+    // Every class ByName holds, with its constructor (empty when it has none).
+    QHash<TClass, TClassConstructor> ByClass;
 };
 
-// The process-wide registry, keyed by the class name in lower case (ASCII letters).
-QHash<QString, TRegisteredClass> &Registry()
+TRegistry &Registry()
 {
-    static QHash<QString, TRegisteredClass> registry;
+    static TRegistry registry;
     return registry;
 }
 
@@ -25,36 +28,32 @@ QString KeyOf(const QString &className)
     return LowerCase(className);
 }
 
-const TRegisteredClass *FindEntry(TClass aClass)
-{
-    if (!aClass)
-        return nullptr;
-    const auto found = Registry().constFind(KeyOf(ClassName(aClass)));
-    return (found != Registry().constEnd() && found->Class == aClass) ? &found.value() : nullptr;
-}
-
 } // namespace
 
 void RegisterClass(TClass aClass, TClassConstructor constructor)
 {
     if (!aClass)
         return;
-    TRegisteredClass &entry = Registry()[KeyOf(ClassName(aClass))];
-    entry.Class = aClass;
-    if (constructor)
-        entry.Constructor = std::move(constructor);
+    TRegistry &registry = Registry();
+    const QString key = KeyOf(ClassName(aClass));
+    // A class registered under a name already taken replaces the other and keeps its
+    // constructor unless it brings its own.
+    const TClass previous = registry.ByName.value(key);
+    TClassConstructor kept = previous == aClass ? registry.ByClass.value(aClass) : registry.ByClass.take(previous);
+    registry.ByName.insert(key, aClass);
+    registry.ByClass.insert(aClass, constructor ? std::move(constructor) : std::move(kept));
 }
 
 void UnRegisterClass(TClass aClass)
 {
-    if (FindEntry(aClass))
-        Registry().remove(KeyOf(ClassName(aClass)));
+    TRegistry &registry = Registry();
+    if (aClass && registry.ByClass.remove(aClass))
+        registry.ByName.remove(KeyOf(ClassName(aClass)));
 }
 
 TClass FindClass(const QString &className)
 {
-    const auto found = Registry().constFind(KeyOf(className));
-    return found != Registry().constEnd() ? found->Class : nullptr;
+    return Registry().ByName.value(KeyOf(className));
 }
 
 TClass GetClass(const QString &className)
@@ -67,7 +66,7 @@ TClass GetClass(const QString &className)
 
 bool IsClassRegistered(TClass aClass)
 {
-    return FindEntry(aClass) != nullptr;
+    return aClass && Registry().ByClass.contains(aClass);
 }
 
 QString ClassName(TClass aClass)
@@ -87,14 +86,14 @@ bool InheritsFrom(const QObject *object, TClass aBase)
 
 QObject *ConstructClass(TClass aClass, const TInstanceArg &arg)
 {
-    const TRegisteredClass *entry = FindEntry(aClass);
-    if (!entry || !entry->Constructor)
+    const auto found = Registry().ByClass.constFind(aClass);
+    if (found == Registry().ByClass.constEnd() || !*found)
         throw EClassNotFound(SClassWithoutConstructor().arg(ClassName(aClass)));
-    return entry->Constructor(arg);
+    return (*found)(arg);
 }
 
 bool HasConstructor(TClass aClass)
 {
-    const TRegisteredClass *entry = FindEntry(aClass);
-    return entry && entry->Constructor;
+    const auto found = Registry().ByClass.constFind(aClass);
+    return found != Registry().ByClass.constEnd() && *found;
 }
