@@ -40,15 +40,7 @@ protected:
     // Makes the tables with their rows on a connection of its own and opens the manager.
     void OpenOn(std::initializer_list<const char *> statements)
     {
-        {
-            TFDConnection connection;
-            connection.SetDriverName(QStringLiteral("FB"));
-            connection.Params().Add(QStringLiteral("Database=") + FDatabaseFile);
-            connection.Open();
-            for (const char *statement : statements)
-                connection.ExecSQL(QString::fromUtf8(statement));
-            connection.Close();
-        }
+        RunOnDatabase(FDatabaseFile, statements);
         WriteDefinitions(FDictionary, QStringLiteral("FDconnections.ini"),
                          QStringLiteral("[Main]\nDriverID=FB\nDatabase={DictionaryPath}..\\db\\x.fdb\nUser_Name=SYSDBA\n"));
         FManager.SetDictionaryParams(FDictionary, QStringLiteral("FDconnections.ini"), nullptr);

@@ -19,6 +19,7 @@
 
 #include <QFileInfo>
 
+#include <functional>
 #include <memory>
 
 namespace Msg = DHVDbManagerFireDAC;
@@ -90,6 +91,24 @@ private:
     TFDQuery FQuery;
 };
 
+// Runs a folder operation with the table-list reaction suspended, back on in every case;
+// the table list is reopened after a finished run.
+bool RunWithTablesScrolling(TdmHVDBManagerFireDAC &Module, const std::function<bool()> &Body)
+{
+    Module.SetTablesScrolling(true);
+    bool finished = false;
+    try {
+        finished = Body();
+    } catch (...) {
+        Module.SetTablesScrolling(false);
+        throw;
+    }
+    Module.SetTablesScrolling(false);
+    if (finished)
+        Module.ReopenMetadata();
+    return finished;
+}
+
 } // namespace
 
 TDataPacketFormat DataPumpPacketFormat(TSQLType Kind)
@@ -127,29 +146,21 @@ bool TdmHVDBManagerFireDAC::ExportXMLTablesFromDB(const QString &DataPumpPath, b
                                                   const TZBProgressEvent &ProgressEvent)
 {
     Reconnect();
-    SetTablesScrolling(true);
-    try {
+    return RunWithTablesScrolling(*this, [&] {
         if (!tbTabelle->Active())
             tbTabelle->Open();
         for (tbTabelle->First(); !tbTabelle->Eof(); tbTabelle->Next()) {
             const QString tableName = tbTabelle->FieldByName(QStringLiteral("TABLE_NAME"))->AsString();
-            if (ProgressEvent && !ProgressEvent(Format(Msg::ESPORTA_TABELLA_XML(), {tableName}), 1)) {
-                SetTablesScrolling(false);
+            if (ProgressEvent && !ProgressEvent(Format(Msg::ESPORTA_TABELLA_XML(), {tableName}), 1))
                 return false;
-            }
             if (!IsTableProcessed(tableName, nullptr))
                 continue;
             // The catalogue's name becomes a file name: nothing but a plain name may.
             CheckSQLIdentifier(tableName);
             ExportToClientDataSet(tableName, DataPumpPath + tableName + QStringLiteral(".xml"));
         }
-    } catch (...) {
-        SetTablesScrolling(false);
-        throw;
-    }
-    SetTablesScrolling(false);
-    ReopenMetadata();
-    return true;
+        return true;
+    });
 }
 
 void TdmHVDBManagerFireDAC::ImportFromClientDataSet(const QString &FileName, TZBAppendMode AppendMode,
@@ -236,13 +247,10 @@ bool TdmHVDBManagerFireDAC::ImportXMLTablesIntoDB(bool ForVorantObjects, bool Up
                                                   bool ExecuteImmediate, const TZBProgressEvent &ProgressEvent)
 {
     Reconnect();
-    SetTablesScrolling(true);
-    try {
+    return RunWithTablesScrolling(*this, [&] {
         if (!ComputeRelationsAndTriggers(true, UpdateRelations, UpdateTriggers, ForVorantObjects, ExecuteImmediate,
-                                         ProgressEvent)) {
-            SetTablesScrolling(false);
+                                         ProgressEvent))
             return false;
-        }
         TStringList files;
         GetFileListFullPath(files, DataPumpPath + QStringLiteral("*.xml"), faAnyFile);
         if (tbTabelle->Active())
@@ -251,23 +259,12 @@ bool TdmHVDBManagerFireDAC::ImportXMLTablesIntoDB(bool ForVorantObjects, bool Up
             tbTabelle->Open();
         for (int i = 0; i < files.Count(); ++i) {
             const QString fileName = files[i];
-            if (ProgressEvent && !ProgressEvent(Format(Msg::IMPORTAZIONE_CDS(), {fileName}), 1)) {
-                SetTablesScrolling(false);
+            if (ProgressEvent && !ProgressEvent(Format(Msg::IMPORTAZIONE_CDS(), {fileName}), 1))
                 return false;
-            }
             if (FileExists(fileName))
                 ImportFromClientDataSet(fileName, AppendMode, SQLMetaData, false);
         }
-        if (!ComputeRelationsAndTriggers(false, UpdateRelations, UpdateTriggers, ForVorantObjects, ExecuteImmediate,
-                                         ProgressEvent)) {
-            SetTablesScrolling(false);
-            return false;
-        }
-    } catch (...) {
-        SetTablesScrolling(false);
-        throw;
-    }
-    SetTablesScrolling(false);
-    ReopenMetadata();
-    return true;
+        return ComputeRelationsAndTriggers(false, UpdateRelations, UpdateTriggers, ForVorantObjects, ExecuteImmediate,
+                                           ProgressEvent);
+    });
 }
