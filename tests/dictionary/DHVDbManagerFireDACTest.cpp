@@ -2,6 +2,7 @@
 
 #include "DHVDbManagerFixture.h"
 #include "DHVDbManagerTestModule.h"
+#include "FDConnection.h"
 #include "FDConnectionDefs.h"
 #include "IniFiles.h"
 #include "ReadOnlyFolder.h"
@@ -32,6 +33,17 @@ void DHVDbManagerTest::TearDown()
     SetFDDefaultLoginEvent({});
     FinalizeZBWin32();
     FinalizeMultiLanguage();
+}
+
+void DHVDbManagerTest::RunOnDatabase(const QString &databaseFile, std::initializer_list<const char *> statements)
+{
+    TFDConnection connection;
+    connection.SetDriverName(QStringLiteral("FB"));
+    connection.Params().Add(QStringLiteral("Database=") + databaseFile);
+    connection.Open();
+    for (const char *statement : statements)
+        connection.ExecSQL(QString::fromUtf8(statement));
+    connection.Close();
 }
 
 QString DHVDbManagerTest::WriteDefinitions(const QString &folder, const QString &fileName, const QString &text)

@@ -35,18 +35,7 @@ protected:
         CreateFirebirdDatabase(FDatabaseFile);
     }
 
-    // Runs the statements on a connection of their own, closed afterwards, so that the
-    // manager's connection is the only one on the file.
-    void Prepare(std::initializer_list<const char *> statements) const
-    {
-        TFDConnection connection;
-        connection.SetDriverName(QStringLiteral("FB"));
-        connection.Params().Add(QStringLiteral("Database=") + FDatabaseFile);
-        connection.Open();
-        for (const char *statement : statements)
-            connection.ExecSQL(QString::fromUtf8(statement));
-        connection.Close();
-    }
+    void Prepare(std::initializer_list<const char *> statements) const { RunOnDatabase(FDatabaseFile, statements); }
 
     void Define(const QString &extra = QString()) const
     {

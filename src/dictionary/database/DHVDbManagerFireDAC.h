@@ -13,6 +13,7 @@
 // plain identifier, checked before anything runs.
 
 #include "DataModule.h"
+#include "DataPacket.h"
 #include "FDConnection.h"
 #include "StringList.h"
 #include "ZBClasses.h"
@@ -47,6 +48,10 @@ namespace DHVDbManagerFireDAC {
 std::span<const TMessageText> Messages();
 
 } // namespace DHVDbManagerFireDAC
+
+// The packet format the data pump writes for a database kind: plain XML for NexusDB,
+// UTF-8 XML for the others.
+TDataPacketFormat DataPumpPacketFormat(TSQLType Kind);
 
 // What a database kind and a connection definition's parameters decide for the module: the
 // text written after every script statement and the schema of the catalogue lists.
@@ -219,6 +224,34 @@ public:
                                   bool BlobStreamingXML, bool ExecuteImmediate, const QString &ASingleTable,
                                   const QString &ASingleModule, const QString &AActiveCompany,
                                   const TZBProgressEvent &ProgressEvent);
+
+    // --- data pump: one client-dataset XML file per table
+
+    // The live table's rows into the dataset; a view or a stored procedure raises
+    // OPERAZIONE_VISTA_NON_CONSENTITA.
+    void LoadTableIntoDataSet(TZBClientDataSet *DataSet, const QString &TableName);
+    // The table's rows into the file, plain XML on NexusDB and UTF-8 XML elsewhere.
+    void ExportToClientDataSet(const QString &TableName, const QString &FileName);
+    // The file's rows into the table the file is named after. A file that cannot be read
+    // logs COPIA_TABELLA_FALLITA and raises; a failed table answers through the log, or with
+    // RaiseError an EDatabaseError carrying the whole log. AConnection nil: the module's own.
+    void ImportFromClientDataSet(const QString &FileName, TZBAppendMode AppendMode, TFDConnection *AConnection,
+                                 bool RaiseError);
+    // One file per processed table, named after it with ".xml", into DataPumpPath (ending
+    // with a delimiter). False when the progress callback answers False.
+    bool ExportXMLTablesFromDB(const QString &DataPumpPath, bool ExecuteImmediate,
+                               const TZBProgressEvent &ProgressEvent);
+    // Every "*.xml" file of DataPumpPath, in name order, relations and triggers dropped
+    // before and created after when asked. False when the progress callback or a relation
+    // or trigger step answers False.
+    bool ImportXMLTablesIntoDB(bool ForVorantObjects, bool UpdateRelations, bool UpdateTriggers,
+                               const QString &DataPumpPath, TZBAppendMode AppendMode, bool ExecuteImmediate,
+                               const TZBProgressEvent &ProgressEvent);
+    // The dataset's rows from its current one into the table, in one transaction (the
+    // caller's when one is open): a database error or a name that is not a plain
+    // identifier leaves the table as it was, logs three lines and answers False.
+    bool ImportDataSetRows(const QString &TableName, TZBClientDataSet *DataSet, TFDConnection *AConnection,
+                           TZBAppendMode AppendMode);
 
     // The data-pump folders, each ending with "/".
     QString GetTablesToCopyPathDelim() const;

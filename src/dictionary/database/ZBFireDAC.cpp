@@ -5,7 +5,9 @@
 
 #include "FDConnectionDefs.h"
 #include "FDConsts.h"
+#include "Fields.h"
 #include "Format.h"
+#include "Params.h"
 #include "ZBCommonMessages.h"
 
 namespace {
@@ -166,4 +168,15 @@ int TZBFDSimpleDataSet::ApplyUpdates(int maxErrors)
     if (errors > 0 || FErrorList.Count() > 0)
         throw EDatabaseError(Format(ZBCommonMessages::ERR_UPDATE(), {FErrorList.ToStringList().join(QStringLiteral("\r\n"))}));
     return errors;
+}
+
+void AssignParamsFromFields(const TFields &Fields, TParams &Params)
+{
+    for (const TField *field : Fields) {
+        TParam *param = Params.FindParam(field->FieldName());
+        if (!param)
+            continue;
+        param->SetDataType(field->DataType() == ftAutoInc ? ftInteger : field->DataType());
+        param->SetValue(field->IsNull() ? QVariant() : field->AsVariant());
+    }
 }

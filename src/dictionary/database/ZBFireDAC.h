@@ -24,8 +24,10 @@
 
 class TClientDataSet;
 class TFieldDefs;
+class TFields;
 class TIndexDef;
 class TIndexDefs;
+class TParams;
 class TStrings;
 class TZBFDConnection;
 class TZBFDMetadata;
@@ -220,3 +222,7 @@ void ReadSQLIndexDefs(TFDConnection *Connection, const QString &SchemaName, cons
 // the structure comparison sees only real differences.
 void AlignFieldDefsForCompare(TFDConnection *Connection, TClientDataSet &DictDefinition, TZBFDTable &SQLTable,
                               const QString &PrimaryKeyName, TStrings *DictDefaultValues);
+
+// Each field whose name a parameter bears (letter case ignored) gives that parameter its
+// data type and value; a null field gives a null of its type. Other parameters keep theirs.
+void AssignParamsFromFields(const TFields &Fields, TParams &Params);

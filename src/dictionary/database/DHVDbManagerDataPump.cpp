@@ -1,0 +1,270 @@
+// The data pump of the database manager: table rows out to client-dataset XML files and
+// back in. File and field names come from outside, so each must be a plain identifier
+// before it reaches a statement; row values are always bound as parameters. Every table
+// is imported in one transaction, so a failed file leaves its table as it was.
+
+#include "DHVDbManagerFireDAC.h"
+
+#include "Exceptions.h"
+#include "FDDataSet.h"
+#include "FDIdentifiers.h"
+#include "Fields.h"
+#include "FilePaths.h"
+#include "Format.h"
+#include "StringList.h"
+#include "ZBDBClient.h"
+#include "ZBFDMetadata.h"
+#include "ZBFireDAC.h"
+#include "ZBStrUtils.h"
+
+#include <QFileInfo>
+
+#include <functional>
+#include <memory>
+
+namespace Msg = DHVDbManagerFireDAC;
+
+namespace {
+
+// The import's transaction: its own when the connection has none open, committed only when
+// asked and rolled back otherwise; inside a caller's transaction it leaves both to the caller.
+class TImportTransaction
+{
+public:
+    explicit TImportTransaction(TFDConnection &Connection)
+        : FConnection(Connection), FOwn(!Connection.InTransaction())
+    {
+        if (FOwn)
+            FConnection.StartTransaction();
+    }
+    ~TImportTransaction()
+    {
+        if (!FOwn)
+            return;
+        try {
+            FConnection.Rollback();
+        } catch (...) {
+            // The error that ended the import is the one the caller must see.
+        }
+    }
+    TImportTransaction(const TImportTransaction &) = delete;
+    TImportTransaction &operator=(const TImportTransaction &) = delete;
+
+    void Commit()
+    {
+        if (FOwn)
+            FConnection.Commit();
+        FOwn = false;
+    }
+
+private:
+    TFDConnection &FConnection;
+    bool FOwn;
+};
+
+int RecordCount(TFDConnection &Connection, const QString &TableName)
+{
+    if (auto *connection = qobject_cast<TZBFDConnection *>(&Connection))
+        return connection->GetSQLRecordCount(TableName);
+    return Connection.ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM ") + TableName).toInt();
+}
+
+// The statement prepared for the table, run once per row with the row's values.
+class TRowStatement
+{
+public:
+    TRowStatement(TFDConnection &Connection, const QString &Text)
+    {
+        FQuery.SetConnection(&Connection);
+        FQuery.SQL().SetText(Text);
+    }
+    QString Text() const { return FQuery.SQL().Text(); }
+    // The rows the statement affected.
+    int Run(const TFields &Fields)
+    {
+        AssignParamsFromFields(Fields, FQuery.Params());
+        FQuery.ExecSQL();
+        return FQuery.RowsAffected();
+    }
+
+private:
+    TFDQuery FQuery;
+};
+
+// Runs a folder operation with the table-list reaction suspended, back on in every case;
+// the table list is reopened after a finished run.
+bool RunWithTablesScrolling(TdmHVDBManagerFireDAC &Module, const std::function<bool()> &Body)
+{
+    Module.SetTablesScrolling(true);
+    bool finished = false;
+    try {
+        finished = Body();
+    } catch (...) {
+        Module.SetTablesScrolling(false);
+        throw;
+    }
+    Module.SetTablesScrolling(false);
+    if (finished)
+        Module.ReopenMetadata();
+    return finished;
+}
+
+} // namespace
+
+TDataPacketFormat DataPumpPacketFormat(TSQLType Kind)
+{
+    return Kind == TSQLNexusDB ? dfXML : dfXMLUTF8;
+}
+
+void TdmHVDBManagerFireDAC::LoadTableIntoDataSet(TZBClientDataSet *DataSet, const QString &TableName)
+{
+    bool isView = false;
+    bool isStoredProc = false;
+    TStringList defaults;
+    GetSQLTableDef(TableName, isView, isStoredProc, defaults);
+    if (isView || isStoredProc)
+        DatabaseError(Format(Msg::OPERAZIONE_VISTA_NON_CONSENTITA(), {TableName}));
+    DataSet->LoadFromFDTable(ZBSQLTable);
+}
+
+void TdmHVDBManagerFireDAC::ExportToClientDataSet(const QString &TableName, const QString &FileName)
+{
+    try {
+        LoadTableIntoDataSet(cdsImportExport, TableName);
+        cdsImportExport->SetFileName(FileName);
+        cdsImportExport->SaveToFileAndReformat(DataPumpPacketFormat(DatabaseKind()));
+    } catch (...) {
+        cdsImportExport->Close();
+        cdsImportExport->SetFileName(QString());
+        throw;
+    }
+    cdsImportExport->Close();
+    cdsImportExport->SetFileName(QString());
+}
+
+bool TdmHVDBManagerFireDAC::ExportXMLTablesFromDB(const QString &DataPumpPath, bool,
+                                                  const TZBProgressEvent &ProgressEvent)
+{
+    Reconnect();
+    return RunWithTablesScrolling(*this, [&] {
+        if (!tbTabelle->Active())
+            tbTabelle->Open();
+        for (tbTabelle->First(); !tbTabelle->Eof(); tbTabelle->Next()) {
+            const QString tableName = tbTabelle->FieldByName(QStringLiteral("TABLE_NAME"))->AsString();
+            if (ProgressEvent && !ProgressEvent(Format(Msg::ESPORTA_TABELLA_XML(), {tableName}), 1))
+                return false;
+            if (!IsTableProcessed(tableName, nullptr))
+                continue;
+            // The catalogue's name becomes a file name: nothing but a plain name may.
+            CheckSQLIdentifier(tableName);
+            ExportToClientDataSet(tableName, DataPumpPath + tableName + QStringLiteral(".xml"));
+        }
+        return true;
+    });
+}
+
+void TdmHVDBManagerFireDAC::ImportFromClientDataSet(const QString &FileName, TZBAppendMode AppendMode,
+                                                    TFDConnection *AConnection, bool RaiseError)
+{
+    const QString tableName = QFileInfo(FileName).completeBaseName();
+    const auto logFailure = [&] { AppendMsg(Format(Msg::COPIA_TABELLA_FALLITA(), {tableName})); };
+    const auto closeDataSet = [&] {
+        cdsImportExport->Close();
+        cdsImportExport->SetFileName(QString());
+    };
+    cdsImportExport->Close();
+    cdsImportExport->SetFileName(FileName);
+    try {
+        cdsImportExport->Open();
+    } catch (...) {
+        logFailure();
+        closeDataSet();
+        throw;
+    }
+    try {
+        if (!ImportDataSetRows(tableName, cdsImportExport, AConnection, AppendMode) && RaiseError)
+            DatabaseError(LogResult().Text());
+    } catch (...) {
+        logFailure();
+        closeDataSet();
+        throw;
+    }
+    closeDataSet();
+}
+
+bool TdmHVDBManagerFireDAC::ImportDataSetRows(const QString &TableName, TZBClientDataSet *DataSet,
+                                              TFDConnection *AConnection, TZBAppendMode AppendMode)
+{
+    TFDConnection &connection = AConnection ? *AConnection : *SQLMetaData;
+    QString sql;
+    try {
+        CheckSQLIdentifier(TableName);
+        if (AppendMode == amAppendIfEmpty && RecordCount(connection, TableName) != 0)
+            return true;
+        // Every name is checked before the first statement runs.
+        const TFields &fields = DataSet->Fields();
+        const bool updates = AppendMode == amMerge || AppendMode == amTranslations;
+        const QString insertText = AppendMode == amTranslations ? QString() : BuildInsertSQL(fields, TableName);
+        const QString updateText =
+            updates ? BuildUpdateSQL(fields, TableName, {QStringLiteral("CLASS"), QStringLiteral("ID")}, AppendMode)
+                    : QString();
+        // A translation file without a language column has nothing to update.
+        if (AppendMode == amTranslations && updateText.isEmpty())
+            return true;
+        TImportTransaction transaction(connection);
+        if (AppendMode == amReplace) {
+            sql = QStringLiteral("DELETE FROM ") + TableName;
+            connection.ExecSQL(sql);
+        }
+        std::unique_ptr<TRowStatement> insert =
+            insertText.isEmpty() ? nullptr : std::make_unique<TRowStatement>(connection, insertText);
+        std::unique_ptr<TRowStatement> update =
+            updateText.isEmpty() ? nullptr : std::make_unique<TRowStatement>(connection, updateText);
+        for (; !DataSet->Eof(); DataSet->Next()) {
+            bool updated = false;
+            if (update) {
+                sql = update->Text();
+                updated = update->Run(fields) > 0;
+            }
+            if (!updated && insert) {
+                sql = insert->Text();
+                insert->Run(fields);
+            }
+        }
+        transaction.Commit();
+    } catch (const EDatabaseError &error) {
+        AppendErrorFmt(Msg::IMPORT_FILE_XML_FALLITO(), {TableName});
+        AppendMsg(error.Message());
+        if (!sql.isEmpty())
+            AppendMsg(sql);
+        return false;
+    }
+    return true;
+}
+
+bool TdmHVDBManagerFireDAC::ImportXMLTablesIntoDB(bool ForVorantObjects, bool UpdateRelations, bool UpdateTriggers,
+                                                  const QString &DataPumpPath, TZBAppendMode AppendMode,
+                                                  bool ExecuteImmediate, const TZBProgressEvent &ProgressEvent)
+{
+    Reconnect();
+    return RunWithTablesScrolling(*this, [&] {
+        if (!ComputeRelationsAndTriggers(true, UpdateRelations, UpdateTriggers, ForVorantObjects, ExecuteImmediate,
+                                         ProgressEvent))
+            return false;
+        TStringList files;
+        GetFileListFullPath(files, DataPumpPath + QStringLiteral("*.xml"), faAnyFile);
+        if (tbTabelle->Active())
+            tbTabelle->First();
+        else
+            tbTabelle->Open();
+        for (int i = 0; i < files.Count(); ++i) {
+            const QString fileName = files[i];
+            if (ProgressEvent && !ProgressEvent(Format(Msg::IMPORTAZIONE_CDS(), {fileName}), 1))
+                return false;
+            if (FileExists(fileName))
+                ImportFromClientDataSet(fileName, AppendMode, SQLMetaData, false);
+        }
+        return ComputeRelationsAndTriggers(false, UpdateRelations, UpdateTriggers, ForVorantObjects, ExecuteImmediate,
+                                           ProgressEvent);
+    });
+}

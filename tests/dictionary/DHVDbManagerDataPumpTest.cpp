@@ -1,0 +1,377 @@
+// The data pump on embedded Firebird databases made in a temporary folder: table rows out
+// to client-dataset XML files and back in, in each import mode.
+
+#include "DHVDbManagerFireDAC.h"
+
+#include "DHVDbManagerFixture.h"
+#include "DHVDbManagerTestModule.h"
+#include "Exceptions.h"
+#include "FDConnection.h"
+#include "FirebirdDatabase.h"
+#include "StringList.h"
+#include "ZBDBClient.h"
+#include "ZBFireDAC.h"
+#include "ZBMultiLanguage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <initializer_list>
+
+namespace {
+
+class DHVDbManagerDataPumpTest : public DHVDbManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        DHVDbManagerTest::SetUp();
+        QDir root(FRoot.path());
+        root.mkpath(QStringLiteral("dict"));
+        root.mkpath(QStringLiteral("db"));
+        root.mkpath(QStringLiteral("pump"));
+        FDictionary = FRoot.filePath(QStringLiteral("dict"));
+        FPump = FRoot.filePath(QStringLiteral("pump")) + QLatin1Char('/');
+        FDatabaseFile = FRoot.filePath(QStringLiteral("db/x.fdb"));
+        CreateFirebirdDatabase(FDatabaseFile);
+    }
+
+    // Makes the tables with their rows on a connection of its own and opens the manager.
+    void OpenOn(std::initializer_list<const char *> statements)
+    {
+        RunOnDatabase(FDatabaseFile, statements);
+        WriteDefinitions(FDictionary, QStringLiteral("FDconnections.ini"),
+                         QStringLiteral("[Main]\nDriverID=FB\nDatabase={DictionaryPath}..\\db\\x.fdb\nUser_Name=SYSDBA\n"));
+        FManager.SetDictionaryParams(FDictionary, QStringLiteral("FDconnections.ini"), nullptr);
+        bool blobXML = false;
+        bool alterTable = false;
+        QString company;
+        FManager.OpenDB(QStringLiteral("Main"), blobXML, alterTable, company);
+    }
+
+    void Exec(const QString &statement) { FManager.SQLMetaData->ExecSQL(statement); }
+    QVariant Scalar(const QString &query) { return FManager.SQLMetaData->ExecSQLScalar(query); }
+    int Rows(const QString &table) { return Scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt(); }
+    QString Text(const QString &query) { return Scalar(query).toString(); }
+    QStringList Log() const { return FManager.LogResult().Text().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts); }
+
+    static void WriteFile(const QString &fileName, const QByteArray &bytes)
+    {
+        QFile file(fileName);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    static QByteArray ReadFile(const QString &fileName)
+    {
+        QFile file(fileName);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QTemporaryDir FRoot;
+    QString FDictionary;
+    QString FPump;
+    QString FDatabaseFile;
+    TTestDBManager FManager;
+};
+
+// A table T of two rows and a file T.xml of three rows, the row C/3 in both; the
+// translations of T's C/3 and of the file's C/1 are null.
+class DHVDbManagerDataPumpModesTest : public DHVDbManagerDataPumpTest
+{
+protected:
+    void SetUp() override
+    {
+        DHVDbManagerDataPumpTest::SetUp();
+        OpenOn({"CREATE TABLE T (CLASS VARCHAR(20) NOT NULL, ID INTEGER NOT NULL, NAME VARCHAR(40), "
+                "ITA_DX VARCHAR(40), PRIMARY KEY (CLASS, ID))",
+                "CREATE TABLE U (ID INTEGER)"});
+        Exec(QStringLiteral("INSERT INTO T VALUES ('C', 1, 'one-f', NULL)"));
+        Exec(QStringLiteral("INSERT INTO T VALUES ('C', 3, 'three-f', 'tre-f')"));
+        Exec(QStringLiteral("INSERT INTO T VALUES ('C', 4, 'four-f', 'quattro-f')"));
+        FFile = FPump + QStringLiteral("T.xml");
+        FManager.ExportToClientDataSet(QStringLiteral("T"), FFile);
+        ResetT();
+    }
+
+    void ResetT()
+    {
+        Exec(QStringLiteral("DELETE FROM T"));
+        Exec(QStringLiteral("INSERT INTO T VALUES ('C', 2, 'two', 'due')"));
+        Exec(QStringLiteral("INSERT INTO T VALUES ('C', 3, 'three', NULL)"));
+        FManager.ClearResults();
+    }
+
+    bool Import(TZBAppendMode mode) { return ImportFile(FFile, mode); }
+    bool ImportFile(const QString &file, TZBAppendMode mode)
+    {
+        FManager.ImportFromClientDataSet(file, mode, nullptr, false);
+        return FManager.Errors() == 0;
+    }
+    QString Name(int id) { return Text(QStringLiteral("SELECT NAME FROM T WHERE CLASS = 'C' AND ID = %1").arg(id)); }
+    QVariant Translation(int id)
+    {
+        return Scalar(QStringLiteral("SELECT ITA_DX FROM T WHERE CLASS = 'C' AND ID = %1").arg(id));
+    }
+
+    QString FFile;
+};
+
+} // namespace
+
+TEST_F(DHVDbManagerDataPumpModesTest, AppendIfEmptyImportsOnlyIntoAnEmptyTable)
+{
+    EXPECT_TRUE(Import(amAppendIfEmpty));
+    EXPECT_EQ(Rows(QStringLiteral("T")), 2);
+    EXPECT_TRUE(Log().isEmpty());
+    Exec(QStringLiteral("DELETE FROM T"));
+    EXPECT_TRUE(Import(amAppendIfEmpty));
+    EXPECT_EQ(Rows(QStringLiteral("T")), 3);
+}
+
+TEST_F(DHVDbManagerDataPumpModesTest, AFailingAppendLeavesTheTableAsItWasAndLogsThreeLines)
+{
+    EXPECT_FALSE(Import(amAppend));
+    EXPECT_EQ(Rows(QStringLiteral("T")), 2);
+    EXPECT_EQ(Rows(QStringLiteral("T WHERE ID = 1")), 0) << "the row before the failing one is rolled back";
+    const TStringList &log = FManager.LogResult();
+    ASSERT_EQ(log.Count(), 3) << log.Text().toStdString();
+    EXPECT_EQ(log[0], QStringLiteral("ERROR: Import XML into table \"T\" failed"));
+    EXPECT_FALSE(log[1].isEmpty());
+    EXPECT_TRUE(log[2].startsWith(QStringLiteral("INSERT INTO T"))) << log[2].toStdString();
+    EXPECT_TRUE(log[2].contains(QStringLiteral(":CLASS")));
+}
+
+TEST_F(DHVDbManagerDataPumpModesTest, AFailedTableRaisesTheWholeLogWhenAsked)
+{
+    try {
+        FManager.ImportFromClientDataSet(FFile, amAppend, nullptr, true);
+        FAIL() << "no error";
+    } catch (const EDatabaseError &error) {
+        EXPECT_TRUE(error.Message().startsWith(QStringLiteral("ERROR: Import XML into table \"T\" failed")));
+    }
+    EXPECT_EQ(Rows(QStringLiteral("T")), 2);
+}
+
+TEST_F(DHVDbManagerDataPumpModesTest, ReplaceSwapsTheRowsOrKeepsTheOldOnesWhenARowFails)
+{
+    EXPECT_TRUE(Import(amReplace));
+    EXPECT_EQ(Rows(QStringLiteral("T")), 3);
+    EXPECT_EQ(Name(3), QStringLiteral("three-f"));
+
+    ResetT();
+    Exec(QStringLiteral("ALTER TABLE T ADD CONSTRAINT T_SMALL CHECK (ID < 4)"));
+    EXPECT_FALSE(Import(amReplace));
+    EXPECT_EQ(Rows(QStringLiteral("T")), 2);
+    EXPECT_EQ(Name(2), QStringLiteral("two"));
+    EXPECT_EQ(Name(3), QStringLiteral("three"));
+}
+
+TEST_F(DHVDbManagerDataPumpModesTest, MergeUpdatesTheSharedRowAndInsertsTheOthers)
+{
+    EXPECT_TRUE(Import(amMerge));
+    EXPECT_EQ(Rows(QStringLiteral("T")), 4);
+    EXPECT_EQ(Name(3), QStringLiteral("three-f"));
+    EXPECT_EQ(Name(1), QStringLiteral("one-f"));
+    EXPECT_EQ(Name(2), QStringLiteral("two"));
+}
+
+TEST_F(DHVDbManagerDataPumpModesTest, TranslationsFillOnlyMissingTranslationsAndNeverInsert)
+{
+    Exec(QStringLiteral("INSERT INTO T VALUES ('C', 4, 'four', 'QUATTRO')"));
+    const QString languages = LanguageList();
+    SetLanguageList(QStringLiteral("ITA;ENG"));
+    const bool imported = Import(amTranslations);
+    SetLanguageList(languages);
+    EXPECT_TRUE(imported) << FManager.LogResult().Text().toStdString();
+    EXPECT_EQ(Rows(QStringLiteral("T")), 3);
+    EXPECT_EQ(Translation(3).toString(), QStringLiteral("tre-f"));
+    EXPECT_EQ(Translation(4).toString(), QStringLiteral("QUATTRO"));
+    EXPECT_EQ(Name(3), QStringLiteral("three")) << "only translations change";
+}
+
+TEST_F(DHVDbManagerDataPumpModesTest, ATranslationFileWithoutLanguageColumnsRunsNothing)
+{
+    const QString file = FPump + QStringLiteral("T.xml");
+    WriteFile(file, "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<DATAPACKET Version=\"2.0\">"
+                    "<METADATA><FIELDS><FIELD attrname=\"CLASS\" fieldtype=\"string\" WIDTH=\"20\"/>"
+                    "<FIELD attrname=\"ID\" fieldtype=\"i4\"/><FIELD attrname=\"NAME\" fieldtype=\"string\" WIDTH=\"40\"/>"
+                    "</FIELDS><PARAMS/></METADATA><ROWDATA><ROW CLASS=\"C\" ID=\"3\" NAME=\"x\"/></ROWDATA></DATAPACKET>");
+    EXPECT_TRUE(Import(amTranslations));
+    EXPECT_EQ(Name(3), QStringLiteral("three"));
+    EXPECT_TRUE(Log().isEmpty());
+}
+
+TEST_F(DHVDbManagerDataPumpModesTest, AnImportInsideACallersTransactionLeavesCommitToTheCaller)
+{
+    Exec(QStringLiteral("DELETE FROM T"));
+    TFDConnection &connection = *FManager.SQLMetaData;
+    connection.StartTransaction();
+    FManager.ImportFromClientDataSet(FFile, amAppend, nullptr, false);
+    EXPECT_TRUE(connection.InTransaction());
+    EXPECT_EQ(Rows(QStringLiteral("T")), 3);
+    connection.Rollback();
+    EXPECT_EQ(Rows(QStringLiteral("T")), 0);
+}
+
+TEST_F(DHVDbManagerDataPumpModesTest, NamesThatAreNotPlainIdentifiersAreRefusedBeforeAnyStatement)
+{
+    const QString evil = FPump + QStringLiteral("T; DROP TABLE U.xml");
+    ASSERT_TRUE(QFile::copy(FFile, evil));
+    QFile::remove(FFile);
+    // "W.xml" follows the refused file and is imported.
+    Exec(QStringLiteral("CREATE TABLE W (CLASS VARCHAR(20) NOT NULL, ID INTEGER NOT NULL, NAME VARCHAR(40), "
+                        "ITA_DX VARCHAR(40))"));
+    ASSERT_TRUE(QFile::copy(evil, FPump + QStringLiteral("W.xml")));
+    EXPECT_TRUE(FManager.ImportXMLTablesIntoDB(false, false, false, FPump, amReplace, true, FManager.Progress()));
+    EXPECT_EQ(Rows(QStringLiteral("U")), 0) << "U is still there";
+    EXPECT_EQ(Rows(QStringLiteral("T")), 2);
+    EXPECT_EQ(Rows(QStringLiteral("W")), 3);
+    const QString log = FManager.LogResult().Text();
+    EXPECT_TRUE(log.contains(QStringLiteral("ERROR: Import XML into table \"T; DROP TABLE U\" failed")));
+    EXPECT_TRUE(log.contains(QStringLiteral("T; DROP TABLE U"))) << log.toStdString();
+
+    FManager.ClearResults();
+    WriteFile(FFile, "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<DATAPACKET Version=\"2.0\">"
+                     "<METADATA><FIELDS><FIELD attrname=\"CLASS\" fieldtype=\"string\" WIDTH=\"20\"/>"
+                     "<FIELD attrname=\"A) VALUES (1); --\" fieldtype=\"i4\"/></FIELDS><PARAMS/></METADATA>"
+                     "<ROWDATA><ROW CLASS=\"C\"/></ROWDATA></DATAPACKET>");
+    EXPECT_FALSE(Import(amReplace));
+    EXPECT_EQ(Rows(QStringLiteral("T")), 2) << "no DELETE ran";
+    EXPECT_TRUE(FManager.LogResult().Text().contains(QStringLiteral("A) VALUES (1); --")));
+}
+
+TEST_F(DHVDbManagerDataPumpModesTest, TheFolderIsImportedInNameOrderWithRelationsAroundIt)
+{
+    Exec(QStringLiteral("CREATE TABLE A (CLASS VARCHAR(20) NOT NULL, ID INTEGER NOT NULL, NAME VARCHAR(40), "
+                        "ITA_DX VARCHAR(40))"));
+    Exec(QStringLiteral("CREATE TABLE B (CLASS VARCHAR(20) NOT NULL, ID INTEGER NOT NULL, NAME VARCHAR(40), "
+                        "ITA_DX VARCHAR(40))"));
+    ASSERT_TRUE(QFile::rename(FFile, FPump + QStringLiteral("b.xml")));
+    ASSERT_TRUE(QFile::copy(FPump + QStringLiteral("b.xml"), FPump + QStringLiteral("A.XML")));
+    WriteFile(FPump + QStringLiteral("notes.txt"), "not a packet");
+    EXPECT_TRUE(FManager.ImportXMLTablesIntoDB(false, true, true, FPump, amAppend, true, FManager.Progress()));
+    EXPECT_EQ(FManager.Calls,
+              QStringList({QStringLiteral("ComputeRelations drop"), QStringLiteral("ComputeTriggers drop"),
+                           QStringLiteral("progress \"") + FPump + QStringLiteral("A.XML\" File Importation 1"),
+                           QStringLiteral("progress \"") + FPump + QStringLiteral("b.xml\" File Importation 1"),
+                           QStringLiteral("ComputeRelations create"), QStringLiteral("ComputeTriggers create")}));
+    EXPECT_EQ(Rows(QStringLiteral("A")), 3);
+    EXPECT_EQ(Rows(QStringLiteral("B")), 3);
+
+    Exec(QStringLiteral("DELETE FROM A"));
+    Exec(QStringLiteral("DELETE FROM B"));
+    FManager.Calls.clear();
+    EXPECT_FALSE(FManager.ImportXMLTablesIntoDB(false, false, false, FPump, amAppend, true, FManager.Progress(1)));
+    EXPECT_EQ(Rows(QStringLiteral("A")), 3);
+    EXPECT_EQ(Rows(QStringLiteral("B")), 0);
+    EXPECT_FALSE(FManager.Scrolling());
+}
+
+TEST_F(DHVDbManagerDataPumpModesTest, AnEmptyFolderStillDropsAndCreatesRelations)
+{
+    QDir(FRoot.path()).mkpath(QStringLiteral("empty"));
+    EXPECT_TRUE(FManager.ImportXMLTablesIntoDB(false, true, false, FRoot.filePath(QStringLiteral("empty")) + QLatin1Char('/'),
+                                               amAppend, true, FManager.Progress()));
+    EXPECT_EQ(FManager.Calls,
+              QStringList({QStringLiteral("ComputeRelations drop"), QStringLiteral("ComputeRelations create")}));
+}
+
+TEST_F(DHVDbManagerDataPumpModesTest, ABinaryOrUnreadableFileLogsTheFailureAndRaises)
+{
+    const QString file = FPump + QStringLiteral("T.cds");
+    WriteFile(file, QByteArray("\x96\x19\xe0\xbd\x01\x00\x00\x00", 8));
+    EXPECT_THROW(FManager.ImportFromClientDataSet(file, amAppend, nullptr, false), Exception);
+    EXPECT_EQ(Log(), QStringList({QStringLiteral("Impossibile aggiornare la tabella T. Riprova!")}));
+    EXPECT_FALSE(FManager.cdsImportExport->Active());
+}
+
+TEST_F(DHVDbManagerDataPumpModesTest, CustomersXmlRunsItsStatementsOnCustomers)
+{
+    Exec(QStringLiteral("CREATE TABLE CUSTOMERS (CLASS VARCHAR(20) NOT NULL, ID INTEGER NOT NULL, NAME VARCHAR(40), "
+                        "ITA_DX VARCHAR(40))"));
+    ASSERT_TRUE(QFile::copy(FFile, FPump + QStringLiteral("Customers.xml")));
+    EXPECT_TRUE(ImportFile(FPump + QStringLiteral("Customers.xml"), amAppend));
+    EXPECT_EQ(Rows(QStringLiteral("CUSTOMERS")), 3);
+}
+
+TEST_F(DHVDbManagerDataPumpTest, ARoundTripKeepsEveryValue)
+{
+    OpenOn({"CREATE TABLE R (ID INTEGER NOT NULL PRIMARY KEY, TXT VARCHAR(40), AMOUNT NUMERIC(15,4), "
+            "RATE DOUBLE PRECISION, DDAY DATE, MOMENT TIMESTAMP, NOTE BLOB SUB_TYPE TEXT, DATA BLOB SUB_TYPE BINARY)"});
+    QByteArray everyByte;
+    for (int i = 0; i < 256; ++i)
+        everyByte.append(char(i));
+    {
+        TZBFDQuery insert;
+        insert.SetConnection(FManager.SQLMetaData);
+        insert.SQL().SetText(QStringLiteral("INSERT INTO R VALUES (:ID, :TXT, :AMOUNT, :RATE, :DDAY, :MOMENT, :NOTE, :DATA)"));
+        insert.ParamByName(QStringLiteral("ID"))->SetAsInteger(1);
+        insert.ParamByName(QStringLiteral("TXT"))->SetAsString(QStringLiteral("perché è così"));
+        insert.ParamByName(QStringLiteral("AMOUNT"))->SetValue(QStringLiteral("12345678901.2345"));
+        insert.ParamByName(QStringLiteral("RATE"))->SetAsFloat(0.1);
+        insert.ParamByName(QStringLiteral("DDAY"))->SetValue(QDate(2024, 2, 29));
+        insert.ParamByName(QStringLiteral("MOMENT"))->SetValue(QDateTime(QDate(2024, 12, 31), QTime(13, 45, 30, 250)));
+        insert.ParamByName(QStringLiteral("NOTE"))->SetAsMemo(QStringLiteral("first\r\nsecond"));
+        insert.ParamByName(QStringLiteral("DATA"))->SetAsBlob(everyByte);
+        insert.ExecSQL();
+    }
+    Exec(QStringLiteral("INSERT INTO R (ID, TXT) VALUES (2, '')"));
+    Exec(QStringLiteral("INSERT INTO R (ID) VALUES (3)"));
+    const QString file = FPump + QStringLiteral("R.xml");
+    const auto snapshot = [&] {
+        QStringList values;
+        for (const char *column : {"TXT", "AMOUNT", "RATE", "DDAY", "MOMENT", "NOTE", "DATA"}) {
+            for (int id = 1; id <= 3; ++id) {
+                const QVariant value =
+                    Scalar(QStringLiteral("SELECT %1 FROM R WHERE ID = %2").arg(QLatin1String(column)).arg(id));
+                values << (value.isNull() ? QStringLiteral("<null>")
+                                          : value.metaType().id() == QMetaType::QByteArray
+                                              ? QString::fromLatin1(value.toByteArray().toHex())
+                                              : value.toString());
+            }
+        }
+        return values;
+    };
+    const QStringList before = snapshot();
+    FManager.ExportToClientDataSet(QStringLiteral("R"), file);
+    const QByteArray bytes = ReadFile(file);
+    EXPECT_TRUE(bytes.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\""));
+    EXPECT_GT(bytes.count("\r\n"), 8) << "one element per line";
+    Exec(QStringLiteral("DELETE FROM R"));
+    FManager.ImportFromClientDataSet(file, amReplace, nullptr, true);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(before[1], QStringLiteral("")) << "empty text beside null";
+    EXPECT_EQ(before[2], QStringLiteral("<null>"));
+}
+
+TEST_F(DHVDbManagerDataPumpTest, TheFolderExportWritesEachProcessedTableAndStopsWhenAsked)
+{
+    OpenOn({"CREATE TABLE A (ID INTEGER)", "CREATE TABLE B (ID INTEGER)", "CREATE TABLE C (ID INTEGER)",
+            "CREATE VIEW V AS SELECT ID FROM A"});
+    FManager.ProcessedTables = {QStringLiteral("A"), QStringLiteral("B")};
+    EXPECT_TRUE(FManager.ExportXMLTablesFromDB(FPump, false, FManager.Progress()));
+    EXPECT_TRUE(QFile::exists(FPump + QStringLiteral("A.xml")));
+    EXPECT_TRUE(QFile::exists(FPump + QStringLiteral("B.xml")));
+    EXPECT_FALSE(QFile::exists(FPump + QStringLiteral("C.xml")));
+    EXPECT_FALSE(FManager.Scrolling());
+
+    QFile::remove(FPump + QStringLiteral("A.xml"));
+    QFile::remove(FPump + QStringLiteral("B.xml"));
+    EXPECT_FALSE(FManager.ExportXMLTablesFromDB(FPump, false, FManager.Progress(0)));
+    EXPECT_FALSE(QFile::exists(FPump + QStringLiteral("A.xml")));
+
+    try {
+        FManager.ExportToClientDataSet(QStringLiteral("V"), FPump + QStringLiteral("V.xml"));
+        FAIL() << "a view was exported";
+    } catch (const EDatabaseError &error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("Error: Operation not permitted on the logic view \"V\""));
+    }
+}
+
+TEST(DHVDbManagerDataPumpFormat, NexusDBGetsPlainXMLAndTheOthersUTF8)
+{
+    EXPECT_EQ(DataPumpPacketFormat(TSQLNexusDB), dfXML);
+    for (TSQLType kind : {TSQLFirebird, TSQLMsSQL, TSQLOracle, TSQLDb2})
+        EXPECT_EQ(DataPumpPacketFormat(kind), dfXMLUTF8);
+}
