@@ -5,6 +5,7 @@
 // whole run (main.cpp), since the framework classes' cases share them.
 
 #include "DictionaryFolder.h"
+#include "PvxGlobal.h"
 
 #include "ZBMultiLanguage.h"
 #include "ZBVorantPersistence.h"
@@ -14,9 +15,14 @@
 class TDictCaseScope
 {
 public:
-    TDictCaseScope() { InitializeMultiLanguage(); }
+    TDictCaseScope()
+    {
+        InitializeMultiLanguage();
+        PvxGlobalInitialize();
+    }
     ~TDictCaseScope()
     {
+        PvxGlobalFinalize();
         SetZBVorantClock({});
         FinalizeMultiLanguage();
     }

@@ -1,6 +1,11 @@
 #include "TDictTable.h"
 
+#include "DictNames.h"
+#include "PvxGlobal.h"
+#include "PvxGlobalMessages.h"
+
 #include "SysUtils.h"
+#include "VorantRef.h"
 #include "ZBMultiLanguage.h"
 
 namespace {
@@ -21,13 +26,38 @@ void TDictTable::SetTabLgName(const QString &value)
     const QString name = Trim(value);
     if (name == TabLgName())
         return;
+    try {
+        ValidateClassName(name);
+    } catch (const Exception &error) {
+        RaiseDictionaryError(error.Message());
+    }
+    CheckUniqueDictionaryName(Connector(), name, this);
+    // Checked before anything is stored, so that a refused name leaves the table as it was.
+    const bool takesRoot = !name.isEmpty() && PvxGlobals().VorantObjectSupport && ParentClassName().isEmpty()
+                           && QString::compare(name, DictVorantRootClass(), Qt::CaseInsensitive) != 0;
+    if (takesRoot && !VorantRetrieve<TDictTable>(DictVorantRootClass(), false, false, Connector()))
+        RaiseDictionaryErrorFmt(PvxGlobal::ERR_CLASSE_NON_TROVATA(), {DictVorantRootClass()});
+    const QString physical = PvxGlobals().STORAGEWITHUNDERSCORES ? CamelCaseToUpperUnderscore(name.mid(1)) : name.mid(1);
+    if (!name.isEmpty() && TabPhName().isEmpty())
+        CheckDictIdentifier(DictStorageName(physical), true);
+
     _TabLgName->SetValue(name);
+    if (!name.isEmpty()) {
+        if (TabPhName().isEmpty())
+            SetTabPhName(physical);
+        if (GetDescription().isEmpty())
+            SetDescription(name.mid(1));
+        if (takesRoot)
+            SetParentClassName(DictVorantRootClass());
+    }
     SetId(name);
 }
 
 void TDictTable::SetTabPhName(const QString &value)
 {
-    _TabPhName->SetValue(value);
+    // A schema may qualify the name; it is written unquoted into the database's statements.
+    CheckDictIdentifier(value, true);
+    _TabPhName->SetValue(DictStorageName(value));
 }
 
 void TDictTable::SetTabCache(bool value)
@@ -144,6 +174,7 @@ QString TDictTable::GetCaption() const
 void TDictTable::CheckValues(TStrings *errorList)
 {
     TZBVorantObject::CheckValues(errorList);
+    DictCheckOwnAttributes(this, errorList);
 }
 
 // ---------------------------------------------------------------------------------------
