@@ -60,23 +60,51 @@ void TDictTable::SetTabPhName(const QString &value)
     _TabPhName->SetValue(DictStorageName(value));
 }
 
+// At most one of the kind flags is set; a table that stops being read-only loses its
+// predefined records.
 void TDictTable::SetTabCache(bool value)
 {
     _TabCache->SetValue(value);
+    if (value) {
+        SetTabInMem(false);
+        SetTabReadonly(false);
+    }
 }
 
 void TDictTable::SetTabInMem(bool value)
 {
     _TabInMem->SetValue(value);
+    if (value) {
+        SetTabCache(false);
+        SetTabReadonly(false);
+    }
 }
 
 void TDictTable::SetTabReadonly(bool value)
 {
     _TabReadonly->SetValue(value);
+    if (value) {
+        SetTabCache(false);
+        SetTabInMem(false);
+    } else {
+        SetTimRecords(QString());
+    }
+}
+
+int TDictTable::TableKind() const
+{
+    if (TabCache() && !TabInMem())
+        return 1;
+    if (TabInMem() && !TabCache())
+        return 2;
+    return 0;
 }
 
 void TDictTable::SetParentClassName(const QString &value)
 {
+    if (!value.isEmpty() && QString::compare(value, QStringLiteral("TVorantObject"), Qt::CaseInsensitive) != 0
+        && !VorantRetrieve<TDictTable>(value, false, false, Connector()))
+        RaiseDictionaryErrorFmt(PvxGlobal::ERR_CLASSE_NON_TROVATA(), {value});
     _ParentClassName->SetValue(value);
 }
 
