@@ -39,17 +39,6 @@ protected:
     std::map<int, TVorantRef<TDictFieldKind>> Kinds;
 };
 
-template <typename E>
-QString MessageOf(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const E &error) {
-        return error.Message();
-    }
-    return QStringLiteral("<no error>");
-}
-
 // Which sets a code is in, one letter per set in the order: HasLength, IsNumericType,
 // HasDecimals, HasPrecision, IsTextType, HasDisplayWidth, HasLookupClass, IsObjectType,
 // HasDisplayFormat, IsMultiValue, HasCharCase, HasEditMask, IsPicture, IsCurrency,

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 class TDictCaseScope
 {
 public:
@@ -36,3 +38,15 @@ protected:
     TDictCaseScope Scope;
     TDictionaryFolder Dictionary;
 };
+
+// The message of the error of that class the action raises; "<no error>" when it raises none.
+template <typename E>
+QString MessageOf(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const E &error) {
+        return error.Message();
+    }
+    return QStringLiteral("<no error>");
+}

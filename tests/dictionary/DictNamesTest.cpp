@@ -24,17 +24,6 @@ protected:
     void SetUp() override { SetCurrentLanguage(mlEnglish); }
 };
 
-template <typename E>
-QString MessageOf(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const E &error) {
-        return error.Message();
-    }
-    return QStringLiteral("<no error>");
-}
-
 QString ClassNameMessage(const QString &name)
 {
     return MessageOf<EDictionaryError>([&] { ValidateClassName(name); });
