@@ -8,6 +8,7 @@
 #include "BenchTiming.h"
 
 #include "DictModel.h"
+#include "PvxGlobal.h"
 #include "TDictTable.h"
 
 #include "TextFiles.h"
@@ -164,6 +165,8 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     InitializeMultiLanguage();
+    // The name writers read the storage settings.
+    PvxGlobalInitialize();
     VorantPersistenceInitialize();
     VorantXMLInitialize();
     ZBVorantPersistenceInitialize();

@@ -191,9 +191,10 @@ TEST_F(DictModelTest, PartsReadTheirTableAndFieldsTheirPosition)
 
 TEST_F(DictModelTest, TypeAndKindCaptionsAreReadFromTheirLookups)
 {
+    // Made before the look-ups exist, the field starts without type and kind.
+    const auto field = VorantCreate<TDictField>(Dictionary.Connector());
     const auto type = Dictionary.StoredLookup<TDictFieldType>(QStringLiteral("1"), QStringLiteral("Stringa"));
     const auto kind = Dictionary.StoredLookup<TDictFieldKind>(QStringLiteral("0"), QStringLiteral("Lettura/scrittura"));
-    const auto field = VorantCreate<TDictField>(Dictionary.Connector());
     EXPECT_EQ(field->DesType(), QString());
     EXPECT_EQ(field->DesKind(), QString());
     field->SetFldType(type.Get());

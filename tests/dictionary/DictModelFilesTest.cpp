@@ -115,7 +115,9 @@ TEST_F(DictModelTest, ALookupIsStoredUnderItsCode)
 TEST_F(DictModelTest, AnIdThatLeavesItsFolderIsRefusedAndNothingIsWritten)
 {
     const auto view = VorantCreate<TDictView>(Dictionary.Connector());
-    view->SetViLgName(QStringLiteral("../x"));
+    // The name writer already refuses such a name; an id set directly meets the store's check.
+    EXPECT_THROW(view->SetViLgName(QStringLiteral("../x")), EDictionaryError);
+    view->SetId(QStringLiteral("../x"));
     view->SetDescription(QStringLiteral("Escaping"));
     EXPECT_EQ(view->Id(), QStringLiteral("../x"));
     EXPECT_THROW(view->Store(), EVorantError);

@@ -5,18 +5,26 @@
 // whole run (main.cpp), since the framework classes' cases share them.
 
 #include "DictionaryFolder.h"
+#include "PvxGlobal.h"
 
 #include "ZBMultiLanguage.h"
 #include "ZBVorantPersistence.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 class TDictCaseScope
 {
 public:
-    TDictCaseScope() { InitializeMultiLanguage(); }
+    TDictCaseScope()
+    {
+        InitializeMultiLanguage();
+        PvxGlobalInitialize();
+    }
     ~TDictCaseScope()
     {
+        PvxGlobalFinalize();
         SetZBVorantClock({});
         FinalizeMultiLanguage();
     }
@@ -30,3 +38,15 @@ protected:
     TDictCaseScope Scope;
     TDictionaryFolder Dictionary;
 };
+
+// The message of the error of that class the action raises; "<no error>" when it raises none.
+template <typename E>
+QString MessageOf(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const E &error) {
+        return error.Message();
+    }
+    return QStringLiteral("<no error>");
+}

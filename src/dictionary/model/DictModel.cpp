@@ -15,6 +15,10 @@
 #include "Format.h"
 #include "SysUtils.h"
 #include "VorantPersistence.h"
+#include "VorantRef.h"
+#include "ZBVorantAttributes.h"
+
+#include <QMetaProperty>
 
 #include <array>
 
@@ -74,6 +78,34 @@ int FieldTypeToOrdinal(TDictFieldType *fieldType)
 int FieldKindToOrdinal(TDictFieldKind *fieldKind)
 {
     return fieldKind ? StrToInt(fieldKind->Id()) : 3;
+}
+
+bool GetTableInfo(TVorantConnector *connector, const QString &className, int &helpId, QString &description,
+                  QString &tabLgName, bool &embedded, bool translated)
+{
+    description.clear();
+    tabLgName.clear();
+    const auto table = VorantRetrieve<TDictTable>(className, false, false, connector);
+    if (!table)
+        return false;
+    helpId = table->Id_help();
+    description = translated ? table->TranslatedDescription() : table->GetDescription();
+    tabLgName = table->TabLgName();
+    embedded = table->TabCache();
+    return true;
+}
+
+void DictCheckOwnAttributes(TZBVorantObject *object, TStrings *errorList)
+{
+    const QMetaObject *meta = object->metaObject();
+    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+        const QMetaProperty property = meta->property(i);
+        if (!property.name() || property.name()[0] != '_')
+            continue;
+        auto *attribute = qvariant_cast<QObject *>(property.read(object));
+        if (auto *settings = dynamic_cast<TZBVorantSettings *>(attribute))
+            settings->CheckValid(errorList, QString::fromLatin1(property.name() + 1));
+    }
 }
 
 void DictModelInitialize()

@@ -79,6 +79,17 @@ public:
 int FieldTypeToOrdinal(TDictFieldType *fieldType);
 int FieldKindToOrdinal(TDictFieldKind *fieldKind);
 
+// The table whose class name is className in the connector's repository: its help id,
+// description (in the interface language when translated), TabLgName and whether it is
+// embedded (TabCache). False, with empty texts and help id and flag unchanged, when the
+// repository holds no such class.
+bool GetTableInfo(TVorantConnector *connector, const QString &className, int &helpId, QString &description,
+                  QString &tabLgName, bool &embedded, bool translated);
+
+// Runs each own attribute's validation (not those of the base classes), naming the
+// attribute by its name.
+void DictCheckOwnAttributes(TZBVorantObject *object, TStrings *errorList);
+
 // Registers the fifteen persistent classes (after ZBVorantPersistenceInitialize);
 // Finalize takes them out of the class registry again.
 void DictModelInitialize();

@@ -9,6 +9,7 @@
 // owning table, the position in it, the type's and the kind's caption); the stored text is
 // written only when it differs, so reading an up-to-date field changes nothing.
 
+#include "DictFieldTypes.h"
 #include "DictModel.h"
 
 class TDictTable;
@@ -205,6 +206,32 @@ public:
     int FieldTypeOrdinal() { return FieldTypeToOrdinal(FldType()); }
     int FieldKindOrdinal() { return FieldKindToOrdinal(FldKind()); }
 
+    // Whether the field's own type code is in the set of that name (DictFieldTypes); a
+    // field without a type is in none.
+    bool HasLength() { return InTypeSet(DictTypeSet::HasLength); }
+    bool IsNumericType() { return InTypeSet(DictTypeSet::IsNumericType); }
+    bool HasDecimals() { return InTypeSet(DictTypeSet::HasDecimals); }
+    bool HasPrecision() { return InTypeSet(DictTypeSet::HasPrecision); }
+    bool IsTextType() { return InTypeSet(DictTypeSet::IsTextType); }
+    bool HasDisplayWidth() { return InTypeSet(DictTypeSet::HasDisplayWidth); }
+    bool HasLookupClass() { return InTypeSet(DictTypeSet::HasLookupClass); }
+    bool IsObjectType() { return InTypeSet(DictTypeSet::IsObjectType); }
+    bool HasDisplayFormat() { return InTypeSet(DictTypeSet::HasDisplayFormat); }
+    bool IsMultiValue() { return InTypeSet(DictTypeSet::IsMultiValue); }
+    bool HasCharCase() { return InTypeSet(DictTypeSet::HasCharCase); }
+    bool HasEditMask() { return InTypeSet(DictTypeSet::HasEditMask); }
+    bool IsPicture() { return InTypeSet(DictTypeSet::IsPicture); }
+    bool IsCurrency() { return InTypeSet(DictTypeSet::IsCurrency); }
+    bool IsContainer() { return InTypeSet(DictTypeSet::IsContainer); }
+    // A container (29) whose kind is read-only (1).
+    bool IsVirtualContainer();
+    // A reference (28) whose class is not embedded; a class the repository does not hold
+    // counts as stored.
+    bool IsStoredReference();
+    // A stored reference with a container name that is no virtual container: a detail's
+    // reference back to its master's container.
+    bool IsMasterReference();
+
     void SetId(const QString &value) override { DictSetObjectId(this, value); }
     void SetDescription(const QString &value) override;
     void CheckValues(TStrings *errorList) override;
@@ -217,4 +244,12 @@ protected:
     void BeforeStore() override;
     // FldLgName + "|" + Description.
     QString GetCaption() const override;
+
+private:
+    bool InTypeSet(std::uint64_t set) { return DictCodeInSet(set, FieldTypeOrdinal()); }
+    // Clears, through their writers, the attributes the field's type does not take, then
+    // fills the type's defaults.
+    void ApplyTypeRules();
+    // Raises EDictionaryError when the class is not in the field's repository.
+    bool IsStoredClass(const QString &className);
 };

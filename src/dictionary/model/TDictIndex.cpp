@@ -2,6 +2,8 @@
 
 #include "TDictTable.h"
 
+#include "DictNames.h"
+
 QString TDictIndex::KeyLgTab()
 {
     return DictRefreshedText(_KeyLgTab, DictOwnerTableName(this));
@@ -9,7 +11,10 @@ QString TDictIndex::KeyLgTab()
 
 void TDictIndex::SetKeyLgName(const QString &value)
 {
-    _KeyLgName->SetValue(value);
+    // The name is written unquoted into the database's statements.
+    CheckDictIdentifier(value);
+    CheckUniqueDictionaryName(Connector(), value, this);
+    _KeyLgName->SetValue(DictStorageName(value));
 }
 
 void TDictIndex::SetKeyFlds(const QString &value)
@@ -40,6 +45,7 @@ QString TDictIndex::GetCaption() const
 void TDictIndex::CheckValues(TStrings *errorList)
 {
     TZBVorantObject::CheckValues(errorList);
+    DictCheckOwnAttributes(this, errorList);
 }
 
 void TDictIndex::BeforeCreateAttributes()

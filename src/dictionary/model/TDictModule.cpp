@@ -59,6 +59,7 @@ QString TDictModule::GetCaption() const
 void TDictModule::CheckValues(TStrings *errorList)
 {
     TZBVorantObject::CheckValues(errorList);
+    DictCheckOwnAttributes(this, errorList);
 }
 
 void TDictModule::ValidateValues()

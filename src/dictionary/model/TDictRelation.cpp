@@ -2,6 +2,8 @@
 
 #include "TDictTable.h"
 
+#include "DictNames.h"
+
 QString TDictRelation::RelLgTab()
 {
     return DictRefreshedText(_RelLgTab, DictOwnerTableName(this));
@@ -9,7 +11,10 @@ QString TDictRelation::RelLgTab()
 
 void TDictRelation::SetRelName(const QString &value)
 {
-    _RelName->SetValue(value);
+    // The name is written unquoted into the database's statements.
+    CheckDictIdentifier(value);
+    CheckUniqueDictionaryName(Connector(), value, this);
+    _RelName->SetValue(DictStorageName(value));
 }
 
 void TDictRelation::SetRelLookTab(const QString &value)
@@ -50,6 +55,7 @@ QString TDictRelation::GetCaption() const
 void TDictRelation::CheckValues(TStrings *errorList)
 {
     TZBVorantObject::CheckValues(errorList);
+    DictCheckOwnAttributes(this, errorList);
 }
 
 void TDictRelation::BeforeCreateAttributes()

@@ -1,11 +1,15 @@
 #include "TDictScript.h"
 
+#include "DictNames.h"
+
 // The id is the name as received.
 void TDictScript::SetScLgName(const QString &value)
 {
     if (value == ScLgName())
         return;
-    _ScLgName->SetValue(value);
+    CheckDictIdentifier(value);
+    CheckUniqueDictionaryName(Connector(), value, this);
+    _ScLgName->SetValue(DictStorageName(value));
     SetId(value);
 }
 
@@ -32,6 +36,7 @@ QString TDictScript::GetCaption() const
 void TDictScript::CheckValues(TStrings *errorList)
 {
     TZBVorantObject::CheckValues(errorList);
+    DictCheckOwnAttributes(this, errorList);
 }
 
 void TDictScript::BeforeCreateAttributes()

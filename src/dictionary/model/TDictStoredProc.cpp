@@ -1,11 +1,15 @@
 #include "TDictStoredProc.h"
 
+#include "DictNames.h"
+
 // The id is the name as received.
 void TDictStoredProc::SetSpLgName(const QString &value)
 {
     if (value == SpLgName())
         return;
-    _SpLgName->SetValue(value);
+    CheckDictIdentifier(value);
+    CheckUniqueDictionaryName(Connector(), value, this);
+    _SpLgName->SetValue(DictStorageName(value));
     SetId(value);
 }
 
@@ -22,6 +26,7 @@ QString TDictStoredProc::GetCaption() const
 void TDictStoredProc::CheckValues(TStrings *errorList)
 {
     TZBVorantObject::CheckValues(errorList);
+    DictCheckOwnAttributes(this, errorList);
 }
 
 void TDictStoredProc::BeforeCreateAttributes()

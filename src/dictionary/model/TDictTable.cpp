@@ -1,6 +1,11 @@
 #include "TDictTable.h"
 
+#include "DictNames.h"
+#include "PvxGlobal.h"
+#include "PvxGlobalMessages.h"
+
 #include "SysUtils.h"
+#include "VorantRef.h"
 #include "ZBMultiLanguage.h"
 
 namespace {
@@ -21,32 +26,85 @@ void TDictTable::SetTabLgName(const QString &value)
     const QString name = Trim(value);
     if (name == TabLgName())
         return;
+    try {
+        ValidateClassName(name);
+    } catch (const Exception &error) {
+        RaiseDictionaryError(error.Message());
+    }
+    CheckUniqueDictionaryName(Connector(), name, this);
+    // Checked before anything is stored, so that a refused name leaves the table as it was.
+    const bool takesRoot = !name.isEmpty() && PvxGlobals().VorantObjectSupport && ParentClassName().isEmpty()
+                           && QString::compare(name, DictVorantRootClass(), Qt::CaseInsensitive) != 0;
+    if (takesRoot && !VorantRetrieve<TDictTable>(DictVorantRootClass(), false, false, Connector()))
+        RaiseDictionaryErrorFmt(PvxGlobal::ERR_CLASSE_NON_TROVATA(), {DictVorantRootClass()});
+    const QString physical = PvxGlobals().STORAGEWITHUNDERSCORES ? CamelCaseToUpperUnderscore(name.mid(1)) : name.mid(1);
+    if (!name.isEmpty() && TabPhName().isEmpty())
+        CheckDictIdentifier(DictStorageName(physical), true);
+
     _TabLgName->SetValue(name);
+    if (!name.isEmpty()) {
+        if (TabPhName().isEmpty())
+            SetTabPhName(physical);
+        if (GetDescription().isEmpty())
+            SetDescription(name.mid(1));
+        if (takesRoot)
+            SetParentClassName(DictVorantRootClass());
+    }
     SetId(name);
 }
 
 void TDictTable::SetTabPhName(const QString &value)
 {
-    _TabPhName->SetValue(value);
+    // A schema may qualify the name; it is written unquoted into the database's statements.
+    CheckDictIdentifier(value, true);
+    _TabPhName->SetValue(DictStorageName(value));
 }
 
+// At most one of the kind flags is set; a table that stops being read-only loses its
+// predefined records.
 void TDictTable::SetTabCache(bool value)
 {
     _TabCache->SetValue(value);
+    if (value) {
+        SetTabInMem(false);
+        SetTabReadonly(false);
+    }
 }
 
 void TDictTable::SetTabInMem(bool value)
 {
     _TabInMem->SetValue(value);
+    if (value) {
+        SetTabCache(false);
+        SetTabReadonly(false);
+    }
 }
 
 void TDictTable::SetTabReadonly(bool value)
 {
     _TabReadonly->SetValue(value);
+    if (value) {
+        SetTabCache(false);
+        SetTabInMem(false);
+    } else {
+        SetTimRecords(QString());
+    }
+}
+
+int TDictTable::TableKind() const
+{
+    if (TabCache() && !TabInMem())
+        return 1;
+    if (TabInMem() && !TabCache())
+        return 2;
+    return 0;
 }
 
 void TDictTable::SetParentClassName(const QString &value)
 {
+    if (!value.isEmpty() && QString::compare(value, QStringLiteral("TVorantObject"), Qt::CaseInsensitive) != 0
+        && !VorantRetrieve<TDictTable>(value, false, false, Connector()))
+        RaiseDictionaryErrorFmt(PvxGlobal::ERR_CLASSE_NON_TROVATA(), {value});
     _ParentClassName->SetValue(value);
 }
 
@@ -144,6 +202,7 @@ QString TDictTable::GetCaption() const
 void TDictTable::CheckValues(TStrings *errorList)
 {
     TZBVorantObject::CheckValues(errorList);
+    DictCheckOwnAttributes(this, errorList);
 }
 
 // ---------------------------------------------------------------------------------------

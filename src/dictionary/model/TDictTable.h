@@ -113,6 +113,8 @@ public:
     int DictRelationCount() const { return _DictRelations->Count(); }
     int DictTriggerCount() const { return _DictTriggers->Count(); }
 
+    // 1 embedded, 2 system (in memory), 0 a normal table.
+    int TableKind() const;
     // Description in Italian, Description2 in every other interface language.
     QString TranslatedDescription() const;
 

@@ -2,6 +2,8 @@
 
 #include "TDictTable.h"
 
+#include "DictNames.h"
+
 QString TDictTrigger::TrgLgTab()
 {
     return DictRefreshedText(_TrgLgTab, DictOwnerTableName(this));
@@ -9,7 +11,10 @@ QString TDictTrigger::TrgLgTab()
 
 void TDictTrigger::SetTrgName(const QString &value)
 {
-    _TrgName->SetValue(value);
+    // The name is written unquoted into the database's statements.
+    CheckDictIdentifier(value);
+    CheckUniqueDictionaryName(Connector(), value, this);
+    _TrgName->SetValue(DictStorageName(value));
 }
 
 void TDictTrigger::SetTrgStLgTab(const QString &value)
@@ -40,6 +45,7 @@ QString TDictTrigger::GetCaption() const
 void TDictTrigger::CheckValues(TStrings *errorList)
 {
     TZBVorantObject::CheckValues(errorList);
+    DictCheckOwnAttributes(this, errorList);
 }
 
 void TDictTrigger::BeforeCreateAttributes()

@@ -1,11 +1,15 @@
 #include "TDictView.h"
 
+#include "DictNames.h"
+
 // The id is the name as received.
 void TDictView::SetViLgName(const QString &value)
 {
     if (value == ViLgName())
         return;
-    _ViLgName->SetValue(value);
+    CheckDictIdentifier(value);
+    CheckUniqueDictionaryName(Connector(), value, this);
+    _ViLgName->SetValue(DictStorageName(value));
     SetId(value);
 }
 
@@ -22,6 +26,7 @@ QString TDictView::GetCaption() const
 void TDictView::CheckValues(TStrings *errorList)
 {
     TZBVorantObject::CheckValues(errorList);
+    DictCheckOwnAttributes(this, errorList);
 }
 
 void TDictView::BeforeCreateAttributes()
