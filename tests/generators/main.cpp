@@ -1,13 +1,16 @@
+#include "DictModel.h"
 #include "HVWorkBenchHelpGen.h"
 #include "TestSupport.h"
 #include "VorantCodeProject.h"
 #include "VorantPersistence.h"
+#include "VorantXML.h"
 #include "ZBExport.h"
 #include "ZBExportExcel.h"
 #include "ZBHelpScribble.h"
 #include "ZBImport.h"
 #include "ZBImportExcel.h"
 #include "ZBUnitMaker.h"
+#include "ZBVorantPersistence.h"
 
 int main(int argc, char **argv)
 {
@@ -15,6 +18,9 @@ int main(int argc, char **argv)
         argc, argv,
         [] {
             VorantPersistenceInitialize();
+            VorantXMLInitialize();
+            ZBVorantPersistenceInitialize();
+            DictModelInitialize();
             VorantCodeInitialize();
             ZBHelpScribbleInitialize();
             HVWorkBenchHelpGenInitialize();
@@ -28,6 +34,9 @@ int main(int argc, char **argv)
             HVWorkBenchHelpGenFinalize();
             ZBHelpScribbleFinalize();
             VorantCodeFinalize();
+            DictModelFinalize();
+            ZBVorantPersistenceFinalize();
+            VorantXMLFinalize();
             VorantPersistenceFinalize();
         });
 }

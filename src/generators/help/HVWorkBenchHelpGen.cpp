@@ -32,14 +32,12 @@ constexpr int WidestRecordColumn = 50;
 
 const QString &ParagraphBreak()
 {
-    static const QString text = QStringLiteral("\\par ");
-    return text;
+    return HelpParagraphBreak();
 }
 
 const QString &Tab()
 {
-    static const QString text = QStringLiteral("\\tab ");
-    return text;
+    return HelpTab();
 }
 
 // The lines of a multi-line text; a final line break adds no empty line.
@@ -69,6 +67,18 @@ QString RecordRow(const QString &tabs, const QString &style, const QStringList &
 }
 
 } // namespace
+
+const QString &HelpParagraphBreak()
+{
+    static const QString text = QStringLiteral("\\par ");
+    return text;
+}
+
+const QString &HelpTab()
+{
+    static const QString text = QStringLiteral("\\tab ");
+    return text;
+}
 
 QString HelpContextPrefix()
 {

@@ -23,6 +23,10 @@ void SetHelpForUserGuide(bool forUserGuide);
 // Table name = its localized attribute names joined by "; ".
 TStringList &LocalizedFieldsList();
 
+// "\par " and "\tab ", the row and column breaks of every topic.
+const QString &HelpParagraphBreak();
+const QString &HelpTab();
+
 // Paragraph resets with the tab positions of each kind of list.
 const QString &FieldTabs();
 const QString &FieldTabsNoNames();

@@ -1,0 +1,53 @@
+#pragma once
+
+// The help topics read from the data dictionary: the root topic with the table of contents
+// of the whole model, one topic per table and per stored procedure, and the one-table
+// topic the table print shows. Every value read from the dictionary reaches a row only
+// through the RTF escaper.
+
+#include "ZBClasses.h"
+
+#include <QString>
+#include <QStringList>
+
+class TDictStoredProc;
+class TDictTable;
+class TVorantConnector;
+struct THelpPrjOptions;
+
+// What the dictionary tells of a table looked up by its class name.
+struct THelpTableInfo
+{
+    bool Found = false;
+    int HelpId = 0;
+    QString Description;
+    QString TabLgName;
+    bool Embedded = false;
+};
+THelpTableInfo HelpTableInfo(TVorantConnector *connector, const QString &className, bool translated);
+
+// 1 for an embedded table, 2 for a system table, 0 otherwise.
+int HelpTableKind(const TDictTable &table);
+// The help numbers of the table's fields, indexes, relations and triggers, derived from the
+// table's own; nothing changes while that is 0.
+void HelpAssignTableHelpIds(TDictTable &table);
+
+// Gives every table's parts their help numbers and stores each table. False when the
+// progress answers False.
+bool AssignAllHelpIds(TVorantConnector *connector, const TZBProgressEvent &progress);
+
+// The contents lines and topics of the whole data model added to the project. False when
+// the progress answers False: then no root topic is written.
+bool CreateModelHelp(TVorantConnector *connector, int rootNumber, const QString &helpName,
+                     const TZBProgressEvent &progress, THelpPrjOptions &project);
+
+// The topic of one table under the number. Kind 0, 1 or 2 picks the caption. With element
+// topics the element names are links; for print no row holds a link.
+void WriteTableHelpTopic(TDictTable &table, int number, THelpPrjOptions &project, int kind, bool withElementTopics,
+                         bool forPrint);
+void WriteStoredProcHelpTopic(TDictStoredProc &procedure, int number, THelpPrjOptions &project, bool keep);
+
+// A row naming a table: its class id (a link when it has a help number), the shown text
+// padded to 30, and its description when the dictionary holds it.
+void AddTableReferenceRow(TVorantConnector *connector, const QString &shownText, const QString &classId,
+                          QStringList &rows);
