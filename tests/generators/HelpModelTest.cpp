@@ -73,8 +73,9 @@ protected:
         country->SetFldLkTable(QStringLiteral("TCountry"));
         country->SetFldLkClass(QStringLiteral("TCountry"));
         TDictField *amount = Field(customer.Get(), QStringLiteral("Amount"), QStringLiteral("Amount"));
-        amount->SetFldPrcsn(10);
-        amount->SetFldDec(2);
+        // As a stored file may hold them, whatever the field's type admits today.
+        amount->_FldPrcsn->SetValue(10);
+        amount->_FldDec->SetValue(2);
         Dictionary.AddIndex(customer.Get(), QStringLiteral("ByCountry"), QStringLiteral("Country"));
         customer->Store();
         const auto hidden = Table(QStringLiteral("THidden"), 0, QStringLiteral("Hidden"));
