@@ -9,7 +9,6 @@
 
 namespace {
 
-QString SAbstractError() { return QStringLiteral("Abstract Error"); }
 QString SClassNotFound() { return QStringLiteral("Class %s not found."); }
 QString SUnknownClass() { return QStringLiteral("%s: Unknown class \"%s\"."); }
 QString SDuplicateId() { return QStringLiteral("Duplicates not allowed"); }
@@ -56,11 +55,6 @@ EQFError EQFError::CreateWithAdditionalInfo(const QString &message, const QStrin
     EQFError error(message);
     error.SetAdditionalInfo(additionalInfo);
     return error;
-}
-
-void RaiseAbstractError()
-{
-    throw EAbstractError(SAbstractError());
 }
 
 // ---------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 // behind every pluggable kind, interfaces without reference counting, the translation hook
 // every message passes, and the small XML and JSON text functions of the data types.
 
+#include "AbstractError.h"
 #include "Exceptions.h"
 
 #include <QList>
@@ -41,11 +42,6 @@ protected:
 private:
     QString m_additionalInfo;
 };
-
-// A virtual operation that the object's class leaves to its descendants was called.
-HV_DECLARE_EXCEPTION(EAbstractError, Exception)
-
-[[noreturn]] void RaiseAbstractError();
 
 // ---------------------------------------------------------------------------------------
 // Class descriptors
