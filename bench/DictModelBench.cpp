@@ -1,6 +1,11 @@
 // Timings of the dictionary model: "dict-2k" stores 2,000 tables (20 fields, 3 indexes and
-// 2 relations each, every part in its table's file) into an empty repository, then, on a
-// fresh connector, opens "SELECT * FROM TDictTable" and reads every part of every table.
+// 2 relations each, every part in its table's file) into a repository holding one seed
+// table, then, on a fresh connector, opens "SELECT * FROM TDictTable" and reads every part
+// of every table. Parts are filled through their writers once they belong to their table,
+// so the column look-ups, the primary key's renaming and the names unique across the
+// repository (one walk of the repository per index or relation name) are part of the store.
+// Each relation refers to the table stored before it (the seed for the first), over a
+// column of its own, since a relation is named after the table and columns it refers to.
 // The baselines, measured in the same run: writing the same file bytes through the same
 // atomic file writer into another empty folder, and libxml2 alone parsing the same files
 // into its trees.
@@ -36,14 +41,32 @@ constexpr int FieldCount = 20;
 constexpr int IndexCount = 3;
 constexpr int RelationCount = 2;
 
-// A new part filled by the step, added through the table's container (which takes it over).
+// A new part added through the table's container (which takes it over), then filled.
 template <typename T, typename Fill>
 void AddPart(TVorantConnector *connector, TVorantContainer *container, Fill fill)
 {
     TVorantRef<T> part = VorantCreate<T>(connector);
-    fill(part.Get());
     container->Add(part.Get());
-    part.Detach();
+    fill(part.Detach());
+}
+
+QString PhysicalName(int t)
+{
+    return t < 0 ? QStringLiteral("SEED") : QStringLiteral("TABLE%1").arg(t, 4, 10, QLatin1Char('0'));
+}
+
+// The table the first relations refer to, with the columns FIELD_0 and FIELD_1.
+void StoreSeed(TVorantConnector *connector)
+{
+    TVorantRef<TDictTable> seed = VorantCreate<TDictTable>(connector);
+    seed->SetTabLgName(QStringLiteral("TSeed"));
+    seed->SetTabPhName(PhysicalName(-1));
+    for (int f = 0; f < RelationCount; ++f)
+        AddPart<TDictField>(connector, seed->_DictFields, [&](TDictField *field) {
+            field->SetFldLgName(QStringLiteral("Field%1").arg(f));
+            field->SetFldPhName(QStringLiteral("FIELD_%1").arg(f));
+        });
+    seed->Store();
 }
 
 void FillTable(TDictTable *table, int t, TVorantConnector *connector)
@@ -72,10 +95,9 @@ void FillTable(TDictTable *table, int t, TVorantConnector *connector)
         });
     for (int r = 0; r < RelationCount; ++r)
         AddPart<TDictRelation>(connector, table->_DictRelations, [&](TDictRelation *relation) {
-            relation->SetRelName(QStringLiteral("FK_%1_%2").arg(t).arg(r));
-            relation->SetRelLookTab(QStringLiteral("TABLE%1").arg((t + r + 1) % TableCount, 4, 10, QLatin1Char('0')));
+            relation->SetRelLookTab(PhysicalName(t - 1));
             relation->SetRelLgTFlds(QStringLiteral("FIELD_%1").arg(r + 1));
-            relation->SetRelLkTFlds(QStringLiteral("FIELD_0"));
+            relation->SetRelLkTFlds(QStringLiteral("FIELD_%1").arg(r));
             relation->SetDescription(QStringLiteral("Relazione %1").arg(r));
         });
 }
@@ -86,6 +108,7 @@ int StoreAll(const QString &root)
     accessor.SetRootFolder(root);
     TVorantXMLConnector connector;
     connector.SetConnection(&accessor);
+    StoreSeed(&connector);
     int stored = 0;
     for (int t = 0; t < TableCount; ++t) {
         TVorantRef<TDictTable> table = VorantCreate<TDictTable>(&connector);
@@ -192,10 +215,11 @@ int main(int argc, char **argv)
     const double readMs = BestOfRounds(3, [&] { counts = ReadAll(root); });
     const double libxmlMs = BestOfRounds(3, [&] { parsed = ParseWithLibxml2(files); });
 
-    const int expectedParts = TableCount * (FieldCount + IndexCount + RelationCount);
+    const int expectedTables = TableCount + 1;
+    const int expectedParts = TableCount * (FieldCount + IndexCount + RelationCount) + RelationCount;
     std::printf("dict-2k  %d tables stored in %lld files (%.1f MB), %d tables and %d parts read back (%s), %d parsed by libxml2\n",
                 stored, static_cast<long long>(files.size()), double(bytes) / 1e6, counts.Tables, counts.Parts,
-                counts.Tables == TableCount && counts.Parts == expectedParts ? "complete" : "INCOMPLETE", parsed);
+                counts.Tables == expectedTables && counts.Parts == expectedParts ? "complete" : "INCOMPLETE", parsed);
     ReportAgainstBaseline("dict-2k store 2,000 tables vs writing their bytes", storeMs, writeAloneMs);
     ReportAgainstBaseline("dict-2k read on a fresh connector vs libxml2 parsing", readMs, libxmlMs);
     std::printf("%-52s %9.3f ms\n", "dict-2k store per table", storeMs / TableCount);

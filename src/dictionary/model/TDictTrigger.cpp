@@ -3,6 +3,10 @@
 #include "TDictTable.h"
 
 #include "DictNames.h"
+#include "PvxGlobalMessages.h"
+
+#include "Format.h"
+#include "VorantRef.h"
 
 QString TDictTrigger::TrgLgTab()
 {
@@ -19,11 +23,15 @@ void TDictTrigger::SetTrgName(const QString &value)
 
 void TDictTrigger::SetTrgStLgTab(const QString &value)
 {
+    if (!value.isEmpty() && !VorantRetrieve<TDictTable>(value, false, false, Connector()))
+        throw EVorantError(Format(PvxGlobal::ERR_TABELLA_TRIGGER_STORICO_NON_ESISTE(), {value, TrgName()}));
     _TrgStLgTab->SetValue(value);
 }
 
 void TDictTrigger::SetTrgStFld(const QString &value)
 {
+    if (TDictTable *table = OwnerTable())
+        table->FieldsOfColumns(value, PvxGlobal::ERR_CAMPO_DEL_TRIGGER_NON_ESISTE(), TrgName());
     _TrgStFld->SetValue(value);
 }
 
