@@ -1,5 +1,7 @@
 #include "TDictTable.h"
 
+#include "DictModules.h"
+
 #include "DictNames.h"
 #include "PvxGlobal.h"
 #include "PvxGlobalMessages.h"
@@ -108,9 +110,10 @@ void TDictTable::SetParentClassName(const QString &value)
     _ParentClassName->SetValue(value);
 }
 
+// Equal to the module's id, which is its name in upper case.
 void TDictTable::SetModuleName(const QString &value)
 {
-    _ModuleName->SetValue(value);
+    _ModuleName->SetValue(AnsiUpperCase(value));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -248,6 +251,8 @@ void TDictTable::BeforeStore()
 {
     TZBVorantObject::BeforeStore();
     SetUpdateTimeStamp(TDateTime());
+    // Last, once the table is complete.
+    DictModuleMemberStored(this, ModuleName());
 }
 
 void TDictTable::AfterStore()
@@ -258,4 +263,5 @@ void TDictTable::AfterStore()
 void TDictTable::BeforeDispose()
 {
     TZBVorantObject::BeforeDispose();
+    DictModuleMemberDisposed(this, ModuleName());
 }
