@@ -1,5 +1,7 @@
 #include "TDictTable.h"
 
+#include "DictModules.h"
+
 #include "DictNames.h"
 #include "PvxGlobal.h"
 #include "PvxGlobalMessages.h"
@@ -109,9 +111,10 @@ void TDictTable::SetParentClassName(const QString &value)
     _ParentClassName->SetValue(value);
 }
 
+// Equal to the module's id, which is its name in upper case.
 void TDictTable::SetModuleName(const QString &value)
 {
-    _ModuleName->SetValue(value);
+    _ModuleName->SetValue(AnsiUpperCase(value));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -451,6 +454,8 @@ void TDictTable::BeforeStore()
     SetUpdateTimeStamp(TDateTime());
     TakeOverParentFields();
     TakeOverParentLayouts();
+    // Last, once the table is complete.
+    DictModuleMemberStored(this, ModuleName());
 }
 
 void TDictTable::AfterStore()
@@ -461,4 +466,5 @@ void TDictTable::AfterStore()
 void TDictTable::BeforeDispose()
 {
     TZBVorantObject::BeforeDispose();
+    DictModuleMemberDisposed(this, ModuleName());
 }
