@@ -679,6 +679,29 @@ TEST_F(ZBVorantPresentationTest, AUniDirectionalSelectorRefusesMovingBackAndLets
     EXPECT_EQ(walked, 3);
 }
 
+TEST_F(ZBVorantPresentationTest, TheActivationProcedureBracketsEveryOpeningAlsoAFailedOne)
+{
+    QList<bool> calls;
+    SetZBSelectorActivationProc([&calls](bool starting) { calls << starting; });
+    int paramAsks = 0;
+    TZBVorantSelector selector;
+    SelectCustomers(selector);
+    selector.OnGetParamValues = [&paramAsks](TDataSet *) { ++paramAsks; };
+    selector.Open();
+    EXPECT_EQ(calls, (QList<bool>{true, false}));
+    EXPECT_EQ(paramAsks, 0);
+    selector.Close();
+    calls.clear();
+    selector.SetWhereCondition(QStringLiteral("Name = :Name"));
+    selector.Open();
+    EXPECT_EQ(paramAsks, 1);
+    selector.Close();
+    calls.clear();
+    selector.OnGetParamValues = [](TDataSet *) { throw EVorantError(QStringLiteral("no values")); };
+    EXPECT_THROW(selector.Open(), EVorantError);
+    EXPECT_EQ(calls, (QList<bool>{true, false}));
+}
+
 // ---------------------------------------------------------------------------------------
 // Mends
 
@@ -701,6 +724,7 @@ TEST_F(ZBVorantPresentationTest, DeletingAReferencesRowWithTheDefaultsKeepsTheTa
     ASSERT_EQ(exposer.RecordCount(), 1);
     exposer.Delete();
     EXPECT_EQ(invoice->_Contacts->Count(), 0);
+    EXPECT_EQ(exposer.ChangeCount(), 0);
     EXPECT_EQ(FilesUnder(Root() + QStringLiteral("/CUSTOMER")), customerFiles);
 }
 
