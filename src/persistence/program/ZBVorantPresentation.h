@@ -168,24 +168,18 @@ private:
 bool IsTranslatedDescriptionName(const QString &name);
 
 // ---------------------------------------------------------------------------------------
-// TZBVorantExposer
+// The overrides both datasets share, over either framework dataset (instantiated for
+// TVorantExposer and TVorantSelector only)
 
-class TZBVorantExposer : public TVorantExposer
+template <class Base>
+class TZBPresentationDataSet : public Base
 {
-    Q_OBJECT
-    Q_PROPERTY(bool GetDictionaryAttributes READ GetDictionaryAttributes WRITE SetGetDictionaryAttributes)
-    Q_PROPERTY(QString RefreshLayoutFields READ RefreshLayoutFields WRITE SetRefreshLayoutFields)
-    Q_PROPERTY(QString ContentDescription READ ContentDescription WRITE SetContentDescription)
-    Q_PROPERTY(bool ApplyFieldSecurityAttributes READ ApplyFieldSecurityAttributes WRITE SetApplyFieldSecurityAttributes)
-    Q_PROPERTY(int ThoroughLevels READ ThoroughLevels)
-    Q_PROPERTY(QString ZBClassName READ ZBClassName)
-
 public:
-    Q_INVOKABLE explicit TZBVorantExposer(TComponent *owner = nullptr);
-    ~TZBVorantExposer() override;
+    explicit TZBPresentationDataSet(TComponent *owner, bool copyIncludeHandler);
 
     TZBPresentationSteps &Steps() { return m_steps; }
     bool GetDictionaryAttributes() const { return m_steps.GetDictionaryAttributes; }
+    // A change is passed down to the nested datasets.
     void SetGetDictionaryAttributes(bool value);
     QString RefreshLayoutFields() const { return m_steps.RefreshLayoutFields; }
     void SetRefreshLayoutFields(const QString &value) { m_steps.RefreshLayoutFields = value; }
@@ -195,14 +189,9 @@ public:
     void SetApplyFieldSecurityAttributes(bool value) { m_steps.ApplyFieldSecurityAttributes = value; }
     TZBIncludeFieldOptions *IncludeFieldOptions() const { return m_steps.IncludeFieldOptions(); }
     int ThoroughLevels() const { return IncludeFieldOptions()->ReferenceStopLevel(); }
-    QString ZBClassName();
-
+    QString ZBClassName() { return this->ObjectClassName(); }
     TZBDataSetEvent &OnCreateNestedDataSet() { return m_steps.OnCreateNestedDataSet; }
     TZBDataSetEvent &AfterCreateFields() { return m_steps.AfterCreateFields; }
-    TZBSubjectChangeEvent OnChangingSubject;
-
-    void SetSubject(QObject *value) override;
-    std::unique_ptr<TStream> CreateBlobStream(TField *field, TBlobStreamMode mode) override;
 
     int ChangeCount() const { return m_steps.ChangeCount(); }
     bool UpdatesPending() const { return m_steps.UpdatesPending(); }
@@ -212,16 +201,20 @@ public:
     void ExposerFieldsUpdate() { m_steps.ExposerFieldsUpdate(); }
     void ApplyAllChanges() { m_steps.ApplyAllChanges(); }
     // The field definitions again (a changed inclusion setting).
-    void RebuildFieldDefs() { Rebuild(); }
-    // The connector of the subject, else of the master link's subject.
-    TVorantConnector *SubjectConnector() const;
+    void RebuildFieldDefs() { this->Rebuild(); }
+
+    std::unique_ptr<TStream> CreateBlobStream(TField *field, TBlobStreamMode mode) override;
 
 protected:
+    // The class whose dictionary entries and texts the fields take.
+    virtual TClass ExposedClass() = 0;
+    // Where a typed reference id is looked up.
+    virtual TVorantConnector *ReferenceConnector() = 0;
+
     void CreateFields() override;
     TDataSet *CreateNestedDataSet(TDataSetField *field) override;
     void DataEvent(TDataEvent event, qintptr info) override;
     void DoAfterCancel() override;
-    void DoAfterOpen() override;
     void DoAfterScroll() override;
     void DoBeforeOpen() override;
     void DoBeforePost() override;
@@ -237,17 +230,46 @@ protected:
     bool DoAddClassFieldDef(const QString &fieldName) override;
 
 private:
-    friend class TZBPresentationSteps;
+    TZBPresentationSteps m_steps;
+};
+
+// ---------------------------------------------------------------------------------------
+// TZBVorantExposer
+
+class TZBVorantExposer : public TZBPresentationDataSet<TVorantExposer>
+{
+    Q_OBJECT
+    Q_PROPERTY(bool GetDictionaryAttributes READ GetDictionaryAttributes WRITE SetGetDictionaryAttributes)
+    Q_PROPERTY(QString RefreshLayoutFields READ RefreshLayoutFields WRITE SetRefreshLayoutFields)
+    Q_PROPERTY(QString ContentDescription READ ContentDescription WRITE SetContentDescription)
+    Q_PROPERTY(bool ApplyFieldSecurityAttributes READ ApplyFieldSecurityAttributes WRITE SetApplyFieldSecurityAttributes)
+    Q_PROPERTY(int ThoroughLevels READ ThoroughLevels)
+    Q_PROPERTY(QString ZBClassName READ ZBClassName)
+
+public:
+    Q_INVOKABLE explicit TZBVorantExposer(TComponent *owner = nullptr);
+    ~TZBVorantExposer() override;
+
+    TZBSubjectChangeEvent OnChangingSubject;
+    void SetSubject(QObject *value) override;
+    // The connector of the subject, else of the master link's subject.
+    TVorantConnector *SubjectConnector() const;
+
+protected:
+    TClass ExposedClass() override;
+    TVorantConnector *ReferenceConnector() override { return SubjectConnector(); }
+    void CreateFields() override;
+    void DoAfterOpen() override;
+
+private:
     // The master's dictionary and inclusion settings, for a nested dataset.
     void TakeMasterSettings();
-
-    TZBPresentationSteps m_steps;
 };
 
 // ---------------------------------------------------------------------------------------
 // TZBVorantSelector
 
-class TZBVorantSelector : public TVorantSelector
+class TZBVorantSelector : public TZBPresentationDataSet<TVorantSelector>
 {
     Q_OBJECT
     Q_PROPERTY(bool GetDictionaryAttributes READ GetDictionaryAttributes WRITE SetGetDictionaryAttributes)
@@ -264,21 +286,6 @@ public:
     Q_INVOKABLE explicit TZBVorantSelector(TComponent *owner = nullptr);
     ~TZBVorantSelector() override;
 
-    TZBPresentationSteps &Steps() { return m_steps; }
-    bool GetDictionaryAttributes() const { return m_steps.GetDictionaryAttributes; }
-    void SetGetDictionaryAttributes(bool value);
-    QString RefreshLayoutFields() const { return m_steps.RefreshLayoutFields; }
-    void SetRefreshLayoutFields(const QString &value) { m_steps.RefreshLayoutFields = value; }
-    QString ContentDescription() const { return m_steps.DisplayedContentDescription(); }
-    void SetContentDescription(const QString &value) { m_steps.ContentDescription = value; }
-    bool ApplyFieldSecurityAttributes() const { return m_steps.ApplyFieldSecurityAttributes; }
-    void SetApplyFieldSecurityAttributes(bool value) { m_steps.ApplyFieldSecurityAttributes = value; }
-    TZBIncludeFieldOptions *IncludeFieldOptions() const { return m_steps.IncludeFieldOptions(); }
-    int ThoroughLevels() const { return IncludeFieldOptions()->ReferenceStopLevel(); }
-    QString ZBClassName();
-
-    TZBDataSetEvent &OnCreateNestedDataSet() { return m_steps.OnCreateNestedDataSet; }
-    TZBDataSetEvent &AfterCreateFields() { return m_steps.AfterCreateFields; }
     TZBDataSetEvent OnGetParamValues;
     QString HiddenParams() const { return m_hiddenParams; }
 
@@ -310,52 +317,29 @@ public:
     void StoreAllObjects();
 
     void SetActive(bool value) override;
-    std::unique_ptr<TStream> CreateBlobStream(TField *field, TBlobStreamMode mode) override;
-
-    int ChangeCount() const { return m_steps.ChangeCount(); }
-    bool UpdatesPending() const { return m_steps.UpdatesPending(); }
-    void UpdateFieldsDescriptions() { m_steps.UpdateFieldsDescriptions(); }
-    void LoadDictionaryAttributes() { m_steps.LoadDictionaryAttributes(); }
-    void SetFieldSecurityAttributes() { m_steps.SetFieldSecurityAttributes(); }
-    void ExposerFieldsUpdate() { m_steps.ExposerFieldsUpdate(); }
-    void ApplyAllChanges() { m_steps.ApplyAllChanges(); }
-    void RebuildFieldDefs() { Rebuild(); }
 
 protected:
-    void CreateFields() override;
-    TDataSet *CreateNestedDataSet(TDataSetField *field) override;
-    void DataEvent(TDataEvent event, qintptr info) override;
-    void DoAfterCancel() override;
-    void DoAfterScroll() override;
+    TClass ExposedClass() override;
+    TVorantConnector *ReferenceConnector() override { return Connector(); }
     void DoBeforeOpen() override;
-    void DoBeforePost() override;
-    TFieldClass GetFieldClass(TFieldType fieldType) const override;
-    void DoAfterPostField(TField *field) override;
-    void DoIncludeField(const QString &fieldName, bool &include) override;
-    void InitField(TField *field) override;
-    void InitFieldDef(TFieldDef *fieldDef) override;
-    void ApplyFieldChange(TField *field) override;
-    void ReloadField(QObject *object, TField *field) override;
-    void UndoRecordBuffer(TVorantRecordBuffer &buffer) override;
-    void WritePropertyValue(TField *field, QObject *object, const QVariant &value) override;
-    bool DoAddClassFieldDef(const QString &fieldName) override;
     TGetResult ReadRecord(TRecordBuffer buffer, TGetMode getMode, bool doCheck) override;
 
 private:
-    friend class TZBPresentationSteps;
     TVorantExposerLink *MasterLink();
     void MasterChanged();
     // The command from the class, the condition and the order; reopens when it was open.
     void RebuildCommand(bool anyClass);
     void StoreWithoutTransaction(const QList<TVorantObject *> &objects);
 
-    TZBPresentationSteps m_steps;
     std::unique_ptr<TVorantExposerLink> m_masterLink;
     bool m_uniDirectional = false;
     QString m_whereCondition;
     QString m_orderByClause;
     QString m_hiddenParams;
 };
+
+extern template class TZBPresentationDataSet<TVorantExposer>;
+extern template class TZBPresentationDataSet<TVorantSelector>;
 
 // ---------------------------------------------------------------------------------------
 // TZBVorantBlobStream

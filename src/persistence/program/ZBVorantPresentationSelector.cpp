@@ -10,14 +10,12 @@
 #include "VorantConnector.h"
 #include "VorantPersistence.h"
 
-#include "FieldDefs.h"
 #include "Format.h"
 #include "Params.h"
 #include "StringList.h"
 #include "SysUtils.h"
 #include "TypInfo.h"
 #include "ZBDebug.h"
-#include "ZBFields.h"
 
 namespace {
 
@@ -25,13 +23,7 @@ const QString DescendingMark = QStringLiteral(" DESC");
 
 } // namespace
 
-TZBVorantSelector::TZBVorantSelector(TComponent *owner)
-    : TVorantSelector(owner),
-      m_steps(*this, [this] { TVorantSelector::DataEvent(deLayoutChange, 0); },
-              [this] { return VorantFindClass(ObjectClassName()); })
-{
-    m_steps.Construct(owner, false);
-}
+TZBVorantSelector::TZBVorantSelector(TComponent *owner) : TZBPresentationDataSet(owner, false) {}
 
 TZBVorantSelector::~TZBVorantSelector()
 {
@@ -45,17 +37,9 @@ TZBVorantSelector::~TZBVorantSelector()
     m_masterLink.reset();
 }
 
-void TZBVorantSelector::SetGetDictionaryAttributes(bool value)
+TClass TZBVorantSelector::ExposedClass()
 {
-    if (value == m_steps.GetDictionaryAttributes)
-        return;
-    m_steps.GetDictionaryAttributes = value;
-    m_steps.PassSettingsDown();
-}
-
-QString TZBVorantSelector::ZBClassName()
-{
-    return ObjectClassName();
+    return VorantFindClass(ObjectClassName());
 }
 
 // ---------------------------------------------------------------------------------------
@@ -297,120 +281,9 @@ void TZBVorantSelector::SetActive(bool value)
         activation(false);
 }
 
-// ---------------------------------------------------------------------------------------
-// The shared steps
-
-void TZBVorantSelector::CreateFields()
-{
-    const bool hadFields = FieldCount() > 0;
-    TVorantSelector::CreateFields();
-    m_steps.FieldsCreated(hadFields);
-}
-
-TDataSet *TZBVorantSelector::CreateNestedDataSet(TDataSetField *field)
-{
-    // Owned by this dataset, as the platform's nested datasets are.
-    auto *dataSet = new TZBVorantExposer(this);
-    dataSet->Steps().NestedUnder(field, false);
-    m_steps.NestedDataSetCreated(dataSet);
-    return dataSet;
-}
-
-void TZBVorantSelector::DataEvent(TDataEvent event, qintptr info)
-{
-    if (m_steps.UpdatingFieldsAttributes)
-        return;
-    TVorantSelector::DataEvent(event, info);
-}
-
-void TZBVorantSelector::DoAfterCancel()
-{
-    TVorantSelector::DoAfterCancel();
-    m_steps.AfterCancel();
-}
-
-void TZBVorantSelector::DoAfterScroll()
-{
-    TVorantSelector::DoAfterScroll();
-    m_steps.AfterScroll();
-}
-
 void TZBVorantSelector::DoBeforeOpen()
 {
-    m_steps.BeforeOpen();
     DebugTrace(QStringLiteral("TZBVorantSelector.DoBeforeOpen"), this);
     DebugTraceValue(QStringLiteral("Command"), Command()->Text());
-    TVorantSelector::DoBeforeOpen();
-}
-
-void TZBVorantSelector::DoBeforePost()
-{
-    TVorantSelector::DoBeforePost();
-    m_steps.BeforePost();
-}
-
-TFieldClass TZBVorantSelector::GetFieldClass(TFieldType fieldType) const
-{
-    if (TFieldClass fieldClass = ZBFieldClasses(fieldType))
-        return fieldClass;
-    return TVorantSelector::GetFieldClass(fieldType);
-}
-
-void TZBVorantSelector::DoAfterPostField(TField *field)
-{
-    m_steps.AfterPostField(field);
-    TVorantSelector::DoAfterPostField(field);
-}
-
-void TZBVorantSelector::DoIncludeField(const QString &fieldName, bool &include)
-{
-    if (OnIncludeField)
-        TVorantSelector::DoIncludeField(fieldName, include);
-    else
-        m_steps.DoIncludeField(fieldName, include);
-}
-
-void TZBVorantSelector::InitField(TField *field)
-{
-    TVorantSelector::InitField(field);
-    m_steps.InitField(field);
-}
-
-void TZBVorantSelector::InitFieldDef(TFieldDef *fieldDef)
-{
-    TVorantSelector::InitFieldDef(fieldDef);
-    if (SameText(fieldDef->Name(), QStringLiteral("Id")))
-        fieldDef->SetSize(32);
-}
-
-void TZBVorantSelector::ApplyFieldChange(TField *field)
-{
-    m_steps.ApplyFieldChange(field, [this, field] { TVorantSelector::ApplyFieldChange(field); }, Connector());
-}
-
-void TZBVorantSelector::ReloadField(QObject *object, TField *field)
-{
-    if (!m_steps.IsHeldField(field))
-        TVorantSelector::ReloadField(object, field);
-}
-
-void TZBVorantSelector::UndoRecordBuffer(TVorantRecordBuffer &buffer)
-{
-    m_steps.UndoRecordBuffer(buffer, [this, &buffer] { TVorantSelector::UndoRecordBuffer(buffer); });
-}
-
-void TZBVorantSelector::WritePropertyValue(TField *field, QObject *object, const QVariant &value)
-{
-    if (!m_steps.SkipPropertyWrite(field))
-        TVorantSelector::WritePropertyValue(field, object, value);
-}
-
-bool TZBVorantSelector::DoAddClassFieldDef(const QString &fieldName)
-{
-    return TVorantSelector::DoAddClassFieldDef(fieldName) || m_steps.StopClassFieldDef(fieldName);
-}
-
-std::unique_ptr<TStream> TZBVorantSelector::CreateBlobStream(TField *field, TBlobStreamMode mode)
-{
-    return std::make_unique<TZBVorantBlobStream>(field, mode);
+    TZBPresentationDataSet::DoBeforeOpen();
 }
