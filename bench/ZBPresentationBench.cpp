@@ -2,7 +2,7 @@
 // of 50 fields, scrolled from the first record to the last with a refresh list set, so
 // that the field settings are applied again at each scroll; then walked forward only.
 // Baselines, measured in the same run: the framework's selector walked over the same
-// objects, and the memory that plain walk holds at its end beside the forward-only one.
+// objects, and the most records that plain walk holds in memory beside the forward-only one.
 
 #include "BenchTiming.h"
 #include "VorantPersistence.h"
@@ -18,7 +18,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 
 class TBenchRecord : public TZBVorantObject
 {
@@ -125,7 +127,14 @@ class TBenchRecord : public TZBVorantObject
     Q_PROPERTY(QString F50 READ F50 WRITE SetF50)
 
 public:
-    Q_INVOKABLE explicit TBenchRecord(TVorantConnector *connector = nullptr) : TZBVorantObject(connector) {}
+    Q_INVOKABLE explicit TBenchRecord(TVorantConnector *connector = nullptr) : TZBVorantObject(connector)
+    {
+        Peak = std::max(Peak, ++Live);
+    }
+    ~TBenchRecord() override { --Live; }
+    // The records alive now, and the most alive at once since the last reset.
+    static inline int Live = 0;
+    static inline int Peak = 0;
     TZBVorantString *_F01 = nullptr;
     QString F01() const { return _F01->Value(); }
     void SetF01(const QString &value) { _F01->SetValue(value); }
@@ -391,25 +400,12 @@ bool WriteRecords(TXMLFilesAccessor &files, TVorantConnector &connector, const Q
     return true;
 }
 
-// The resident memory in kilobytes.
-long ResidentKb()
+// The most records alive at once during the walk.
+int PeakDuringWalk(const std::function<void()> &walk)
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return 0;
-}
-
-template <typename Walk>
-long HeldAfterWalk(Walk walk)
-{
-    const long before = ResidentKb();
-    long held = 0;
-    walk([&] { held = ResidentKb() - before; });
-    return held;
+    TBenchRecord::Peak = TBenchRecord::Live;
+    walk();
+    return TBenchRecord::Peak;
 }
 
 } // namespace
@@ -441,6 +437,7 @@ int main(int argc, char **argv)
         fresh.SetConnection(&files);
         TVorantSelector selector;
         selector.SetConnector(&fresh);
+        selector.SetRequestedLoadMode(lmPartialBurst);
         TStringList lines;
         lines.SetText(command);
         selector.SetCommand(lines);
@@ -474,11 +471,10 @@ int main(int argc, char **argv)
     const double forward = BestOfRounds(Rounds, [&] { programWalk(true, [] {}); });
     ReportAgainstBaseline("program selector walked forward only", forward, plain);
     std::printf("  %d records of %d fields\n", records, FieldCount);
-    const long plainHeld = HeldAfterWalk([&](const std::function<void()> &atEnd) { plainWalk(atEnd); });
-    const long forwardHeld =
-        HeldAfterWalk([&](const std::function<void()> &atEnd) { programWalk(true, atEnd); });
-    std::printf("memory held at the end of the walk: forward only %ld kB, plain walk %ld kB\n", forwardHeld,
-                plainHeld);
+    const int plainPeak = PeakDuringWalk([&] { plainWalk([] {}); });
+    const int forwardPeak = PeakDuringWalk([&] { programWalk(true, [] {}); });
+    std::printf("peak records in memory: forward only %d, plain walk %d (%.3f x)\n", forwardPeak, plainPeak,
+                plainPeak > 0 ? double(forwardPeak) / plainPeak : 0.0);
     ZBVorantPersistenceFinalize();
     FinalizeMultiLanguage();
     VorantPersistenceFinalize();
