@@ -475,6 +475,25 @@ TEST_F(ZBVorantPresentationTest, TheDefaultDictionaryFillsTheFieldsFirstAndChoic
     resolver->Free();
 }
 
+TEST_F(ZBVorantPresentationTest, TheFieldSecurityProcedureSeesEveryFieldOfAModelClassWhenAsked)
+{
+    TVorantRef<THVInvoice> invoice = NewInvoice(QStringLiteral("F1"));
+    QStringList seen;
+    SetZBFieldSecurityProc([&seen](TClass aClass, TField *field) {
+        seen << QString::fromLatin1(aClass->className()) + QLatin1Char('.') + field->FieldName();
+    });
+    {
+        TZBVorantExposer exposer;
+        exposer.SetApplyFieldSecurityAttributes(false);
+        Show(exposer, invoice.Get());
+        EXPECT_TRUE(seen.isEmpty());
+    }
+    TZBVorantExposer exposer;
+    Show(exposer, invoice.Get());
+    EXPECT_EQ(seen.size(), exposer.FieldCount());
+    EXPECT_TRUE(seen.contains(QStringLiteral("THVInvoice.Code")));
+}
+
 // ---------------------------------------------------------------------------------------
 // Inclusion
 
