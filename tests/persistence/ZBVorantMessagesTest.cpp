@@ -39,10 +39,10 @@ protected:
 TEST_F(ZBVorantMessagesTest, EveryKeyIsPresentOnceInTheUnitsOrder)
 {
     const auto messages = ZBVorantMessages::Messages();
-    ASSERT_EQ(messages.size(), 25u);
+    ASSERT_EQ(messages.size(), 26u);
     EXPECT_STREQ(messages.front().Key, "STR_ID_DESC");
     EXPECT_STREQ(messages[10].Key, "ERR_FIELD_REQUIRED");
-    EXPECT_STREQ(messages.back().Key, "REFERENCE_NOT_FOUND");
+    EXPECT_STREQ(messages.back().Key, "ERR_STORE_INCOMPLETE");
 }
 
 TEST_F(ZBVorantMessagesTest, TextsFollowTheInterfaceLanguage)
@@ -77,7 +77,7 @@ TEST_F(ZBVorantMessagesTest, EnglishRegistrationLeavesExactlyTheUnitsKeys)
     InitializeMultiLanguage();
 
     const QStringList keys = SavedKeys();
-    ASSERT_EQ(keys.size(), 25);
+    ASSERT_EQ(keys.size(), 26);
     for (const TMessageText &message : ZBVorantMessages::Messages())
         EXPECT_TRUE(keys.contains(QLatin1String(message.Key))) << message.Key;
 }
@@ -93,7 +93,7 @@ TEST_F(ZBVorantMessagesTest, AFailingRegistrationLeavesNoBracketOpen)
     ZBVorantMessages::RegisterMessages();
     FinalizeMultiLanguage();
     InitializeMultiLanguage();
-    EXPECT_EQ(SavedKeys().size(), 25);
+    EXPECT_EQ(SavedKeys().size(), 26);
 }
 
 } // namespace

@@ -9,12 +9,16 @@
 
 #include <algorithm>
 
-TVorantBlobStream::TVorantBlobStream(TField *field, TBlobStreamMode mode)
+TVorantBlobStream::TVorantBlobStream(TField *field, TBlobStreamMode mode) : TVorantBlobStream(field, mode, {}) {}
+
+TVorantBlobStream::TVorantBlobStream(TField *field, TBlobStreamMode mode, const TBlobChooser &chooseBlob)
     : m_field(field), m_exposer(qobject_cast<TVorantCustomExposer *>(field->DataSet()))
 {
     auto *object = m_exposer ? qobject_cast<TVorantObject *>(m_exposer->CurrentObject()) : nullptr;
     if (object)
         m_blob = qobject_cast<TVorantBlob *>(VorantFindAttributePath(field->FieldName(), object, true));
+    if (chooseBlob)
+        m_blob = chooseBlob(m_blob, m_exposer);
     if (mode == bmRead)
         return;
     if (field->ReadOnly())

@@ -10,6 +10,8 @@
 
 #include "DataTypes.h"
 
+#include <functional>
+
 class TField;
 class TVorantBlob;
 class TVorantCustomExposer;
@@ -21,6 +23,10 @@ public:
     // field, "Dataset not in edit or insert mode" unless the dataset edits or inserts.
     // bmWrite empties the blob.
     TVorantBlobStream(TField *field, TBlobStreamMode mode);
+    // The chooser may put another blob in place of the one at the field's path (called
+    // with that one, or nil) before the stream touches it.
+    using TBlobChooser = std::function<TVorantBlob *(TVorantBlob *found, TVorantCustomExposer *exposer)>;
+    TVorantBlobStream(TField *field, TBlobStreamMode mode, const TBlobChooser &chooseBlob);
     // A failure of the change notice goes to the application's exception handler.
     ~TVorantBlobStream() override;
 
@@ -29,6 +35,7 @@ public:
     qint64 Seek(qint64 offset, TSeekOrigin origin) override;
 
     TField *Field() const { return m_field; }
+    TVorantBlob *Blob() const { return m_blob; }
 
 private:
     TVorantBlob *m_blob = nullptr;

@@ -280,7 +280,7 @@ void TVorantCustomExposer::BuildFieldDefs()
         InitFieldDefsFromFields();
         return;
     }
-    if (m_fieldOptions.testFlag(foObjects)) {
+    if (m_fieldOptions.testFlag(foObjects) && IncludeField(QStringLiteral("Self"), true)) {
         TFieldDef *self = FieldDefs().AddFieldDef();
         self->SetName(QStringLiteral("Self"));
         self->SetDataType(ftInteger);

@@ -240,6 +240,12 @@ protected:
     virtual void ObjectChanged(TVorantObject *object);
     // Made on first need with automatic apply as the options say then.
     TVorantContentBuffer *ContentBuffer();
+    // Writes a changed field into the current object, reloads the fields and ends with
+    // DoAfterPostField.
+    virtual void ApplyFieldChange(TField *field);
+    virtual void DoAfterPostField(TField *field);
+    // Puts back what the current edit's record buffer kept.
+    virtual void UndoRecordBuffer(TVorantRecordBuffer &buffer);
 
     void DoBeforeInsert() override;
     void InternalInitRecord(TRecordBuffer buffer) override;
@@ -314,7 +320,6 @@ private:
     void PlaceObject(TRecordBuffer buffer, QObject *object, bool append);
     void StoreStep(bool force);
     bool DisposeRule();
-    void ApplyFieldChange(TField *field);
     void UndoEditBuffer();
     void RegisterEditField(TField *field);
     QList<TVorantCustomExposer *> DetailExposers() const;

@@ -56,6 +56,11 @@ void TVorantRecordBuffer::RegisterField(TField *field)
         m_updateStatus = usModified;
 }
 
+void TVorantRecordBuffer::ForgetField(TField *field)
+{
+    std::erase_if(m_fieldBuffers, [field](const auto &buffer) { return buffer->Field == field; });
+}
+
 void TVorantRecordBuffer::UndoChanges()
 {
     if (m_updateStatus != usModified)

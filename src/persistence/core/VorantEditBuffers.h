@@ -65,6 +65,8 @@ public:
     bool DeletedObjectWasDisposed() const { return m_deleted.WasDisposed; }
     int FieldBufferCount() const { return int(m_fieldBuffers.size()); }
     PVorantFieldBuffer GetFieldBuffer(int index) const;
+    // Drops what was kept for the field, so that undoing leaves it to the caller.
+    void ForgetField(TField *field);
     bool IsChanged() const { return m_updateStatus != usUnmodified; }
     QObject *Subject() const { return m_subject; }
     TUpdateStatus UpdateStatus() const { return m_updateStatus; }

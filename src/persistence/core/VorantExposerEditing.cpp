@@ -245,8 +245,18 @@ void TVorantCustomExposer::ApplyFieldChange(TField *field)
         SaveField(ActiveBuffer(), object, field);
     }
     LoadFields();
+    DoAfterPostField(field);
+}
+
+void TVorantCustomExposer::DoAfterPostField(TField *field)
+{
     if (AfterPostField)
         AfterPostField(this, field);
+}
+
+void TVorantCustomExposer::UndoRecordBuffer(TVorantRecordBuffer &buffer)
+{
+    buffer.UndoChanges();
 }
 
 void TVorantCustomExposer::UndoEditBuffer()
@@ -254,7 +264,7 @@ void TVorantCustomExposer::UndoEditBuffer()
     if (!m_editBuffer)
         return;
     std::unique_ptr<TVorantRecordBuffer> buffer = std::move(m_editBuffer);
-    buffer->UndoChanges();
+    UndoRecordBuffer(*buffer);
 }
 
 void TVorantCustomExposer::UndoFieldChanges()
