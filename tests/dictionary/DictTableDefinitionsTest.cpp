@@ -7,10 +7,15 @@
 #include "DictTableDefinitions.h"
 #include "TDictModule.h"
 
+#include "ClientDataSet.h"
 #include "DataTypes.h"
 #include "FieldDefs.h"
+#include "FirebirdTestDatabase.h"
 #include "IndexDefs.h"
 #include "StringList.h"
+#include "ZBDbLib.h"
+#include "ZBFDMetadata.h"
+#include "ZBFireDAC.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -66,9 +71,9 @@ protected:
     void SetUp() override
     {
         SetCurrentLanguage(mlEnglish);
-        for (const int code : {ftString, ftInteger, ftFloat, ftDateTime, ftVarBytes, ftBlob, ftMemo, ftGraphic,
-                               ftLargeint, ftReference, ftDataSet})
-            Types[code] = Dictionary.StoredLookup<TDictFieldType>(QString::number(code),
+        for (int code = 0; code < FieldTypeCount; ++code)
+            if (IsAdmittedFieldType(code))
+                Types[code] = Dictionary.StoredLookup<TDictFieldType>(QString::number(code),
                                                                   QStringLiteral("Type %1").arg(code));
         Dictionary.StoredLookup<TDictFieldKind>(QStringLiteral("0"), QStringLiteral("Read/write"));
         ReadOnlyKind = Dictionary.StoredLookup<TDictFieldKind>(QStringLiteral("1"), QStringLiteral("Read-only"));
@@ -386,6 +391,106 @@ TEST_F(DictTableDefinitionsTest, DefinitionOfAStoredTableAndOfAMissingOne)
     EXPECT_EQ(fields.Count(), 0);
     EXPECT_EQ(indexes.Count(), 0);
     EXPECT_EQ(defaults.Count(), 7);
+}
+
+// A framework table of every admitted type, with stored and embedded references, a
+// container, a localised column and indexes, through the database kind's alignment into
+// DDL; read back from the database and aligned, it compares equal to its definitions.
+TEST_F(DictTableDefinitionsTest, ADictionaryTableRunsAsDDLAndReadsBackEqualOnFirebird)
+{
+    TPvxGlobals &settings = PvxGlobals();
+    settings.LANGUAGES = QStringLiteral("ITA;ENG");
+    settings.AutoClassFields = true;
+    StoredClass(QStringLiteral("TCustomer"), false);
+    StoredClass(QStringLiteral("TAddress"), true);
+    auto table = FrameworkTable(QStringLiteral("TRoundTrip"));
+    const struct
+    {
+        const char *Name;
+        TFieldType Type;
+        int Length;
+        bool Required;
+        const char *Default;
+    } fields[] = {
+        {"Txt", ftString, 30, true, "A"},     {"Small", ftSmallint, 0, false, "0"},
+        {"Num", ftInteger, 0, false, ""},     {"Flag", ftBoolean, 0, true, "True"},
+        {"Rate", ftFloat, 0, false, ""},      {"Price", ftCurrency, 0, false, ""},
+        {"Day_", ftDate, 0, false, ""},       {"Time_", ftTime, 0, false, ""},
+        {"Created", ftDateTime, 0, false, ""}, {"Codes", ftVarBytes, 12, false, ""},
+        {"Data", ftBlob, 0, false, ""},       {"Notes", ftMemo, 0, false, ""},
+        {"Photo", ftGraphic, 0, false, ""},   {"Rich", ftFmtMemo, 0, false, ""},
+        {"Big", ftLargeint, 0, false, ""},    {"Chars", ftArray, 20, false, ""},
+        {"FileName", ftOraBlob, 60, false, ""}, {"Folder", ftOraClob, 60, false, ""},
+        {"Wide", ftWideMemo, 0, false, ""},
+    };
+    for (const auto &spec : fields) {
+        TDictField *field = Field(table.Get(), QLatin1String(spec.Name), spec.Type, spec.Length);
+        field->SetFldRqd(spec.Required);
+        field->SetFldDflVal(QLatin1String(spec.Default));
+    }
+    TDictField *descr = Field(table.Get(), QStringLiteral("Descr"), ftString, 40);
+    descr->SetFldLocalized(true);
+    Field(table.Get(), QStringLiteral("Customer"), ftReference)->SetFldLkClass(QStringLiteral("TCustomer"));
+    Field(table.Get(), QStringLiteral("Address"), ftReference)->SetFldLkClass(QStringLiteral("TAddress"));
+    Field(table.Get(), QStringLiteral("Lines"), ftDataSet);
+    Dictionary.AddIndex(table.Get(), QStringLiteral("PK_OLD"), QStringLiteral("ID"))->SetKeyPrimary(true);
+    Dictionary.AddIndex(table.Get(), QStringLiteral("IX_RT_CUSTOMER"), QStringLiteral("CUSTOMER;DAY_"))->SetKeyCaseSen(true);
+    TDictIndex *unique = Dictionary.AddIndex(table.Get(), QStringLiteral("UX_RT_TXT"), QStringLiteral("TXT;NUM"));
+    unique->SetKeyUnique(true);
+    TDictIndex *descending = Dictionary.AddIndex(table.Get(), QStringLiteral("DX_RT_CREATED"), QStringLiteral("CREATED"));
+    descending->SetKeyDscndg(true);
+    descending->SetKeyCaseSen(true);
+    table->Store();
+
+    TFirebirdTestDatabase database;
+    TZBFDConnection connection;
+    database.Connect(connection);
+    const QString tableName = table->TabPhName();
+    const QString primaryKey = PrimaryKeyName(tableName);
+    const auto buildAligned = [&](TClientDataSet &dictionary, TStringList &defaults, TZBFDTable &live) {
+        BuildTableDefinition(Dictionary.Connector(), QStringLiteral("TRoundTrip"), dictionary.FieldDefs(),
+                             dictionary.IndexDefs(), defaults, true, true, false);
+        AlignFieldDefsForCompare(&connection, dictionary, live, primaryKey, &defaults);
+    };
+    TClientDataSet created;
+    TStringList createdDefaults;
+    TZBFDTable none;
+    buildAligned(created, createdDefaults, none);
+    QString sql;
+    connection.CreateSQLTable(tableName, QString(), created.FieldDefs(), false, &createdDefaults, true, sql);
+    for (int i = 0; i < created.IndexDefs().Count(); ++i)
+        connection.CreateSQLIndex(tableName, *created.IndexDefs().Items(i), true, sql);
+
+    EXPECT_EQ(database.Scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = '")
+                              + tableName + QLatin1Char('\'')).toInt(),
+              31);
+
+    TZBFDTable live;
+    live.SetConnection(&connection);
+    live.SetTableName(tableName);
+    live.FieldDefs().Update();
+    const auto columns = OpenMetadataQuery(&connection, mkTableFields, tableName, QString(), QString());
+    columns->UpdateFieldDefsRequired(TSQLFirebird, live.FieldDefs());
+    ReadSQLIndexDefs(&connection, QString(), tableName, live.IndexDefs(), true);
+    TStringList liveDefaults;
+    columns->UpdateDefaultValues(TSQLFirebird, liveDefaults);
+
+    TClientDataSet dictionary;
+    TStringList dictionaryDefaults;
+    buildAligned(dictionary, dictionaryDefaults, live);
+    EXPECT_EQ(dictionary.FieldDefs().Count(), 5 + 19 + 3 + 2 + 1 + 1) << sql.toStdString();
+    EXPECT_EQ(ErrorMessageOf([&] {
+                  CompareFieldDefs(dictionary.FieldDefs(), live.FieldDefs(), false, false, &dictionaryDefaults,
+                                   &liveDefaults, true);
+              }),
+              QString())
+        << sql.toStdString();
+    EXPECT_EQ(ErrorMessageOf([&] {
+                  CompareIndexDefs(dictionary.IndexDefs(), live.IndexDefs(), false, false, true);
+              }),
+              QString())
+        << sql.toStdString();
+    EXPECT_EQ(live.IndexDefs().Count(), 4);
 }
 
 // ---- Import of class files
