@@ -1,7 +1,8 @@
 #pragma once
 
 // The generated dictionary of the dictionary benchmarks: "dict-2k" tables of 20 fields,
-// 3 indexes and 2 relations each, every part in its table's file.
+// 3 indexes and 2 relations each, every part in its table's file, after a seed table that
+// the first relations refer to.
 
 #include "DictModel.h"
 #include "PvxGlobal.h"
@@ -50,14 +51,32 @@ constexpr int FieldCount = 20;
 constexpr int IndexCount = 3;
 constexpr int RelationCount = 2;
 
-// A new part filled by the step, added through the table's container (which takes it over).
+// A new part added through the table's container (which takes it over), then filled.
 template <typename T, typename Fill>
 void AddPart(TVorantConnector *connector, TVorantContainer *container, Fill fill)
 {
     TVorantRef<T> part = VorantCreate<T>(connector);
-    fill(part.Get());
     container->Add(part.Get());
-    part.Detach();
+    fill(part.Detach());
+}
+
+inline QString PhysicalName(int t)
+{
+    return t < 0 ? QStringLiteral("SEED") : QStringLiteral("TABLE%1").arg(t, 4, 10, QLatin1Char('0'));
+}
+
+// The table the first relations refer to, with the columns FIELD_0 and FIELD_1.
+inline void StoreSeed(TVorantConnector *connector)
+{
+    TVorantRef<TDictTable> seed = VorantCreate<TDictTable>(connector);
+    seed->SetTabLgName(QStringLiteral("TSeed"));
+    seed->SetTabPhName(PhysicalName(-1));
+    for (int f = 0; f < RelationCount; ++f)
+        AddPart<TDictField>(connector, seed->_DictFields, [&](TDictField *field) {
+            field->SetFldLgName(QStringLiteral("Field%1").arg(f));
+            field->SetFldPhName(QStringLiteral("FIELD_%1").arg(f));
+        });
+    seed->Store();
 }
 
 inline void FillTable(TDictTable *table, int t, TVorantConnector *connector)
@@ -86,10 +105,9 @@ inline void FillTable(TDictTable *table, int t, TVorantConnector *connector)
         });
     for (int r = 0; r < RelationCount; ++r)
         AddPart<TDictRelation>(connector, table->_DictRelations, [&](TDictRelation *relation) {
-            relation->SetRelName(QStringLiteral("FK_%1_%2").arg(t).arg(r));
-            relation->SetRelLookTab(QStringLiteral("TABLE%1").arg((t + r + 1) % TableCount, 4, 10, QLatin1Char('0')));
+            relation->SetRelLookTab(PhysicalName(t - 1));
             relation->SetRelLgTFlds(QStringLiteral("FIELD_%1").arg(r + 1));
-            relation->SetRelLkTFlds(QStringLiteral("FIELD_0"));
+            relation->SetRelLkTFlds(QStringLiteral("FIELD_%1").arg(r));
             relation->SetDescription(QStringLiteral("Relazione %1").arg(r));
         });
 }

@@ -1,6 +1,11 @@
 // Timings of the dictionary model: "dict-2k" stores 2,000 tables (20 fields, 3 indexes and
-// 2 relations each, every part in its table's file) into an empty repository, then, on a
-// fresh connector, opens "SELECT * FROM TDictTable" and reads every part of every table.
+// 2 relations each, every part in its table's file) into a repository holding one seed
+// table, then, on a fresh connector, opens "SELECT * FROM TDictTable" and reads every part
+// of every table. Parts are filled through their writers once they belong to their table,
+// so the column look-ups, the primary key's renaming and the names unique across the
+// repository (one walk of the repository per index or relation name) are part of the store.
+// Each relation refers to the table stored before it (the seed for the first), over a
+// column of its own, since a relation is named after the table and columns it refers to.
 // The baselines, measured in the same run: writing the same file bytes through the same
 // atomic file writer into another empty folder, and libxml2 alone parsing the same files
 // into its trees.
@@ -40,6 +45,7 @@ int StoreAll(const QString &root)
     accessor.SetRootFolder(root);
     TVorantXMLConnector connector;
     connector.SetConnection(&accessor);
+    StoreSeed(&connector);
     int stored = 0;
     for (int t = 0; t < TableCount; ++t) {
         TVorantRef<TDictTable> table = VorantCreate<TDictTable>(&connector);
@@ -140,10 +146,11 @@ int main(int argc, char **argv)
     const double readMs = BestOfRounds(3, [&] { counts = ReadAll(root); });
     const double libxmlMs = BestOfRounds(3, [&] { parsed = ParseWithLibxml2(files); });
 
-    const int expectedParts = TableCount * (FieldCount + IndexCount + RelationCount);
+    const int expectedTables = TableCount + 1;
+    const int expectedParts = TableCount * (FieldCount + IndexCount + RelationCount) + RelationCount;
     std::printf("dict-2k  %d tables stored in %lld files (%.1f MB), %d tables and %d parts read back (%s), %d parsed by libxml2\n",
                 stored, static_cast<long long>(files.size()), double(bytes) / 1e6, counts.Tables, counts.Parts,
-                counts.Tables == TableCount && counts.Parts == expectedParts ? "complete" : "INCOMPLETE", parsed);
+                counts.Tables == expectedTables && counts.Parts == expectedParts ? "complete" : "INCOMPLETE", parsed);
     ReportAgainstBaseline("dict-2k store 2,000 tables vs writing their bytes", storeMs, writeAloneMs);
     ReportAgainstBaseline("dict-2k read on a fresh connector vs libxml2 parsing", readMs, libxmlMs);
     std::printf("%-52s %9.3f ms\n", "dict-2k store per table", storeMs / TableCount);

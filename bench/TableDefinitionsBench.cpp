@@ -82,6 +82,7 @@ void TypeFields(TDictTable *table, int t, const TFieldTypes &types)
 
 void StoreDictionary(TVorantConnector *connector)
 {
+    StoreSeed(connector);
     TFieldTypes types;
     for (const int code : TypeCodes) {
         TVorantRef<TDictFieldType> type = VorantCreate<TDictFieldType>(connector);

@@ -97,7 +97,7 @@ TEST_F(DictModelTest, EachClassCaptionsItsObjects)
     EXPECT_EQ(table->GetDictRelations(0)->Caption(), QStringLiteral("FK_CUSTOMER"));
     table->GetDictTriggers(0)->SetDescription(QStringLiteral("Stamp"));
     EXPECT_EQ(table->GetDictTriggers(0)->Caption(), QStringLiteral("TR_CUSTOMER|Stamp"));
-    EXPECT_EQ(table->GetDictLayouts(0)->Caption(), QString());
+    EXPECT_EQ(table->GetDictLayouts(0)->Caption(), QStringLiteral("Standard"));
     table->GetDictLayouts(0)->SetDescription(QStringLiteral("Elenco"));
     EXPECT_EQ(table->GetDictLayouts(0)->Caption(), QStringLiteral("Elenco"));
 

@@ -4,6 +4,7 @@
 
 #include "DictModelFixture.h"
 
+#include "DictModules.h"
 #include "DictTableDefinitions.h"
 #include "TDictModule.h"
 
@@ -501,7 +502,10 @@ protected:
     void SetUp() override
     {
         DictTableDefinitionsTest::SetUp();
-        Dictionary.NewModule(QStringLiteral("Sales"))->Store();
+        auto sales = Dictionary.NewModule(QStringLiteral("Sales"));
+        sales->SetRepositoryPath(QStringLiteral("Sales\\"));
+        sales->Store();
+        RouteThroughModules(Dictionary.Accessor(), Dictionary.Connector());
         auto country = Dictionary.NewTable(QStringLiteral("TCountry"), QStringLiteral("Countries"));
         country->Store();
     }
@@ -519,9 +523,23 @@ protected:
         return fileName;
     }
 
-    QString RepositoryFile(const QString &id) const
+    // Files of the tables a module lists go into its repository path.
+    static void RouteThroughModules(TZBXMLFilesAccessor *accessor, TVorantConnector *connector)
     {
-        return Dictionary.FileOf(QStringLiteral("XMLClasses"), QStringLiteral("TDictTable"), id);
+        accessor->XMLStorageInfo = [connector](const QString &className, const QString &objectId, QString &storage) {
+            GetModuleStorageFolder(connector, className, objectId, storage);
+        };
+    }
+
+    // The members of SALES, as "class id", read from a fresh connection.
+    QStringList SalesMembers() const
+    {
+        const auto fresh = Dictionary.FreshConnection();
+        const auto module = VorantRetrieve<TDictModule>(QStringLiteral("SALES"), false, false, fresh->Connector());
+        QStringList members;
+        for (int i = 0; module && i < module->DictClassListCount(); ++i)
+            members << module->GetDictClassList(i)->GetDescription() + QLatin1Char(' ') + module->GetDictClassList(i)->Id();
+        return members;
     }
 
     TTestFolder Scratch;
@@ -531,12 +549,15 @@ TEST_F(DictTableImportTest, AClassFileIsStoredInTheModuleOnceOnly)
 {
     const QString fileName = ClassFile();
     EXPECT_TRUE(ImportTableIntoModule(fileName, QStringLiteral("Sales"), Dictionary.Connector()));
-    EXPECT_TRUE(QFile::exists(RepositoryFile(QStringLiteral("TCustomer"))));
+    EXPECT_TRUE(QFile::exists(Dictionary.FileOf(QStringLiteral("Sales/XMLClasses"), QStringLiteral("TDictTable"),
+                                                QStringLiteral("TCustomer"))));
+    EXPECT_EQ(SalesMembers(), QStringList{QStringLiteral("TDictTable TCustomer")});
     {
         const auto fresh = Dictionary.FreshConnection();
+        RouteThroughModules(fresh->Accessor(), fresh->Connector());
         const auto read = VorantRetrieve<TDictTable>(QStringLiteral("TCustomer"), false, false, fresh->Connector());
         ASSERT_TRUE(read);
-        EXPECT_EQ(read->ModuleName(), QStringLiteral("Sales"));
+        EXPECT_EQ(read->ModuleName(), QStringLiteral("SALES"));
         EXPECT_EQ(read->DictFieldCount(), 1);
         EXPECT_EQ(read->GetDictTriggers(0)->TrgName(), QStringLiteral("TR_CUSTOMER"));
     }

@@ -14,6 +14,7 @@
 #include "ClassRegistry.h"
 #include "Format.h"
 #include "SysUtils.h"
+#include "VorantCommand.h"
 #include "VorantPersistence.h"
 #include "VorantRef.h"
 #include "ZBVorantAttributes.h"
@@ -21,6 +22,7 @@
 #include <QMetaProperty>
 
 #include <array>
+#include <memory>
 
 namespace {
 
@@ -93,6 +95,20 @@ bool GetTableInfo(TVorantConnector *connector, const QString &className, int &he
     tabLgName = table->TabLgName();
     embedded = table->TabCache();
     return true;
+}
+
+void DictVisitStored(TVorantConnector *connector, const char *className,
+                     const std::function<bool(TVorantObject *)> &visit)
+{
+    std::unique_ptr<TVorantQuery> query(connector->CreateQuery());
+    query->SetCommand(QStringLiteral("SELECT * FROM ") + QLatin1String(className));
+    query->Open();
+    for (int i = 0; i < query->ObjectCount(); ++i) {
+        auto *object = qobject_cast<TVorantObject *>(query->Objects(i));
+        if (object && !visit(object))
+            break;
+    }
+    query->Close();
 }
 
 void DictCheckOwnAttributes(TZBVorantObject *object, TStrings *errorList)

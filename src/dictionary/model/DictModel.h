@@ -21,6 +21,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
+
 // A broken rule of the dictionary model; it carries the message only.
 HV_DECLARE_EXCEPTION(EDictionaryError, Exception)
 
@@ -85,6 +87,11 @@ int FieldKindToOrdinal(TDictFieldKind *fieldKind);
 // repository holds no such class.
 bool GetTableInfo(TVorantConnector *connector, const QString &className, int &helpId, QString &description,
                   QString &tabLgName, bool &embedded, bool translated);
+
+// Visits every object of the class in the connector's repository ("SELECT * FROM" the
+// class) until the visit answers False; the query and its objects go before it returns.
+void DictVisitStored(TVorantConnector *connector, const char *className,
+                     const std::function<bool(TVorantObject *)> &visit);
 
 // Runs each own attribute's validation (not those of the base classes), naming the
 // attribute by its name.

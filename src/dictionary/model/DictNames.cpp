@@ -12,10 +12,8 @@
 #include "PvxGlobalMessages.h"
 
 #include "Format.h"
-#include "VorantCommand.h"
 
 #include <functional>
-#include <memory>
 
 namespace {
 
@@ -56,19 +54,14 @@ QString CamelCaseWalk(const QString &text, QChar separator, bool upper)
     return result;
 }
 
-// Runs the check on every object of the class; each query's objects go when it does.
+// Runs the check on every object of the class.
 void CheckNamesOf(TVorantConnector *connector, const char *className,
                   const std::function<void(TVorantObject *)> &check)
 {
-    std::unique_ptr<TVorantQuery> query(connector->CreateQuery());
-    query->SetCommand(QStringLiteral("SELECT * FROM ") + QLatin1String(className));
-    query->Open();
-    for (int i = 0; i < query->ObjectCount(); ++i) {
-        auto *object = qobject_cast<TVorantObject *>(query->Objects(i));
-        if (object)
-            check(object);
-    }
-    query->Close();
+    DictVisitStored(connector, className, [&](TVorantObject *object) {
+        check(object);
+        return true;
+    });
 }
 
 void RaiseIfSame(const QString &found, const QString &name, const QString &message)

@@ -1,7 +1,7 @@
 #include "DictTableDefinitions.h"
 
+#include "DictModules.h"
 #include "DictNames.h"
-#include "TDictModule.h"
 #include "TDictTable.h"
 
 #include "PvxGlobal.h"
@@ -239,12 +239,6 @@ void CheckImportedNamesUnique(TVorantConnector *connector, TDictTable *table)
         CheckUniqueIfNamed(connector, table->GetDictTriggers(i)->TrgName(), table->GetDictTriggers(i));
 }
 
-void CheckModuleExists(TVorantConnector *connector, const QString &moduleName)
-{
-    if (moduleName.isEmpty() || !VorantRetrieve<TDictModule>(AnsiUpperCase(moduleName), false, false, connector))
-        RaiseDictionaryErrorFmt(PvxGlobal::ERR_MODULO_NON_TROVATO(), {moduleName});
-}
-
 } // namespace
 
 void BuildTableFieldDefs(TDictTable *table, TFieldDefs &fieldDefs, TStrings &dictDefaults, bool forVorantObjects,
@@ -311,8 +305,10 @@ bool ImportTableIntoModule(const QString &fileName, const QString &moduleName, T
         return false;
     CheckImportedNames(table.Get());
     CheckImportedNamesUnique(connector, table.Get());
-    CheckModuleExists(connector, moduleName);
     table->SetModuleName(moduleName);
+    // The store enrols the table in its module, refusing a module the repository lacks
+    // before anything is written.
     table->Store(caFail);
+    AddObjectToModule(connector, QStringLiteral("TDictTable"), table->Id(), table->ModuleName());
     return true;
 }

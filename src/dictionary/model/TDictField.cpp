@@ -205,6 +205,62 @@ void TDictField::SetDescription(const QString &value)
 }
 
 // ---------------------------------------------------------------------------------------
+// Inheritance
+
+void TDictField::CopyTypeAndKindFrom(TDictField *source)
+{
+    TVorantConnector *connector = OwnerTable() ? OwnerTable()->Connector() : Connector();
+    if (const TDictFieldType *type = source->FldType()) {
+        if (const auto own = VorantRetrieve<TDictFieldType>(type->Id(), false, false, connector))
+            SetFldType(own.Get());
+    }
+    if (const TDictFieldKind *kind = source->FldKind()) {
+        if (const auto own = VorantRetrieve<TDictFieldKind>(kind->Id(), false, false, connector))
+            SetFldKind(own.Get());
+    }
+}
+
+void TDictField::CopyFromField(TDictField *source, bool full)
+{
+    SetFldPhName(source->FldPhName());
+    if (full) {
+        SetDescription2(source->Description2());
+        SetFldEditCap(source->FldEditCap());
+        SetFldEditCap2(source->FldEditCap2());
+        SetFldColTit(source->FldColTit());
+        SetFldColTit2(source->FldColTit2());
+        SetDescription(source->GetDescription());
+        SetNote(source->Note());
+        SetFldLkClass(source->FldLkClass());
+        SetFldLkTable(source->FldLkTable());
+    }
+    SetFldLgName(source->FldLgName());
+    CopyTypeAndKindFrom(source);
+    SetFldDec(source->FldDec());
+    SetFldPrcsn(source->FldPrcsn());
+    SetFldDflVal(source->FldDflVal());
+    SetFldDspFmt(source->FldDspFmt());
+    SetFldEdtMask(source->FldEdtMask());
+    if (TDictFieldKind *kind = source->FldKind())
+        SetFldKind(kind);
+    const bool widthFollowsLength = FldDispWidth() == FldLen() && FldDispWidth() == source->FldDispWidth();
+    SetFldLen(source->FldLen());
+    if (widthFollowsLength)
+        SetFldDispWidth(source->FldDispWidth());
+    SetFldMaxVal(source->FldMaxVal());
+    SetFldMinVal(source->FldMinVal());
+    if (full) {
+        SetFldContainer(source->FldContainer());
+        SetFldRdOnly(source->FldRdOnly());
+        SetFldRqd(source->FldRqd());
+        SetFldRqdVal(source->FldRqdVal());
+        SetFldHidden(source->FldHidden());
+        SetFldLocalized(source->FldLocalized());
+    }
+    SetFldInherited(true);
+}
+
+// ---------------------------------------------------------------------------------------
 // Accessors and texts
 
 TDictTable *TDictField::OwnerTable() const

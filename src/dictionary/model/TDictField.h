@@ -232,6 +232,11 @@ public:
     // reference back to its master's container.
     bool IsMasterReference();
 
+    // Takes over the source's definition through the writers: name, type, kind and sizes
+    // always; captions, descriptions, references and flags only when full. The field is
+    // then inherited.
+    void CopyFromField(TDictField *source, bool full);
+
     void SetId(const QString &value) override { DictSetObjectId(this, value); }
     void SetDescription(const QString &value) override;
     void CheckValues(TStrings *errorList) override;
@@ -250,6 +255,9 @@ private:
     // Clears, through their writers, the attributes the field's type does not take, then
     // fills the type's defaults.
     void ApplyTypeRules();
+    // The source's type and kind, retrieved from the owning table's repository; a source
+    // without them leaves the field's own.
+    void CopyTypeAndKindFrom(TDictField *source);
     // Raises EDictionaryError when the class is not in the field's repository.
     bool IsStoredClass(const QString &className);
 };

@@ -3,11 +3,21 @@
 #include "TDictTable.h"
 
 #include "DictNames.h"
+#include "PvxGlobalMessages.h"
 
 QString TDictIndex::KeyLgTab()
 {
     return DictRefreshedText(_KeyLgTab, DictOwnerTableName(this));
 }
+
+namespace {
+
+QString PrimaryKeyName(const QString &tableName)
+{
+    return QStringLiteral("PK_") + tableName;
+}
+
+} // namespace
 
 void TDictIndex::SetKeyLgName(const QString &value)
 {
@@ -15,20 +25,50 @@ void TDictIndex::SetKeyLgName(const QString &value)
     CheckDictIdentifier(value);
     CheckUniqueDictionaryName(Connector(), value, this);
     _KeyLgName->SetValue(DictStorageName(value));
+    if (!KeyPrimary() && QString::compare(KeyLgName(), PrimaryKeyName(KeyLgTab()), Qt::CaseInsensitive) == 0)
+        SetKeyPrimary(true);
 }
 
 void TDictIndex::SetKeyFlds(const QString &value)
 {
+    if (TDictTable *table = OwnerTable())
+        table->FieldsOfColumns(value, PvxGlobal::ERR_CAMPO_DELL_INDICE_NON_ESISTE(), KeyLgName());
     _KeyFlds->SetValue(value);
 }
 
+QStringList TDictIndex::KeyFieldList() const
+{
+    return DictColumnList(KeyFlds());
+}
+
+// Every key column is looked up before another index loses its flag, so that a missing
+// column leaves the table's primary key where it was.
 void TDictIndex::SetKeyPrimary(bool value)
 {
+    if (value) {
+        TDictTable *table = OwnerTable();
+        const QList<TDictField *> keyFields =
+            table ? table->FieldsOfColumns(KeyFlds(), PvxGlobal::ERR_CAMPO_DELL_INDICE_NON_ESISTE(), KeyLgName())
+                  : QList<TDictField *>();
+        for (int i = 0; table && i < table->DictIndexeCount(); ++i) {
+            TDictIndex *index = table->GetDictIndexes(i);
+            if (index->KeyPrimary())
+                index->SetKeyPrimary(false);
+        }
+        for (TDictField *field : keyFields)
+            field->SetFldRqd(true);
+        SetKeyUnique(true);
+    }
     _KeyPrimary->SetValue(value);
+    const QString primaryName = PrimaryKeyName(KeyLgTab());
+    if (value && KeyLgName() != primaryName)
+        SetKeyLgName(primaryName);
 }
 
 void TDictIndex::SetKeyUnique(bool value)
 {
+    if (!value && KeyPrimary())
+        throw EVorantError(PvxGlobal::ERR_NO_TOGLIERE_UNIQUE_A_PRIMARY_KEY());
     _KeyUnique->SetValue(value);
 }
 

@@ -6,6 +6,8 @@
 
 #include "DictModel.h"
 
+#include <QStringList>
+
 class TDictTable;
 
 class TDictIndex : public TZBVorantObject
@@ -68,6 +70,8 @@ public:
 
     // The owning table; nil while the part belongs to none.
     TDictTable *OwnerTable() const;
+    // KeyFlds split at ";", each part trimmed.
+    QStringList KeyFieldList() const;
 
     void SetId(const QString &value) override { DictSetObjectId(this, value); }
     void CheckValues(TStrings *errorList) override;

@@ -50,3 +50,6 @@ protected:
     void BeforeCreateAttributes() override;
     void BeforeStore() override;
 };
+
+// A table's own name for its layout of the object letter: "TCustomer_M".
+QString DictLayoutStandardName(const QString &tableName, const QString &layoutObject);

@@ -1,6 +1,9 @@
 #include "TDictModule.h"
 
 #include "SysUtils.h"
+#include "VorantPersistence.h"
+#include "VorantXML.h"
+#include "ZBVorantXML.h"
 
 // ---------------------------------------------------------------------------------------
 // TDictObjectIdentifier
@@ -8,6 +11,23 @@
 QString TDictObjectIdentifier::GetCaption() const
 {
     return GetDescription() + QLatin1Char(' ') + Id();
+}
+
+TVorantObject *TDictObjectIdentifier::RetrieveObject()
+{
+    const TClass memberClass = VorantFindClass(GetDescription());
+    if (!memberClass)
+        return nullptr;
+    return TVorantObject::Retrieve(memberClass, Id(), false, false, Connector());
+}
+
+bool TDictObjectIdentifier::ObjectExists()
+{
+    TVorantObject *member = RetrieveObject();
+    if (!member)
+        return false;
+    member->Free();
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -49,6 +69,60 @@ int TDictModule::RemoveDictClassItem(TDictObjectIdentifier *item)
 }
 
 // ---------------------------------------------------------------------------------------
+// Membership and repository path
+
+TDictObjectIdentifier *TDictModule::FindObjectIdentifier(const QString &className, const QString &objectId)
+{
+    for (int i = 0; i < DictClassListCount(); ++i) {
+        TDictObjectIdentifier *entry = GetDictClassList(i);
+        if (entry && SameText(entry->GetDescription(), className) && SameText(entry->Id(), objectId))
+            return entry;
+    }
+    return nullptr;
+}
+
+void TDictModule::AddObject(const QString &className, const QString &objectId)
+{
+    if (FindObjectIdentifier(className, objectId))
+        return;
+    TVorantRef<TDictObjectIdentifier> entry = VorantCreate<TDictObjectIdentifier>(Connector());
+    entry->SetDescription(className);
+    entry->SetId(objectId);
+    AddDictClassItem(entry.Detach());
+    Store();
+}
+
+void TDictModule::RemoveObject(const QString &className, const QString &objectId)
+{
+    if (TDictObjectIdentifier *entry = FindObjectIdentifier(className, objectId))
+        RemoveDictClassItem(entry);
+}
+
+bool TDictModule::CleanDictClassList()
+{
+    bool removed = false;
+    for (int i = DictClassListCount() - 1; i >= 0; --i) {
+        TDictObjectIdentifier *entry = GetDictClassList(i);
+        if (entry && !entry->ObjectExists()) {
+            DeleteDictClassItem(i);
+            removed = true;
+        }
+    }
+    return removed;
+}
+
+void TDictModule::RegisterRepositoryFolder(const QString &folder)
+{
+    if (folder.isEmpty())
+        return;
+    VorantXMLCheckStorageName(folder);
+    auto *connector = qobject_cast<TVorantXMLConnector *>(Connector());
+    auto *accessor = connector && connector->HasConnection() ? qobject_cast<TZBXMLFilesAccessor *>(connector->Connection()) : nullptr;
+    if (accessor)
+        accessor->RegisterExtraFolder(folder);
+}
+
+// ---------------------------------------------------------------------------------------
 // Texts and checks
 
 QString TDictModule::GetCaption() const
@@ -65,6 +139,7 @@ void TDictModule::CheckValues(TStrings *errorList)
 void TDictModule::ValidateValues()
 {
     TZBVorantObject::ValidateValues();
+    RegisterRepositoryFolder(RepositoryPath());
 }
 
 // ---------------------------------------------------------------------------------------
@@ -105,10 +180,13 @@ void TDictModule::AfterCreate()
 void TDictModule::AfterRetrieve()
 {
     TZBVorantObject::AfterRetrieve();
+    RegisterRepositoryFolder(RepositoryPath());
 }
 
 void TDictModule::BeforeStore()
 {
     TZBVorantObject::BeforeStore();
     SetUpdateTimeStamp(TDateTime());
+    if (!RepositoryPath().isEmpty())
+        VorantXMLCheckStorageName(RepositoryPath());
 }

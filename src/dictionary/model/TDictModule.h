@@ -20,6 +20,13 @@ public:
 
     void SetId(const QString &value) override { DictSetObjectId(this, value); }
 
+    // ---- The member
+
+    // The member object with a reference for the caller; nil when its class is not
+    // registered or the repository holds no such object.
+    TVorantObject *RetrieveObject();
+    bool ObjectExists();
+
 protected:
     // Description + " " + Id.
     QString GetCaption() const override;
@@ -96,6 +103,22 @@ public:
     int RemoveDictClassItem(TDictObjectIdentifier *item);
     int DictClassListCount() const { return _DictClassList->Count(); }
 
+    // ---- Membership and repository path
+
+    // The first entry of the pair, ignoring case; nil when none.
+    TDictObjectIdentifier *FindObjectIdentifier(const QString &className, const QString &objectId);
+    // Appends the pair unless it is listed, then stores the module.
+    void AddObject(const QString &className, const QString &objectId);
+    // Takes the pair out when it is listed; does not store.
+    void RemoveObject(const QString &className, const QString &objectId);
+    // Takes out the entries whose object no longer exists; True when any was. The caller
+    // stores the module.
+    bool CleanDictClassList();
+    // Lists the folder (relative to the root) with the XML store, so that the files there
+    // are read too. A folder that leaves the root raises EVorantError "Cartella di
+    // archiviazione non valida: '%s'" whatever the store.
+    void RegisterRepositoryFolder(const QString &folder);
+
     void SetId(const QString &value) override { DictSetObjectId(this, value); }
     void CheckValues(TStrings *errorList) override;
     void ValidateValues() override;
@@ -106,7 +129,8 @@ protected:
     void AfterRetrieve() override;
     // Makes its own attributes before the inherited step.
     void BeforeCreateAttributes() override;
-    // Modules are always written with the zero time stamp.
+    // Modules are always written with the zero time stamp; an unsafe repository path is
+    // refused before the file is written.
     void BeforeStore() override;
     // ModName.
     QString GetCaption() const override;

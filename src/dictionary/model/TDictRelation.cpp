@@ -3,6 +3,9 @@
 #include "TDictTable.h"
 
 #include "DictNames.h"
+#include "PvxGlobalMessages.h"
+
+#include "Format.h"
 
 QString TDictRelation::RelLgTab()
 {
@@ -17,28 +20,71 @@ void TDictRelation::SetRelName(const QString &value)
     _RelName->SetValue(DictStorageName(value));
 }
 
+namespace {
+
+bool IsRelationMode(const QString &value)
+{
+    return value == QLatin1String("C") || value == QLatin1String("B");
+}
+
+} // namespace
+
+TVorantRef<TDictTable> TDictRelation::ReferencedTable(const QString &physicalName) const
+{
+    auto table = FindDictTableByPhName(Connector(), physicalName);
+    if (!table)
+        throw EVorantError(Format(PvxGlobal::ERR_TABELLA_LOOKUP_REL_NON_ESISTE(), {physicalName, RelName()}));
+    return table;
+}
+
 void TDictRelation::SetRelLookTab(const QString &value)
 {
+    if (!value.isEmpty())
+        ReferencedTable(value);
     _RelLookTab->SetValue(value);
+    RebuildName();
 }
 
 void TDictRelation::SetRelLgTFlds(const QString &value)
 {
+    if (TDictTable *table = OwnerTable())
+        table->FieldsOfColumns(value, PvxGlobal::ERR_CAMPO_DELLA_RELAZIONE_NON_ESISTE(), RelName());
     _RelLgTFlds->SetValue(value);
 }
 
+// Every column is looked up before any is made required.
 void TDictRelation::SetRelLkTFlds(const QString &value)
 {
+    if (!RelLookTab().isEmpty()) {
+        const auto referenced = ReferencedTable(RelLookTab());
+        const QList<TDictField *> fields =
+            referenced->FieldsOfColumns(value, PvxGlobal::ERR_CAMPO_DELLA_RELAZIONE_NON_ESISTE(), RelName());
+        for (TDictField *field : fields)
+            field->SetFldRqd(true);
+    }
     _RelLkTFlds->SetValue(value);
+    RebuildName();
+}
+
+void TDictRelation::RebuildName()
+{
+    if (RelLookTab().isEmpty() || RelLkTFlds().isEmpty())
+        SetRelName(QString());
+    else
+        SetRelName(RelLookTab() + QLatin1Char('_') + QString(RelLkTFlds()).replace(QLatin1Char(';'), QLatin1Char('_')));
 }
 
 void TDictRelation::SetRelUpdMode(const QString &value)
 {
+    if (!IsRelationMode(value))
+        throw EVorantError(PvxGlobal::ERR_MOD_AGGIORNAMENTO_RELAZIONE_ERRATA());
     _RelUpdMode->SetValue(value);
 }
 
 void TDictRelation::SetRelDelMode(const QString &value)
 {
+    if (!IsRelationMode(value))
+        throw EVorantError(PvxGlobal::ERR_MOD_CANCELLAZIONE_RELAZIONE_ERRATA());
     _RelDelMode->SetValue(value);
 }
 

@@ -7,6 +7,8 @@
 
 #include "DictModel.h"
 
+#include "VorantRef.h"
+
 class TDictTable;
 
 class TDictRelation : public TZBVorantObject
@@ -84,4 +86,11 @@ protected:
     void BeforeCreateAttributes() override;
     // RelName.
     QString GetCaption() const override;
+
+private:
+    // The repository's table of that physical name; EVorantError when there is none.
+    TVorantRef<TDictTable> ReferencedTable(const QString &physicalName) const;
+    // The name follows the referenced table and columns: "CUSTOMER_ID", empty while
+    // either is.
+    void RebuildName();
 };

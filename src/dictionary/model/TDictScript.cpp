@@ -1,5 +1,15 @@
 #include "TDictScript.h"
 
+#include "DictModules.h"
+#include "PvxGlobalMessages.h"
+#include "TDictTable.h"
+
+#include "Format.h"
+#include "SysUtils.h"
+#include "VorantConnector.h"
+
+#include <memory>
+
 #include "DictNames.h"
 
 // The id is the name as received.
@@ -13,19 +23,61 @@ void TDictScript::SetScLgName(const QString &value)
     SetId(value);
 }
 
+// Equal to the module's id, which is its name in upper case.
 void TDictScript::SetModuleName(const QString &value)
 {
-    _ModuleName->SetValue(value);
+    _ModuleName->SetValue(AnsiUpperCase(value));
+}
+
+// ---------------------------------------------------------------------------------------
+// Type, object and automatic name
+
+namespace {
+
+// The physical name is compared ignoring case, as every name of the database side.
+bool HasTableWithPhysicalName(TVorantConnector *connector, const QString &physicalName)
+{
+    std::unique_ptr<TVorantQuery> query(connector->CreateQuery());
+    query->SetCommand(QStringLiteral("SELECT * FROM TDictTable"));
+    query->Open();
+    for (int i = 0; i < query->ObjectCount(); ++i) {
+        const auto *table = qobject_cast<TDictTable *>(query->Objects(i));
+        if (table && SameText(table->TabPhName(), physicalName))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool TDictScript::ScriptTypeNeedsObject()
+{
+    TDictScriptType *type = ScriptType();
+    return type && (type->Id() == QLatin1String("BCT") || type->Id() == QLatin1String("ACT"));
 }
 
 void TDictScript::SetScriptType(TDictScriptType *value)
 {
+    if (value == ScriptType())
+        return;
     _ScriptType->SetValue(value);
+    if (!ScriptTypeNeedsObject())
+        SetScriptObject(QString());
+    RebuildName();
 }
 
 void TDictScript::SetScriptObject(const QString &value)
 {
+    if (!value.isEmpty() && !HasTableWithPhysicalName(Connector(), value))
+        throw EVorantError(Format(PvxGlobal::ERR_TABELLA_LOOKUP_REL_NON_ESISTE(), {value, ScLgName()}));
     _ScriptObject->SetValue(value);
+    RebuildName();
+}
+
+void TDictScript::RebuildName()
+{
+    if (ScriptType() && !ScriptObject().isEmpty())
+        SetScLgName(AnsiUpperCase(ScriptType()->Id() + QLatin1Char('_') + ScriptObject()));
 }
 
 QString TDictScript::GetCaption() const
@@ -62,15 +114,19 @@ void TDictScript::AfterCreateAttributes()
 void TDictScript::AfterCreate()
 {
     TZBVorantObject::AfterCreate();
+    if (Id_Help() == 0)
+        SetId_Help(MaxScriptHelpId(Connector()) + 10);
 }
 
 void TDictScript::BeforeDispose()
 {
     TZBVorantObject::BeforeDispose();
+    DictModuleMemberDisposed(this, ModuleName());
 }
 
 void TDictScript::BeforeStore()
 {
     TZBVorantObject::BeforeStore();
     SetUpdateTimeStamp(TDateTime());
+    DictModuleMemberStored(this, ModuleName());
 }

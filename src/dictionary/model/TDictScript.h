@@ -60,6 +60,12 @@ public:
     QString ModuleName() const { return _ModuleName->Value(); }
     void SetModuleName(const QString &value);
 
+    // ---- Type and object: the table-related types (before or after creating a table) name
+    // the table's physical name, and the script is then named "<type>_<TABLE>".
+
+    // The type is "BCT" or "ACT".
+    bool ScriptTypeNeedsObject();
+
     void SetId(const QString &value) override { DictSetObjectId(this, value); }
     void CheckValues(TStrings *errorList) override;
 
@@ -72,4 +78,7 @@ protected:
     void BeforeStore() override;
     // ScLgName + "|" + Description.
     QString GetCaption() const override;
+
+private:
+    void RebuildName();
 };

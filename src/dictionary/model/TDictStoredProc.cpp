@@ -1,5 +1,8 @@
 #include "TDictStoredProc.h"
 
+#include "DictModules.h"
+#include "SysUtils.h"
+
 #include "DictNames.h"
 
 // The id is the name as received.
@@ -13,9 +16,10 @@ void TDictStoredProc::SetSpLgName(const QString &value)
     SetId(value);
 }
 
+// Equal to the module's id, which is its name in upper case.
 void TDictStoredProc::SetModuleName(const QString &value)
 {
-    _ModuleName->SetValue(value);
+    _ModuleName->SetValue(AnsiUpperCase(value));
 }
 
 QString TDictStoredProc::GetCaption() const
@@ -51,10 +55,12 @@ void TDictStoredProc::AfterCreateAttributes()
 void TDictStoredProc::BeforeDispose()
 {
     TZBVorantObject::BeforeDispose();
+    DictModuleMemberDisposed(this, ModuleName());
 }
 
 void TDictStoredProc::BeforeStore()
 {
     TZBVorantObject::BeforeStore();
     SetUpdateTimeStamp(TDateTime());
+    DictModuleMemberStored(this, ModuleName());
 }

@@ -1,9 +1,12 @@
 #include "TDictTable.h"
 
+#include "DictModules.h"
+
 #include "DictNames.h"
 #include "PvxGlobal.h"
 #include "PvxGlobalMessages.h"
 
+#include "Format.h"
 #include "SysUtils.h"
 #include "VorantRef.h"
 #include "ZBMultiLanguage.h"
@@ -108,9 +111,10 @@ void TDictTable::SetParentClassName(const QString &value)
     _ParentClassName->SetValue(value);
 }
 
+// Equal to the module's id, which is its name in upper case.
 void TDictTable::SetModuleName(const QString &value)
 {
-    _ModuleName->SetValue(value);
+    _ModuleName->SetValue(AnsiUpperCase(value));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -182,6 +186,206 @@ int TDictTable::IndexOfDictField(TDictField *field)
 }
 
 // ---------------------------------------------------------------------------------------
+// Look-ups
+
+QStringList DictColumnList(const QString &columns)
+{
+    if (columns.trimmed().isEmpty())
+        return {};
+    QStringList parts = columns.split(QLatin1Char(';'));
+    for (QString &part : parts)
+        part = part.trimmed();
+    return parts;
+}
+
+TDictField *TDictTable::FindFieldByPhName(const QString &columnName)
+{
+    for (int i = 0; i < DictFieldCount(); ++i) {
+        TDictField *field = GetDictFields(i);
+        if (QString::compare(field->FldPhName(), columnName, Qt::CaseInsensitive) == 0)
+            return field;
+    }
+    return nullptr;
+}
+
+TDictField *TDictTable::FindFieldByLgName(const QString &attributeName)
+{
+    for (int i = 0; i < DictFieldCount(); ++i) {
+        TDictField *field = GetDictFields(i);
+        if (QString::compare(field->FldLgName(), attributeName, Qt::CaseInsensitive) == 0)
+            return field;
+    }
+    return nullptr;
+}
+
+QList<TDictField *> TDictTable::FieldsOfColumns(const QString &columns, const QString &message,
+                                                const QString &partName)
+{
+    QList<TDictField *> fields;
+    for (const QString &column : DictColumnList(columns)) {
+        TDictField *field = FindFieldByPhName(column);
+        if (!field)
+            throw EVorantError(Format(message, {column, partName, TabLgName()}));
+        fields.append(field);
+    }
+    return fields;
+}
+
+TDictTrigger *FindTriggerByName(TDictTable *table, const QString &triggerName)
+{
+    for (int i = 0; i < table->DictTriggerCount(); ++i) {
+        TDictTrigger *trigger = table->GetDictTriggers(i);
+        if (QString::compare(trigger->TrgName(), triggerName, Qt::CaseInsensitive) == 0)
+            return trigger;
+    }
+    return nullptr;
+}
+
+TVorantRef<TDictTable> FindDictTableByPhName(TVorantConnector *connector, const QString &physicalName)
+{
+    TVorantRef<TDictTable> found;
+    DictVisitStored(connector, "TDictTable", [&](TVorantObject *object) {
+        auto *table = qobject_cast<TDictTable *>(object);
+        if (table && QString::compare(table->TabPhName(), physicalName, Qt::CaseInsensitive) == 0)
+            found = TVorantRef<TDictTable>(table);
+        return !found;
+    });
+    return found;
+}
+
+int DictTableCount(TVorantConnector *connector)
+{
+    int count = 0;
+    DictVisitStored(connector, "TDictTable", [&](TVorantObject *) {
+        ++count;
+        return true;
+    });
+    return count;
+}
+
+void TDictTable::FindMasterAttribute(const QString &ownerClassName, const QString &detailClassName,
+                                     const QString &containerName, QString &columnName, QString &attributeName)
+{
+    columnName.clear();
+    attributeName.clear();
+    const auto owner = VorantRetrieve<TDictTable>(ownerClassName, false, false, Connector());
+    const auto detail = VorantRetrieve<TDictTable>(detailClassName, false, false, Connector());
+    if (!owner || !detail)
+        return;
+    for (int i = 0; i < detail->DictFieldCount(); ++i) {
+        TDictField *field = detail->GetDictFields(i);
+        if (!field->FldContainer().isEmpty()
+            && QString::compare(field->FldContainer(), containerName, Qt::CaseInsensitive) == 0
+            && QString::compare(field->FldLkTable(), owner->TabPhName(), Qt::CaseInsensitive) == 0) {
+            columnName = field->FldPhName();
+            attributeName = field->FldLgName();
+            return;
+        }
+    }
+}
+
+QString TDictTable::FindReferenceAttribute(const QString &className, const QString &columnName,
+                                           const QString &referencedClassName)
+{
+    const auto table = VorantRetrieve<TDictTable>(className, false, false, Connector());
+    TDictField *field = table ? table->FindFieldByPhName(columnName) : nullptr;
+    if (field && QString::compare(field->FldLkClass(), referencedClassName, Qt::CaseInsensitive) == 0)
+        return field->FldLgName();
+    return QString();
+}
+
+// ---------------------------------------------------------------------------------------
+// Help ids
+
+void TDictTable::AssignHelpIds()
+{
+    const int base = Id_help() * 10000;
+    for (int i = 0; i < DictFieldCount(); ++i) {
+        TDictField *field = GetDictFields(i);
+        if (base != 0 && field->OwnerTable())
+            field->SetId_help(base + field->FldNumFld());
+        field->DesKind();
+        field->DesType();
+    }
+    if (base == 0)
+        return;
+    for (int i = 0; i < DictIndexeCount(); ++i)
+        GetDictIndexes(i)->SetId_Help(base + 900 + i);
+    for (int i = 0; i < DictRelationCount(); ++i)
+        GetDictRelations(i)->SetId_Help(base + 950 + i);
+    for (int i = 0; i < DictTriggerCount(); ++i)
+        GetDictTriggers(i)->SetId_Help(base + 9900 + i);
+}
+
+// ---------------------------------------------------------------------------------------
+// Inheritance
+
+void TDictTable::AddBaseField(const QString &columnName, const QString &attributeName, const QString &description,
+                              int length, bool inherited)
+{
+    TVorantRef<TDictField> field = VorantCreate<TDictField>(Connector());
+    field->SetFldLgName(attributeName);
+    field->SetFldPhName(columnName);
+    field->SetFldLen(length);
+    field->SetDescription(description);
+    field->SetFldRqd(true);
+    field->SetFldInherited(inherited);
+    AddDictField(field.Get());
+    field.Detach();
+}
+
+void TDictTable::TakeOverParentFields()
+{
+    if (QString::compare(TabLgName(), DictVorantRootClass(), Qt::CaseInsensitive) == 0 && DictFieldCount() == 0) {
+        AddBaseField(QStringLiteral("ID"), QStringLiteral("Id"), PvxGlobal::STR_CODICE(), 32, true);
+        AddBaseField(QStringLiteral("DX"), QStringLiteral("Description"), QStringLiteral("Description"), 200, false);
+        return;
+    }
+    if (ParentClassName().isEmpty())
+        return;
+    const auto parent = VorantRetrieve<TDictTable>(ParentClassName(), false, false, Connector());
+    if (!parent)
+        return;
+    for (int i = 0; i < parent->DictFieldCount(); ++i) {
+        TDictField *source = parent->GetDictFields(i);
+        if (TDictField *own = FindFieldByLgName(source->FldLgName())) {
+            own->CopyFromField(source, false);
+            continue;
+        }
+        TVorantRef<TDictField> field = VorantCreate<TDictField>(Connector());
+        const int position = source->FldNumFld() - 1;
+        if (position == DictFieldCount())
+            AddDictField(field.Get());
+        else
+            InsertDictField(position, field.Get());
+        field.Detach()->CopyFromField(source, true);
+    }
+    for (int i = 0; i < DictFieldCount(); ++i) {
+        TDictField *field = GetDictFields(i);
+        bool inherited = false;
+        for (int p = 0; p < parent->DictFieldCount() && !inherited; ++p)
+            inherited = parent->GetDictFields(p)->FldLgName() == field->FldLgName();
+        field->SetFldInherited(inherited);
+    }
+}
+
+void TDictTable::TakeOverParentLayouts()
+{
+    if (DictLayoutCount() != 0 || ParentClassName().isEmpty())
+        return;
+    const auto parent = VorantRetrieve<TDictTable>(ParentClassName(), false, false, Connector());
+    if (!parent || parent->DictLayoutCount() == 0)
+        return;
+    _DictLayouts->Assign(parent->_DictLayouts);
+    for (int i = 0; i < DictLayoutCount(); ++i) {
+        TDictLayout *layout = GetDictLayouts(i);
+        if (QString::compare(layout->LayLgName(), DictLayoutStandardName(parent->TabLgName(), layout->LayObject()),
+                             Qt::CaseInsensitive) == 0)
+            layout->SetLayLgName(DictLayoutStandardName(TabLgName(), layout->LayObject()));
+    }
+}
+
+// ---------------------------------------------------------------------------------------
 // Texts and checks
 
 QString TDictTable::TranslatedDescription() const
@@ -248,6 +452,10 @@ void TDictTable::BeforeStore()
 {
     TZBVorantObject::BeforeStore();
     SetUpdateTimeStamp(TDateTime());
+    TakeOverParentFields();
+    TakeOverParentLayouts();
+    // Last, once the table is complete.
+    DictModuleMemberStored(this, ModuleName());
 }
 
 void TDictTable::AfterStore()
@@ -258,4 +466,5 @@ void TDictTable::AfterStore()
 void TDictTable::BeforeDispose()
 {
     TZBVorantObject::BeforeDispose();
+    DictModuleMemberDisposed(this, ModuleName());
 }

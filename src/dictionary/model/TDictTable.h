@@ -16,6 +16,11 @@
 #include "TDictRelation.h"
 #include "TDictTrigger.h"
 
+#include "VorantRef.h"
+
+#include <QList>
+#include <QStringList>
+
 class TDictTable : public TZBVorantObject
 {
     Q_OBJECT
@@ -115,6 +120,29 @@ public:
 
     // 1 embedded, 2 system (in memory), 0 a normal table.
     int TableKind() const;
+
+    // ---- Look-ups among the parts in memory (names compared without regard to case)
+
+    TDictField *FindFieldByPhName(const QString &columnName);
+    TDictField *FindFieldByLgName(const QString &attributeName);
+    // The fields named by a ";"-separated list of column names, in its order. Raises
+    // EVorantError with the message formatted with the missing column, the part's name and
+    // the table's TabLgName at the first column the table does not have.
+    QList<TDictField *> FieldsOfColumns(const QString &columns, const QString &message, const QString &partName);
+
+    // The help ids of the parts, derived from the table's own (none change while it is 0).
+    void AssignHelpIds();
+    // The column and attribute of the detail class's field that refers back to the owner
+    // class's container: empty when either class is missing or no field matches.
+    void FindMasterAttribute(const QString &ownerClassName, const QString &detailClassName,
+                             const QString &containerName, QString &columnName, QString &attributeName);
+    // The attribute of the class's column when it refers to the referenced class; empty
+    // otherwise.
+    QString FindReferenceAttribute(const QString &className, const QString &columnName,
+                                   const QString &referencedClassName);
+    // Appends a required field; a failing step releases it and passes the error on.
+    void AddBaseField(const QString &columnName, const QString &attributeName, const QString &description,
+                      int length, bool inherited);
     // Description in Italian, Description2 in every other interface language.
     QString TranslatedDescription() const;
 
@@ -134,4 +162,20 @@ protected:
     void BeforeStore() override;
     // TabLgName + "|" + Description.
     QString GetCaption() const override;
+
+private:
+    // Steps of the store: the root class's base fields or the parent's fields, then the
+    // parent's layouts for a table that has none.
+    void TakeOverParentFields();
+    void TakeOverParentLayouts();
 };
+
+// The list's parts, each trimmed; none for an empty list.
+QStringList DictColumnList(const QString &columns);
+// The first table of the repository whose TabPhName is the name (without regard to case);
+// nil when there is none.
+TVorantRef<TDictTable> FindDictTableByPhName(TVorantConnector *connector, const QString &physicalName);
+// The number of tables of the repository.
+int DictTableCount(TVorantConnector *connector);
+// The table's trigger of that name (without regard to case); nil when there is none.
+TDictTrigger *FindTriggerByName(TDictTable *table, const QString &triggerName);

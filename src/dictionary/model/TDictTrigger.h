@@ -6,6 +6,8 @@
 
 #include "DictModel.h"
 
+#include "ZBDbLib.h"
+
 class TDictTable;
 
 class TDictTrigger : public TZBVorantObject
@@ -78,6 +80,12 @@ public:
 
     // The owning table; nil while the part belongs to none.
     TDictTable *OwnerTable() const;
+
+    // ---- Bodies by database kind: Firebird TrgIb, then TrgMsSql, TrgOracle, TrgDb2.
+    // NexusDB has no body of its own: reading gives "", writing changes nothing.
+
+    QString GetTrgSql(TSQLType kind) const;
+    void SetTrgSql(TSQLType kind, const QString &text);
 
     void SetId(const QString &value) override { DictSetObjectId(this, value); }
     void CheckValues(TStrings *errorList) override;

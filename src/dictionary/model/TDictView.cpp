@@ -1,5 +1,8 @@
 #include "TDictView.h"
 
+#include "DictModules.h"
+#include "SysUtils.h"
+
 #include "DictNames.h"
 
 // The id is the name as received.
@@ -13,9 +16,10 @@ void TDictView::SetViLgName(const QString &value)
     SetId(value);
 }
 
+// Equal to the module's id, which is its name in upper case.
 void TDictView::SetModuleName(const QString &value)
 {
-    _ModuleName->SetValue(value);
+    _ModuleName->SetValue(AnsiUpperCase(value));
 }
 
 QString TDictView::GetCaption() const
@@ -50,10 +54,12 @@ void TDictView::AfterCreateAttributes()
 void TDictView::BeforeDispose()
 {
     TZBVorantObject::BeforeDispose();
+    DictModuleMemberDisposed(this, ModuleName());
 }
 
 void TDictView::BeforeStore()
 {
     TZBVorantObject::BeforeStore();
     SetUpdateTimeStamp(TDateTime());
+    DictModuleMemberStored(this, ModuleName());
 }

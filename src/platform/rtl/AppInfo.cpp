@@ -33,6 +33,12 @@ QStringList ProcessCommandLine()
     return arguments;
 }
 
+QString &ProgramFolderOverride()
+{
+    static QString folder;
+    return folder;
+}
+
 QStringList CommandLine()
 {
     if (StoredCommandLine())
@@ -71,7 +77,14 @@ QString ProgramFileName()
 
 QString ProgramFolder()
 {
+    if (!ProgramFolderOverride().isEmpty())
+        return ProgramFolderOverride();
     return IncludeTrailingPathDelimiter(ExtractFileDir(ProgramFileName()));
+}
+
+void SetProgramFolderOverride(const QString &folder)
+{
+    ProgramFolderOverride() = folder.isEmpty() ? QString() : IncludeTrailingPathDelimiter(folder);
 }
 
 QString TempFolder()

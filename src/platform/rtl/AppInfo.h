@@ -15,6 +15,9 @@ int ParamCount();
 QString ProgramFileName();
 // The program's folder, with its trailing delimiter.
 QString ProgramFolder();
+// Tests put the program's folder elsewhere (a trailing delimiter is added); an empty folder
+// returns to the executable's.
+void SetProgramFolderOverride(const QString &folder);
 // The temporary folder, with its trailing delimiter.
 QString TempFolder();
 // The per-user settings folder ($HVWORKBENCH_CONFIG_DIR when set), created when missing.

@@ -1,0 +1,133 @@
+#include "DictModules.h"
+
+#include "TDictModule.h"
+#include "TDictScript.h"
+
+#include "PvxGlobalMessages.h"
+
+#include "FilePaths.h"
+#include "SysUtils.h"
+#include "VorantConnector.h"
+#include "VorantRef.h"
+#include "VorantXMLFiles.h"
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Runs the action on each object of "SELECT * FROM <class>", in result order, until it
+// answers False; the query is freed also after an error.
+void ForEachObject(TVorantConnector *connector, const QString &className,
+                   const std::function<bool(TVorantObject *)> &action)
+{
+    std::unique_ptr<TVorantQuery> query(connector->CreateQuery());
+    query->SetCommand(QStringLiteral("SELECT * FROM ") + className);
+    query->Open();
+    for (int i = 0; i < query->ObjectCount(); ++i) {
+        auto *object = qobject_cast<TVorantObject *>(query->Objects(i));
+        if (object && !action(object))
+            break;
+    }
+}
+
+int ObjectCountOf(TVorantConnector *connector, const QString &className)
+{
+    std::unique_ptr<TVorantQuery> query(connector->CreateQuery());
+    query->SetCommand(QStringLiteral("SELECT * FROM ") + className);
+    query->Open();
+    return query->ObjectCount();
+}
+
+TVorantRef<TDictModule> ExistingModule(TVorantConnector *connector, const QString &moduleName)
+{
+    auto module = VorantRetrieve<TDictModule>(moduleName, false, false, connector);
+    if (!module)
+        RaiseDictionaryErrorFmt(PvxGlobal::ERR_MODULO_NON_TROVATO(), {moduleName});
+    return module;
+}
+
+// Only these members follow their module into its repository path.
+bool LivesInRepositoryPath(const QString &className)
+{
+    return className == QLatin1String("TDictTable") || className == QLatin1String("TDictView")
+           || className == QLatin1String("TDictStoredProc");
+}
+
+} // namespace
+
+void AddObjectToModule(TVorantConnector *connector, const QString &className, const QString &objectId,
+                       const QString &moduleName)
+{
+    if (moduleName.isEmpty() || objectId.isEmpty())
+        return;
+    const auto module = ExistingModule(connector, moduleName);
+    module->AddObject(className, objectId);
+    module->Store();
+}
+
+void RemoveObjectFromModule(TVorantConnector *connector, const QString &className, const QString &objectId,
+                            const QString &moduleName)
+{
+    if (moduleName.isEmpty() || objectId.isEmpty())
+        return;
+    const auto module = ExistingModule(connector, moduleName);
+    module->RemoveObject(className, objectId);
+    module->Store();
+}
+
+void DictModuleMemberStored(TVorantObject *member, const QString &moduleName)
+{
+    if (member->IsIdChanged())
+        RemoveObjectFromModule(member->Connector(), member->ClassName(), member->PersistentId(), moduleName);
+    AddObjectToModule(member->Connector(), member->ClassName(), member->Id(), moduleName);
+}
+
+void DictModuleMemberDisposed(TVorantObject *member, const QString &moduleName)
+{
+    if (member->IsIdChanged())
+        RemoveObjectFromModule(member->Connector(), member->ClassName(), member->PersistentId(), moduleName);
+    RemoveObjectFromModule(member->Connector(), member->ClassName(), member->Id(), moduleName);
+}
+
+void GetModuleStorageFolder(TVorantConnector *connector, const QString &className, const QString &objectId,
+                            QString &storageFolder)
+{
+    if (SameText(className, QStringLiteral("TDictModule")) || !LivesInRepositoryPath(className))
+        return;
+    ForEachObject(connector, QStringLiteral("TDictModule"), [&](TVorantObject *object) {
+        auto *module = qobject_cast<TDictModule *>(object);
+        if (!module || !module->FindObjectIdentifier(className, objectId))
+            return true;
+        const QString path = module->RepositoryPath();
+        if (!path.isEmpty())
+            storageFolder = IncludeTrailingPathDelimiter(VorantXMLCheckStorageName(path)) + storageFolder;
+        return false;
+    });
+}
+
+int StoredProcCount(TVorantConnector *connector)
+{
+    return ObjectCountOf(connector, QStringLiteral("TDictStoredProc"));
+}
+
+int ViewCount(TVorantConnector *connector)
+{
+    return ObjectCountOf(connector, QStringLiteral("TDictView"));
+}
+
+int ScriptCount(TVorantConnector *connector)
+{
+    return ObjectCountOf(connector, QStringLiteral("TDictScript"));
+}
+
+int MaxScriptHelpId(TVorantConnector *connector)
+{
+    int highest = 0;
+    ForEachObject(connector, QStringLiteral("TDictScript"), [&](TVorantObject *object) {
+        if (auto *script = qobject_cast<TDictScript *>(object))
+            highest = qMax(highest, script->Id_Help());
+        return true;
+    });
+    return highest;
+}
