@@ -4,20 +4,13 @@
 
 #include "DictNames.h"
 #include "PvxGlobalMessages.h"
+#include "ZBDbLib.h"
 
 QString TDictIndex::KeyLgTab()
 {
     return DictRefreshedText(_KeyLgTab, DictOwnerTableName(this));
 }
 
-namespace {
-
-QString PrimaryKeyName(const QString &tableName)
-{
-    return QStringLiteral("PK_") + tableName;
-}
-
-} // namespace
 
 void TDictIndex::SetKeyLgName(const QString &value)
 {
