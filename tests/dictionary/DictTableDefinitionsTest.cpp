@@ -330,7 +330,8 @@ TEST_F(DictTableDefinitionsTest, IndexesKeyOnClassAndIdAndSpellOutStoredReferenc
     EXPECT_EQ(indexes(true), (QStringList{line("ORDER_ID", "CLASS;ID", ixPrimary | ixUnique),
                                           line("IX_CUSTOMER", "CUSTOMERCLASS;CUSTOMERID;DATE", {}),
                                           line("IX_DATE", "DATE", ixUnique | ixCaseInsensitive | ixDescending)}));
-    EXPECT_EQ(indexes(false), (QStringList{line("IX_PK", "ID", ixPrimary | ixUnique),
+    // The writer names a primary key after its class.
+    EXPECT_EQ(indexes(false), (QStringList{line("PK_TORDER", "ID", ixPrimary | ixUnique),
                                            line("IX_CUSTOMER", "CUSTOMER;DATE", {}),
                                            line("IX_DATE", "DATE", ixUnique | ixCaseInsensitive | ixDescending)}));
 }
