@@ -1,5 +1,8 @@
-// Times the physical table definitions, "definitions-2000": the dict-2k dictionary with its
-// fields typed as a framework dictionary has them (the inherited ID, DX and UPDTIMESTAMP
+// Times the physical table definitions, "definitions-2000": a dictionary of the dict-2k
+// shape (2,000 tables of 20 fields, 3 indexes and 2 relations), written with its stored
+// values set directly, as files read back hold them (the writers' repository-wide name
+// checks would make building it quadratic), with its fields typed as a framework dictionary
+// has them (the inherited ID, DX and UPDTIMESTAMP
 // first, then integers, texts, a localised text every five fields, dates, floats, and two
 // stored references to other tables), every table loaded into the connector's cache;
 // BuildTableDefinition with ForVorantObjects and Multilanguage ("ITA;ENG") for each
@@ -80,9 +83,36 @@ void TypeFields(TDictTable *table, int t, const TFieldTypes &types)
     AddInheritedField(table, 2, QStringLiteral("UpdTimeStamp"), types.value(11).Get(), 0);
 }
 
+// The dict-2k table shape with its stored values set directly.
+void FillRawTable(TDictTable *table, int t, TVorantConnector *connector)
+{
+    const QString name = ClassName(t);
+    table->_TabLgName->SetValue(name);
+    table->_TabPhName->SetValue(name.mid(1).toUpper());
+    table->SetId(name);
+    table->SetDescription(QStringLiteral("Tabella %1").arg(t));
+    for (int f = 0; f < FieldCount; ++f)
+        AddPart<TDictField>(connector, table->_DictFields, [&](TDictField *field) {
+            field->_FldLgName->SetValue(QStringLiteral("Field%1").arg(f));
+            field->_FldPhName->SetValue(QStringLiteral("FIELD_%1").arg(f));
+            field->_FldLen->SetValue(f % 5 == 0 ? 0 : 10 + f);
+            field->_FldRqd->SetValue(f == 0);
+        });
+    for (int i = 0; i < IndexCount; ++i)
+        AddPart<TDictIndex>(connector, table->_DictIndexes, [&](TDictIndex *index) {
+            index->_KeyLgName->SetValue(QStringLiteral("IX_%1_%2").arg(t).arg(i));
+            index->_KeyFlds->SetValue(QStringLiteral("FIELD_%1;FIELD_%2").arg(i).arg(FieldCount - 1 - i));
+            index->_KeyPrimary->SetValue(i == 0);
+        });
+    for (int r = 0; r < RelationCount; ++r)
+        AddPart<TDictRelation>(connector, table->_DictRelations, [&](TDictRelation *relation) {
+            relation->_RelName->SetValue(QStringLiteral("FK_%1_%2").arg(t).arg(r));
+            relation->_RelLookTab->SetValue(ClassName(t + r + 1).mid(1).toUpper());
+        });
+}
+
 void StoreDictionary(TVorantConnector *connector)
 {
-    StoreSeed(connector);
     TFieldTypes types;
     for (const int code : TypeCodes) {
         TVorantRef<TDictFieldType> type = VorantCreate<TDictFieldType>(connector);
@@ -93,7 +123,7 @@ void StoreDictionary(TVorantConnector *connector)
     }
     for (int t = 0; t < TableCount; ++t) {
         TVorantRef<TDictTable> table = VorantCreate<TDictTable>(connector);
-        FillTable(table.Get(), t, connector);
+        FillRawTable(table.Get(), t, connector);
         TypeFields(table.Get(), t, types);
         table->Store();
     }
