@@ -10,6 +10,7 @@
 // atomic file writer into another empty folder, and libxml2 alone parsing the same files
 // into its trees.
 
+#include "BenchDictTables.h"
 #include "BenchTiming.h"
 
 #include "DictModel.h"
@@ -36,71 +37,7 @@
 
 namespace {
 
-constexpr int TableCount = 2000;
-constexpr int FieldCount = 20;
-constexpr int IndexCount = 3;
-constexpr int RelationCount = 2;
-
-// A new part added through the table's container (which takes it over), then filled.
-template <typename T, typename Fill>
-void AddPart(TVorantConnector *connector, TVorantContainer *container, Fill fill)
-{
-    TVorantRef<T> part = VorantCreate<T>(connector);
-    container->Add(part.Get());
-    fill(part.Detach());
-}
-
-QString PhysicalName(int t)
-{
-    return t < 0 ? QStringLiteral("SEED") : QStringLiteral("TABLE%1").arg(t, 4, 10, QLatin1Char('0'));
-}
-
-// The table the first relations refer to, with the columns FIELD_0 and FIELD_1.
-void StoreSeed(TVorantConnector *connector)
-{
-    TVorantRef<TDictTable> seed = VorantCreate<TDictTable>(connector);
-    seed->SetTabLgName(QStringLiteral("TSeed"));
-    seed->SetTabPhName(PhysicalName(-1));
-    for (int f = 0; f < RelationCount; ++f)
-        AddPart<TDictField>(connector, seed->_DictFields, [&](TDictField *field) {
-            field->SetFldLgName(QStringLiteral("Field%1").arg(f));
-            field->SetFldPhName(QStringLiteral("FIELD_%1").arg(f));
-        });
-    seed->Store();
-}
-
-void FillTable(TDictTable *table, int t, TVorantConnector *connector)
-{
-    const QString name = QStringLiteral("TTable%1").arg(t, 4, 10, QLatin1Char('0'));
-    table->SetTabLgName(name);
-    table->SetTabPhName(name.mid(1).toUpper());
-    table->SetDescription(QStringLiteral("Tabella n\u00B0 %1 \u00E8 <pi\u00F9> & altro").arg(t));
-    table->SetNote(QStringLiteral("Perch\u00E9 questa tabella:\r\n- prima riga\r\n- seconda riga"));
-    for (int f = 0; f < FieldCount; ++f)
-        AddPart<TDictField>(connector, table->_DictFields, [&](TDictField *field) {
-            field->SetFldLgName(QStringLiteral("Field%1").arg(f));
-            field->SetFldPhName(QStringLiteral("FIELD_%1").arg(f));
-            field->SetDescription(QStringLiteral("Campo %1").arg(f));
-            field->SetFldLen(f % 5 == 0 ? 0 : 10 + f);
-            field->SetFldRqd(f == 0);
-            field->SetFldEditCap(QStringLiteral("Campo %1").arg(f));
-            field->SetFldColTit(QStringLiteral("Campo %1").arg(f));
-        });
-    for (int i = 0; i < IndexCount; ++i)
-        AddPart<TDictIndex>(connector, table->_DictIndexes, [&](TDictIndex *index) {
-            index->SetKeyLgName(QStringLiteral("IX_%1_%2").arg(t).arg(i));
-            index->SetKeyFlds(QStringLiteral("FIELD_%1;FIELD_%2").arg(i).arg(i + 1));
-            index->SetKeyPrimary(i == 0);
-            index->SetDescription(QStringLiteral("Indice %1").arg(i));
-        });
-    for (int r = 0; r < RelationCount; ++r)
-        AddPart<TDictRelation>(connector, table->_DictRelations, [&](TDictRelation *relation) {
-            relation->SetRelLookTab(PhysicalName(t - 1));
-            relation->SetRelLgTFlds(QStringLiteral("FIELD_%1").arg(r + 1));
-            relation->SetRelLkTFlds(QStringLiteral("FIELD_%1").arg(r));
-            relation->SetDescription(QStringLiteral("Relazione %1").arg(r));
-        });
-}
+using namespace BenchDict;
 
 int StoreAll(const QString &root)
 {
@@ -187,13 +124,7 @@ int ParseWithLibxml2(const QStringList &files)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    InitializeMultiLanguage();
-    // The name writers read the storage settings.
-    PvxGlobalInitialize();
-    VorantPersistenceInitialize();
-    VorantXMLInitialize();
-    ZBVorantPersistenceInitialize();
-    DictModelInitialize();
+    const TDictLayers layers;
     xmlInitParser();
 
     QTemporaryDir folder;
@@ -226,10 +157,5 @@ int main(int argc, char **argv)
     std::printf("%-52s %9.3f ms\n", "dict-2k read per table", readMs / TableCount);
 
     xmlCleanupParser();
-    DictModelFinalize();
-    ZBVorantPersistenceFinalize();
-    VorantXMLFinalize();
-    VorantPersistenceFinalize();
-    FinalizeMultiLanguage();
     return 0;
 }
