@@ -10,6 +10,7 @@
 // atomic file writer into another empty folder, and libxml2 alone parsing the same files
 // into its trees.
 
+#include "BenchDictParts.h"
 #include "BenchTiming.h"
 
 #include "DictModel.h"
@@ -32,23 +33,17 @@
 #include <libxml/tree.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace {
 
-constexpr int TableCount = 2000;
+// The workload's table count; a smaller one may be given as the first argument, since the
+// store grows with the square of the count (each name walks the repository stored so far).
+int TableCount = 2000;
 constexpr int FieldCount = 20;
 constexpr int IndexCount = 3;
 constexpr int RelationCount = 2;
-
-// A new part added through the table's container (which takes it over), then filled.
-template <typename T, typename Fill>
-void AddPart(TVorantConnector *connector, TVorantContainer *container, Fill fill)
-{
-    TVorantRef<T> part = VorantCreate<T>(connector);
-    container->Add(part.Get());
-    fill(part.Detach());
-}
 
 QString PhysicalName(int t)
 {
@@ -62,7 +57,7 @@ void StoreSeed(TVorantConnector *connector)
     seed->SetTabLgName(QStringLiteral("TSeed"));
     seed->SetTabPhName(PhysicalName(-1));
     for (int f = 0; f < RelationCount; ++f)
-        AddPart<TDictField>(connector, seed->_DictFields, [&](TDictField *field) {
+        AddBenchPart<TDictField>(connector, seed->_DictFields, [&](TDictField *field) {
             field->SetFldLgName(QStringLiteral("Field%1").arg(f));
             field->SetFldPhName(QStringLiteral("FIELD_%1").arg(f));
         });
@@ -77,7 +72,7 @@ void FillTable(TDictTable *table, int t, TVorantConnector *connector)
     table->SetDescription(QStringLiteral("Tabella n\u00B0 %1 \u00E8 <pi\u00F9> & altro").arg(t));
     table->SetNote(QStringLiteral("Perch\u00E9 questa tabella:\r\n- prima riga\r\n- seconda riga"));
     for (int f = 0; f < FieldCount; ++f)
-        AddPart<TDictField>(connector, table->_DictFields, [&](TDictField *field) {
+        AddBenchPart<TDictField>(connector, table->_DictFields, [&](TDictField *field) {
             field->SetFldLgName(QStringLiteral("Field%1").arg(f));
             field->SetFldPhName(QStringLiteral("FIELD_%1").arg(f));
             field->SetDescription(QStringLiteral("Campo %1").arg(f));
@@ -87,14 +82,14 @@ void FillTable(TDictTable *table, int t, TVorantConnector *connector)
             field->SetFldColTit(QStringLiteral("Campo %1").arg(f));
         });
     for (int i = 0; i < IndexCount; ++i)
-        AddPart<TDictIndex>(connector, table->_DictIndexes, [&](TDictIndex *index) {
+        AddBenchPart<TDictIndex>(connector, table->_DictIndexes, [&](TDictIndex *index) {
             index->SetKeyLgName(QStringLiteral("IX_%1_%2").arg(t).arg(i));
             index->SetKeyFlds(QStringLiteral("FIELD_%1;FIELD_%2").arg(i).arg(i + 1));
             index->SetKeyPrimary(i == 0);
             index->SetDescription(QStringLiteral("Indice %1").arg(i));
         });
     for (int r = 0; r < RelationCount; ++r)
-        AddPart<TDictRelation>(connector, table->_DictRelations, [&](TDictRelation *relation) {
+        AddBenchPart<TDictRelation>(connector, table->_DictRelations, [&](TDictRelation *relation) {
             relation->SetRelLookTab(PhysicalName(t - 1));
             relation->SetRelLgTFlds(QStringLiteral("FIELD_%1").arg(r + 1));
             relation->SetRelLkTFlds(QStringLiteral("FIELD_%1").arg(r));
@@ -187,6 +182,8 @@ int ParseWithLibxml2(const QStringList &files)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc > 1 && std::atoi(argv[1]) > 0)
+        TableCount = std::atoi(argv[1]);
     InitializeMultiLanguage();
     // The name writers read the storage settings.
     PvxGlobalInitialize();
@@ -220,7 +217,7 @@ int main(int argc, char **argv)
     std::printf("dict-2k  %d tables stored in %lld files (%.1f MB), %d tables and %d parts read back (%s), %d parsed by libxml2\n",
                 stored, static_cast<long long>(files.size()), double(bytes) / 1e6, counts.Tables, counts.Parts,
                 counts.Tables == expectedTables && counts.Parts == expectedParts ? "complete" : "INCOMPLETE", parsed);
-    ReportAgainstBaseline("dict-2k store 2,000 tables vs writing their bytes", storeMs, writeAloneMs);
+    ReportAgainstBaseline("dict-2k store the tables vs writing their bytes", storeMs, writeAloneMs);
     ReportAgainstBaseline("dict-2k read on a fresh connector vs libxml2 parsing", readMs, libxmlMs);
     std::printf("%-52s %9.3f ms\n", "dict-2k store per table", storeMs / TableCount);
     std::printf("%-52s %9.3f ms\n", "dict-2k read per table", readMs / TableCount);
