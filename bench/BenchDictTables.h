@@ -4,6 +4,8 @@
 // 3 indexes and 2 relations each, every part in its table's file, after a seed table that
 // the first relations refer to.
 
+#include "BenchDictParts.h"
+
 #include "DictModel.h"
 #include "PvxGlobal.h"
 #include "TDictTable.h"
@@ -51,15 +53,6 @@ constexpr int FieldCount = 20;
 constexpr int IndexCount = 3;
 constexpr int RelationCount = 2;
 
-// A new part added through the table's container (which takes it over), then filled.
-template <typename T, typename Fill>
-void AddPart(TVorantConnector *connector, TVorantContainer *container, Fill fill)
-{
-    TVorantRef<T> part = VorantCreate<T>(connector);
-    container->Add(part.Get());
-    fill(part.Detach());
-}
-
 inline QString PhysicalName(int t)
 {
     return t < 0 ? QStringLiteral("SEED") : QStringLiteral("TABLE%1").arg(t, 4, 10, QLatin1Char('0'));
@@ -72,7 +65,7 @@ inline void StoreSeed(TVorantConnector *connector)
     seed->SetTabLgName(QStringLiteral("TSeed"));
     seed->SetTabPhName(PhysicalName(-1));
     for (int f = 0; f < RelationCount; ++f)
-        AddPart<TDictField>(connector, seed->_DictFields, [&](TDictField *field) {
+        AddBenchPart<TDictField>(connector, seed->_DictFields, [&](TDictField *field) {
             field->SetFldLgName(QStringLiteral("Field%1").arg(f));
             field->SetFldPhName(QStringLiteral("FIELD_%1").arg(f));
         });
@@ -87,7 +80,7 @@ inline void FillTable(TDictTable *table, int t, TVorantConnector *connector)
     table->SetDescription(QStringLiteral("Tabella n\u00B0 %1 \u00E8 <pi\u00F9> & altro").arg(t));
     table->SetNote(QStringLiteral("Perch\u00E9 questa tabella:\r\n- prima riga\r\n- seconda riga"));
     for (int f = 0; f < FieldCount; ++f)
-        AddPart<TDictField>(connector, table->_DictFields, [&](TDictField *field) {
+        AddBenchPart<TDictField>(connector, table->_DictFields, [&](TDictField *field) {
             field->SetFldLgName(QStringLiteral("Field%1").arg(f));
             field->SetFldPhName(QStringLiteral("FIELD_%1").arg(f));
             field->SetDescription(QStringLiteral("Campo %1").arg(f));
@@ -97,14 +90,14 @@ inline void FillTable(TDictTable *table, int t, TVorantConnector *connector)
             field->SetFldColTit(QStringLiteral("Campo %1").arg(f));
         });
     for (int i = 0; i < IndexCount; ++i)
-        AddPart<TDictIndex>(connector, table->_DictIndexes, [&](TDictIndex *index) {
+        AddBenchPart<TDictIndex>(connector, table->_DictIndexes, [&](TDictIndex *index) {
             index->SetKeyLgName(QStringLiteral("IX_%1_%2").arg(t).arg(i));
             index->SetKeyFlds(QStringLiteral("FIELD_%1;FIELD_%2").arg(i).arg(i + 1));
             index->SetKeyPrimary(i == 0);
             index->SetDescription(QStringLiteral("Indice %1").arg(i));
         });
     for (int r = 0; r < RelationCount; ++r)
-        AddPart<TDictRelation>(connector, table->_DictRelations, [&](TDictRelation *relation) {
+        AddBenchPart<TDictRelation>(connector, table->_DictRelations, [&](TDictRelation *relation) {
             relation->SetRelLookTab(PhysicalName(t - 1));
             relation->SetRelLgTFlds(QStringLiteral("FIELD_%1").arg(r + 1));
             relation->SetRelLkTFlds(QStringLiteral("FIELD_%1").arg(r));

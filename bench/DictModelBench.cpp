@@ -1,6 +1,6 @@
 // Timings of the dictionary model: "dict-2k" stores 2,000 tables (20 fields, 3 indexes and
 // 2 relations each, every part in its table's file) into a repository holding one seed
-// table, then, on a fresh connector, opens "SELECT * FROM TDictTable" and reads every part
+// table, keeping the stored tables in memory, then, on a fresh connector, opens "SELECT * FROM TDictTable" and reads every part
 // of every table. Parts are filled through their writers once they belong to their table,
 // so the column look-ups, the primary key's renaming and the names unique across the
 // repository (one walk of the repository per index or relation name) are part of the store.
@@ -33,24 +33,35 @@
 #include <libxml/tree.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace {
 
 using namespace BenchDict;
 
-int StoreAll(const QString &root)
+// The workload's table count; a smaller one may be given as the first argument, since the
+// store grows with the square of the count (each name walks the repository stored so far),
+// and "released" as the second to store with no table kept in memory.
+int StoredTables = TableCount;
+
+// With held, every stored table stays in memory, as in an editor that keeps the dictionary
+// open: the walks of the repository then reuse the objects instead of reading their files.
+int StoreAll(const QString &root, bool held)
 {
     TZBXMLFilesAccessor accessor;
     accessor.SetRootFolder(root);
     TVorantXMLConnector connector;
     connector.SetConnection(&accessor);
     StoreSeed(&connector);
+    QList<TVorantRef<TDictTable>> open;
     int stored = 0;
-    for (int t = 0; t < TableCount; ++t) {
+    for (int t = 0; t < StoredTables; ++t) {
         TVorantRef<TDictTable> table = VorantCreate<TDictTable>(&connector);
         FillTable(table.Get(), t, &connector);
         table->Store();
+        if (held)
+            open.append(table);
         ++stored;
     }
     return stored;
@@ -124,13 +135,17 @@ int ParseWithLibxml2(const QStringList &files)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc > 1 && std::atoi(argv[1]) > 0)
+        StoredTables = std::atoi(argv[1]);
+    // "released" lets each table go once stored: every walk then reads the files again.
+    const bool held = !(argc > 2 && QByteArray(argv[2]) == "released");
     const TDictLayers layers;
     xmlInitParser();
 
     QTemporaryDir folder;
     const QString root = folder.filePath(QStringLiteral("root"));
     int stored = 0;
-    const double storeMs = BestOfRounds(1, [&] { stored = StoreAll(root); });
+    const double storeMs = BestOfRounds(1, [&] { stored = StoreAll(root, held); });
 
     const QStringList files = TableFiles(root);
     QList<QByteArray> contents;
@@ -146,15 +161,15 @@ int main(int argc, char **argv)
     const double readMs = BestOfRounds(3, [&] { counts = ReadAll(root); });
     const double libxmlMs = BestOfRounds(3, [&] { parsed = ParseWithLibxml2(files); });
 
-    const int expectedTables = TableCount + 1;
-    const int expectedParts = TableCount * (FieldCount + IndexCount + RelationCount) + RelationCount;
-    std::printf("dict-2k  %d tables stored in %lld files (%.1f MB), %d tables and %d parts read back (%s), %d parsed by libxml2\n",
-                stored, static_cast<long long>(files.size()), double(bytes) / 1e6, counts.Tables, counts.Parts,
+    const int expectedTables = StoredTables + 1;
+    const int expectedParts = StoredTables * (FieldCount + IndexCount + RelationCount) + RelationCount;
+    std::printf("dict-2k  %d tables stored (%s) in %lld files (%.1f MB), %d tables and %d parts read back (%s), %d parsed by libxml2\n",
+                stored, held ? "held" : "released", static_cast<long long>(files.size()), double(bytes) / 1e6, counts.Tables, counts.Parts,
                 counts.Tables == expectedTables && counts.Parts == expectedParts ? "complete" : "INCOMPLETE", parsed);
-    ReportAgainstBaseline("dict-2k store 2,000 tables vs writing their bytes", storeMs, writeAloneMs);
+    ReportAgainstBaseline("dict-2k store the tables vs writing their bytes", storeMs, writeAloneMs);
     ReportAgainstBaseline("dict-2k read on a fresh connector vs libxml2 parsing", readMs, libxmlMs);
-    std::printf("%-52s %9.3f ms\n", "dict-2k store per table", storeMs / TableCount);
-    std::printf("%-52s %9.3f ms\n", "dict-2k read per table", readMs / TableCount);
+    std::printf("%-52s %9.3f ms\n", "dict-2k store per table", storeMs / StoredTables);
+    std::printf("%-52s %9.3f ms\n", "dict-2k read per table", readMs / StoredTables);
 
     xmlCleanupParser();
     return 0;

@@ -6,6 +6,7 @@
 // run: DictTableCount (the bare walk of the tables) for the two look-ups, and the store of a
 // table that already holds the same 30 fields for the child's store.
 
+#include "BenchDictParts.h"
 #include "BenchTiming.h"
 
 #include "DictModel.h"
@@ -16,6 +17,7 @@
 #include "TDictTable.h"
 #include "TDictView.h"
 
+#include "VorantCommand.h"
 #include "VorantConnector.h"
 #include "VorantPersistence.h"
 #include "VorantRef.h"
@@ -27,6 +29,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -38,17 +41,8 @@ constexpr int OtherCount = 300;
 constexpr int ParentFieldCount = 30;
 constexpr int Rounds = 5;
 
-// A new part with its stored values set directly, as a file read back holds them: the
+// The parts' stored values are set directly, as a file read back holds them: the
 // repository is built without the writers' look-ups, which are what is timed.
-template <typename T, typename Fill>
-void AddRawPart(TVorantConnector *connector, TVorantContainer *container, Fill fill)
-{
-    TVorantRef<T> part = VorantCreate<T>(connector);
-    fill(part.Get());
-    container->Add(part.Get());
-    part.Detach();
-}
-
 void StoreRawTable(TVorantConnector *connector, int t)
 {
     const QString name = QStringLiteral("TTable%1").arg(t, 4, 10, QLatin1Char('0'));
@@ -57,15 +51,15 @@ void StoreRawTable(TVorantConnector *connector, int t)
     table->_TabPhName->SetValue(name.mid(1).toUpper());
     table->SetId(name);
     for (int i = 0; i < IndexCount; ++i)
-        AddRawPart<TDictIndex>(connector, table->_DictIndexes, [&](TDictIndex *index) {
+        AddBenchPart<TDictIndex>(connector, table->_DictIndexes, [&](TDictIndex *index) {
             index->_KeyLgName->SetValue(QStringLiteral("IX_%1_%2").arg(t).arg(i));
         });
     for (int r = 0; r < RelationCount; ++r)
-        AddRawPart<TDictRelation>(connector, table->_DictRelations, [&](TDictRelation *relation) {
+        AddBenchPart<TDictRelation>(connector, table->_DictRelations, [&](TDictRelation *relation) {
             relation->_RelName->SetValue(QStringLiteral("FK_%1_%2").arg(t).arg(r));
         });
     for (int r = 0; r < TriggerCount; ++r)
-        AddRawPart<TDictTrigger>(connector, table->_DictTriggers, [&](TDictTrigger *trigger) {
+        AddBenchPart<TDictTrigger>(connector, table->_DictTriggers, [&](TDictTrigger *trigger) {
             trigger->_TrgName->SetValue(QStringLiteral("TR_%1_%2").arg(t).arg(r));
         });
     table->Store();
@@ -158,8 +152,20 @@ int main(int argc, char **argv)
     });
     bool found = false;
     const double findMs = BestOfRounds(Rounds, [&] {
-        found = bool(FindDictTableByPhName(&connector, QStringLiteral("TABLE%1").arg(TableCount - 1)));
+        found = bool(FindDictTableByPhName(&connector, QStringLiteral("TABLE%1").arg(TableCount - 1, 4, 10, QLatin1Char('0'))));
     });
+
+    // The same check while an open query holds every table in memory.
+    double heldMs = 0;
+    {
+        std::unique_ptr<TVorantQuery> held(connector.CreateQuery());
+        held->SetCommand(QStringLiteral("SELECT * FROM TDictTable"));
+        held->Open();
+        for (int i = 0; i < held->ObjectCount(); ++i)
+            held->Objects(i);
+        heldMs = BestOfRounds(Rounds, [&] { CheckUniqueDictionaryName(&connector, QStringLiteral("FREE_NAME"), nullptr); });
+        held->Close();
+    }
 
     int round = 0;
     int inherited = 0;
@@ -184,6 +190,7 @@ int main(int argc, char **argv)
                 ParentFieldCount);
     ReportAgainstBaseline("names-1000 CheckUniqueDictionaryName vs table walk", uniqueMs, walkMs);
     ReportAgainstBaseline("names-1000 FindDictTableByPhName vs table walk", findMs, walkMs);
+    ReportAgainstBaseline("names-1000 CheckUnique..., tables held vs table walk", heldMs, walkMs);
     ReportAgainstBaseline("names-1000 store child of 30-field parent vs own", childMs, ownMs);
 
     DictModelFinalize();

@@ -92,20 +92,20 @@ void FillRawTable(TDictTable *table, int t, TVorantConnector *connector)
     table->SetId(name);
     table->SetDescription(QStringLiteral("Tabella %1").arg(t));
     for (int f = 0; f < FieldCount; ++f)
-        AddPart<TDictField>(connector, table->_DictFields, [&](TDictField *field) {
+        AddBenchPart<TDictField>(connector, table->_DictFields, [&](TDictField *field) {
             field->_FldLgName->SetValue(QStringLiteral("Field%1").arg(f));
             field->_FldPhName->SetValue(QStringLiteral("FIELD_%1").arg(f));
             field->_FldLen->SetValue(f % 5 == 0 ? 0 : 10 + f);
             field->_FldRqd->SetValue(f == 0);
         });
     for (int i = 0; i < IndexCount; ++i)
-        AddPart<TDictIndex>(connector, table->_DictIndexes, [&](TDictIndex *index) {
+        AddBenchPart<TDictIndex>(connector, table->_DictIndexes, [&](TDictIndex *index) {
             index->_KeyLgName->SetValue(QStringLiteral("IX_%1_%2").arg(t).arg(i));
             index->_KeyFlds->SetValue(QStringLiteral("FIELD_%1;FIELD_%2").arg(i).arg(FieldCount - 1 - i));
             index->_KeyPrimary->SetValue(i == 0);
         });
     for (int r = 0; r < RelationCount; ++r)
-        AddPart<TDictRelation>(connector, table->_DictRelations, [&](TDictRelation *relation) {
+        AddBenchPart<TDictRelation>(connector, table->_DictRelations, [&](TDictRelation *relation) {
             relation->_RelName->SetValue(QStringLiteral("FK_%1_%2").arg(t).arg(r));
             relation->_RelLookTab->SetValue(ClassName(t + r + 1).mid(1).toUpper());
         });

@@ -65,6 +65,28 @@ TEST_F(DictPartRulesTest, ASecondPrimaryIndexTakesThePrimaryKeyOver)
     EXPECT_FALSE(first->KeyUnique());
 }
 
+// The new primary index takes the old one's name: on a stored table that name was found in
+// use only after the old index had lost its flag.
+TEST_F(DictPartRulesTest, ThePrimaryKeyMovesOnlyOnceItsNameIsFree)
+{
+    auto table = Customer();
+    TDictIndex *first = Dictionary.AddIndex(table.Get(), QStringLiteral("IX_ID"), QStringLiteral("ID"));
+    first->SetKeyPrimary(true);
+    TDictIndex *second = Dictionary.AddIndex(table.Get(), QStringLiteral("IX_CODE"), QStringLiteral("CODE"));
+    table->Store();
+    EXPECT_EQ(MessageOf<EVorantError>([&] { second->SetKeyPrimary(true); }),
+              Format(PvxGlobal::ERR_NOME_INDICE_ESISTENTE(), {QStringLiteral("PK_TCustomer")}));
+    EXPECT_TRUE(first->KeyPrimary());
+    EXPECT_FALSE(second->KeyPrimary());
+    EXPECT_FALSE(second->KeyUnique());
+    EXPECT_FALSE(table->GetDictFields(1)->FldRqd());
+    first->SetKeyLgName(QStringLiteral("IX_ID"));
+    second->SetKeyPrimary(true);
+    EXPECT_FALSE(first->KeyPrimary());
+    EXPECT_EQ(second->KeyLgName(), QStringLiteral("PK_TCUSTOMER"));
+    table->Store();
+}
+
 TEST_F(DictPartRulesTest, AnIndexNamedAsThePrimaryKeyBecomesIt)
 {
     auto table = Customer();

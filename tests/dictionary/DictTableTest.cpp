@@ -283,3 +283,29 @@ TEST_F(DictTableBehaviourTest, TablesFieldsAndTriggersAreLookedUpWithoutRegardTo
     EXPECT_EQ(FindTriggerByName(customer.Get(), QStringLiteral("tr_customer")), customer->GetDictTriggers(0));
     EXPECT_EQ(FindTriggerByName(customer.Get(), QStringLiteral("TR_NOPE")), nullptr);
 }
+
+TEST_F(DictTableBehaviourTest, AParentFieldWithoutTypeOrKindLeavesTheInheritingFieldsOwn)
+{
+    auto parent = Dictionary.NewTable(QStringLiteral("TBase"), QStringLiteral("Base"));
+    TDictField *loose = Dictionary.AddField(parent.Get(), QStringLiteral("Loose"), QStringLiteral("Loose"));
+    // As a file may hold it.
+    loose->_FldType->SetValue(nullptr);
+    loose->_FldKind->SetValue(nullptr);
+    parent->Store();
+    auto child = Dictionary.NewTable(QStringLiteral("TChild"), QStringLiteral("Child"));
+    TDictField *own = AddTypedField(child.Get(), QStringLiteral("Loose"), 2, 0);
+    own->SetFldKind(Kind(1));
+    child->SetParentClassName(QStringLiteral("TBase"));
+    child->Store();
+    ASSERT_EQ(child->DictFieldCount(), 1);
+    EXPECT_EQ(own->FieldTypeOrdinal(), 2);
+    EXPECT_EQ(own->FieldKindOrdinal(), 1);
+
+    auto other = Dictionary.NewTable(QStringLiteral("TOther"), QStringLiteral("Other"));
+    other->SetParentClassName(QStringLiteral("TBase"));
+    other->Store();
+    ASSERT_EQ(other->DictFieldCount(), 1);
+    EXPECT_EQ(other->GetDictFields(0)->FieldTypeOrdinal(), 1);
+    EXPECT_EQ(other->GetDictFields(0)->FieldKindOrdinal(), 0);
+    EXPECT_TRUE(other->GetDictFields(0)->FldInherited());
+}

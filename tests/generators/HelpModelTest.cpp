@@ -210,7 +210,7 @@ TEST_F(HelpModelTest, TheTopicForPrintHoldsNoLink)
 {
     CustomerDictionary();
     const auto customer = VorantRetrieve<TDictTable>(QStringLiteral("TCustomer"), false, false, Dictionary.Connector());
-    HelpAssignTableHelpIds(*customer);
+    customer->AssignHelpIds();
     WriteTableHelpTopic(*customer, 120000, Project, 0, false, true);
     const QStringList rows = Rows(120000);
     EXPECT_EQ(rows.first(), RtfFontTable());
@@ -226,7 +226,7 @@ TEST_F(HelpModelTest, PredefinedRecordsGetTabStopsFromNamesAndWidths)
     Field(table.Get(), QStringLiteral("Code"), QStringLiteral("Code"))->SetFldDispWidth(8);
     Field(table.Get(), QStringLiteral("Remark"), QStringLiteral("Remark"))->SetFldDispWidth(80);
     table->SetTimRecords(QStringLiteral("R|Red\nG|Green"));
-    HelpAssignTableHelpIds(*table);
+    table->AssignHelpIds();
     WriteTableHelpTopic(*table, 30000, Project, 0, false, false);
     const QStringList rows = Rows(30000);
     EXPECT_TRUE(AnyRowHas(rows, QStringLiteral("\\pard\\tx960\\tx6960\\plain")));
@@ -264,7 +264,7 @@ TEST_F(HelpModelTest, AnOfficeSuiteReadsTheTableTopic)
     const QString description = QStringLiteral("3D {VIP} \\ citt\u00e0 \u03a9");
     const auto table = Table(QStringLiteral("TVip"), 5, description);
     Field(table.Get(), QStringLiteral("Code"), description);
-    HelpAssignTableHelpIds(*table);
+    table->AssignHelpIds();
     WriteTableHelpTopic(*table, 50000, Project, 0, false, false);
     const QString rtfFile = m_folder.File(QStringLiteral("topic.rtf"));
     WriteFileBytes(rtfFile, Rows(50000).join(QStringLiteral("\r\n")).toLatin1());
@@ -280,7 +280,7 @@ TEST_F(HelpModelTest, ElementTopicsAreWrittenAndLinkedWhenAsked)
 {
     CustomerDictionary();
     const auto customer = VorantRetrieve<TDictTable>(QStringLiteral("TCustomer"), false, false, Dictionary.Connector());
-    HelpAssignTableHelpIds(*customer);
+    customer->AssignHelpIds();
     TDictField *country = customer->GetDictFields(0);
     country->SetFldLocalized(true);
     WriteTableHelpTopic(*customer, 120000, Project, 0, true, false);

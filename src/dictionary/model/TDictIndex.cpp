@@ -34,11 +34,15 @@ QStringList TDictIndex::KeyFieldList() const
     return DictColumnList(KeyFlds());
 }
 
-// Every key column is looked up before another index loses its flag, so that a missing
-// column leaves the table's primary key where it was.
+// Every key column and the primary key's name are checked before another index loses its
+// flag, so that a missing column or a name still held by the old primary index leaves the
+// table's primary key where it was.
 void TDictIndex::SetKeyPrimary(bool value)
 {
+    const QString primaryName = PrimaryKeyName(KeyLgTab());
     if (value) {
+        if (KeyLgName() != primaryName)
+            CheckUniqueDictionaryName(Connector(), primaryName, this);
         TDictTable *table = OwnerTable();
         const QList<TDictField *> keyFields =
             table ? table->FieldsOfColumns(KeyFlds(), PvxGlobal::ERR_CAMPO_DELL_INDICE_NON_ESISTE(), KeyLgName())
@@ -53,7 +57,6 @@ void TDictIndex::SetKeyPrimary(bool value)
         SetKeyUnique(true);
     }
     _KeyPrimary->SetValue(value);
-    const QString primaryName = PrimaryKeyName(KeyLgTab());
     if (value && KeyLgName() != primaryName)
         SetKeyLgName(primaryName);
 }

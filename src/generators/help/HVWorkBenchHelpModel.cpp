@@ -39,9 +39,6 @@ const QString &TitleStart()
 
 // Table topics are numbered by ten thousands of the table's help number.
 constexpr int TableTopicFactor = 10000;
-constexpr int IndexHelpOffset = 900;
-constexpr int RelationHelpOffset = 950;
-constexpr int TriggerHelpOffset = 9900;
 constexpr int ReferencePadding = 30;
 constexpr int TypePadding = 12;
 constexpr int NumberPadding = 3;
@@ -103,7 +100,7 @@ bool WriteTableKindList(TVorantConnector *connector, int kind, const QString &ti
     TDictQuery query(connector, QStringLiteral("SELECT * FROM TDictTable ORDER BY Description"));
     for (int i = 0; i < query.Count(); ++i) {
         TDictTable *table = query.At<TDictTable>(i);
-        if (table == nullptr || table->Id_help() == 0 || HelpTableKind(*table) != kind)
+        if (table == nullptr || table->Id_help() == 0 || table->TableKind() != kind)
             continue;
         if (!Report(progress, Format(PvxGlobal::MSG_CREA_HELP_TABELLA(), {table->TabLgName()})))
             return false;
@@ -551,47 +548,10 @@ void AddRecordRows(TDictTable &table, QStringList &rows)
 THelpTableInfo HelpTableInfo(TVorantConnector *connector, const QString &className, bool translated)
 {
     THelpTableInfo info;
-    if (className.isEmpty())
-        return info;
-    const TVorantRef<TDictTable> table = VorantRetrieve<TDictTable>(className, false, false, connector);
-    if (!table)
-        return info;
-    info.Found = true;
-    info.HelpId = table->Id_help();
-    info.Description = translated ? table->TranslatedDescription() : table->GetDescription();
-    info.TabLgName = table->TabLgName();
-    info.Embedded = table->TabCache();
+    if (!className.isEmpty())
+        info.Found = GetTableInfo(connector, className, info.HelpId, info.Description, info.TabLgName, info.Embedded,
+                                  translated);
     return info;
-}
-
-int HelpTableKind(const TDictTable &table)
-{
-    if (table.TabCache() && !table.TabInMem())
-        return 1;
-    if (table.TabInMem() && !table.TabCache())
-        return 2;
-    return 0;
-}
-
-void HelpAssignTableHelpIds(TDictTable &table)
-{
-    const int base = table.Id_help() * TableTopicFactor;
-    for (int i = 0; i < table.DictFieldCount(); ++i) {
-        TDictField *field = table.GetDictFields(i);
-        // Reading the type and kind captions brings them up to date.
-        field->DesType();
-        field->DesKind();
-        if (base != 0)
-            field->SetId_help(base + field->FldNumFld());
-    }
-    if (base == 0)
-        return;
-    for (int i = 0; i < table.DictIndexeCount(); ++i)
-        table.GetDictIndexes(i)->SetId_Help(base + IndexHelpOffset + i);
-    for (int i = 0; i < table.DictRelationCount(); ++i)
-        table.GetDictRelations(i)->SetId_Help(base + RelationHelpOffset + i);
-    for (int i = 0; i < table.DictTriggerCount(); ++i)
-        table.GetDictTriggers(i)->SetId_Help(base + TriggerHelpOffset + i);
 }
 
 bool AssignAllHelpIds(TVorantConnector *connector, const TZBProgressEvent &progress)
@@ -603,7 +563,7 @@ bool AssignAllHelpIds(TVorantConnector *connector, const TZBProgressEvent &progr
             continue;
         if (!Report(progress, Format(PvxGlobal::MSG_ASSEGNA_HELP_ID(), {table->TabLgName()})))
             return false;
-        HelpAssignTableHelpIds(*table);
+        table->AssignHelpIds();
         table->Store(caFail);
     }
     return true;

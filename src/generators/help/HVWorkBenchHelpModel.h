@@ -26,12 +26,6 @@ struct THelpTableInfo
 };
 THelpTableInfo HelpTableInfo(TVorantConnector *connector, const QString &className, bool translated);
 
-// 1 for an embedded table, 2 for a system table, 0 otherwise.
-int HelpTableKind(const TDictTable &table);
-// The help numbers of the table's fields, indexes, relations and triggers, derived from the
-// table's own; nothing changes while that is 0.
-void HelpAssignTableHelpIds(TDictTable &table);
-
 // Gives every table's parts their help numbers and stores each table. False when the
 // progress answers False.
 bool AssignAllHelpIds(TVorantConnector *connector, const TZBProgressEvent &progress);
