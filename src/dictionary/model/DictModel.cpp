@@ -1,5 +1,9 @@
 #include "DictModel.h"
 
+#include "DictLoading.h"
+#include "DictTriggerTemplates.h"
+#include "PvxGlobal.h"
+
 #include "TDictField.h"
 #include "TDictIndex.h"
 #include "TDictLayout.h"
@@ -108,14 +112,28 @@ void DictCheckOwnAttributes(TZBVorantObject *object, TStrings *errorList)
     }
 }
 
+void DictModelPresetSettings()
+{
+    TPvxGlobals &settings = PvxGlobals();
+    settings.STORAGEUPPERCASE = true;
+    settings.USEBLOBSTORAGENAMES = false;
+    settings.FOREIGNKEYFORMAT = QStringLiteral("%s_%s");
+    settings.DETAILFOREIGNKEYFORMAT = settings.FOREIGNKEYFORMAT;
+}
+
 void DictModelInitialize()
 {
+    if (PvxGlobalsAvailable())
+        DictModelPresetSettings();
     for (const TClass aClass : DictClasses())
         VorantRegisterClass(aClass);
+    DictLoadingInitialize();
 }
 
 void DictModelFinalize()
 {
+    DictLoadingFinalize();
+    ClearTriggerTemplates();
     for (const TClass aClass : DictClasses())
         UnRegisterClass(aClass);
 }

@@ -90,7 +90,12 @@ bool GetTableInfo(TVorantConnector *connector, const QString &className, int &he
 // attribute by its name.
 void DictCheckOwnAttributes(TZBVorantObject *object, TStrings *errorList);
 
-// Registers the fifteen persistent classes (after ZBVorantPersistenceInitialize);
-// Finalize takes them out of the class registry again.
+// The settings the model and the generators read before any dictionary folder is set:
+// STORAGEUPPERCASE True, USEBLOBSTORAGENAMES False, both foreign-key formats "%s_%s".
+void DictModelPresetSettings();
+// Presets the settings (when they live), registers the fifteen persistent classes (after
+// ZBVorantPersistenceInitialize) and creates the framework base-class registry with its two
+// entries. Finalize frees the registry, empties the trigger templates and takes the classes
+// out of the class registry again.
 void DictModelInitialize();
 void DictModelFinalize();
