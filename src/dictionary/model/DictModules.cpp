@@ -9,7 +9,10 @@
 #include "SysUtils.h"
 #include "VorantConnector.h"
 #include "VorantRef.h"
+#include "VorantXML.h"
 #include "VorantXMLFiles.h"
+
+#include "Exceptions.h"
 
 #include <functional>
 #include <memory>
@@ -52,6 +55,20 @@ bool LivesInRepositoryPath(const QString &className)
 {
     return className == QLatin1String("TDictTable") || className == QLatin1String("TDictView")
            || className == QLatin1String("TDictStoredProc");
+}
+
+// The store makes only the last level of a storage folder: a repository path, of any
+// depth, is made here first.
+void MakeRepositoryFolder(TVorantConnector *connector, const QString &folder)
+{
+    auto *xmlConnector = qobject_cast<TVorantXMLConnector *>(connector);
+    if (!xmlConnector || !xmlConnector->HasConnection())
+        return;
+    if (auto *accessor = qobject_cast<TXMLFilesAccessor *>(xmlConnector->Connection())) {
+        const QString path = accessor->CheckedRootFolder() + folder;
+        if (!DirectoryExists(path) && !ForceDirectories(path))
+            throw EInOutError(QStringLiteral("Cannot create directory %1").arg(path));
+    }
 }
 
 } // namespace
@@ -100,8 +117,11 @@ void GetModuleStorageFolder(TVorantConnector *connector, const QString &classNam
         if (!module || !module->FindObjectIdentifier(className, objectId))
             return true;
         const QString path = module->RepositoryPath();
-        if (!path.isEmpty())
-            storageFolder = IncludeTrailingPathDelimiter(VorantXMLCheckStorageName(path)) + storageFolder;
+        if (!path.isEmpty()) {
+            const QString folder = IncludeTrailingPathDelimiter(VorantXMLCheckStorageName(path));
+            MakeRepositoryFolder(connector, folder);
+            storageFolder = folder + storageFolder;
+        }
         return false;
     });
 }
