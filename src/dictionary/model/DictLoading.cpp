@@ -56,16 +56,11 @@ constexpr int FieldTypeCodes = 52;
 
 void AppendObjectsOf(TVorantConnector *connector, const QString &className, TDictObjectList &list)
 {
-    std::unique_ptr<TVorantQuery> query(connector->CreateQuery());
-    query->SetCommand(QStringLiteral("SELECT * FROM ") + className);
-    query->Open();
-    for (int i = 0; i < query->ObjectCount(); ++i) {
-        auto *object = qobject_cast<TVorantObject *>(query->Objects(i));
-        if (!object)
-            continue;
+    DictForEachObject(connector, className, [&](TVorantObject *object) {
         object->AddRef();
         list.append(object);
-    }
+        return true;
+    });
 }
 
 // Made when missing; written only when new or changed, so that seeding twice in one

@@ -18,6 +18,7 @@
 #include "ClassRegistry.h"
 #include "Format.h"
 #include "SysUtils.h"
+#include "VorantConnector.h"
 #include "VorantPersistence.h"
 #include "VorantRef.h"
 #include "ZBVorantAttributes.h"
@@ -25,6 +26,7 @@
 #include <QMetaProperty>
 
 #include <array>
+#include <memory>
 
 namespace {
 
@@ -97,6 +99,19 @@ bool GetTableInfo(TVorantConnector *connector, const QString &className, int &he
     tabLgName = table->TabLgName();
     embedded = table->TabCache();
     return true;
+}
+
+void DictForEachObject(TVorantConnector *connector, const QString &className,
+                       const std::function<bool(TVorantObject *)> &action)
+{
+    std::unique_ptr<TVorantQuery> query(connector->CreateQuery());
+    query->SetCommand(QStringLiteral("SELECT * FROM ") + className);
+    query->Open();
+    for (int i = 0; i < query->ObjectCount(); ++i) {
+        auto *object = qobject_cast<TVorantObject *>(query->Objects(i));
+        if (object && !action(object))
+            break;
+    }
 }
 
 void DictCheckOwnAttributes(TZBVorantObject *object, TStrings *errorList)

@@ -21,6 +21,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
+
 // A broken rule of the dictionary model; it carries the message only.
 HV_DECLARE_EXCEPTION(EDictionaryError, Exception)
 
@@ -85,6 +87,11 @@ int FieldKindToOrdinal(TDictFieldKind *fieldKind);
 // repository holds no such class.
 bool GetTableInfo(TVorantConnector *connector, const QString &className, int &helpId, QString &description,
                   QString &tabLgName, bool &embedded, bool translated);
+
+// Runs the action on each object of "SELECT * FROM <class>", in result order, until it
+// answers False; the query is freed also after an error.
+void DictForEachObject(TVorantConnector *connector, const QString &className,
+                       const std::function<bool(TVorantObject *)> &action);
 
 // Runs each own attribute's validation (not those of the base classes), naming the
 // attribute by its name.

@@ -19,21 +19,6 @@
 
 namespace {
 
-// Runs the action on each object of "SELECT * FROM <class>", in result order, until it
-// answers False; the query is freed also after an error.
-void ForEachObject(TVorantConnector *connector, const QString &className,
-                   const std::function<bool(TVorantObject *)> &action)
-{
-    std::unique_ptr<TVorantQuery> query(connector->CreateQuery());
-    query->SetCommand(QStringLiteral("SELECT * FROM ") + className);
-    query->Open();
-    for (int i = 0; i < query->ObjectCount(); ++i) {
-        auto *object = qobject_cast<TVorantObject *>(query->Objects(i));
-        if (object && !action(object))
-            break;
-    }
-}
-
 int ObjectCountOf(TVorantConnector *connector, const QString &className)
 {
     std::unique_ptr<TVorantQuery> query(connector->CreateQuery());
@@ -112,7 +97,7 @@ void GetModuleStorageFolder(TVorantConnector *connector, const QString &classNam
 {
     if (SameText(className, QStringLiteral("TDictModule")) || !LivesInRepositoryPath(className))
         return;
-    ForEachObject(connector, QStringLiteral("TDictModule"), [&](TVorantObject *object) {
+    DictForEachObject(connector, QStringLiteral("TDictModule"), [&](TVorantObject *object) {
         auto *module = qobject_cast<TDictModule *>(object);
         if (!module || !module->FindObjectIdentifier(className, objectId))
             return true;
@@ -144,7 +129,7 @@ int ScriptCount(TVorantConnector *connector)
 int MaxScriptHelpId(TVorantConnector *connector)
 {
     int highest = 0;
-    ForEachObject(connector, QStringLiteral("TDictScript"), [&](TVorantObject *object) {
+    DictForEachObject(connector, QStringLiteral("TDictScript"), [&](TVorantObject *object) {
         if (auto *script = qobject_cast<TDictScript *>(object))
             highest = qMax(highest, script->Id_Help());
         return true;

@@ -6,9 +6,7 @@
 
 #include "Format.h"
 #include "SysUtils.h"
-#include "VorantConnector.h"
 
-#include <memory>
 
 #include "DictNames.h"
 
@@ -37,15 +35,13 @@ namespace {
 // The physical name is compared ignoring case, as every name of the database side.
 bool HasTableWithPhysicalName(TVorantConnector *connector, const QString &physicalName)
 {
-    std::unique_ptr<TVorantQuery> query(connector->CreateQuery());
-    query->SetCommand(QStringLiteral("SELECT * FROM TDictTable"));
-    query->Open();
-    for (int i = 0; i < query->ObjectCount(); ++i) {
-        const auto *table = qobject_cast<TDictTable *>(query->Objects(i));
-        if (table && SameText(table->TabPhName(), physicalName))
-            return true;
-    }
-    return false;
+    bool found = false;
+    DictForEachObject(connector, QStringLiteral("TDictTable"), [&](TVorantObject *object) {
+        const auto *table = qobject_cast<TDictTable *>(object);
+        found = table && SameText(table->TabPhName(), physicalName);
+        return !found;
+    });
+    return found;
 }
 
 } // namespace
