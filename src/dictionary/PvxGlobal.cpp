@@ -147,6 +147,11 @@ void PvxGlobalFinalize()
     Globals.reset();
 }
 
+bool PvxGlobalsAvailable()
+{
+    return Globals != nullptr;
+}
+
 TPvxGlobals &PvxGlobals()
 {
     if (!Globals)

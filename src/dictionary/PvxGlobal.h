@@ -98,6 +98,8 @@ void PvxGlobalInitialize();
 void PvxGlobalFinalize();
 // The process-wide values; raises EInvalidOperation outside the life cycle.
 TPvxGlobals &PvxGlobals();
+// Whether the values live (between PvxGlobalInitialize and PvxGlobalFinalize).
+bool PvxGlobalsAvailable();
 
 // The file read for a folder (with its trailing delimiter): "HVWorkbench.ini", else
 // "Sendrix.ini", each found by exact name or else in any letter case; the exact

@@ -204,7 +204,8 @@ TEST_F(DictModulesTest, AnIdentifierOfAnUnregisteredClassFindsNothing)
 TEST_F(DictModulesTest, ARepositoryPathHoldsTablesViewsAndProceduresOnly)
 {
     StoredModule(QStringLiteral("Sales"), QStringLiteral("Sales\\"));
-    StoredModule(QStringLiteral("Stock"), QStringLiteral("Stock"));
+    // Without trailing delimiter, two levels deep.
+    StoredModule(QStringLiteral("Stock"), QStringLiteral("Area\\Stock"));
     StoredTable(QStringLiteral("TCustomer"), QStringLiteral("Sales"));
     StoredTable(QStringLiteral("TItem"), QStringLiteral("Stock"));
     StoredTable(QStringLiteral("TCountry"), QString());
@@ -214,10 +215,10 @@ TEST_F(DictModulesTest, ARepositoryPathHoldsTablesViewsAndProceduresOnly)
     script->SetModuleName(QStringLiteral("Sales"));
     script->Store();
     EXPECT_EQ(FilesUnder(Dictionary.Root()).join(QLatin1Char(' ')),
-              (QStringList{QStringLiteral("Sales/XMLClasses/TDictTable.TCustomer.1.xml"),
+              (QStringList{QStringLiteral("Area/Stock/XMLClasses/TDictTable.TItem.1.xml"),
+                           QStringLiteral("Sales/XMLClasses/TDictTable.TCustomer.1.xml"),
                            QStringLiteral("Sales/XMLStoredProc/TDictStoredProc.SP_TOTALS.1.xml"),
                            QStringLiteral("Sales/XMLViews/TDictView.vOrders.1.xml"),
-                           QStringLiteral("Stock/XMLClasses/TDictTable.TItem.1.xml"),
                            QStringLiteral("XMLClasses/TDictTable.TCountry.1.xml"),
                            QStringLiteral("XMLModules/TDictModule.SALES.1.xml"),
                            QStringLiteral("XMLModules/TDictModule.STOCK.1.xml"),

@@ -1,5 +1,9 @@
 #include "DictModel.h"
 
+#include "DictLoading.h"
+#include "DictTriggerTemplates.h"
+#include "PvxGlobal.h"
+
 #include "TDictField.h"
 #include "TDictIndex.h"
 #include "TDictLayout.h"
@@ -15,6 +19,7 @@
 #include "Format.h"
 #include "SysUtils.h"
 #include "VorantCommand.h"
+#include "VorantConnector.h"
 #include "VorantPersistence.h"
 #include "VorantRef.h"
 #include "ZBVorantAttributes.h"
@@ -97,11 +102,11 @@ bool GetTableInfo(TVorantConnector *connector, const QString &className, int &he
     return true;
 }
 
-void DictVisitStored(TVorantConnector *connector, const char *className,
+void DictVisitStored(TVorantConnector *connector, const QString &className,
                      const std::function<bool(TVorantObject *)> &visit)
 {
     std::unique_ptr<TVorantQuery> query(connector->CreateQuery());
-    query->SetCommand(QStringLiteral("SELECT * FROM ") + QLatin1String(className));
+    query->SetCommand(QStringLiteral("SELECT * FROM ") + className);
     query->Open();
     for (int i = 0; i < query->ObjectCount(); ++i) {
         auto *object = qobject_cast<TVorantObject *>(query->Objects(i));
@@ -124,14 +129,28 @@ void DictCheckOwnAttributes(TZBVorantObject *object, TStrings *errorList)
     }
 }
 
+void DictModelPresetSettings()
+{
+    TPvxGlobals &settings = PvxGlobals();
+    settings.STORAGEUPPERCASE = true;
+    settings.USEBLOBSTORAGENAMES = false;
+    settings.FOREIGNKEYFORMAT = QStringLiteral("%s_%s");
+    settings.DETAILFOREIGNKEYFORMAT = settings.FOREIGNKEYFORMAT;
+}
+
 void DictModelInitialize()
 {
+    if (PvxGlobalsAvailable())
+        DictModelPresetSettings();
     for (const TClass aClass : DictClasses())
         VorantRegisterClass(aClass);
+    DictLoadingInitialize();
 }
 
 void DictModelFinalize()
 {
+    DictLoadingFinalize();
+    ClearTriggerTemplates();
     for (const TClass aClass : DictClasses())
         UnRegisterClass(aClass);
 }

@@ -89,15 +89,21 @@ bool GetTableInfo(TVorantConnector *connector, const QString &className, int &he
                   QString &tabLgName, bool &embedded, bool translated);
 
 // Visits every object of the class in the connector's repository ("SELECT * FROM" the
-// class) until the visit answers False; the query and its objects go before it returns.
-void DictVisitStored(TVorantConnector *connector, const char *className,
+// class), in result order, until the visit answers False; the query and its objects go
+// before it returns, also after an error.
+void DictVisitStored(TVorantConnector *connector, const QString &className,
                      const std::function<bool(TVorantObject *)> &visit);
 
 // Runs each own attribute's validation (not those of the base classes), naming the
 // attribute by its name.
 void DictCheckOwnAttributes(TZBVorantObject *object, TStrings *errorList);
 
-// Registers the fifteen persistent classes (after ZBVorantPersistenceInitialize);
-// Finalize takes them out of the class registry again.
+// The settings the model and the generators read before any dictionary folder is set:
+// STORAGEUPPERCASE True, USEBLOBSTORAGENAMES False, both foreign-key formats "%s_%s".
+void DictModelPresetSettings();
+// Presets the settings (when they live), registers the fifteen persistent classes (after
+// ZBVorantPersistenceInitialize) and creates the framework base-class registry with its two
+// entries. Finalize frees the registry, empties the trigger templates and takes the classes
+// out of the class registry again.
 void DictModelInitialize();
 void DictModelFinalize();

@@ -9,27 +9,15 @@
 #include "SysUtils.h"
 #include "VorantConnector.h"
 #include "VorantRef.h"
+#include "VorantXML.h"
 #include "VorantXMLFiles.h"
+
+#include "Exceptions.h"
 
 #include <functional>
 #include <memory>
 
 namespace {
-
-// Runs the action on each object of "SELECT * FROM <class>", in result order, until it
-// answers False; the query is freed also after an error.
-void ForEachObject(TVorantConnector *connector, const QString &className,
-                   const std::function<bool(TVorantObject *)> &action)
-{
-    std::unique_ptr<TVorantQuery> query(connector->CreateQuery());
-    query->SetCommand(QStringLiteral("SELECT * FROM ") + className);
-    query->Open();
-    for (int i = 0; i < query->ObjectCount(); ++i) {
-        auto *object = qobject_cast<TVorantObject *>(query->Objects(i));
-        if (object && !action(object))
-            break;
-    }
-}
 
 int ObjectCountOf(TVorantConnector *connector, const QString &className)
 {
@@ -52,6 +40,20 @@ bool LivesInRepositoryPath(const QString &className)
 {
     return className == QLatin1String("TDictTable") || className == QLatin1String("TDictView")
            || className == QLatin1String("TDictStoredProc");
+}
+
+// The store makes only the last level of a storage folder: a repository path, of any
+// depth, is made here first.
+void MakeRepositoryFolder(TVorantConnector *connector, const QString &folder)
+{
+    auto *xmlConnector = qobject_cast<TVorantXMLConnector *>(connector);
+    if (!xmlConnector || !xmlConnector->HasConnection())
+        return;
+    if (auto *accessor = qobject_cast<TXMLFilesAccessor *>(xmlConnector->Connection())) {
+        const QString path = accessor->CheckedRootFolder() + folder;
+        if (!DirectoryExists(path) && !ForceDirectories(path))
+            throw EInOutError(QStringLiteral("Cannot create directory %1").arg(path));
+    }
 }
 
 } // namespace
@@ -95,13 +97,16 @@ void GetModuleStorageFolder(TVorantConnector *connector, const QString &classNam
 {
     if (SameText(className, QStringLiteral("TDictModule")) || !LivesInRepositoryPath(className))
         return;
-    ForEachObject(connector, QStringLiteral("TDictModule"), [&](TVorantObject *object) {
+    DictVisitStored(connector, QStringLiteral("TDictModule"), [&](TVorantObject *object) {
         auto *module = qobject_cast<TDictModule *>(object);
         if (!module || !module->FindObjectIdentifier(className, objectId))
             return true;
         const QString path = module->RepositoryPath();
-        if (!path.isEmpty())
-            storageFolder = IncludeTrailingPathDelimiter(VorantXMLCheckStorageName(path)) + storageFolder;
+        if (!path.isEmpty()) {
+            const QString folder = IncludeTrailingPathDelimiter(VorantXMLCheckStorageName(path));
+            MakeRepositoryFolder(connector, folder);
+            storageFolder = folder + storageFolder;
+        }
         return false;
     });
 }
@@ -124,7 +129,7 @@ int ScriptCount(TVorantConnector *connector)
 int MaxScriptHelpId(TVorantConnector *connector)
 {
     int highest = 0;
-    ForEachObject(connector, QStringLiteral("TDictScript"), [&](TVorantObject *object) {
+    DictVisitStored(connector, QStringLiteral("TDictScript"), [&](TVorantObject *object) {
         if (auto *script = qobject_cast<TDictScript *>(object))
             highest = qMax(highest, script->Id_Help());
         return true;

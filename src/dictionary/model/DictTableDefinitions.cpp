@@ -1,5 +1,6 @@
 #include "DictTableDefinitions.h"
 
+#include "DictLoading.h"
 #include "DictModules.h"
 #include "DictNames.h"
 #include "TDictTable.h"
@@ -24,14 +25,6 @@ constexpr int DefaultDescriptionSize = 200;
 const QString ClassColumn = QStringLiteral("CLASS");
 const QString IdColumn = QStringLiteral("ID");
 const QString TimeStampDefault = QStringLiteral("CAST(CURRENT_TIMESTAMP AS TIMESTAMP)");
-
-// The base classes of the generated applications' framework: a table derived from one of
-// them keeps the framework's own columns in its table.
-bool IsFrameworkParent(const QString &className)
-{
-    return QString::compare(className, QStringLiteral("TZBVorantObject"), Qt::CaseInsensitive) == 0
-           || QString::compare(className, QStringLiteral("TZBSelectObject"), Qt::CaseInsensitive) == 0;
-}
 
 bool IsSameName(const QString &a, const QString &b)
 {
@@ -122,7 +115,7 @@ int FrameworkColumnSize(TDictTable *table, TDictField *field)
     const QString name = field->FldPhName();
     if (IsSameName(name, IdColumn))
         return KeyColumnSize;
-    if (IsSameName(name, QStringLiteral("DX")) && IsFrameworkParent(table->ParentClassName()))
+    if (IsSameName(name, QStringLiteral("DX")) && IsFrameworkBaseClass(table->ParentClassName()))
         return field->FldLen() > 0 ? field->FldLen() : DefaultDescriptionSize;
     if (IsSameName(name, QStringLiteral("UPDTIMESTAMP")))
         return 0;

@@ -109,22 +109,7 @@ QString AuditPart(const QString &itemTemplate, const QString &operation, const Q
 
 bool HasFieldNamed(TDictTable *table, const QString &physicalName)
 {
-    if (physicalName.isEmpty())
-        return false;
-    for (int i = 0; i < table->DictFieldCount(); ++i) {
-        if (SameText(table->GetDictFields(i)->FldPhName(), physicalName))
-            return true;
-    }
-    return false;
-}
-
-TDictTrigger *TriggerNamed(TDictTable *table, const QString &name)
-{
-    for (int i = 0; i < table->DictTriggerCount(); ++i) {
-        if (SameText(table->GetDictTriggers(i)->TrgName(), name))
-            return table->GetDictTriggers(i);
-    }
-    return nullptr;
+    return !physicalName.isEmpty() && table->FindFieldByPhName(physicalName);
 }
 
 // The body of the table's trigger of that automatic name, else the generated text.
@@ -132,7 +117,7 @@ void AutoTriggerText(TDictTable *table, TSQLType kind, const QString &typeId, QS
                      QString &triggerText, const std::function<QString()> &generate)
 {
     triggerName = AutoTriggerName(table, typeId);
-    if (TDictTrigger *trigger = TriggerNamed(table, triggerName))
+    if (TDictTrigger *trigger = FindTriggerByName(table, triggerName))
         triggerText = trigger->GetTrgSql(kind);
     else
         triggerText = generate();

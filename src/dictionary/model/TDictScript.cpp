@@ -6,9 +6,7 @@
 
 #include "Format.h"
 #include "SysUtils.h"
-#include "VorantConnector.h"
 
-#include <memory>
 
 #include "DictNames.h"
 
@@ -32,24 +30,6 @@ void TDictScript::SetModuleName(const QString &value)
 // ---------------------------------------------------------------------------------------
 // Type, object and automatic name
 
-namespace {
-
-// The physical name is compared ignoring case, as every name of the database side.
-bool HasTableWithPhysicalName(TVorantConnector *connector, const QString &physicalName)
-{
-    std::unique_ptr<TVorantQuery> query(connector->CreateQuery());
-    query->SetCommand(QStringLiteral("SELECT * FROM TDictTable"));
-    query->Open();
-    for (int i = 0; i < query->ObjectCount(); ++i) {
-        const auto *table = qobject_cast<TDictTable *>(query->Objects(i));
-        if (table && SameText(table->TabPhName(), physicalName))
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
 bool TDictScript::ScriptTypeNeedsObject()
 {
     TDictScriptType *type = ScriptType();
@@ -68,7 +48,7 @@ void TDictScript::SetScriptType(TDictScriptType *value)
 
 void TDictScript::SetScriptObject(const QString &value)
 {
-    if (!value.isEmpty() && !HasTableWithPhysicalName(Connector(), value))
+    if (!value.isEmpty() && !FindDictTableByPhName(Connector(), value))
         throw EVorantError(Format(PvxGlobal::ERR_TABELLA_LOOKUP_REL_NON_ESISTE(), {value, ScLgName()}));
     _ScriptObject->SetValue(value);
     RebuildName();

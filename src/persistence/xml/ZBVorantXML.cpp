@@ -22,19 +22,6 @@ QString EntryPath(const QString &entry)
     return equals < 0 ? entry : entry.mid(equals + 1);
 }
 
-// A storage that the event moved into a sub-folder (a module's repository path) gets its
-// missing parent folders too, one level at a time.
-void EnsureStorageFolders(TXMLFilesAccessor *accessor, const QString &storage)
-{
-    const QStringList parts = VorantXMLCheckStorageName(storage).split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    QString path;
-    for (const QString &part : parts) {
-        path += part;
-        accessor->EnsureStorageFolder(path);
-        path += QLatin1Char('/');
-    }
-}
-
 } // namespace
 
 TZBXMLFilesAccessor::TZBXMLFilesAccessor(TComponent *owner) : TXMLFilesAccessor(owner) {}
@@ -69,7 +56,7 @@ QString TZBXMLFilesAccessor::GetObjectFileName(const QString &storageName, const
     QString storage = storageName;
     if (XMLStorageInfo) {
         XMLStorageInfo(objectClassName, objectId, storage);
-        EnsureStorageFolders(this, storage);
+        EnsureStorageFolder(storage);
     }
     QString path = TXMLFilesAccessor::GetObjectFileName(storage, objectClassName, objectId);
     if (SwapsPrefixes())

@@ -36,7 +36,7 @@ public:
 
     TVorantXMLStorageInfo XMLStorageInfo;
 
-    // The storage the event answers, made at once with its missing parents, then the path; the prefix
+    // The storage the event answers, made at once (one level), then the path; the prefix
     // on disk replaces the one in memory when both are set.
     QString GetObjectFileName(const QString &storageName, const QString &objectClassName,
                               const QString &objectId) override;
