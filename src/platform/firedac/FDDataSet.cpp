@@ -382,14 +382,14 @@ QString TFDQuery::UpdateTableName() const
 void TFDQuery::Prepare()
 {
     const QString text = m_sql.Text();
-    if (text.trimmed().isEmpty())
-        DatabaseError(SCommandTextEmpty().arg(Name()));
     TFDConnection *connection = CheckedConnection();
     if (m_prepared && m_prepared->Text == text && m_prepared->Connection == connection
         && m_prepared->SessionSerial == connection->SessionSerial())
         return;
-    // The old statement goes first: the driver keeps one open statement per query.
+    // The old statement is let go first, so a failed preparation keeps none.
     m_prepared.reset();
+    if (text.trimmed().isEmpty())
+        DatabaseError(SCommandTextEmpty().arg(Name()));
     auto prepared = std::make_unique<TPreparedStatement>();
     prepared->Query = QSqlQuery(connection->Database());
     prepared->Occurrences = PrepareStatement(prepared->Query, text, this);
