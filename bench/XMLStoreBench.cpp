@@ -24,6 +24,7 @@
 #include <libxml/tree.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 class TBenchRecord : public TVorantObject
@@ -246,17 +247,25 @@ int main(int argc, char **argv)
     AddModel();
     xmlInitParser();
 
+    // A folder named as the first argument keeps the stored files, and a later run reads
+    // them again without storing (before and after figures on the very same files); the
+    // second argument is the number of read rounds (default 3).
     QTemporaryDir folder;
-    const QString root = folder.filePath(QStringLiteral("root"));
+    const QString root = argc > 1 ? QString::fromLocal8Bit(argv[1]) : folder.filePath(QStringLiteral("root"));
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
     int stored = 0;
-    const double storeMs = BestOfRounds(1, [&] { stored = StoreAll(root); });
+    double storeMs = 0;
+    if (argc > 1 && QDir(root + QStringLiteral("/XMLClasses")).exists())
+        stored = -1;
+    else
+        storeMs = BestOfRounds(1, [&] { stored = StoreAll(root); });
     // Warm the file cache the same way for both readers.
     int parsed = 0;
     ParseWithLibxml2(root, parsed);
     TReadTimes best;
     double bestRead = 1e300;
     double libxmlMs = 1e300;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         const TReadTimes times = OpenAndRetrieve(root);
         if (times.Open + times.Retrieve < bestRead) {
             bestRead = times.Open + times.Retrieve;
@@ -270,7 +279,10 @@ int main(int argc, char **argv)
     std::printf("xmlstore-20k  %d objects stored, %d articles read (%s), %d parsed by libxml2, %.1f MB of articles\n",
                 stored, best.Found, best.Sorted && best.Found == ArticleCount ? "in order" : "NOT IN ORDER", parsed,
                 double(bytes) / 1e6);
-    std::printf("%-52s %9.1f ms\n", "xmlstore-20k store 20,000 objects", storeMs);
+    if (stored < 0)
+        std::printf("%-52s %12s\n", "xmlstore-20k store 20,000 objects", "files kept");
+    else
+        std::printf("%-52s %9.1f ms\n", "xmlstore-20k store 20,000 objects", storeMs);
     std::printf("%-52s %9.1f ms\n", "xmlstore-20k open ORDER BY Name", best.Open);
     std::printf("%-52s %9.1f ms\n", "xmlstore-20k retrieve every result", best.Retrieve);
     ReportAgainstBaseline("xmlstore-20k open + retrieve vs libxml2 parsing", bestRead, libxmlMs);

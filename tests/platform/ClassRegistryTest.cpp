@@ -16,6 +16,37 @@ TEST(ClassRegistry, FindsClassesIgnoringAsciiCaseAndAnswersTheRegisteredSpelling
     EXPECT_TRUE(IsClassRegistered(&TSample::staticMetaObject));
 }
 
+namespace {
+
+// Two classes whose names differ only in letter case: one name for the registry.
+class TCaseTwin : public QObject
+{
+    Q_OBJECT
+};
+
+class TCASETWIN : public QObject
+{
+    Q_OBJECT
+};
+
+} // namespace
+
+TEST(ClassRegistry, AClassRegisteredUnderATakenNameReplacesTheOtherForEverySpelling)
+{
+    RegisterClass(&TCaseTwin::staticMetaObject);
+    EXPECT_EQ(FindClass(QStringLiteral("TCaseTwin")), &TCaseTwin::staticMetaObject);
+    RegisterClass(&TCASETWIN::staticMetaObject);
+    for (const QString &name : {QStringLiteral("TCaseTwin"), QStringLiteral("TCASETWIN"), QStringLiteral("tcasetwin")})
+        EXPECT_EQ(FindClass(name), &TCASETWIN::staticMetaObject) << name.toStdString();
+    EXPECT_FALSE(IsClassRegistered(&TCaseTwin::staticMetaObject));
+    UnRegisterClass(&TCASETWIN::staticMetaObject);
+    for (const QString &name : {QStringLiteral("TCaseTwin"), QStringLiteral("TCASETWIN")})
+        EXPECT_EQ(FindClass(name), nullptr) << name.toStdString();
+    RegisterClass(&TCaseTwin::staticMetaObject);
+    EXPECT_EQ(FindClass(QStringLiteral("TCASETWIN")), &TCaseTwin::staticMetaObject);
+    UnRegisterClass(&TCaseTwin::staticMetaObject);
+}
+
 TEST(ClassRegistry, GetClassOfAnUnknownNameRaisesClassNotFound)
 {
     try {
@@ -64,3 +95,5 @@ TEST(ClassRegistry, ClassMethodsRunTheEntryOfTheNearestAncestorUnlessOverridden)
     EXPECT_EQ(describe(&QObject::staticMetaObject, 4), QString());
     EXPECT_FALSE(describe.Has(&QObject::staticMetaObject));
 }
+
+#include "ClassRegistryTest.moc"

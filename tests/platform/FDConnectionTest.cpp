@@ -271,6 +271,70 @@ TEST(FDQuery, BindsParametersAndReadsValuesExactly)
     EXPECT_EQ(query.FieldByName(QStringLiteral("ID"))->AsInteger(), 2);
 }
 
+namespace {
+
+// The database's own number of the statement this connection keeps for the text; 0 when
+// it keeps none.
+qint64 StatementIdOf(TFDConnection &connection, const QString &text)
+{
+    return connection
+        .ExecSQLScalar(QStringLiteral("SELECT MAX(MON$STATEMENT_ID) FROM MON$STATEMENTS WHERE MON$ATTACHMENT_ID = "
+                                      "CURRENT_CONNECTION AND MON$SQL_TEXT STARTING WITH '%1'")
+                           .arg(text))
+        .toLongLong();
+}
+
+} // namespace
+
+TEST(FDQuery, APreparedStatementRunsEveryRowAndIsPreparedAgainOnlyWhenItMust)
+{
+    TFirebirdTestDatabase database;
+    database.Exec(QStringLiteral("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(30))"));
+    TFDConnection &connection = database.Connection();
+    const QString text = QStringLiteral("INSERT INTO T (ID, NAME) VALUES (:ID, :NAME)");
+    const QString prepared = QStringLiteral("INSERT INTO T (ID, NAME) VALUES (?, ?)");
+    TFDQuery insert;
+    insert.SetConnection(&connection);
+    insert.SQL().SetText(text);
+    const auto run = [&](int id, const QVariant &name) {
+        insert.ParamByName(QStringLiteral("ID"))->SetAsInteger(id);
+        insert.ParamByName(QStringLiteral("NAME"))->SetValue(name);
+        insert.ExecSQL();
+        EXPECT_EQ(insert.RowsAffected(), 1);
+    };
+    EXPECT_FALSE(insert.Prepared());
+    connection.StartTransaction();
+    insert.Prepare();
+    EXPECT_TRUE(insert.Prepared());
+    const qint64 statement = StatementIdOf(connection, prepared);
+    EXPECT_NE(statement, 0);
+    run(1, QStringLiteral("uno"));
+    run(2, QVariant::fromValue(nullptr));
+    run(3, QStringLiteral("tré"));
+    EXPECT_EQ(StatementIdOf(connection, prepared), statement) << "one statement for every row";
+    connection.Commit();
+    // The transaction the statement was prepared in is gone: the next run prepares it again.
+    run(4, QStringLiteral("quattro"));
+    connection.StartTransaction();
+    run(5, QStringLiteral("cinque"));
+    connection.Rollback();
+    connection.Close();
+    connection.Open();
+    run(6, QStringLiteral("sei"));
+    EXPECT_EQ(database.Scalar(QStringLiteral("SELECT LIST(ID || '=' || COALESCE(NAME, '<null>'), ',') FROM "
+                                             "(SELECT ID, NAME FROM T ORDER BY ID)"))
+                  .toString(),
+              QStringLiteral("1=uno,2=<null>,3=tré,4=quattro,6=sei"));
+    insert.SQL().SetText(QStringLiteral("DELETE FROM T WHERE ID = :ID"));
+    insert.ParamByName(QStringLiteral("ID"))->SetAsInteger(6);
+    insert.ExecSQL();
+    EXPECT_EQ(insert.RowsAffected(), 1);
+    insert.Unprepare();
+    EXPECT_FALSE(insert.Prepared());
+    EXPECT_EQ(StatementIdOf(connection, QStringLiteral("DELETE FROM T WHERE ID = ?")), 0) << "nothing kept";
+    EXPECT_EQ(database.Scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 4);
+}
+
 TEST(FDQuery, CachedUpdatesApplyEditsInsertsAndDeletesByPrimaryKey)
 {
     TFirebirdTestDatabase database;

@@ -69,16 +69,17 @@ int RecordCount(TFDConnection &Connection, const QString &TableName)
     return Connection.ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM ") + TableName).toInt();
 }
 
-// The statement prepared for the table, run once per row with the row's values.
+// The statement prepared once for the table, run once per row with the row's values.
 class TRowStatement
 {
 public:
-    TRowStatement(TFDConnection &Connection, const QString &Text)
+    TRowStatement(TFDConnection &Connection, const QString &Text) : FText(Text)
     {
         FQuery.SetConnection(&Connection);
         FQuery.SQL().SetText(Text);
+        FQuery.Prepare();
     }
-    QString Text() const { return FQuery.SQL().Text(); }
+    const QString &Text() const { return FText; }
     // The rows the statement affected.
     int Run(const TFields &Fields)
     {
@@ -88,6 +89,7 @@ public:
     }
 
 private:
+    QString FText;
     TFDQuery FQuery;
 };
 
@@ -216,10 +218,17 @@ bool TdmHVDBManagerFireDAC::ImportDataSetRows(const QString &TableName, TZBClien
             sql = QStringLiteral("DELETE FROM ") + TableName;
             connection.ExecSQL(sql);
         }
-        std::unique_ptr<TRowStatement> insert =
-            insertText.isEmpty() ? nullptr : std::make_unique<TRowStatement>(connection, insertText);
-        std::unique_ptr<TRowStatement> update =
-            updateText.isEmpty() ? nullptr : std::make_unique<TRowStatement>(connection, updateText);
+        // Prepared once for every row; a statement the database refuses is the one logged.
+        std::unique_ptr<TRowStatement> insert;
+        if (!insertText.isEmpty()) {
+            sql = insertText;
+            insert = std::make_unique<TRowStatement>(connection, insertText);
+        }
+        std::unique_ptr<TRowStatement> update;
+        if (!updateText.isEmpty()) {
+            sql = updateText;
+            update = std::make_unique<TRowStatement>(connection, updateText);
+        }
         for (; !DataSet->Eof(); DataSet->Next()) {
             bool updated = false;
             if (update) {

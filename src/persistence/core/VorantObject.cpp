@@ -15,6 +15,7 @@
 
 #include <QMetaMethod>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <QtDebug>
 
 #include <algorithm>
@@ -76,13 +77,21 @@ struct TUnfinishedObjectDeleter
 };
 using TUnfinishedObject = std::unique_ptr<TVorantObject, TUnfinishedObjectDeleter>;
 
-// The field "_" + name of the class, ASCII case ignored; -1 when none.
+// The field "_" + name of the class, ASCII case ignored; -1 when none. Every attribute of
+// every object made asks, so the exact name is looked up first without building strings.
 int FindFieldIndex(const QMetaObject *meta, const QString &name)
 {
-    const QString fieldName = VorantAttributeFieldPrefix() + name;
-    const int exact = meta->indexOfProperty(fieldName.toLatin1().constData());
+    const QString prefix = VorantAttributeFieldPrefix();
+    QVarLengthArray<char, 64> exactName;
+    for (const QString *part : {&prefix, &name}) {
+        for (const QChar c : *part)
+            exactName.append(c.unicode() < 0x100 ? char(c.unicode()) : '?');
+    }
+    exactName.append('\0');
+    const int exact = meta->indexOfProperty(exactName.constData());
     if (exact >= 0)
         return exact;
+    const QString fieldName = prefix + name;
     for (int i = meta->propertyCount() - 1; i >= 0; --i) {
         if (SameText(QString::fromLatin1(meta->property(i).name()), fieldName))
             return i;

@@ -246,6 +246,7 @@ void TFDConnection::SetConnected(bool value)
 
 void TFDConnection::DoConnect()
 {
+    ++m_sessionSerial;
     CatalogueChanged();
     TStringList params;
     GetResultParams(params);
@@ -315,6 +316,7 @@ void TFDConnection::ApplyIsolation()
 
 void TFDConnection::DoDisconnect()
 {
+    ++m_sessionSerial;
     CatalogueChanged();
     QSqlDatabase database = Database();
     if (m_inTransaction)
@@ -369,6 +371,7 @@ void TFDConnection::StartTransaction()
 {
     CheckConnected();
     QSqlDatabase database = Database();
+    ++m_sessionSerial;
     if (!database.transaction())
         DatabaseError(DriverMessage(database.lastError()));
     m_inTransaction = true;
@@ -380,6 +383,7 @@ void TFDConnection::Commit()
     if (!m_inTransaction)
         return;
     QSqlDatabase database = Database();
+    ++m_sessionSerial;
     if (!database.commit())
         DatabaseError(DriverMessage(database.lastError()));
     m_inTransaction = false;
@@ -392,6 +396,7 @@ void TFDConnection::Rollback()
         return;
     QSqlDatabase database = Database();
     m_inTransaction = false;
+    ++m_sessionSerial;
     CatalogueChanged();
     if (!database.rollback())
         DatabaseError(DriverMessage(database.lastError()));

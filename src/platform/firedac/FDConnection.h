@@ -104,6 +104,9 @@ public:
     void Rollback();
     // Whether a transaction started here is open.
     bool InTransaction() const { return m_inTransaction; }
+    // Changes whenever the connection opens or closes and whenever a transaction starts or
+    // ends: a statement the driver prepared under one value is prepared again under another.
+    int SessionSerial() const { return m_sessionSerial; }
 
     // The live catalogue, read in bulk at the first request of each kind and kept until
     // the connection reopens or runs a statement.
@@ -137,6 +140,7 @@ private:
     bool m_loginPrompt = false;
     QString m_connectionName;
     bool m_inTransaction = false;
+    int m_sessionSerial = 0;
     std::unique_ptr<TFDCatalogue> m_catalogue;
     int m_catalogueStatements = 0;
 };

@@ -107,6 +107,29 @@ QString Conditions(const QStringList &keys)
     return parts.join(QStringLiteral(" AND "));
 }
 
+// Prepares the text with its ":name" parameters made positional; answers their names in order.
+QStringList PrepareStatement(QSqlQuery &query, const QString &text, const QObject *owner)
+{
+    TParams parser;
+    QStringList occurrences;
+    const QString statement = parser.ParseSQL(text, false, &occurrences);
+    query.setForwardOnly(true);
+    query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!query.prepare(statement))
+        DatabaseError(DriverMessage(query.lastError()), owner);
+    return occurrences;
+}
+
+void BindParams(QSqlQuery &query, const QStringList &occurrences, const TParams *params, const QObject *owner)
+{
+    for (int i = 0; i < occurrences.size(); ++i) {
+        const TParam *param = params ? params->FindParam(occurrences[i]) : nullptr;
+        if (!param)
+            DatabaseError(SParameterNotFound().arg(occurrences[i]), owner);
+        query.bindValue(i, BindValue(param->Value(), param->DataType()));
+    }
+}
+
 } // namespace
 
 void AddCatalogueFieldDef(TFieldDefs &defs, const TFDCatalogueColumn &column)
@@ -145,19 +168,7 @@ TFDConnection *TFDDataSet::CheckedConnection() const
 
 void TFDDataSet::PrepareQuery(QSqlQuery &query, const QString &text, const TParams *params) const
 {
-    TParams parser;
-    QStringList occurrences;
-    const QString statement = parser.ParseSQL(text, false, &occurrences);
-    query.setForwardOnly(true);
-    query.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!query.prepare(statement))
-        DatabaseError(DriverMessage(query.lastError()), const_cast<TFDDataSet *>(this));
-    for (int i = 0; i < occurrences.size(); ++i) {
-        const TParam *param = params ? params->FindParam(occurrences[i]) : nullptr;
-        if (!param)
-            DatabaseError(SParameterNotFound().arg(occurrences[i]), const_cast<TFDDataSet *>(this));
-        query.bindValue(i, BindValue(param->Value(), param->DataType()));
-    }
+    BindParams(query, PrepareStatement(query, text, this), params, this);
 }
 
 void TFDDataSet::FetchRows()
@@ -327,9 +338,21 @@ bool TFDDataSet::ApplyChange(TFDConnection &connection, const TUpdateCommands &c
 
 // --- TFDQuery
 
+// The statement the driver prepared, with what it was prepared for.
+struct TFDQuery::TPreparedStatement
+{
+    QSqlQuery Query;
+    QString Text;
+    QStringList Occurrences;
+    QPointer<TFDConnection> Connection;
+    int SessionSerial = 0;
+};
+
 TFDQuery::TFDQuery(TComponent *owner) : TFDDataSet(owner)
 {
 }
+
+TFDQuery::~TFDQuery() = default;
 
 TParams &TFDQuery::Params()
 {
@@ -356,8 +379,40 @@ QString TFDQuery::UpdateTableName() const
     return match.hasMatch() ? match.captured(1) : QString();
 }
 
+void TFDQuery::Prepare()
+{
+    const QString text = m_sql.Text();
+    TFDConnection *connection = CheckedConnection();
+    if (m_prepared && m_prepared->Text == text && m_prepared->Connection == connection
+        && m_prepared->SessionSerial == connection->SessionSerial())
+        return;
+    // The old statement is let go first, so a failed preparation keeps none.
+    m_prepared.reset();
+    if (text.trimmed().isEmpty())
+        DatabaseError(SCommandTextEmpty().arg(Name()));
+    auto prepared = std::make_unique<TPreparedStatement>();
+    prepared->Query = QSqlQuery(connection->Database());
+    prepared->Occurrences = PrepareStatement(prepared->Query, text, this);
+    prepared->Text = text;
+    prepared->Connection = connection;
+    prepared->SessionSerial = connection->SessionSerial();
+    m_prepared = std::move(prepared);
+}
+
+void TFDQuery::Unprepare()
+{
+    m_prepared.reset();
+}
+
 void TFDQuery::ExecSQL()
 {
+    if (m_prepared) {
+        Prepare();
+        BindParams(m_prepared->Query, m_prepared->Occurrences, &Params(), this);
+        m_prepared->Connection->ExecPrepared(m_prepared->Query);
+        m_rowsAffected = m_prepared->Query.numRowsAffected();
+        return;
+    }
     const QString text = m_sql.Text();
     if (text.trimmed().isEmpty())
         DatabaseError(SCommandTextEmpty().arg(Name()));

@@ -18,6 +18,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 
 class QSqlQuery;
 class QSqlRecord;
@@ -100,6 +101,7 @@ class TFDQuery : public TFDDataSet
 
 public:
     Q_INVOKABLE explicit TFDQuery(TComponent *owner = nullptr);
+    ~TFDQuery() override;
 
     TStringList &SQL() { return m_sql; }
     const TStringList &SQL() const { return m_sql; }
@@ -111,16 +113,26 @@ public:
     // Runs the text as a statement; RowsAffected answers its rows.
     void ExecSQL();
     int RowsAffected() const { return m_rowsAffected; }
+    // Keeps the text prepared on the connection, so each ExecSQL only binds the parameters'
+    // values and runs it. A change of text or connection, a reconnection or a transaction
+    // started or ended makes the next run prepare it again; Unprepare lets it go (a kept
+    // statement holds the tables it names in use).
+    void Prepare();
+    void Unprepare();
+    bool Prepared() const { return m_prepared != nullptr; }
 
 protected:
     QString SelectText() const override { return m_sql.Text(); }
     const TParams *SelectParams() const override { return &const_cast<TFDQuery *>(this)->Params(); }
 
 private:
+    struct TPreparedStatement;
+
     TStringList m_sql;
     TParams m_params;
     QString m_parsedText;
     int m_rowsAffected = -1;
+    std::unique_ptr<TPreparedStatement> m_prepared;
 };
 
 class TFDTable : public TFDDataSet

@@ -15,6 +15,9 @@ struct TRegistry
     QHash<QString, TClass> ByName;
     // Every class ByName holds, with its constructor (empty when it has none).
     QHash<TClass, TClassConstructor> ByClass;
+    // The same classes by their names exactly as written: names asked in their own letter
+    // case (attribute classes, once per attribute made) are found without lower-casing.
+    QHash<QString, TClass> ByExactName;
 };
 
 TRegistry &Registry()
@@ -40,20 +43,28 @@ void RegisterClass(TClass aClass, TClassConstructor constructor)
     // constructor unless it brings its own.
     const TClass previous = registry.ByName.value(key);
     TClassConstructor kept = previous == aClass ? registry.ByClass.value(aClass) : registry.ByClass.take(previous);
+    if (previous && previous != aClass)
+        registry.ByExactName.remove(ClassName(previous));
     registry.ByName.insert(key, aClass);
+    registry.ByExactName.insert(ClassName(aClass), aClass);
     registry.ByClass.insert(aClass, constructor ? std::move(constructor) : std::move(kept));
 }
 
 void UnRegisterClass(TClass aClass)
 {
     TRegistry &registry = Registry();
-    if (aClass && registry.ByClass.remove(aClass))
+    if (aClass && registry.ByClass.remove(aClass)) {
         registry.ByName.remove(KeyOf(ClassName(aClass)));
+        registry.ByExactName.remove(ClassName(aClass));
+    }
 }
 
 TClass FindClass(const QString &className)
 {
-    return Registry().ByName.value(KeyOf(className));
+    const TRegistry &registry = Registry();
+    if (const TClass exact = registry.ByExactName.value(className))
+        return exact;
+    return registry.ByName.value(KeyOf(className));
 }
 
 TClass GetClass(const QString &className)

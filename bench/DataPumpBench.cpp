@@ -1,0 +1,209 @@
+// Timings of the data pump: "pump-1m" is a table of 1,000,000 rows of 7 columns (CLASS, ID,
+// UPDATECOUNT, UPDTIMESTAMP, an accented VARCHAR(200), an INTEGER, a DOUBLE PRECISION) in an
+// embedded Firebird database. The manager exports it to a client-dataset XML file, then
+// imports that file back into the same table in amReplace; each way gives its time, rows per
+// second and peak memory, beside Firebird's own tools run on the same database file in the
+// same run: a backup (gbak -b), a restore of that backup (gbak -c) and isql's text output of
+// the table. The row count may be given as the first argument (default 1,000,000).
+
+#include "DHVDbManagerFireDAC.h"
+#include "DHVDbManagerTestModule.h"
+#include "FirebirdDatabase.h"
+#include "ZBFireDAC.h"
+#include "ZBMultiLanguage.h"
+#include "ZBWin32.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+extern char **environ;
+
+namespace {
+
+constexpr int DefaultRowCount = 1000000;
+
+struct TMeasure
+{
+    double Ms = 0;
+    // Processor time, user and system: the machine may be shared, so this is the steadier figure.
+    double CpuMs = 0;
+    long PeakKb = 0;
+};
+
+double CpuMsOf(const rusage &usage)
+{
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
+           + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+// The process's resident high-water mark, in KiB.
+long PeakResidentKb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::atol(line.c_str() + 6);
+    }
+    return 0;
+}
+
+// Starts the high-water mark again from what the process holds now.
+void ResetPeakResident()
+{
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+}
+
+TMeasure MeasureInProcess(const std::function<void()> &work)
+{
+    ResetPeakResident();
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    return {ms, CpuMsOf(after) - CpuMsOf(before), PeakResidentKb()};
+}
+
+// Runs a program to its end; its wall time and its own peak memory.
+TMeasure MeasureProgram(const std::vector<std::string> &arguments)
+{
+    std::vector<char *> argv;
+    for (const std::string &argument : arguments)
+        argv.push_back(const_cast<char *>(argument.c_str()));
+    argv.push_back(nullptr);
+    QElapsedTimer timer;
+    timer.start();
+    pid_t child = 0;
+    if (posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+        std::fprintf(stderr, "cannot start %s\n", argv[0]);
+        std::exit(1);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "%s failed\n", argv[0]);
+        std::exit(1);
+    }
+    return {ms, CpuMsOf(usage), usage.ru_maxrss};
+}
+
+// The table, filled by the database itself so the setup costs little beside the timings.
+void CreatePumpTable(const QString &fileName, int rowCount)
+{
+    TZBFDConnection connection;
+    connection.SetDriverName(QStringLiteral("FB"));
+    connection.Params().Add(QStringLiteral("Database=") + fileName);
+    connection.Open();
+    connection.ExecSQL(QStringLiteral("CREATE TABLE PUMP (CLASS VARCHAR(64) NOT NULL, ID VARCHAR(38) NOT NULL, "
+                                      "UPDATECOUNT INTEGER, UPDTIMESTAMP TIMESTAMP, DESCRIPTION VARCHAR(200), "
+                                      "QUANTITY INTEGER, PRICE DOUBLE PRECISION, PRIMARY KEY (CLASS, ID))"));
+    connection.ExecSQL(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
+                                      "INSERT INTO PUMP VALUES ('TPumpItem', LPAD(:I, 10, '0'), MOD(:I, 7), "
+                                      "DATEADD(:I MILLISECOND TO TIMESTAMP '2026-01-01 08:30:00'), "
+                                      "'Voce di listino è più così perché ' || :I, MOD(:I * 37, 1000), :I * 0.25 + 0.125); "
+                                      "I = I + 1; END END")
+                           .arg(rowCount));
+    connection.Close();
+}
+
+void PrintBaseline(const char *what, const TMeasure &measure, int rows)
+{
+    std::printf("%-36s %9.1f ms %9.0f rows/s  cpu %9.1f ms %9.0f rows/s  peak %7.1f MiB\n", what, measure.Ms,
+                rows / (measure.Ms / 1000.0), measure.CpuMs, rows / (measure.CpuMs / 1000.0), measure.PeakKb / 1024.0);
+}
+
+void PrintRow(const char *what, const TMeasure &measure, int rows, const TMeasure &baseline)
+{
+    PrintBaseline(what, measure, rows);
+    std::printf("%-36s   ratios: time %.2f x, cpu %.2f x, peak memory %.2f x\n", "", measure.Ms / baseline.Ms,
+                measure.CpuMs / baseline.CpuMs, double(measure.PeakKb) / double(baseline.PeakKb));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int rowCount = argc > 1 ? std::atoi(argv[1]) : DefaultRowCount;
+    if (rowCount <= 0) {
+        std::fprintf(stderr, "usage: %s [rows]\n", argv[0]);
+        return 2;
+    }
+    InitializeMultiLanguage();
+    InitializeZBWin32();
+    QTemporaryDir root;
+    QDir(root.path()).mkpath(QStringLiteral("dict"));
+    QDir(root.path()).mkpath(QStringLiteral("db"));
+    QDir(root.path()).mkpath(QStringLiteral("pump"));
+    const QString fileName = root.filePath(QStringLiteral("db/pump.fdb"));
+    CreateFirebirdDatabase(fileName);
+    CreatePumpTable(fileName, rowCount);
+    {
+        QFile definitions(root.filePath(QStringLiteral("dict/FDconnections.ini")));
+        definitions.open(QIODevice::WriteOnly);
+        definitions.write("[Bench]\r\nDriverID=FB\r\nDatabase={DictionaryPath}..\\db\\pump.fdb\r\nUser_Name=SYSDBA\r\n");
+        QFile script(root.filePath(QStringLiteral("select.sql")));
+        script.open(QIODevice::WriteOnly);
+        script.write("SELECT * FROM PUMP;\n");
+    }
+
+    // Firebird's tools first, while no connection of this process holds the file.
+    const std::string database = fileName.toStdString();
+    const std::string backup = root.filePath(QStringLiteral("pump.fbk")).toStdString();
+    const TMeasure gbakBackup = MeasureProgram({"gbak", "-b", "-user", "SYSDBA", database, backup});
+    const TMeasure gbakRestore = MeasureProgram(
+        {"gbak", "-c", "-user", "SYSDBA", backup, root.filePath(QStringLiteral("restored.fdb")).toStdString()});
+    const TMeasure isqlOutput = MeasureProgram({"isql-fb", "-q", "-user", "SYSDBA", "-i",
+                                                root.filePath(QStringLiteral("select.sql")).toStdString(), "-o",
+                                                root.filePath(QStringLiteral("pump.txt")).toStdString(), database});
+
+    TTestDBManager manager;
+    manager.SetDictionaryParams(root.filePath(QStringLiteral("dict")), QStringLiteral("FDconnections.ini"), nullptr);
+    bool blobs = false;
+    bool alter = false;
+    QString company;
+    manager.OpenDB(QStringLiteral("Bench"), blobs, alter, company);
+    const QString packet = root.filePath(QStringLiteral("pump/PUMP.xml"));
+    const TMeasure exportMeasure =
+        MeasureInProcess([&] { manager.ExportToClientDataSet(QStringLiteral("PUMP"), packet); });
+    const TMeasure importMeasure =
+        MeasureInProcess([&] { manager.ImportFromClientDataSet(packet, amReplace, nullptr, true); });
+    const int imported = manager.SQLMetaData->ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM PUMP")).toInt();
+    manager.SQLMetaData->Close();
+
+    std::printf("pump-1m  %d rows x 7 columns; packet %.1f MiB, isql text %.1f MiB, backup %.1f MiB; %d rows back\n",
+                rowCount, QFileInfo(packet).size() / 1048576.0,
+                QFileInfo(root.filePath(QStringLiteral("pump.txt"))).size() / 1048576.0,
+                QFileInfo(QString::fromStdString(backup)).size() / 1048576.0, imported);
+    PrintBaseline("pump-1m gbak -b", gbakBackup, rowCount);
+    PrintBaseline("pump-1m gbak -c", gbakRestore, rowCount);
+    PrintBaseline("pump-1m isql-fb text output", isqlOutput, rowCount);
+    PrintRow("pump-1m export vs gbak -b", exportMeasure, rowCount, gbakBackup);
+    PrintRow("pump-1m export vs isql-fb text", exportMeasure, rowCount, isqlOutput);
+    PrintRow("pump-1m import amReplace vs gbak -c", importMeasure, rowCount, gbakRestore);
+    FinalizeZBWin32();
+    FinalizeMultiLanguage();
+    return imported == rowCount ? 0 : 1;
+}
