@@ -482,7 +482,7 @@ TAddDetailReference::TAddDetailReference(TBModels *models, TBModel *model, TDict
     Setup();
 }
 
-// Beside the Part's values the plan keeps what execution looks up, so that it needs the
+// Beside the values it shows, the plan keeps what execution looks up, so that it needs the
 // dictionary no more.
 void TAddDetailReference::PlanMetadata()
 {
