@@ -4,6 +4,7 @@
 // The baseline, measured in the same run: reading every table and field of the dictionary
 // on a fresh connector and loading the 200 model files, which neither run can do without.
 
+#include "BenchDictionary.h"
 #include "BenchTiming.h"
 
 #include "BrantleConfig.h"
@@ -35,21 +36,6 @@ namespace {
 constexpr int TableCount = 200;
 constexpr int FieldCount = 30;
 constexpr int ModuleCount = 10;
-
-class TBenchConnection
-{
-public:
-    explicit TBenchConnection(const QString &root)
-    {
-        m_accessor.SetRootFolder(root);
-        m_connector.SetConnection(&m_accessor);
-    }
-    TVorantConnector *Connector() { return &m_connector; }
-
-private:
-    TZBXMLFilesAccessor m_accessor;
-    TVorantXMLConnector m_connector;
-};
 
 template <typename T>
 void StoreLookup(TVorantConnector *connector, const QString &code, const QString &caption)
@@ -113,16 +99,7 @@ void StoreDictionary(const QString &root)
 
 int ReadEverything(const QString &root, const QString &project)
 {
-    TBenchConnection connection(root);
-    std::unique_ptr<TVorantQuery> query(connection.Connector()->CreateQuery());
-    query->SetCommand(QStringLiteral("SELECT * FROM TDictTable"));
-    query->Open();
-    int fields = 0;
-    for (int i = 0; i < query->ObjectCount(); ++i) {
-        auto *table = qobject_cast<TDictTable *>(query->Objects(i));
-        for (int f = 0; table != nullptr && f < table->DictFieldCount(); ++f)
-            fields += table->GetDictFields(f)->FldLgName().isEmpty() ? 0 : 1;
-    }
+    const int fields = ReadDictionary(root);
     TBConfig::SetAppHomePath(project);
     const std::unique_ptr<TBConfig> config = TBConfig::Create();
     config->Models();

@@ -197,3 +197,20 @@ TEST_F(ModelHelpersTest, AReferenceFieldMatchesOnlyWithBothKeyParts)
     field->GetFields()->RemoveChild(field->GetField(0));
     EXPECT_FALSE(ReferenceFieldMatches(field, customer));
 }
+
+TEST_F(ModelHelpersTest, PhysicalNamesEqualToTheNameAreLeftOutUnlessPreserved)
+{
+    SalesDictionary();
+    TBModels *models = ReadModels();
+    TModelUpdateOptions options = InitModelUpdateOptions(Dictionary.Connector(), false);
+    for (const bool preserve : {true, false}) {
+        options.PreservePhisicalNames = preserve;
+        auto model = std::unique_ptr<TBModel>(static_cast<TBModel *>(TBModel::StaticClass()->CreateInstance().release()));
+        SetModelName(model.get(), QStringLiteral("Customer"));
+        TAddField add(models, model.get(), DictFieldValues(Customer->GetDictFields(0)), options);
+        add.Execute();
+        EXPECT_EQ(model->FieldByName(QStringLiteral("Name"))->HasChild(QStringLiteral("PhysicalName")), preserve);
+        EXPECT_EQ(add.AsString(), QStringLiteral("Name"));
+        EXPECT_EQ(add.ImageIndex(), 8);
+    }
+}

@@ -247,3 +247,32 @@ TEST_F(ModelsDriverTest, AFieldInTheWayOfAReferenceStopsThePassAndLeavesEveryFil
     EXPECT_EQ(ModelFiles().keys(), QStringList{QStringLiteral("Order.yaml")});
     EXPECT_EQ(ModelBytes(QStringLiteral("Order.yaml")), order);
 }
+
+// A model is modified for its fields only; then "class" and "id" are its keys and no other
+// field is.
+TEST_F(ModelsDriverTest, KeysFollowClassAndIdWhileAChangedTableDescriptionAloneChangesNothing)
+{
+    SalesDictionary();
+    const QByteArray customer = "\xEF\xBB\xBFModelName: Customer\r\nPhysicalName: CUSTOMER\r\nFields:\r\n"
+                                "  Id: Integer not null\r\n    PhysicalName: ID\r\n"
+                                "  Name: String(40) primary key\r\n    PhysicalName: NAME\r\n";
+    Project.Write(QStringLiteral("Metadata/Models/Customer.yaml"), customer);
+    ASSERT_TRUE(Run());
+    TBModel *model = ReadModels()->ModelByName(QStringLiteral("Customer"));
+    EXPECT_EQ(model->FieldByName(QStringLiteral("Id"))->AsString(), QStringLiteral("Integer not null primary key"));
+    EXPECT_EQ(model->FieldByName(QStringLiteral("Name"))->AsString(), QStringLiteral("String(40)"));
+    EXPECT_EQ(model->FieldByName(QStringLiteral("Class"))->AsString(),
+              QStringLiteral("String(32) not null primary key"));
+    const QStringList lines = LogLines(Log);
+    EXPECT_TRUE(lines.contains(QStringLiteral("Modifying model Customer.")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("  Adding field Class to Model Customer.")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("  Modifying field Customer.Name.")));
+    Config.reset();
+
+    const QMap<QString, QByteArray> files = ModelFiles();
+    Customer->SetDescription(QStringLiteral("Clients"));
+    Customer->Store();
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(ModelFiles(), files);
+    EXPECT_FALSE(AnyLineStartsWith(LogLines(Log), QStringLiteral("Modifying")));
+}

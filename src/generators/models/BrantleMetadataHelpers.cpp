@@ -12,7 +12,7 @@
 #include "Format.h"
 #include "SysUtils.h"
 
-#include <iterator>
+#include <algorithm>
 
 namespace {
 
