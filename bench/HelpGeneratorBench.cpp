@@ -4,6 +4,7 @@
 // fresh connector and reading every field of every table, the dictionary read the help
 // cannot do without.
 
+#include "BenchDictionary.h"
 #include "BenchTiming.h"
 
 #include "DictModel.h"
@@ -30,21 +31,6 @@ namespace {
 
 constexpr int TableCount = 500;
 constexpr int FieldCount = 30;
-
-class TBenchConnection
-{
-public:
-    explicit TBenchConnection(const QString &root)
-    {
-        m_accessor.SetRootFolder(root);
-        m_connector.SetConnection(&m_accessor);
-    }
-    TVorantConnector *Connector() { return &m_connector; }
-
-private:
-    TZBXMLFilesAccessor m_accessor;
-    TVorantXMLConnector m_connector;
-};
 
 void StoreDictionary(const QString &root)
 {
@@ -74,21 +60,6 @@ void StoreDictionary(const QString &root)
         }
         table->Store();
     }
-}
-
-int ReadDictionary(const QString &root)
-{
-    TBenchConnection connection(root);
-    std::unique_ptr<TVorantQuery> query(connection.Connector()->CreateQuery());
-    query->SetCommand(QStringLiteral("SELECT * FROM TDictTable"));
-    query->Open();
-    int fields = 0;
-    for (int i = 0; i < query->ObjectCount(); ++i) {
-        auto *table = qobject_cast<TDictTable *>(query->Objects(i));
-        for (int f = 0; table != nullptr && f < table->DictFieldCount(); ++f)
-            fields += table->GetDictFields(f)->FldLgName().isEmpty() ? 0 : 1;
-    }
-    return fields;
 }
 
 int MakeHelp(const QString &root, const QString &projectFile)
