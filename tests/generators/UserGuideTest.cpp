@@ -582,3 +582,38 @@ TEST_F(UserGuideTest, PredefinedValuesOfAFunctionPageUseEveryFieldAndWideColumns
         << rows.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(rows.contains(QStringLiteral("\\par ") + tabs + RtfTextStyle() + QStringLiteral(" IT\\tab 2024\\tab ")));
 }
+
+TEST_F(UserGuideTest, AFirstLevelEntryWithAHelpContextLinksItFromTheMenu)
+{
+    Dictionary6();
+    const auto orders = Function(QStringLiteral("FORDER"), QStringLiteral("TOrder"), 5000);
+    const auto sub = Item(QStringLiteral("S1"), QStringLiteral("Orders"), 0, orders.Get());
+    Item(QStringLiteral("A1"), QStringLiteral("Sales"), 1, nullptr, {sub.Get()});
+    Config.Disconnect();
+    ASSERT_TRUE(Create());
+    EXPECT_EQ(Project.Context_Lines.mid(2), QStringList({"2 Sales", "3 Orders=Scribble5000"}));
+    EXPECT_TRUE(Rows(1000).contains(QStringLiteral("\\par  - \\plain\\f1\\fs16\\cf6\\strike Orders\\plain\\plain\\f1\\fs16"
+                                                   "\\cf1 \\{linkID=5000\\}")));
+    EXPECT_EQ(HelpTopicFind(5000, Project), nullptr);
+    EXPECT_NE(HelpTopicFind(200001, Project), nullptr);
+    EXPECT_EQ(HelpTopicFind(210000, Project)->Title, QStringLiteral("Order rows"));
+}
+
+TEST_F(UserGuideTest, AMenuItemWhoseFunctionHoldsAnotherClassIsLogged)
+{
+    Fixture();
+    EditConfigFile(QStringLiteral("MENUITEM/THVMenuItem.S6.1.xml"), QStringLiteral("<THVFunction>"),
+                   QStringLiteral("<THVMenuItem>"));
+    EditConfigFile(QStringLiteral("MENUITEM/THVMenuItem.S6.1.xml"), QStringLiteral("</THVFunction>"),
+                   QStringLiteral("</THVMenuItem>"));
+    EditConfigFile(QStringLiteral("MENUITEM/THVMenuItem.S6.1.xml"), QStringLiteral("<Id>FORDER</Id>"),
+                   QStringLiteral("<Id>S1</Id>"));
+    ASSERT_TRUE(Create());
+    const QStringList log = Guide.LogResult().ToStringList();
+    // The menu's own record of the entry cannot be shown either: passed over and named.
+    EXPECT_EQ(log, QStringList({"Creating Help for menu item \"Orders\": Errore di lettura del valore del campo "
+                                "'ID_Function.ActiveDetailPage': Invalid class typecast",
+                                "Creating Help for menu item \"Users\": Table THVUser not found during help generation.",
+                                "Creating Help for menu item \"Orders\": Invalid class typecast"}));
+    EXPECT_TRUE(Project.Context_Lines.contains(QStringLiteral("3 Customer list=Scribble120000")));
+}

@@ -532,8 +532,10 @@ bool TdmVorantHelpFunzioni::CreaHelpMenu(TDictCacheList &dictCacheList, TVorantC
             item = qobject_cast<TMenuItem *>(m_voslMenu->CurrentObject());
         } catch (const Exception &error) {
             // A record the menu cannot move to is passed over; the walk goes on after it.
-            m_logResult.Add(Format(PvxGlobal::MSG_CREA_HELP_VOCE_MENU(), {QString()}) + QStringLiteral(": ")
-                            + error.Message());
+            const auto *skipped = qobject_cast<TMenuItem *>(m_voslMenu->Objects(recNo - 1));
+            m_logResult.Add(Format(PvxGlobal::MSG_CREA_HELP_VOCE_MENU(),
+                                   {skipped != nullptr ? skipped->GetDescription() : QString()})
+                            + QStringLiteral(": ") + error.Message());
             continue;
         }
         if (item == nullptr || item->GetRootIndex() == 0)
