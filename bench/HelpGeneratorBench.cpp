@@ -4,6 +4,7 @@
 // fresh connector and reading every field of every table, the dictionary read the help
 // cannot do without.
 
+#include "BenchHelpDictionary.h"
 #include "BenchTiming.h"
 
 #include "DictModel.h"
@@ -31,49 +32,15 @@ namespace {
 constexpr int TableCount = 500;
 constexpr int FieldCount = 30;
 
-class TBenchConnection
-{
-public:
-    explicit TBenchConnection(const QString &root)
-    {
-        m_accessor.SetRootFolder(root);
-        m_connector.SetConnection(&m_accessor);
-    }
-    TVorantConnector *Connector() { return &m_connector; }
-
-private:
-    TZBXMLFilesAccessor m_accessor;
-    TVorantXMLConnector m_connector;
-};
-
 void StoreDictionary(const QString &root)
 {
-    TBenchConnection connection(root);
-    for (int t = 0; t < TableCount; ++t) {
-        TVorantRef<TDictTable> table = VorantCreate<TDictTable>(connection.Connector());
-        const QString name = QStringLiteral("TTable%1").arg(t, 3, 10, QLatin1Char('0'));
-        table->SetTabLgName(name);
-        table->SetTabPhName(name.mid(1).toUpper());
-        table->SetDescription(QStringLiteral("Tabella %1 {citt\u00e0}").arg(t));
-        table->SetDescription2(QStringLiteral("Table %1 {city}").arg(t));
-        table->SetId_help(t + 1);
-        table->SetNote(QStringLiteral("First line\r\nSecond line"));
-        for (int f = 0; f < FieldCount; ++f) {
-            TVorantRef<TDictField> field = VorantCreate<TDictField>(connection.Connector());
-            field->SetFldLgName(QStringLiteral("Field%1").arg(f));
-            field->SetFldPhName(QStringLiteral("FIELD_%1").arg(f));
-            field->SetDescription(QStringLiteral("Campo %1").arg(f));
-            field->SetDescription2(QStringLiteral("Field %1").arg(f));
-            field->SetFldLen(f % 5 == 0 ? 0 : 10 + f);
-            if (f == 1) {
-                field->SetFldLkTable(QStringLiteral("TTable000"));
-                field->SetFldLkClass(QStringLiteral("TTable000"));
-            }
-            table->AddDictField(field.Get());
-            field.Detach();
+    StoreBenchDictionary(root, TableCount, FieldCount, [](TDictField &field, int f) {
+        field.SetFldLen(f % 5 == 0 ? 0 : 10 + f);
+        if (f == 1) {
+            field.SetFldLkTable(QStringLiteral("TTable000"));
+            field.SetFldLkClass(QStringLiteral("TTable000"));
         }
-        table->Store();
-    }
+    });
 }
 
 int ReadDictionary(const QString &root)

@@ -4,6 +4,7 @@
 // writes the project file. The baseline, measured in the same run: the model help of the
 // same dictionary with its project file written, the other help the shell makes from it.
 
+#include "BenchHelpDictionary.h"
 #include "BenchTiming.h"
 
 #include "DVorantHelpFunzioniEnt.h"
@@ -38,51 +39,17 @@ constexpr int MenuCount = 20;
 constexpr int SubMenuCount = 9;
 constexpr int EntryCount = 10;
 
-class TBenchConnection
-{
-public:
-    explicit TBenchConnection(const QString &root)
-    {
-        m_accessor.SetRootFolder(root);
-        m_connector.SetConnection(&m_accessor);
-    }
-    TVorantConnector *Connector() { return &m_connector; }
-
-private:
-    TZBXMLFilesAccessor m_accessor;
-    TVorantXMLConnector m_connector;
-};
-
 void StoreDictionary(const QString &root)
 {
-    TBenchConnection connection(root);
-    for (int t = 0; t < TableCount; ++t) {
-        TVorantRef<TDictTable> table = VorantCreate<TDictTable>(connection.Connector());
-        const QString name = QStringLiteral("TTable%1").arg(t, 3, 10, QLatin1Char('0'));
-        table->SetTabLgName(name);
-        table->SetTabPhName(name.mid(1).toUpper());
-        table->SetDescription(QStringLiteral("Tabella %1 {citt\u00e0}").arg(t));
-        table->SetDescription2(QStringLiteral("Table %1 {city}").arg(t));
-        table->SetId_help(t + 1);
-        table->SetNote(QStringLiteral("First line\r\nSecond line"));
-        for (int f = 0; f < FieldCount; ++f) {
-            TVorantRef<TDictField> field = VorantCreate<TDictField>(connection.Connector());
-            field->SetFldLgName(QStringLiteral("Field%1").arg(f));
-            field->SetFldPhName(QStringLiteral("FIELD_%1").arg(f));
-            field->SetDescription(QStringLiteral("Campo %1").arg(f));
-            field->SetDescription2(QStringLiteral("Field %1").arg(f));
-            field->SetFldEditCap(QStringLiteral("Field %1").arg(f));
-            field->_FldLen->SetValue(f % 5 == 0 ? 0 : 10 + f);
-            field->SetFldRqd(f % 3 == 0);
-            if (f == 1) {
-                field->_FldLkTable->SetValue(QStringLiteral("TABLE000"));
-                field->_FldLkClass->SetValue(QStringLiteral("TTable000"));
-            }
-            table->AddDictField(field.Get());
-            field.Detach();
+    StoreBenchDictionary(root, TableCount, FieldCount, [](TDictField &field, int f) {
+        field.SetFldEditCap(QStringLiteral("Field %1").arg(f));
+        field._FldLen->SetValue(f % 5 == 0 ? 0 : 10 + f);
+        field.SetFldRqd(f % 3 == 0);
+        if (f == 1) {
+            field._FldLkTable->SetValue(QStringLiteral("TABLE000"));
+            field._FldLkClass->SetValue(QStringLiteral("TTable000"));
         }
-        table->Store();
-    }
+    });
 }
 
 void StoreMenu(const QString &configRoot)
@@ -93,7 +60,7 @@ void StoreMenu(const QString &configRoot)
         auto function = VorantCreate<THVFunction>(connection.Connector());
         function->SetId(QStringLiteral("F%1").arg(i));
         function->SetDescription(QStringLiteral("Function %1").arg(i));
-        function->SetVOClassName(QStringLiteral("TTable%1").arg(i, 3, 10, QLatin1Char('0')));
+        function->SetVOClassName(BenchTableName(i));
         function->Store();
         functions.push_back(function);
     }

@@ -602,6 +602,15 @@ TEST_F(UserGuideTest, AFirstLevelEntryWithAHelpContextLinksItFromTheMenu)
 TEST_F(UserGuideTest, AMenuItemWhoseFunctionHoldsAnotherClassIsLogged)
 {
     Fixture();
+    const auto function = Function(QStringLiteral("FTOOLS"), QStringLiteral("TOrder"));
+    Item(QStringLiteral("C1"), QStringLiteral("Tools"), 3, function.Get());
+    Config.Disconnect();
+    EditConfigFile(QStringLiteral("MENUITEM/THVMenuItem.C1.1.xml"), QStringLiteral("<THVFunction>"),
+                   QStringLiteral("<THVMenuItem>"));
+    EditConfigFile(QStringLiteral("MENUITEM/THVMenuItem.C1.1.xml"), QStringLiteral("</THVFunction>"),
+                   QStringLiteral("</THVMenuItem>"));
+    EditConfigFile(QStringLiteral("MENUITEM/THVMenuItem.C1.1.xml"), QStringLiteral("<Id>FTOOLS</Id>"),
+                   QStringLiteral("<Id>S1</Id>"));
     EditConfigFile(QStringLiteral("MENUITEM/THVMenuItem.S6.1.xml"), QStringLiteral("<THVFunction>"),
                    QStringLiteral("<THVMenuItem>"));
     EditConfigFile(QStringLiteral("MENUITEM/THVMenuItem.S6.1.xml"), QStringLiteral("</THVFunction>"),
@@ -610,10 +619,12 @@ TEST_F(UserGuideTest, AMenuItemWhoseFunctionHoldsAnotherClassIsLogged)
                    QStringLiteral("<Id>S1</Id>"));
     ASSERT_TRUE(Create());
     const QStringList log = Guide.LogResult().ToStringList();
-    // The menu's own record of the entry cannot be shown either: passed over and named.
-    EXPECT_EQ(log, QStringList({"Creating Help for menu item \"Orders\": Errore di lettura del valore del campo "
-                                "'ID_Function.ActiveDetailPage': Invalid class typecast",
-                                "Creating Help for menu item \"Users\": Table THVUser not found during help generation.",
-                                "Creating Help for menu item \"Orders\": Invalid class typecast"}));
+    // A menu whose own record cannot be shown is passed over and named; a sub-item is named
+    // once, where its parent reaches it.
+    EXPECT_EQ(log, QStringList({"Creating Help for menu item \"Users\": Table THVUser not found during help generation.",
+                                "Creating Help for menu item \"Orders\": Invalid class typecast",
+                                "Creating Help for menu item \"Tools\": Errore di lettura del valore del campo "
+                                "'ID_Function.ActiveDetailPage': Invalid class typecast"}));
+    EXPECT_FALSE(Project.Context_Lines.contains(QStringLiteral("2 Tools")));
     EXPECT_TRUE(Project.Context_Lines.contains(QStringLiteral("3 Customer list=Scribble120000")));
 }

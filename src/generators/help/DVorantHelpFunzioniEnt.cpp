@@ -46,8 +46,7 @@ const QString &Tab()
 
 const QString &TitleStart()
 {
-    static const QString text = QStringLiteral("\\deflang1040\\pard");
-    return text;
+    return HelpTitleStart();
 }
 
 bool Report(const TZBProgressEvent &progress, const QString &operation)
@@ -59,22 +58,6 @@ QString Indent(int level)
 {
     return QString(2 * std::max(level, 0), QLatin1Char(' '));
 }
-
-// The objects a query answers, kept alive for as long as the caller needs them.
-class TDictQuery
-{
-public:
-    TDictQuery(TVorantConnector *connector, const QString &command) : m_query(connector->CreateQuery())
-    {
-        m_query->SetCommand(command);
-        m_query->Open();
-    }
-    int Count() { return m_query->ObjectCount(); }
-    TDictTable *Table(int index) { return qobject_cast<TDictTable *>(m_query->Objects(index)); }
-
-private:
-    std::unique_ptr<TVorantQuery> m_query;
-};
 
 // The cached table whose TabLgName is the class name or its form without the class
 // prefix (the name then becomes that TabLgName); else the table retrieved by the base
@@ -97,9 +80,9 @@ TVorantRef<TDictTable> FindCachedDictTable(TVorantConnector *connector, TDictCac
 
 TVorantRef<TDictTable> FindDictTableByPhName(TVorantConnector *connector, const QString &physicalName)
 {
-    TDictQuery query(connector, QStringLiteral("SELECT * FROM TDictTable"));
+    THelpDictQuery query(connector, QStringLiteral("SELECT * FROM TDictTable"));
     for (int i = 0; i < query.Count(); ++i) {
-        TDictTable *table = query.Table(i);
+        TDictTable *table = query.At<TDictTable>(i);
         if (table != nullptr && SameText(table->TabPhName(), physicalName))
             return TVorantRef<TDictTable>(table);
     }
@@ -441,9 +424,9 @@ QStringList MenuRootHeading(const QString &helpName)
 // the framework's root table never gets one.
 void WriteUnreachedTables(TVorantConnector *connector, const TUserGuideRun &run, THelpPrjOptions &project)
 {
-    TDictQuery query(connector, QStringLiteral("SELECT * FROM TDictTable ORDER BY Description"));
+    THelpDictQuery query(connector, QStringLiteral("SELECT * FROM TDictTable ORDER BY Description"));
     for (int i = 0; i < query.Count(); ++i) {
-        TDictTable *table = query.Table(i);
+        TDictTable *table = query.At<TDictTable>(i);
         if (table == nullptr || table->Id_help() == 0)
             continue;
         const int number = table->Id_help() * TableTopicFactor;
@@ -531,11 +514,13 @@ bool TdmVorantHelpFunzioni::CreaHelpMenu(TDictCacheList &dictCacheList, TVorantC
             m_voslMenu->SetRecNo(recNo);
             item = qobject_cast<TMenuItem *>(m_voslMenu->CurrentObject());
         } catch (const Exception &error) {
-            // A record the menu cannot move to is passed over; the walk goes on after it.
+            // A record the menu cannot move to is passed over and the walk goes on after it.
+            // A sub-item's record would not have been described here: its parent names it.
             const auto *skipped = qobject_cast<TMenuItem *>(m_voslMenu->Objects(recNo - 1));
-            m_logResult.Add(Format(PvxGlobal::MSG_CREA_HELP_VOCE_MENU(),
-                                   {skipped != nullptr ? skipped->GetDescription() : QString()})
-                            + QStringLiteral(": ") + error.Message());
+            if (skipped == nullptr || skipped->GetRootIndex() != 0)
+                m_logResult.Add(Format(PvxGlobal::MSG_CREA_HELP_VOCE_MENU(),
+                                       {skipped != nullptr ? skipped->GetDescription() : QString()})
+                                + QStringLiteral(": ") + error.Message());
             continue;
         }
         if (item == nullptr || item->GetRootIndex() == 0)

@@ -144,6 +144,12 @@ const QString &ListTabs()
     return tabs;
 }
 
+const QString &HelpTitleStart()
+{
+    static const QString text = QStringLiteral("\\deflang1040\\pard");
+    return text;
+}
+
 QString HelpKeepMarker()
 {
     return QStringLiteral("\\plain\\f3\\fs20\\cf1 \\{keepn\\}");

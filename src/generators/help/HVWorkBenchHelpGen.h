@@ -35,6 +35,8 @@ const QString &RelationTabs();
 const QString &TriggerTabs();
 const QString &ListTabs();
 
+// "\deflang1040\pard", the start of every title row.
+const QString &HelpTitleStart();
 // The marker that keeps the title area of a topic together.
 QString HelpKeepMarker();
 // A link to the topic with the number, showing the text.
