@@ -3,9 +3,12 @@
 // The dictionary the help benchmarks run on: tables "TTable000", "TTable001"... with help
 // numbers from 1, notes and fields "Field0"..., stored through an XML connector over a root.
 
+#include "HVWorkBenchHelpGen.h"
+#include "HVWorkBenchHelpModel.h"
 #include "TDictTable.h"
 #include "VorantRef.h"
 #include "VorantXML.h"
+#include "ZBHelpScribble.h"
 #include "ZBVorantXML.h"
 
 #include <QString>
@@ -59,4 +62,18 @@ inline void StoreBenchDictionary(const QString &root, int tableCount, int fieldC
         }
         table->Store();
     }
+}
+
+// The model help of the dictionary under the root, written to the project file; answers
+// the number of topics.
+inline int MakeBenchModelHelp(const QString &root, const QString &projectFile)
+{
+    TBenchConnection connection(root);
+    THelpPrjOptions project;
+    HelpProjectInit(project);
+    SetHelpForUserGuide(false);
+    CreateModelHelp(connection.Connector(), 1000, QStringLiteral("Bench"), {}, project);
+    const int topics = int(project.Topics.size());
+    HelpProjectWriteFile(project, projectFile);
+    return topics;
 }

@@ -58,17 +58,6 @@ int ReadDictionary(const QString &root)
     return fields;
 }
 
-int MakeHelp(const QString &root, const QString &projectFile)
-{
-    TBenchConnection connection(root);
-    THelpPrjOptions project;
-    HelpProjectInit(project);
-    CreateModelHelp(connection.Connector(), 1000, QStringLiteral("Bench"), {}, project);
-    const int topics = int(project.Topics.size());
-    HelpProjectWriteFile(project, projectFile);
-    return topics;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -92,7 +81,7 @@ int main(int argc, char **argv)
     const double readMs = BestOfRounds(3, [&] { fields = ReadDictionary(root); });
     int topics = 0;
     const QString projectFile = folder.filePath(QStringLiteral("help.hsc"));
-    const double helpMs = BestOfRounds(3, [&] { topics = MakeHelp(root, projectFile); });
+    const double helpMs = BestOfRounds(3, [&] { topics = MakeBenchModelHelp(root, projectFile); });
 
     std::printf("help-500  %d tables x %d fields, %d fields read, %d topics written (%s)\n", TableCount, FieldCount,
                 fields, topics, topics == TableCount + 1 ? "complete" : "INCOMPLETE");

@@ -105,18 +105,6 @@ int MakeGuide(const QString &dictionaryDir, const QString &projectFile, int &log
     return topics;
 }
 
-int MakeModelHelp(const QString &dictionaryDir, const QString &projectFile)
-{
-    TBenchConnection connection(dictionaryDir);
-    THelpPrjOptions project;
-    HelpProjectInit(project);
-    SetHelpForUserGuide(false);
-    CreateModelHelp(connection.Connector(), 1000, QStringLiteral("Bench"), {}, project);
-    const int topics = int(project.Topics.size());
-    HelpProjectWriteFile(project, projectFile);
-    return topics;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -140,8 +128,8 @@ int main(int argc, char **argv)
     StoreDictionary(dictionaryDir);
     StoreMenu(folder.filePath(QStringLiteral("Config/")));
     const QString projectFile = folder.filePath(QStringLiteral("help.hsc"));
-    int modelTopics = MakeModelHelp(dictionaryDir, projectFile); // warms the file cache for both
-    const double modelMs = BestOfRounds(3, [&] { modelTopics = MakeModelHelp(dictionaryDir, projectFile); });
+    int modelTopics = MakeBenchModelHelp(dictionaryDir, projectFile); // warms the file cache for both
+    const double modelMs = BestOfRounds(3, [&] { modelTopics = MakeBenchModelHelp(dictionaryDir, projectFile); });
     int topics = 0;
     int logLines = 0;
     const double guideMs = BestOfRounds(3, [&] { topics = MakeGuide(dictionaryDir, projectFile, logLines); });

@@ -34,21 +34,6 @@ constexpr int KeywordDescriptionLength = 50;
 // Predefined records of a function page: each character 170 twips, no minimum.
 constexpr int RecordTwipsPerCharacter = 170;
 
-const QString &ParagraphBreak()
-{
-    return HelpParagraphBreak();
-}
-
-const QString &Tab()
-{
-    return HelpTab();
-}
-
-const QString &TitleStart()
-{
-    return HelpTitleStart();
-}
-
 bool Report(const TZBProgressEvent &progress, const QString &operation)
 {
     return !progress || progress(operation, 1);
@@ -109,7 +94,7 @@ bool IsContainer(TDictField &field)
 // A row of the field description: the message with the field tabs and the body style.
 QString FieldMessageRow(const QString &message, const QVariantList &values = {})
 {
-    QVariantList args{ParagraphBreak(), FieldTabs(), RtfTextStyle()};
+    QVariantList args{HelpParagraphBreak(), FieldTabs(), RtfTextStyle()};
     args.append(values);
     return Format(message, args);
 }
@@ -139,14 +124,14 @@ void AddFunctionFieldRows(TDictField &field, QStringList &rows)
     if (field.FldMinVal() != 0 || field.FldMaxVal() != 0)
         rows.append(FieldMessageRow(PvxGlobal::CST_VALORE_CAMPO_MINMAX(),
                                     {RtfEscape(FloatToStr(field.FldMinVal())), RtfEscape(FloatToStr(field.FldMaxVal()))}));
-    rows.append(ParagraphBreak());
+    rows.append(HelpParagraphBreak());
     AddRevisionRow(rows, field.UpdateTimeStamp());
-    rows.append(ParagraphBreak());
+    rows.append(HelpParagraphBreak());
 }
 
 void AddBelongsToFunctionRow(const TDictTable &table, QStringList &rows)
 {
-    rows.append(Format(PvxGlobal::CST_APPARTIENE_FUNZIONE(), {ParagraphBreak(), RtfHeadingStyle()})
+    rows.append(Format(PvxGlobal::CST_APPARTIENE_FUNZIONE(), {HelpParagraphBreak(), RtfHeadingStyle()})
                 + HelpLink(table.Id_help() * TableTopicFactor, table.TranslatedDescription(), RtfHeadingStyle()));
 }
 
@@ -154,11 +139,11 @@ void WriteFunctionFieldTopic(TDictTable &table, TDictField &field, int number, T
 {
     const QString description = field.TranslatedDescription();
     QStringList rows{RtfFontTable(), RtfColorTable()};
-    rows.append(Format(PvxGlobal::CST_TITOLETTO_PAGINA_CAMPO(), {TitleStart(), RtfTitleStyle(), RtfEscape(description)}));
-    rows.append(ParagraphBreak() + RtfSubtitleStyle() + QLatin1Char(' ')
+    rows.append(Format(PvxGlobal::CST_TITOLETTO_PAGINA_CAMPO(), {HelpTitleStart(), RtfTitleStyle(), RtfEscape(description)}));
+    rows.append(HelpParagraphBreak() + RtfSubtitleStyle() + QLatin1Char(' ')
                 + Format(PvxGlobal::CST_TIPO_CAMPO(), {RtfEscape(field.DesType())}) + HelpKeepMarker());
     AddBelongsToFunctionRow(table, rows);
-    rows.append(ParagraphBreak());
+    rows.append(HelpParagraphBreak());
     AddFunctionFieldRows(field, rows);
     HelpTopicWrite(number, rows, project, HelpContextPrefix(), table.TabLgName() + QLatin1Char('_') + field.FldLgName(),
                    field.FldLgName() + QLatin1Char(';') + description.left(KeywordDescriptionLength), QString(),
@@ -167,7 +152,7 @@ void WriteFunctionFieldTopic(TDictTable &table, TDictField &field, int number, T
 
 QString FieldTitleRow(const QString &style, const QString &text)
 {
-    return Format(PvxGlobal::CST_TITOLO_CAMPO(), {TitleStart(), style, RtfEscape(text)});
+    return Format(PvxGlobal::CST_TITOLO_CAMPO(), {HelpTitleStart(), style, RtfEscape(text)});
 }
 
 // The predefined records of a function page: every field a column, as wide as its length
@@ -236,12 +221,12 @@ void TUserGuideRun::AddMenuFunctionRow(const QString &physicalName, const QStrin
     QString tabLgName;
     bool embedded = false;
     if (!GetTableInfo(m_connector, className, helpId, tableDescription, tabLgName, embedded, true)) {
-        RootRows.append(ParagraphBreak() + RtfTextStyle() + RtfEscapeAfterStyle(physicalName) + Tab() + RtfTextStyle());
+        RootRows.append(HelpParagraphBreak() + RtfTextStyle() + RtfEscapeAfterStyle(physicalName) + HelpTab() + RtfTextStyle());
     } else if (helpId != 0) {
-        RootRows.append(ParagraphBreak() + indent + QStringLiteral(" - ")
+        RootRows.append(HelpParagraphBreak() + indent + QStringLiteral(" - ")
                         + HelpLink(helpId * TableTopicFactor, description));
     } else {
-        RootRows.append(ParagraphBreak() + RtfTextStyle() + indent + QStringLiteral(" - ") + Tab() + RtfTextStyle()
+        RootRows.append(HelpParagraphBreak() + RtfTextStyle() + indent + QStringLiteral(" - ") + HelpTab() + RtfTextStyle()
                         + RtfEscapeAfterStyle(description));
     }
 }
@@ -300,7 +285,7 @@ bool TUserGuideRun::WriteSubItem(TMenuItem &subItem, TFunction *function, const 
     const QString indent = Indent(level);
     const QString subtitle = QStringLiteral("Menu: ") + menuPath;
     if (helpContext != 0) {
-        RootRows.append(ParagraphBreak() + indent + QStringLiteral(" - ") + HelpLink(page, description));
+        RootRows.append(HelpParagraphBreak() + indent + QStringLiteral(" - ") + HelpLink(page, description));
         WriteFunctionHelpTopic(*table, page, false, subtitle);
     } else {
         WriteFunctionHelpTopic(*table, page, true, subtitle);
@@ -323,10 +308,10 @@ void TUserGuideRun::AddFieldEntries(TDictTable &table, bool withPage, QStringLis
         m_written.insert(field->Id_help());
         if (!withPage)
             continue;
-        rows.append(ParagraphBreak());
+        rows.append(HelpParagraphBreak());
         rows.append(FieldTitleRow(RtfSubtitleStyle(), field->FldEditCap()));
         if (field->GetDescription() != field->FldEditCap())
-            rows.append(ParagraphBreak() + FieldTitleRow(RtfLabelStyle(), field->GetDescription()));
+            rows.append(HelpParagraphBreak() + FieldTitleRow(RtfLabelStyle(), field->GetDescription()));
         AddFunctionFieldRows(*field, rows);
     }
 }
@@ -342,12 +327,12 @@ QStringList TUserGuideRun::AddDetailEntries(TDictTable &table, bool withPage, QS
         if (!withPage)
             continue;
         if (details.size() == 1) {
-            rows.append(Format(PvxGlobal::CST_DETTAGLI(), {ParagraphBreak(), RtfHeadingStyle()}));
-            rows.append(ParagraphBreak());
+            rows.append(Format(PvxGlobal::CST_DETTAGLI(), {HelpParagraphBreak(), RtfHeadingStyle()}));
+            rows.append(HelpParagraphBreak());
         }
         rows.append(FieldTitleRow(RtfSubtitleStyle(), field->FldEditCap()));
         if (field->GetDescription() != field->FldEditCap()) {
-            rows.append(ParagraphBreak());
+            rows.append(HelpParagraphBreak());
             rows.append(FieldTitleRow(RtfLabelStyle(), field->GetDescription()));
         }
         AddFunctionFieldRows(*field, rows);
@@ -363,19 +348,19 @@ void TUserGuideRun::WriteFunctionHelpTopic(TDictTable &table, int number, bool w
     if (withPage) {
         m_written.insert(number);
         rows = {RtfFontTable(), RtfColorTable()};
-        rows.append(TitleStart() + QStringLiteral("%1\\cf1\\{bmct %2\\}").arg(RtfTextStyle(), QStringLiteral("TObject.gif"))
-                    + RtfTitleStyle() + Tab() + RtfEscape(table.TranslatedDescription()));
+        rows.append(HelpTitleStart() + QStringLiteral("%1\\cf1\\{bmct %2\\}").arg(RtfTextStyle(), QStringLiteral("TObject.gif"))
+                    + RtfTitleStyle() + HelpTab() + RtfEscape(table.TranslatedDescription()));
         rows.append(HelpSubtitleRow(subtitle, true));
         AddNoteRows(rows, table.Note(), false);
-        rows.append(ParagraphBreak());
-        rows.append(Format(PvxGlobal::CST_TITOLETTO_DATI(), {ParagraphBreak(), RtfHeadingStyle()}));
-        rows.append(ParagraphBreak());
+        rows.append(HelpParagraphBreak());
+        rows.append(Format(PvxGlobal::CST_TITOLETTO_DATI(), {HelpParagraphBreak(), RtfHeadingStyle()}));
+        rows.append(HelpParagraphBreak());
     }
     AddFieldEntries(table, withPage, rows);
     if (withPage) {
-        rows.append(ParagraphBreak());
+        rows.append(HelpParagraphBreak());
         if (table.TabInMem()) {
-            rows.append(Format(PvxGlobal::CST_TAB_SISTEMA(), {ParagraphBreak(), RtfLabelStyle(), RtfTextStyle()}));
+            rows.append(Format(PvxGlobal::CST_TAB_SISTEMA(), {HelpParagraphBreak(), RtfLabelStyle(), RtfTextStyle()}));
             AddFunctionRecordRows(table, rows);
         }
     }
@@ -415,9 +400,9 @@ private:
 QStringList MenuRootHeading(const QString &helpName)
 {
     return {RtfFontTable(), RtfColorTable(),
-            TitleStart() + RtfTitleStyle() + QLatin1Char(' ') + RtfEscape(helpName) + QLatin1Char(' '),
-            Format(PvxGlobal::CST_ELENCO_FUNZIONI(), {ParagraphBreak(), RtfSubtitleStyle(), HelpKeepMarker()}),
-            ParagraphBreak()};
+            HelpTitleStart() + RtfTitleStyle() + QLatin1Char(' ') + RtfEscape(helpName) + QLatin1Char(' '),
+            Format(PvxGlobal::CST_ELENCO_FUNZIONI(), {HelpParagraphBreak(), RtfSubtitleStyle(), HelpKeepMarker()}),
+            HelpParagraphBreak()};
 }
 
 // The model's table topic for every table with a help number no menu page has described;
@@ -526,15 +511,15 @@ bool TdmVorantHelpFunzioni::CreaHelpMenu(TDictCacheList &dictCacheList, TVorantC
         if (item == nullptr || item->GetRootIndex() == 0)
             continue;
         const QString description = item->GetDescription();
-        run.RootRows.append(Format(PvxGlobal::CST_TITOLETTO_MENU(), {ParagraphBreak(), RtfHeadingStyle(), RtfEscape(description)}));
+        run.RootRows.append(Format(PvxGlobal::CST_TITOLETTO_MENU(), {HelpParagraphBreak(), RtfHeadingStyle(), RtfEscape(description)}));
         HelpContextLine(project, 2, description, 0, HelpContextPrefix());
         if (!run.WriteMenuLevelHelp(*item, description, 0))
             return false;
-        run.RootRows.append(ParagraphBreak());
+        run.RootRows.append(HelpParagraphBreak());
     }
     WriteUnreachedTables(connector, run, project);
-    run.RootRows.append(ParagraphBreak());
-    run.RootRows.append(ParagraphBreak());
+    run.RootRows.append(HelpParagraphBreak());
+    run.RootRows.append(HelpParagraphBreak());
     run.RootRows.append(RtfTopicEnd());
     HelpTopicWrite(id, run.RootRows, project, HelpContextPrefix(), QStringLiteral("MENU"),
                    helpName + QStringLiteral(";Struttura del men\u00f9 pricipale"), QString(), QString());
