@@ -5,6 +5,7 @@
 // cannot do without.
 
 #include "BenchDictionary.h"
+#include "BenchHelpDictionary.h"
 #include "BenchTiming.h"
 
 #include "DictModel.h"
@@ -34,43 +35,13 @@ constexpr int FieldCount = 30;
 
 void StoreDictionary(const QString &root)
 {
-    TBenchConnection connection(root);
-    for (int t = 0; t < TableCount; ++t) {
-        TVorantRef<TDictTable> table = VorantCreate<TDictTable>(connection.Connector());
-        const QString name = QStringLiteral("TTable%1").arg(t, 3, 10, QLatin1Char('0'));
-        table->SetTabLgName(name);
-        table->SetTabPhName(name.mid(1).toUpper());
-        table->SetDescription(QStringLiteral("Tabella %1 {citt\u00e0}").arg(t));
-        table->SetDescription2(QStringLiteral("Table %1 {city}").arg(t));
-        table->SetId_help(t + 1);
-        table->SetNote(QStringLiteral("First line\r\nSecond line"));
-        for (int f = 0; f < FieldCount; ++f) {
-            TVorantRef<TDictField> field = VorantCreate<TDictField>(connection.Connector());
-            field->SetFldLgName(QStringLiteral("Field%1").arg(f));
-            field->SetFldPhName(QStringLiteral("FIELD_%1").arg(f));
-            field->SetDescription(QStringLiteral("Campo %1").arg(f));
-            field->SetDescription2(QStringLiteral("Field %1").arg(f));
-            field->SetFldLen(f % 5 == 0 ? 0 : 10 + f);
-            if (f == 1) {
-                field->SetFldLkTable(QStringLiteral("TTable000"));
-                field->SetFldLkClass(QStringLiteral("TTable000"));
-            }
-            table->AddDictField(field.Get());
-            field.Detach();
+    StoreBenchDictionary(root, TableCount, FieldCount, [](TDictField &field, int f) {
+        field.SetFldLen(f % 5 == 0 ? 0 : 10 + f);
+        if (f == 1) {
+            field.SetFldLkTable(QStringLiteral("TTable000"));
+            field.SetFldLkClass(QStringLiteral("TTable000"));
         }
-        table->Store();
-    }
-}
-
-int MakeHelp(const QString &root, const QString &projectFile)
-{
-    TBenchConnection connection(root);
-    THelpPrjOptions project;
-    HelpProjectInit(project);
-    CreateModelHelp(connection.Connector(), 1000, QStringLiteral("Bench"), {}, project);
-    const int topics = int(project.Topics.size());
-    HelpProjectWriteFile(project, projectFile);
-    return topics;
+    });
 }
 
 } // namespace
@@ -96,7 +67,7 @@ int main(int argc, char **argv)
     const double readMs = BestOfRounds(3, [&] { fields = ReadDictionary(root); });
     int topics = 0;
     const QString projectFile = folder.filePath(QStringLiteral("help.hsc"));
-    const double helpMs = BestOfRounds(3, [&] { topics = MakeHelp(root, projectFile); });
+    const double helpMs = BestOfRounds(3, [&] { topics = MakeBenchModelHelp(root, projectFile); });
 
     std::printf("help-500  %d tables x %d fields, %d fields read, %d topics written (%s)\n", TableCount, FieldCount,
                 fields, topics, topics == TableCount + 1 ? "complete" : "INCOMPLETE");

@@ -1,4 +1,5 @@
 #include "DictModel.h"
+#include "HVModel.h"
 #include "HVWorkBenchHelpGen.h"
 #include "TestSupport.h"
 #include "VorantCodeProject.h"
@@ -21,6 +22,7 @@ int main(int argc, char **argv)
             VorantXMLInitialize();
             ZBVorantPersistenceInitialize();
             DictModelInitialize();
+            FrameworkClassesInitialize();
             VorantCodeInitialize();
             ZBHelpScribbleInitialize();
             HVWorkBenchHelpGenInitialize();
@@ -34,6 +36,7 @@ int main(int argc, char **argv)
             HVWorkBenchHelpGenFinalize();
             ZBHelpScribbleFinalize();
             VorantCodeFinalize();
+            FrameworkClassesFinalize();
             DictModelFinalize();
             ZBVorantPersistenceFinalize();
             VorantXMLFinalize();

@@ -144,6 +144,12 @@ const QString &ListTabs()
     return tabs;
 }
 
+const QString &HelpTitleStart()
+{
+    static const QString text = QStringLiteral("\\deflang1040\\pard");
+    return text;
+}
+
 QString HelpKeepMarker()
 {
     return QStringLiteral("\\plain\\f3\\fs20\\cf1 \\{keepn\\}");
@@ -151,8 +157,13 @@ QString HelpKeepMarker()
 
 QString HelpLink(int number, const QString &text)
 {
-    return RtfTextStyle() + QStringLiteral("\\cf6\\strike ") + RtfEscape(text) + QStringLiteral("\\plain")
-           + RtfTextStyle() + QStringLiteral("\\cf1 \\{linkID=") + QString::number(number) + QStringLiteral("\\}");
+    return HelpLink(number, text, RtfTextStyle());
+}
+
+QString HelpLink(int number, const QString &text, const QString &style)
+{
+    return style + QStringLiteral("\\cf6\\strike ") + RtfEscape(text) + QStringLiteral("\\plain") + style
+           + QStringLiteral("\\cf1 \\{linkID=") + QString::number(number) + QStringLiteral("\\}");
 }
 
 QString HelpMarkedName(const QString &text)
@@ -254,16 +265,20 @@ QString PredefinedRecordTabs(std::span<const THelpRecordColumn> columns)
 
 void AddPredefinedRecordRows(QStringList &rows, std::span<const THelpRecordColumn> columns, const QString &records)
 {
-    if (records.isEmpty())
-        return;
-    rows.append(ParagraphBreak());
-    rows.append(Format(PvxGlobal::CST_TITOLETTO_TAB_MEMORIA(), {ParagraphBreak(), RtfHeadingStyle()}));
-    const QString tabs = PredefinedRecordTabs(columns);
     QStringList names;
     for (const THelpRecordColumn &column : columns) {
         if (IsRecordColumn(column))
             names.append(column.Name);
     }
+    AddPredefinedRecordRows(rows, PredefinedRecordTabs(columns), names, records);
+}
+
+void AddPredefinedRecordRows(QStringList &rows, const QString &tabs, const QStringList &names, const QString &records)
+{
+    if (records.isEmpty())
+        return;
+    rows.append(ParagraphBreak());
+    rows.append(Format(PvxGlobal::CST_TITOLETTO_TAB_MEMORIA(), {ParagraphBreak(), RtfHeadingStyle()}));
     rows.append(RecordRow(tabs, RtfLabelStyle(), names));
     for (const QString &line : TextLines(records))
         rows.append(RecordRow(tabs, RtfTextStyle(), line.split(QLatin1Char('|'))));

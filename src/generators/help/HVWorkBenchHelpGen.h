@@ -35,10 +35,14 @@ const QString &RelationTabs();
 const QString &TriggerTabs();
 const QString &ListTabs();
 
+// "\deflang1040\pard", the start of every title row.
+const QString &HelpTitleStart();
 // The marker that keeps the title area of a topic together.
 QString HelpKeepMarker();
 // A link to the topic with the number, showing the text.
 QString HelpLink(int number, const QString &text);
+// The same link in another style.
+QString HelpLink(int number, const QString &text, const QString &style);
 // The text in the link colour, without a link (topics for print).
 QString HelpMarkedName(const QString &text);
 // A link, or a marked name when there is to be none.
@@ -83,6 +87,8 @@ QString PredefinedRecordTabs(std::span<const THelpRecordColumn> columns);
 // The heading, the column names and one row per line of the records (values split at "|");
 // nothing when there are no records.
 void AddPredefinedRecordRows(QStringList &rows, std::span<const THelpRecordColumn> columns, const QString &records);
+// The same rows under tab stops and column names laid out by the caller.
+void AddPredefinedRecordRows(QStringList &rows, const QString &tabs, const QStringList &names, const QString &records);
 
 void HVWorkBenchHelpGenInitialize();
 void HVWorkBenchHelpGenFinalize();

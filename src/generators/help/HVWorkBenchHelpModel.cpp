@@ -33,8 +33,7 @@ const QString &Tab()
 
 const QString &TitleStart()
 {
-    static const QString text = QStringLiteral("\\deflang1040\\pard");
-    return text;
+    return HelpTitleStart();
 }
 
 // Table topics are numbered by ten thousands of the table's help number.
@@ -48,26 +47,6 @@ bool Report(const TZBProgressEvent &progress, const QString &operation)
 {
     return !progress || progress(operation, 1);
 }
-
-// The objects a query answers, kept alive for as long as the caller needs them.
-class TDictQuery
-{
-public:
-    TDictQuery(TVorantConnector *connector, const QString &command) : m_query(connector->CreateQuery())
-    {
-        m_query->SetCommand(command);
-        m_query->Open();
-    }
-    int Count() { return m_query->ObjectCount(); }
-    template <typename T>
-    T *At(int index)
-    {
-        return qobject_cast<T *>(m_query->Objects(index));
-    }
-
-private:
-    std::unique_ptr<TVorantQuery> m_query;
-};
 
 QStringList RootHeading(const QString &helpName)
 {
@@ -97,7 +76,7 @@ bool WriteTableKindList(TVorantConnector *connector, int kind, const QString &ti
     rows.append(Format(titleMessage, {ParagraphBreak(), RtfHeadingStyle()}));
     rows.append(Format(PvxGlobal::CST_TABELLA_NOME_CLASSE_DES(),
                        {ParagraphBreak(), RtfLabelStyle(), ListTabs(), Tab(), Tab(), Tab()}));
-    TDictQuery query(connector, QStringLiteral("SELECT * FROM TDictTable ORDER BY Description"));
+    THelpDictQuery query(connector, QStringLiteral("SELECT * FROM TDictTable ORDER BY Description"));
     for (int i = 0; i < query.Count(); ++i) {
         TDictTable *table = query.At<TDictTable>(i);
         if (table == nullptr || table->Id_help() == 0 || table->TableKind() != kind)
@@ -116,7 +95,7 @@ bool WriteTableKindList(TVorantConnector *connector, int kind, const QString &ti
 bool AddProcedureSection(TVorantConnector *connector, const TZBProgressEvent &progress, THelpPrjOptions &project,
                          QStringList &rows)
 {
-    TDictQuery query(connector, QStringLiteral("SELECT * FROM TDictStoredProc"));
+    THelpDictQuery query(connector, QStringLiteral("SELECT * FROM TDictStoredProc"));
     if (query.Count() == 0)
         return true;
     rows.append(Format(PvxGlobal::CST_TITOLETTO_STORED_PROC(), {ParagraphBreak(), RtfHeadingStyle()}));
@@ -141,7 +120,7 @@ bool AddProcedureSection(TVorantConnector *connector, const TZBProgressEvent &pr
 
 bool AddViewSection(TVorantConnector *connector, const TZBProgressEvent &progress, QStringList &rows)
 {
-    TDictQuery query(connector, QStringLiteral("SELECT * FROM TDictView"));
+    THelpDictQuery query(connector, QStringLiteral("SELECT * FROM TDictView"));
     if (query.Count() == 0)
         return true;
     rows.append(Format(PvxGlobal::CST_TITOLETTO_VISTE_LOGICHE(), {ParagraphBreak(), RtfHeadingStyle()}));
@@ -545,6 +524,24 @@ void AddRecordRows(TDictTable &table, QStringList &rows)
 
 } // namespace
 
+THelpDictQuery::THelpDictQuery(TVorantConnector *connector, const QString &command) : m_query(connector->CreateQuery())
+{
+    m_query->SetCommand(command);
+    m_query->Open();
+}
+
+THelpDictQuery::~THelpDictQuery() = default;
+
+int THelpDictQuery::Count()
+{
+    return m_query->ObjectCount();
+}
+
+QObject *THelpDictQuery::Object(int index)
+{
+    return m_query->Objects(index);
+}
+
 THelpTableInfo HelpTableInfo(TVorantConnector *connector, const QString &className, bool translated)
 {
     THelpTableInfo info;
@@ -556,7 +553,7 @@ THelpTableInfo HelpTableInfo(TVorantConnector *connector, const QString &classNa
 
 bool AssignAllHelpIds(TVorantConnector *connector, const TZBProgressEvent &progress)
 {
-    TDictQuery query(connector, QStringLiteral("SELECT * FROM TDictTable"));
+    THelpDictQuery query(connector, QStringLiteral("SELECT * FROM TDictTable"));
     for (int i = 0; i < query.Count(); ++i) {
         TDictTable *table = query.At<TDictTable>(i);
         if (table == nullptr)

@@ -7,13 +7,39 @@
 
 #include "ZBClasses.h"
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 class TDictStoredProc;
 class TDictTable;
 class TVorantConnector;
+class TVorantQuery;
 struct THelpPrjOptions;
+
+// The dictionary objects a query answers, kept alive for as long as the caller needs them.
+class THelpDictQuery
+{
+public:
+    THelpDictQuery(TVorantConnector *connector, const QString &command);
+    ~THelpDictQuery();
+    THelpDictQuery(const THelpDictQuery &) = delete;
+    THelpDictQuery &operator=(const THelpDictQuery &) = delete;
+    int Count();
+    // The object at the index as a T, nullptr when it is none.
+    template <typename T>
+    T *At(int index)
+    {
+        return qobject_cast<T *>(Object(index));
+    }
+
+private:
+    QObject *Object(int index);
+
+    std::unique_ptr<TVorantQuery> m_query;
+};
 
 // What the dictionary tells of a table looked up by its class name.
 struct THelpTableInfo
