@@ -137,29 +137,6 @@ TParsedDefinition ParseDefinition(const TBModelField *field)
     return parsed;
 }
 
-// The detail's reference back to a container: the column and attribute name of the first
-// field of the detail class whose container is the container's name and whose referenced
-// table is the owner's physical name. Empty when either class is missing.
-void FindMasterAttribute(TVorantConnector *connector, const QString &ownerClass, const QString &detailClass,
-                         const QString &containerName, QString &columnName, QString &attributeName)
-{
-    columnName.clear();
-    attributeName.clear();
-    const auto owner = VorantRetrieve<TDictTable>(ownerClass, false, false, connector);
-    const auto detail = VorantRetrieve<TDictTable>(detailClass, false, false, connector);
-    if (!owner || !detail)
-        return;
-    for (int i = 0; i < detail->DictFieldCount(); ++i) {
-        TDictField *field = detail->GetDictFields(i);
-        if (!field->FldContainer().isEmpty() && SameText(field->FldContainer(), containerName)
-            && SameText(field->FldLkTable(), owner->TabPhName())) {
-            columnName = field->FldPhName();
-            attributeName = field->FldLgName();
-            return;
-        }
-    }
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -349,12 +326,12 @@ QString ForeignKeyPhysicalName(TDictField *field)
 QString DetailForeignKeyPhysicalName(TDictField *containerField)
 {
     Assert(containerField != nullptr, SNoField());
-    const TDictTable *owner = containerField->OwnerTable();
+    TDictTable *owner = containerField->OwnerTable();
     QString columnName;
     QString attributeName;
     if (owner)
-        FindMasterAttribute(containerField->Connector(), owner->TabLgName(), containerField->FldLkClass(),
-                            containerField->FldPhName(), columnName, attributeName);
+        owner->FindMasterAttribute(owner->TabLgName(), containerField->FldLkClass(), containerField->FldPhName(),
+                                   columnName, attributeName);
     return Format(FormatSetting(PvxGlobals().DETAILFOREIGNKEYFORMAT), {containerField->FldLkTable(), columnName});
 }
 
