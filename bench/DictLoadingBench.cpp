@@ -96,7 +96,11 @@ void StoreTables(const QString &root, bool withModules)
     for (int t = 0; t < TableCount; ++t) {
         TVorantRef<TDictTable> table = VorantCreate<TDictTable>(connector);
         const QString name = QStringLiteral("TTable%1").arg(t, 4, 10, QLatin1Char('0'));
-        table->SetTabLgName(name);
+        // The stored name set directly: the name writer's repository-wide uniqueness walk
+        // would make the set-up grow with the square of the count, and the names are
+        // unique by construction.
+        table->_TabLgName->SetValue(name);
+        table->SetId(name);
         table->SetTabPhName(name.mid(1).toUpper());
         table->SetDescription(name);
         for (int f = 0; f < FieldsPerTable; ++f)
