@@ -7,7 +7,9 @@
 #include "BrantleModelActions.h"
 #include "BrantleModelFields.h"
 #include "BrantleModels.h"
+#include "DictFieldTypes.h"
 #include "PvxGlobal.h"
+#include "QFDataTypes.h"
 #include "QFTree.h"
 
 namespace {
@@ -212,5 +214,16 @@ TEST_F(ModelHelpersTest, PhysicalNamesEqualToTheNameAreLeftOutUnlessPreserved)
         EXPECT_EQ(model->FieldByName(QStringLiteral("Name"))->HasChild(QStringLiteral("PhysicalName")), preserve);
         EXPECT_EQ(add.AsString(), QStringLiteral("Name"));
         EXPECT_EQ(add.ImageIndex(), 8);
+    }
+}
+
+TEST_F(ModelHelpersTest, EveryDictionaryFieldTypeWritesATypeNameTheModelReaderKnows)
+{
+    for (int code = 0; code < 64; ++code) {
+        // Containers become detail models, never a field with a type.
+        if (!DictCodeInSet(DictTypeSet::Admitted, code) || DictCodeInSet(DictTypeSet::IsContainer, code))
+            continue;
+        const QString name = FieldTypeToDataTypeName(code);
+        EXPECT_TRUE(SharedDataTypeRegistry()->HasClass(name)) << code << " " << name.toStdString();
     }
 }

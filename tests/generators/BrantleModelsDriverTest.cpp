@@ -8,6 +8,8 @@
 #include "BrantleModelFields.h"
 #include "BrantleModels.h"
 #include "BrantleTypes.h"
+#include "QFDataTypes.h"
+#include "DictFieldTypes.h"
 #include "DictModel.h"
 #include "PvxGlobal.h"
 #include "PvxGlobalMessages.h"
@@ -275,4 +277,36 @@ TEST_F(ModelsDriverTest, KeysFollowClassAndIdWhileAChangedTableDescriptionAloneC
     ASSERT_TRUE(Run());
     EXPECT_EQ(ModelFiles(), files);
     EXPECT_FALSE(AnyLineStartsWith(LogLines(Log), QStringLiteral("Modifying")));
+}
+
+TEST_F(ModelsDriverTest, AFieldOfEveryDictionaryTypeLoadsWithATypeTheFrameworkKnows)
+{
+    const auto table = Table(QStringLiteral("TAllTypes"), QStringLiteral("ALLTYPES"), QStringLiteral("All types"));
+    QMap<QString, int> codes;
+    for (int code = 0; code < 64; ++code) {
+        // References, containers and multi-value look-ups need another class; the sales
+        // dictionary's cases cover them.
+        if (!DictCodeInSet(DictTypeSet::Admitted, code) || code == 13 || code == 28 || code == 29)
+            continue;
+        const QString name = QStringLiteral("F%1").arg(code);
+        if (!VorantRetrieve<TDictFieldType>(QString::number(code), false, false, Dictionary.Connector()))
+            Dictionary.StoredLookup<TDictFieldType>(QString::number(code), name);
+        Field(table.Get(), name, code, DictCodeInSet(DictTypeSet::HasLength, code) ? 20 : 0);
+        codes.insert(name, code);
+    }
+    table->Store();
+    Module(QStringLiteral("All"), {table->Id()});
+    ASSERT_TRUE(Run()) << LogLines(Log).join(QLatin1Char('\n')).toStdString();
+
+    TBModel *model = ReadModels()->ModelByName(QStringLiteral("AllTypes"));
+    ASSERT_NE(model, nullptr);
+    for (auto it = codes.cbegin(); it != codes.cend(); ++it) {
+        TBModelField *field = model->FieldByName(it.key());
+        ASSERT_NE(field, nullptr) << it.key().toStdString();
+        TQFDataType *dataType = nullptr;
+        EXPECT_NO_THROW(dataType = field->GetDataType()) << it.value() << " " << field->AsString().toStdString();
+        EXPECT_NE(dataType, nullptr) << it.value();
+    }
+    EXPECT_TRUE(model->FieldByName(QStringLiteral("F39"))->AsString().startsWith(QStringLiteral("WideMemo")));
+    EXPECT_EQ(model->FieldByName(QStringLiteral("F39"))->GetDataType()->ClassType(), TQFMemoDataType::StaticClass());
 }

@@ -295,7 +295,10 @@ TEST_F(HelpModelTest, ElementTopicsAreWrittenAndLinkedWhenAsked)
     EXPECT_TRUE(AnyRowHas(Rows(120000), QStringLiteral("\\{linkID=120900\\}")));
     EXPECT_EQ(LocalizedFieldsList().Values(QStringLiteral("TCustomer")), QStringLiteral("Country"));
     for (const THelpTopic &topic : Project.Topics)
-        EXPECT_TRUE(CheckRtf(Rows(topic.ID)).Error.isEmpty()) << topic.ID;
+        EXPECT_EQ(CheckRtf(Rows(topic.ID)).Error, QString()) << topic.ID;
+    // The index list's column headings read as two headings, none swallowed by a style.
+    EXPECT_TRUE(CheckRtf(Rows(120000)).Text.contains(QStringLiteral("\nIndex name\tFields\n")))
+        << CheckRtf(Rows(120000)).Text.toStdString();
     // For print the element topics are still written but no row of the table links.
     WriteTableHelpTopic(*customer, 120000, Project, 0, true, true);
     EXPECT_FALSE(AnyRowHas(Rows(120000), QStringLiteral("linkID")));

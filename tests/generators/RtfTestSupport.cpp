@@ -95,7 +95,7 @@ private:
         }
     }
 
-    void HexEscape()
+    void HexEscape(bool shown = true)
     {
         ++m_position;
         if (m_position + 2 > m_text.size() || HexValue(m_text.at(m_position)) < 0
@@ -105,7 +105,8 @@ private:
         }
         const char byte = char(HexValue(m_text.at(m_position)) * 16 + HexValue(m_text.at(m_position + 1)));
         m_position += 2;
-        Emit(DecodeWindows1252(QByteArray(1, byte)));
+        if (shown)
+            Emit(DecodeWindows1252(QByteArray(1, byte)));
     }
 
     void Word()
@@ -125,6 +126,11 @@ private:
 
     void Apply(const QString &word, const QString &number)
     {
+        // Readers match control words case-sensitively and skip the ones they do not know.
+        if (word != word.toLower()) {
+            Fail(QStringLiteral("control word \\%1 is not lower case").arg(word));
+            return;
+        }
         if (word == QLatin1String("fonttbl") || word == QLatin1String("colortbl")) {
             if (m_hiddenDepth == 0)
                 m_hiddenDepth = m_depth;
@@ -146,10 +152,24 @@ private:
             return;
         }
         Emit(QString(QChar(char16_t(value))));
-        // The one fallback character a reader skips.
-        if (m_position < m_text.size() && m_text.at(m_position) != QLatin1Char('\\')
-            && m_text.at(m_position) != QLatin1Char('{') && m_text.at(m_position) != QLatin1Char('}'))
-            ++m_position;
+        // A reader skips one fallback character after the number; without it, the next
+        // character of the text would be lost.
+        if (m_position >= m_text.size() || m_text.at(m_position) == QLatin1Char('{')
+            || m_text.at(m_position) == QLatin1Char('}')) {
+            Fail(QStringLiteral("\\u%1 without its fallback").arg(number));
+            return;
+        }
+        if (m_text.at(m_position) == QLatin1Char('\\')) {
+            // An escaped fallback ("\\'3f") counts as the one character.
+            if (m_position + 1 < m_text.size() && m_text.at(m_position + 1) == QLatin1Char('\'')) {
+                ++m_position;
+                HexEscape(false);
+                return;
+            }
+            Fail(QStringLiteral("\\u%1 without its fallback").arg(number));
+            return;
+        }
+        ++m_position;
     }
 
     QString m_text;

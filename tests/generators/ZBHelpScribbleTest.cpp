@@ -431,7 +431,7 @@ TEST(HelpScribbleRtfTest, ConstantsAreExact)
     EXPECT_EQ(RtfFontTable(),
               QStringLiteral("{\\rtf1\\ansi\\deff0\\deftab720{\\fonttbl{\\f0\\fswiss MS Sans Serif;}"
                              "{\\f1\\fswiss\\fcharset2 Arial;}{\\f2\\fswiss\\fcharset1 Arial;}{\\f3\\fswiss\\fprq2 System;}"
-                             "{\\F4\\froman Times New Roman;}{\\f5\\froman\\fcharset2 Symbol;}"
+                             "{\\f4\\froman Times New Roman;}{\\f5\\froman\\fcharset2 Symbol;}"
                              "{\\f6\\fswiss\\fcharset1 MS Sans Serif;}{\\f7\\fswiss\\fcharset0 Arial;}}"));
     EXPECT_EQ(RtfColorTable(),
               QStringLiteral("{\\colortbl\\red0\\green0\\blue0;\\red128\\green0\\blue0;\\red0\\green0\\blue255;"
@@ -520,4 +520,24 @@ TEST_F(HelpScribbleTest, TopicOfAnyTextIsValidRtf)
     const TRtfCheck check = CheckRtf(HelpTopicFind(120000, m_project)->Rows);
     EXPECT_EQ(check.Error, QString());
     EXPECT_EQ(check.Text, QStringLiteral("%1\n%1\n  {fn NOW()}\n\n\n ").arg(description));
+}
+
+// The topic checker itself: what a strict reader refuses, it refuses.
+TEST(HelpScribbleRtfTest, TheTopicCheckerRefusesWhatAStrictReaderWould)
+{
+    const std::pair<const char *, bool> cases[] = {
+        {"{\\rtf1 \\f4 A\\par}", true},
+        {"{\\rtf1 \\F4 A}", false},              // control words are lower case
+        {"{\\rtf1 \\plain\\bFields}", false},    // a style running into a word
+        {"{\\rtf1 \\u937?x}", true},
+        {"{\\rtf1 \\u937\\'3fx}", true},         // an escaped fallback
+        {"{\\rtf1 \\u937\\par}", false},         // no fallback: the reader eats "\"
+        {"{\\rtf1 \\u937}", false},
+        {"{\\rtf1 \\'e}", false},
+        {"{\\rtf1 {A}", false},
+        {"{\\rtf1 A}B", false},
+    };
+    for (const auto &[text, valid] : cases)
+        EXPECT_EQ(CheckRtf({QString::fromLatin1(text)}).Error.isEmpty(), valid) << text;
+    EXPECT_EQ(CheckRtf({QStringLiteral("{\\rtf1 \\u937?x}")}).Text, QStringLiteral("\u03a9x"));
 }

@@ -34,10 +34,13 @@ TEST(QFDataTypesTest, TwelveTypesRegisteredByTheirNames)
 {
     const char *names[] = {"String", "Memo",     "Blob",  "Integer",  "Date",    "Time",
                            "DateTime", "Boolean", "Float", "Currency", "Decimal", "Object"};
-    // The models add the type of reference fields after the framework's own twelve, the data
-    // views their file references and HTML memos.
+    // The framework's own twelve, then another name of the memo type that generated model
+    // files use; the models add the type of reference fields, the data views their file
+    // references and HTML memos.
     EXPECT_EQ(SharedDataTypeRegistry()->GetClassIds().mid(12),
-              QStringList({"Reference", "FileReference", "HTMLMemo"}));
+              QStringList({"WideMemo", "Reference", "FileReference", "HTMLMemo"}));
+    EXPECT_EQ(SharedDataTypeRegistry()->GetClass(QStringLiteral("WideMemo")), TQFMemoDataType::StaticClass());
+    EXPECT_EQ(SharedDataTypeRegistry()->FindClassId(TQFMemoDataType::StaticClass()), QStringLiteral("Memo"));
     for (int i = 0; i < 12; ++i) {
         const QString name = QString::fromLatin1(names[i]);
         EXPECT_EQ(SharedDataTypeRegistry()->GetClassIds().at(i), name);

@@ -33,8 +33,7 @@ constexpr const char *FontEntries[] = {
     "{\\f1\\fswiss\\fcharset2 Arial;}",
     "{\\f2\\fswiss\\fcharset1 Arial;}",
     "{\\f3\\fswiss\\fprq2 System;}",
-    // The help tool's own templates carry this entry with a capital F.
-    "{\\F4\\froman Times New Roman;}",
+    "{\\f4\\froman Times New Roman;}",
     "{\\f5\\froman\\fcharset2 Symbol;}",
     "{\\f6\\fswiss\\fcharset1 MS Sans Serif;}",
     "{\\f7\\fswiss\\fcharset0 Arial;}",

@@ -57,6 +57,18 @@ const std::array<TQFDataTypeClass, 12> &StandardTypes()
     return classes;
 }
 
+// Names model files carry for a type registered under another name: the dictionary writes
+// its wide memo fields as "WideMemo", and every text here is Unicode already.
+struct TDataTypeAlias
+{
+    const char *Name;
+    TQFDataTypeClass (*DataTypeClass)();
+};
+
+const TDataTypeAlias DataTypeAliases[] = {
+    {"WideMemo", &TQFMemoDataType::StaticClass},
+};
+
 double WholeDays(double value)
 {
     return std::trunc(value);
@@ -958,11 +970,15 @@ void QFDataTypesInitialize()
     TQFDataTypeRegistry *registry = SharedDataTypeRegistry();
     for (TQFDataTypeClass dataTypeClass : StandardTypes())
         registry->RegisterClass(TypeNameOfDataTypeClass(dataTypeClass), dataTypeClass);
+    for (const TDataTypeAlias &alias : DataTypeAliases)
+        registry->RegisterClass(QString::fromLatin1(alias.Name), alias.DataTypeClass());
 }
 
 void QFDataTypesFinalize()
 {
     if (RegistrySlot()) {
+        for (const TDataTypeAlias &alias : DataTypeAliases)
+            RegistrySlot()->UnregisterClass(QString::fromLatin1(alias.Name));
         for (TQFDataTypeClass dataTypeClass : StandardTypes())
             RegistrySlot()->UnregisterClass(TypeNameOfDataTypeClass(dataTypeClass));
     }

@@ -381,7 +381,7 @@ QString JSONStringContent(const QString &text);
 // A script date's default text ("Tue Mar 05 2013 14:30:00 GMT+0100") read by position.
 TDateTime ParseJSDateString(const QString &text);
 
-// Registers the twelve types in their order; the end unregisters them and frees the shared
-// registry and factory.
+// Registers the twelve types in their order, then the other names model files may use for
+// some of them; the end unregisters them and frees the shared registry and factory.
 void QFDataTypesInitialize();
 void QFDataTypesFinalize();
