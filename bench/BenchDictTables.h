@@ -4,6 +4,7 @@
 // 3 indexes and 2 relations each, every part in its table's file, after a seed table that
 // the first relations refer to.
 
+#include "BenchDictLayers.h"
 #include "BenchDictParts.h"
 
 #include "DictModel.h"
@@ -20,33 +21,6 @@
 #include <QString>
 
 namespace BenchDict {
-
-// The layers under the dictionary model, started in their order and ended in reverse; the
-// name writers read the storage settings.
-class TDictLayers
-{
-public:
-    TDictLayers()
-    {
-        InitializeMultiLanguage();
-        PvxGlobalInitialize();
-        VorantPersistenceInitialize();
-        VorantXMLInitialize();
-        ZBVorantPersistenceInitialize();
-        DictModelInitialize();
-    }
-    ~TDictLayers()
-    {
-        DictModelFinalize();
-        ZBVorantPersistenceFinalize();
-        VorantXMLFinalize();
-        VorantPersistenceFinalize();
-        PvxGlobalFinalize();
-        FinalizeMultiLanguage();
-    }
-    TDictLayers(const TDictLayers &) = delete;
-    TDictLayers &operator=(const TDictLayers &) = delete;
-};
 
 constexpr int TableCount = 2000;
 constexpr int FieldCount = 20;

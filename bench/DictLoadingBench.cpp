@@ -5,6 +5,7 @@
 // text of a table with 50 optional stored references built 1,000 times, against the same
 // 50 blocks put together by plain text replacement from names known beforehand.
 
+#include "BenchDictLayers.h"
 #include "BenchTiming.h"
 
 #include "DictLoading.h"
@@ -216,12 +217,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     if (argc > 1 && QByteArray(argv[1]).toInt() > 0)
         TableCount = QByteArray(argv[1]).toInt();
-    InitializeMultiLanguage();
-    PvxGlobalInitialize();
-    VorantPersistenceInitialize();
-    VorantXMLInitialize();
-    ZBVorantPersistenceInitialize();
-    DictModelInitialize();
+    BenchDict::TDictLayers layers;
 
     QTemporaryDir folder;
     const QString routedRoot = folder.filePath(QStringLiteral("modules/"));
@@ -241,11 +237,5 @@ int main(int argc, char **argv)
 
     BenchTriggerText(folder.path());
 
-    DictModelFinalize();
-    ZBVorantPersistenceFinalize();
-    VorantXMLFinalize();
-    VorantPersistenceFinalize();
-    PvxGlobalFinalize();
-    FinalizeMultiLanguage();
     return 0;
 }

@@ -6,6 +6,7 @@
 // run: DictTableCount (the bare walk of the tables) for the two look-ups, and the store of a
 // table that already holds the same 30 fields for the child's store.
 
+#include "BenchDictLayers.h"
 #include "BenchDictParts.h"
 #include "BenchTiming.h"
 
@@ -118,12 +119,7 @@ void BuildRepository(TVorantConnector *connector)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    InitializeMultiLanguage();
-    PvxGlobalInitialize();
-    VorantPersistenceInitialize();
-    VorantXMLInitialize();
-    ZBVorantPersistenceInitialize();
-    DictModelInitialize();
+    BenchDict::TDictLayers layers;
 
     QTemporaryDir folder;
     {
@@ -193,11 +189,5 @@ int main(int argc, char **argv)
     ReportAgainstBaseline("names-1000 CheckUnique..., tables held vs table walk", heldMs, walkMs);
     ReportAgainstBaseline("names-1000 store child of 30-field parent vs own", childMs, ownMs);
 
-    DictModelFinalize();
-    ZBVorantPersistenceFinalize();
-    VorantXMLFinalize();
-    VorantPersistenceFinalize();
-    PvxGlobalFinalize();
-    FinalizeMultiLanguage();
     return 0;
 }

@@ -5,6 +5,7 @@
 // cannot do without.
 
 #include "BenchDictionary.h"
+#include "BenchDictLayers.h"
 #include "BenchHelpDictionary.h"
 #include "BenchTiming.h"
 
@@ -49,13 +50,8 @@ void StoreDictionary(const QString &root)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    InitializeMultiLanguage();
+    BenchDict::TDictLayers layers;
     SetCurrentLanguage(mlEnglish);
-    VorantPersistenceInitialize();
-    VorantXMLInitialize();
-    ZBVorantPersistenceInitialize();
-    DictModelInitialize();
-    PvxGlobalInitialize();
     ZBHelpScribbleInitialize();
     HVWorkBenchHelpGenInitialize();
     SetHelpContextPrefix(QStringLiteral("Scribble"));
@@ -76,11 +72,5 @@ int main(int argc, char **argv)
 
     HVWorkBenchHelpGenFinalize();
     ZBHelpScribbleFinalize();
-    PvxGlobalFinalize();
-    DictModelFinalize();
-    ZBVorantPersistenceFinalize();
-    VorantXMLFinalize();
-    VorantPersistenceFinalize();
-    FinalizeMultiLanguage();
     return 0;
 }

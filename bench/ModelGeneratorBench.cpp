@@ -5,6 +5,7 @@
 // on a fresh connector and loading the 200 model files, which neither run can do without.
 
 #include "BenchDictionary.h"
+#include "BenchDictLayers.h"
 #include "BenchTiming.h"
 
 #include "BrantleConfig.h"
@@ -132,13 +133,8 @@ int CountLines(const TStringList &log, const QString &prefix)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    InitializeMultiLanguage();
+    BenchDict::TDictLayers layers;
     SetCurrentLanguage(mlEnglish);
-    VorantPersistenceInitialize();
-    VorantXMLInitialize();
-    ZBVorantPersistenceInitialize();
-    DictModelInitialize();
-    PvxGlobalInitialize();
     MetadataInitialize();
     PvxGlobals().FOREIGNKEYFORMAT = QStringLiteral("%s_%s");
     PvxGlobals().DETAILFOREIGNKEYFORMAT = QStringLiteral("%s_%s");
@@ -172,11 +168,5 @@ int main(int argc, char **argv)
 
     TBConfig::SetAppHomePath(QString());
     MetadataFinalize();
-    PvxGlobalFinalize();
-    DictModelFinalize();
-    ZBVorantPersistenceFinalize();
-    VorantXMLFinalize();
-    VorantPersistenceFinalize();
-    FinalizeMultiLanguage();
     return 0;
 }

@@ -4,6 +4,7 @@
 // writes the project file. The baseline, measured in the same run: the model help of the
 // same dictionary with its project file written, the other help the shell makes from it.
 
+#include "BenchDictLayers.h"
 #include "BenchHelpDictionary.h"
 #include "BenchTiming.h"
 
@@ -111,14 +112,9 @@ int MakeGuide(const QString &dictionaryDir, const QString &projectFile, int &log
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    InitializeMultiLanguage();
+    BenchDict::TDictLayers layers;
     SetCurrentLanguage(mlEnglish);
-    VorantPersistenceInitialize();
-    VorantXMLInitialize();
-    ZBVorantPersistenceInitialize();
-    DictModelInitialize();
     FrameworkClassesInitialize();
-    PvxGlobalInitialize();
     ZBHelpScribbleInitialize();
     HVWorkBenchHelpGenInitialize();
     SetHelpContextPrefix(QStringLiteral("Scribble"));
@@ -145,12 +141,6 @@ int main(int argc, char **argv)
 
     HVWorkBenchHelpGenFinalize();
     ZBHelpScribbleFinalize();
-    PvxGlobalFinalize();
     FrameworkClassesFinalize();
-    DictModelFinalize();
-    ZBVorantPersistenceFinalize();
-    VorantXMLFinalize();
-    VorantPersistenceFinalize();
-    FinalizeMultiLanguage();
     return 0;
 }
