@@ -5,6 +5,7 @@
 // running the script the step wrote on a copy of the same database, measured in the same
 // run. The row count may be given as the first argument.
 
+#include "BenchProgram.h"
 #include "DHVDbManagerFireDAC.h"
 #include "DHVDbManagerTestModule.h"
 #include "FieldDefs.h"
@@ -22,11 +23,6 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
-
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char **environ;
 
 namespace {
 
@@ -80,28 +76,6 @@ void CreateTable(const QString &fileName, int rowCount)
                                       "MOD(:I, 5), 'O' || MOD(:I, 1000)); I = I + 1; END END")
                            .arg(rowCount));
     connection.Close();
-}
-
-double RunProgram(const std::vector<std::string> &arguments)
-{
-    std::vector<char *> argv;
-    for (const std::string &argument : arguments)
-        argv.push_back(const_cast<char *>(argument.c_str()));
-    argv.push_back(nullptr);
-    QElapsedTimer timer;
-    timer.start();
-    pid_t child = 0;
-    if (posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-        std::fprintf(stderr, "cannot start %s\n", argv[0]);
-        std::exit(1);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "%s failed\n", argv[0]);
-        std::exit(1);
-    }
-    return double(timer.nsecsElapsed()) / 1e6;
 }
 
 // isql-fb runs the step's script on a copy of the database as it was before the step.
