@@ -78,15 +78,17 @@ void CreateTable(const QString &fileName, int rowCount)
     connection.Close();
 }
 
-// isql-fb runs the step's script on a copy of the database as it was before the step.
+// isql-fb runs the step's script on a copy of the database as it was before the step, each
+// statement committed as the step commits it (a table read in an open transaction cannot be
+// dropped).
 double IsqlOnCopy(const QString &before, const QString &copy, const QString &scriptFile, const TStringList &script)
 {
     QFile::remove(copy);
     QFile::copy(before, copy);
     QFile file(scriptFile);
     file.open(QIODevice::WriteOnly);
-    file.write(script.Text().toUtf8());
-    file.write("COMMIT;\n");
+    for (int i = 0; i < script.Count(); i += 3)
+        file.write((script.Get(i) + QStringLiteral("\n;\nCOMMIT;\n")).toUtf8());
     file.close();
     return RunProgram({"isql-fb", "-q", "-bail", "-user", "SYSDBA", "-i", scriptFile.toStdString(), copy.toStdString()});
 }
