@@ -210,15 +210,20 @@ TEST_F(DHVDbManagerStructureTest, AFailedRebuildRestoresTheTableWithItsRowsAndKe
 {
     DefineTable({{"ID", ftInteger, 0, true, ""}, {"NAME", ftString, 30, false, ""}, {"CODE", ftInteger, 0, true, ""}},
                 {"*PK_T=ID"});
-    Prepare({CreateT.toUtf8().constData(), ThreeRows[0], ThreeRows[1], ThreeRows[2]});
+    Prepare({CreateT.toUtf8().constData(), "ALTER TABLE T ALTER NAME SET DEFAULT 'n'", ThreeRows[0], ThreeRows[1],
+             ThreeRows[2]});
     TStructureManager manager;
     Open(manager);
     const QString before = Columns(manager, QStringLiteral("T"));
     Update(manager, umTempTables);
     EXPECT_EQ(Columns(manager, QStringLiteral("T")), before);
     EXPECT_EQ(Rows(manager, QStringLiteral("T")), 3);
+    EXPECT_EQ(Scalar(manager, QStringLiteral("SELECT NAME FROM T WHERE ID = 2")).toString(), QStringLiteral("two"));
     EXPECT_EQ(PrimaryKeyOf(manager, QStringLiteral("T")), QStringLiteral("PK_T"));
     EXPECT_FALSE(TableExists(manager, QStringLiteral("APP_T")));
+    manager.SQLMetaData->ExecSQL(QStringLiteral("INSERT INTO T (ID) VALUES (4)"));
+    EXPECT_EQ(Scalar(manager, QStringLiteral("SELECT NAME FROM T WHERE ID = 4")).toString(), QStringLiteral("n"))
+        << "the live default is back";
     EXPECT_EQ(manager.Errors(), 1);
     ASSERT_EQ(manager.LogResult().Count(), 2);
     EXPECT_EQ(manager.LogResult().Get(0), QStringLiteral("ERROR: Creation / update of table \"T\" failed "));
