@@ -6,6 +6,7 @@
 // same run: a backup (gbak -b), a restore of that backup (gbak -c) and isql's text output of
 // the table. The row count may be given as the first argument (default 1,000,000).
 
+#include "BenchProgram.h"
 #include "DHVDbManagerFireDAC.h"
 #include "DHVDbManagerTestModule.h"
 #include "FirebirdDatabase.h"
@@ -27,11 +28,7 @@
 #include <string>
 #include <vector>
 
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-
-extern char **environ;
 
 namespace {
 
@@ -87,25 +84,8 @@ TMeasure MeasureInProcess(const std::function<void()> &work)
 // Runs a program to its end; its wall time and its own peak memory.
 TMeasure MeasureProgram(const std::vector<std::string> &arguments)
 {
-    std::vector<char *> argv;
-    for (const std::string &argument : arguments)
-        argv.push_back(const_cast<char *>(argument.c_str()));
-    argv.push_back(nullptr);
-    QElapsedTimer timer;
-    timer.start();
-    pid_t child = 0;
-    if (posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-        std::fprintf(stderr, "cannot start %s\n", argv[0]);
-        std::exit(1);
-    }
-    int status = 0;
     rusage usage{};
-    wait4(child, &status, 0, &usage);
-    const double ms = double(timer.nsecsElapsed()) / 1e6;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "%s failed\n", argv[0]);
-        std::exit(1);
-    }
+    const double ms = RunProgram(arguments, &usage);
     return {ms, CpuMsOf(usage), usage.ru_maxrss};
 }
 

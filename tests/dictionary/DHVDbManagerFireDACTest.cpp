@@ -77,7 +77,9 @@ const TMessageText *FindMessage(const char *key)
 
 TEST_F(DHVDbManagerTest, TheCatalogueHoldsItsMessagesExactly)
 {
-    EXPECT_EQ(DHVDbManagerFireDAC::Messages().size(), 38u);
+    EXPECT_EQ(DHVDbManagerFireDAC::Messages().size(), 39u);
+    EXPECT_EQ(DHVDbManagerFireDAC::ERR_RIPRISTINO_TABELLA_FALLITO(),
+              QStringLiteral("Restore of table \"%s\" failed: its rows are in table \"%s\""));
     const TMessageText *blank = FindMessage(" OPERAZIONE_VISTA_NON_CONSENTITA");
     ASSERT_NE(blank, nullptr);
     EXPECT_EQ(DHVDbManagerFireDAC::OPERAZIONE_VISTA_NON_CONSENTITA(),

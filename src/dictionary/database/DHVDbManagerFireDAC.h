@@ -28,6 +28,7 @@
 #include <span>
 
 class TDictTable;
+class TFieldDef;
 class TFieldDefs;
 class TIndexDefs;
 class TZBClientDataSet;
@@ -225,6 +226,56 @@ public:
                                   const QString &ASingleModule, const QString &AActiveCompany,
                                   const TZBProgressEvent &ProgressEvent);
 
+    // --- structure comparison and evolution, one dictionary table at a time
+
+    // The dictionary's definitions of the class's table into cdsDictDefinition (defaults
+    // into DictDefaults) and the live table's into ZBSQLTable (defaults into LiveDefaults),
+    // both brought to the forms the database kind keeps.
+    void PrepareTableDefs(const QString &ClassName, const QString &TableName, TStringList &DictDefaults,
+                          TStringList &LiveDefaults, bool ForVorantObjects, bool Multilanguage, bool BlobStreamingXML,
+                          bool &isSQLView, bool &isSQLSP);
+    // Logs how the live table differs from the dictionary (VERIFICA_TABELLA_FALLITA and the
+    // differences); errors other than database errors pass.
+    void VerifyTable(const QString &ClassName, const QString &TableName, bool ForVorantObjects, bool Multilanguage,
+                     bool BlobStreamingXML);
+    // Creates the table, rebuilds it through the copy "APP_" + table or alters it, then
+    // creates the indexes it lacks; every statement goes to the script. A failure is logged
+    // (CREA_AGGIORNA_TABELLA_FALLITA) and leaves the table with its rows as it was; should
+    // the restoring fail too, ERR_RIPRISTINO_TABELLA_FALLITO says where the rows are.
+    void UpdateTableStructure(TUpgradeMode UpgradeMode, const QString &ClassName, const QString &TableName,
+                              const QString &TableSpace, bool ForVorantObjects, bool Multilanguage,
+                              bool BlobStreamingXML, bool ExecuteImmediate, const TZBProgressEvent &ProgressEvent);
+    // Brings the live columns to the dictionary's with ALTER TABLE statements, inside one
+    // transaction when they run. Both lists are needed; every name must be a plain
+    // identifier before any statement is made.
+    void AlterSQLTable(const QString &TableName, const TFieldDefs *LiveDefs, const TFieldDefs *DictDefs,
+                       const TStrings &DictDefaults, const TStrings &LiveDefaults, bool ExecuteImmediate);
+    // Sets the zero dates of the table's optional date columns to NULL and logs what it
+    // did or why it did not (AGGIORNA_CAMPI_DATA_ZERO, a plain line, no error).
+    void UpdateZeroDatesOfTable(const QString &ClassName, const QString &TableName, bool ForVorantObjects,
+                                bool Multilanguage, bool BlobStreamingXML);
+
+    // The column statements of the connection's database kind; empty for a kind without one.
+    // Raises ERROR_FIELDDEF_NOT_ASSIGNED without a field.
+    QString AddColumnSQL(const QString &TableName, const TFieldDef *FieldDef, const QString &DefaultValue,
+                         bool WithNullability);
+    QString RenameColumnSQL(const QString &TableName, const QString &OldName, const QString &NewName);
+    QString DropColumnSQL(const QString &TableName, const QString &ColumnName);
+    // The column as ADD words it: name, type, default part and null part.
+    QString ColumnDefinitionSQL(const TFieldDef *FieldDef, const QString &DefaultValue, bool WithNullability);
+    QString CopyColumnSQL(const QString &TableName, const QString &TargetColumn, const QString &SourceColumn);
+    // SQL Server repeats the column's type, taken from DictDefs (nil: cdsDictDefinition's);
+    // a column missing there raises ERROR_RETRIEVING_FIELD_INFO.
+    QString NotNullColumnSQL(const QString &TableName, const QString &ColumnName, const TFieldDefs *DictDefs = nullptr);
+    QString NullabilityColumnSQL(const QString &TableName, const QString &ColumnName, const TFieldDef &DictField);
+    QString AlterColumnTypeSQL(const QString &TableName, const QString &ColumnName, const TFieldDef &DictField);
+    // Sets a column default; a database error is logged as a plain line and swallowed.
+    void AddDefaultValue(const QString &ColumnName, const QString &TableName, const QString &DefaultValue,
+                         TFieldType DataType, const QString &ConstraintName, bool ExecuteImmediate, QString &SQL);
+    // Drops a column default; a database error is swallowed.
+    void DropDefaultValue(const QString &ColumnName, const QString &TableName, const QString &ConstraintName,
+                          bool ExecuteImmediate, QString &SQL);
+
     // --- data pump: one client-dataset XML file per table
 
     // The live table's rows into the dataset; a view or a stored procedure raises
@@ -278,6 +329,21 @@ private:
     // soon as one answers False.
     bool ComputeRelationsAndTriggers(bool Drop, bool UpdateRelations, bool UpdateTriggers, bool ForVorantObjects,
                                      bool ExecuteImmediate, const TZBProgressEvent &ProgressEvent);
+    struct TTableRebuild;
+    void RebuildSQLTable(TTableRebuild &Rebuild, const TZBProgressEvent &ProgressEvent, QString &RestoreFailure);
+    void RestoreSQLTable(TTableRebuild &Rebuild);
+    void CheckRequiredColumnsFilled(const QString &TableName, const TFieldDefs &LiveDefs, const TFieldDefs &DictDefs,
+                                    const TStrings &DictDefaults);
+    void AddNewColumns(const QString &TableName, const TFieldDefs &LiveDefs, const TFieldDefs &DictDefs,
+                       const TStrings &DictDefaults, bool ExecuteImmediate);
+    void DropOldColumns(const QString &TableName, const TFieldDefs &LiveDefs, const TFieldDefs &DictDefs,
+                        const TStrings &LiveDefaults, bool ExecuteImmediate);
+    void ChangeColumns(const QString &TableName, const TFieldDefs &LiveDefs, const TFieldDefs &DictDefs,
+                       const TStrings &DictDefaults, const TStrings &LiveDefaults, bool ExecuteImmediate);
+    // The rows whose date is the zero date, set to NULL at once; answers their number.
+    int SetZeroDatesToNull(const QString &TableName, const QString &ColumnName);
+    // Runs the statement when asked (an empty one never) and adds it to the script.
+    void ExecuteAndScript(const QString &Statement, bool ExecuteImmediate);
     // Asks the callback, then runs the statement of each processed table of the list,
     // adding it to the script. False when the callback answers False.
     bool ForEachProcessedTable(const std::function<QString(const QString &)> &Message,

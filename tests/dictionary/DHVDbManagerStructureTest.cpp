@@ -1,0 +1,383 @@
+// One dictionary table against its live table on an embedded Firebird database: creation,
+// rebuilding through the copy, ALTER TABLE, their failures (the table and its rows as they
+// were), the verification report and the zero dates. The dictionary side comes from a small
+// repository: class "TT" for table T.
+
+#include "DHVDbManagerFireDAC.h"
+
+#include "DHVDbManagerTestModule.h"
+#include "DictModelFixture.h"
+#include "DictTableDefinitions.h"
+
+#include "FDConnection.h"
+#include "FieldDefs.h"
+#include "FirebirdTestDatabase.h"
+#include "IndexDefs.h"
+#include "StringList.h"
+#include "ZBFireDAC.h"
+
+#include <QDate>
+
+#include <initializer_list>
+
+namespace {
+
+// The test manager whose dictionary side is built from the repository.
+class TStructureManager : public TTestDBManager
+{
+public:
+    TVorantConnector *Connector = nullptr;
+
+    void FillDictDefinition(const QString &ClassName, const QString &, TFieldDefs &FieldDefs, TIndexDefs &IndexDefs,
+                            TStrings *DictDefaults, bool ForVorantObjects, bool Multilanguage,
+                            bool BlobStreamingXML) override
+    {
+        BuildTableDefinition(Connector, ClassName, FieldDefs, IndexDefs, *DictDefaults, ForVorantObjects,
+                             Multilanguage, BlobStreamingXML);
+    }
+};
+
+struct TFieldSpec
+{
+    const char *Name;
+    TFieldType Type;
+    int Length;
+    bool Required;
+    const char *Default;
+};
+
+// The columns of T as the database holds them: "NAME TYPE [NOT NULL]" per column.
+const char *const ColumnsQuery =
+    "SELECT LIST(TRIM(RF.RDB$FIELD_NAME) || ' ' || F.RDB$FIELD_TYPE || IIF(RF.RDB$NULL_FLAG = 1, ' NOT NULL', ''), ',') "
+    "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+    "WHERE RF.RDB$RELATION_NAME = '%1'";
+
+class DHVDbManagerStructureTest : public DictModelTest
+{
+protected:
+    void SetUp() override
+    {
+        SetCurrentLanguage(mlEnglish);
+        for (TFieldType type : {ftString, ftInteger, ftDate, ftDateTime})
+            Types[type] = Dictionary.StoredLookup<TDictFieldType>(QString::number(type), QStringLiteral("Type"));
+        Dictionary.StoredLookup<TDictFieldKind>(QStringLiteral("0"), QStringLiteral("Read/write"));
+    }
+
+    // Class "TT" (table T): the fields and indexes ("NAME=FIELDS", a leading "*" for the
+    // primary key), stored.
+    void DefineTable(std::initializer_list<TFieldSpec> fields, std::initializer_list<const char *> indexes)
+    {
+        auto table = Dictionary.NewTable(QStringLiteral("TT"), QStringLiteral("T"));
+        for (const TFieldSpec &spec : fields) {
+            TDictField *field = Dictionary.AddField(table.Get(), QLatin1String(spec.Name), QLatin1String(spec.Name));
+            field->SetFldType(Types.value(spec.Type).Get());
+            if (spec.Length > 0)
+                field->SetFldLen(spec.Length);
+            field->SetFldRqd(spec.Required);
+            field->SetFldDflVal(QLatin1String(spec.Default));
+        }
+        for (const char *index : indexes) {
+            QString text = QLatin1String(index);
+            const bool primary = text.startsWith(QLatin1Char('*'));
+            const QStringList parts = text.mid(primary ? 1 : 0).split(QLatin1Char('='));
+            Dictionary.AddIndex(table.Get(), parts[0], parts[1])->SetKeyPrimary(primary);
+        }
+        table->Store();
+    }
+
+    // The statements run on their own connection, closed before the manager opens.
+    void Prepare(std::initializer_list<const char *> statements)
+    {
+        TFDConnection connection;
+        Database.Connect(connection);
+        for (const char *statement : statements)
+            connection.ExecSQL(QString::fromUtf8(statement));
+        connection.Close();
+    }
+
+    void Open(TStructureManager &manager)
+    {
+        manager.Connector = Dictionary.Connector();
+        Database.Connect(*manager.SQLMetaData);
+    }
+
+    static QVariant Scalar(TStructureManager &manager, const QString &query)
+    {
+        return manager.SQLMetaData->ExecSQLScalar(query);
+    }
+    static int Rows(TStructureManager &manager, const QString &table)
+    {
+        return Scalar(manager, QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt();
+    }
+    static bool TableExists(TStructureManager &manager, const QString &table)
+    {
+        return Scalar(manager, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = '%1'").arg(table))
+                   .toInt()
+               == 1;
+    }
+    static QString Columns(TStructureManager &manager, const QString &table)
+    {
+        return Scalar(manager, QString::fromLatin1(ColumnsQuery).arg(table)).toString();
+    }
+    static QString PrimaryKeyOf(TStructureManager &manager, const QString &table)
+    {
+        return Scalar(manager, QStringLiteral("SELECT TRIM(RDB$INDEX_NAME) FROM RDB$RELATION_CONSTRAINTS WHERE "
+                                              "RDB$RELATION_NAME = '%1' AND RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'")
+                                   .arg(table))
+            .toString();
+    }
+    // The statements of the script, without their separators and empty lines.
+    static QStringList Statements(TStructureManager &manager)
+    {
+        QStringList statements;
+        const TStringList &script = manager.SQLScript();
+        for (int i = 0; i < script.Count(); i += 3)
+            statements << script.Get(i);
+        return statements;
+    }
+    static QStringList Heads(const QStringList &statements)
+    {
+        QStringList heads;
+        for (const QString &statement : statements)
+            heads << statement.section(QLatin1Char('\r'), 0, 0).section(QLatin1Char('('), 0, 0).trimmed();
+        return heads;
+    }
+    static void Update(TStructureManager &manager, TUpgradeMode mode, bool executeImmediate = true)
+    {
+        manager.UpdateTableStructure(mode, QStringLiteral("TT"), QStringLiteral("T"), QString(), false, false, false,
+                                     executeImmediate, manager.Progress());
+    }
+
+    QMap<int, TVorantRef<TDictFieldType>> Types;
+    TFirebirdTestDatabase Database;
+};
+
+const char *const ThreeRows[] = {"INSERT INTO T (ID, NAME) VALUES (1, 'one')", "INSERT INTO T (ID, NAME) VALUES (2, 'two')",
+                                 "INSERT INTO T (ID, NAME) VALUES (3, NULL)"};
+
+const QString CreateT = QStringLiteral("CREATE TABLE T (ID INTEGER NOT NULL, NAME VARCHAR(30), CONSTRAINT PK_T PRIMARY KEY (ID))");
+
+} // namespace
+
+TEST_F(DHVDbManagerStructureTest, AMissingTableIsCreatedWithItsIndexesAndAMissingIndexAlone)
+{
+    DefineTable({{"ID", ftInteger, 0, true, ""}, {"NAME", ftString, 30, false, ""}}, {"*PK_T=ID", "IX_T_NAME=NAME"});
+    TStructureManager manager;
+    Open(manager);
+    Update(manager, umTempTables);
+    EXPECT_EQ(manager.LogResult().Count(), 0) << manager.LogResult().Text().toStdString();
+    EXPECT_EQ(Heads(Statements(manager)), QStringList({QStringLiteral("CREATE TABLE"), QStringLiteral("ALTER TABLE T ADD CONSTRAINT PK_T PRIMARY KEY"),
+                                                       QStringLiteral("CREATE INDEX IX_T_NAME ON T")}));
+    EXPECT_EQ(manager.Calls, QStringList({QStringLiteral("progress Creating the structure of the table \"T\" 0")}));
+    EXPECT_EQ(PrimaryKeyOf(manager, QStringLiteral("T")), QStringLiteral("PK_T"));
+    EXPECT_FALSE(TableExists(manager, QStringLiteral("APP_T")));
+
+    // Equal columns, one index gone: only its CREATE INDEX.
+    manager.SQLMetaData->ExecSQL(QStringLiteral("DROP INDEX IX_T_NAME"));
+    manager.ClearResults();
+    Update(manager, umTempTables);
+    EXPECT_EQ(Statements(manager), QStringList({QStringLiteral("CREATE INDEX IX_T_NAME ON T(NAME)")}));
+    // Nothing left to do.
+    manager.ClearResults();
+    Update(manager, umAlterTable);
+    EXPECT_EQ(manager.SQLScript().Count(), 0);
+    EXPECT_EQ(manager.LogResult().Count(), 0) << manager.LogResult().Text().toStdString();
+}
+
+TEST_F(DHVDbManagerStructureTest, ARebuildThroughTheCopyKeepsTheRowsAndAddsTheNewColumn)
+{
+    DefineTable({{"ID", ftInteger, 0, true, ""}, {"NAME", ftString, 30, false, ""}, {"NOTE", ftString, 20, false, ""}},
+                {"*PK_T=ID"});
+    Prepare({CreateT.toUtf8().constData(), ThreeRows[0], ThreeRows[1], ThreeRows[2]});
+    TStructureManager manager;
+    Open(manager);
+    Update(manager, umTempTables);
+    EXPECT_EQ(manager.LogResult().Count(), 0) << manager.LogResult().Text().toStdString();
+    EXPECT_EQ(Rows(manager, QStringLiteral("T")), 3);
+    EXPECT_EQ(Scalar(manager, QStringLiteral("SELECT NAME FROM T WHERE ID = 2")).toString(), QStringLiteral("two"));
+    EXPECT_EQ(Scalar(manager, QStringLiteral("SELECT COUNT(*) FROM T WHERE NOTE IS NULL")).toInt(), 3);
+    EXPECT_FALSE(TableExists(manager, QStringLiteral("APP_T")));
+    EXPECT_EQ(PrimaryKeyOf(manager, QStringLiteral("T")), QStringLiteral("PK_T"));
+    EXPECT_EQ(Heads(Statements(manager)),
+              QStringList({QStringLiteral("CREATE TABLE"), QStringLiteral("INSERT INTO APP_T"), QStringLiteral("DROP TABLE T"),
+                           QStringLiteral("CREATE TABLE"), QStringLiteral("INSERT INTO T"), QStringLiteral("DROP TABLE APP_T"),
+                           QStringLiteral("ALTER TABLE T ADD CONSTRAINT PK_T PRIMARY KEY")}));
+    EXPECT_TRUE(Statements(manager)[0].startsWith(QStringLiteral("CREATE TABLE\r\nAPP_T(")));
+    EXPECT_TRUE(Statements(manager)[3].contains(QStringLiteral("NOTE VARCHAR(20)")));
+}
+
+TEST_F(DHVDbManagerStructureTest, AFailedRebuildRestoresTheTableWithItsRowsAndKey)
+{
+    DefineTable({{"ID", ftInteger, 0, true, ""}, {"NAME", ftString, 30, false, ""}, {"CODE", ftInteger, 0, true, ""}},
+                {"*PK_T=ID"});
+    Prepare({CreateT.toUtf8().constData(), "ALTER TABLE T ALTER NAME SET DEFAULT 'n'", ThreeRows[0], ThreeRows[1],
+             ThreeRows[2]});
+    TStructureManager manager;
+    Open(manager);
+    const QString before = Columns(manager, QStringLiteral("T"));
+    Update(manager, umTempTables);
+    EXPECT_EQ(Columns(manager, QStringLiteral("T")), before);
+    EXPECT_EQ(Rows(manager, QStringLiteral("T")), 3);
+    EXPECT_EQ(Scalar(manager, QStringLiteral("SELECT NAME FROM T WHERE ID = 2")).toString(), QStringLiteral("two"));
+    EXPECT_EQ(PrimaryKeyOf(manager, QStringLiteral("T")), QStringLiteral("PK_T"));
+    EXPECT_FALSE(TableExists(manager, QStringLiteral("APP_T")));
+    manager.SQLMetaData->ExecSQL(QStringLiteral("INSERT INTO T (ID) VALUES (4)"));
+    EXPECT_EQ(Scalar(manager, QStringLiteral("SELECT NAME FROM T WHERE ID = 4")).toString(), QStringLiteral("n"))
+        << "the live default is back";
+    EXPECT_EQ(manager.Errors(), 1);
+    ASSERT_EQ(manager.LogResult().Count(), 2);
+    EXPECT_EQ(manager.LogResult().Get(0), QStringLiteral("ERROR: Creation / update of table \"T\" failed "));
+    EXPECT_TRUE(manager.LogResult().Get(1).contains(QStringLiteral("CODE"))) << manager.LogResult().Get(1).toStdString();
+    // The rebuild up to the refused copy back, then the restore.
+    EXPECT_EQ(Heads(Statements(manager)),
+              QStringList({QStringLiteral("CREATE TABLE"), QStringLiteral("INSERT INTO APP_T"), QStringLiteral("DROP TABLE T"),
+                           QStringLiteral("CREATE TABLE"), QStringLiteral("DROP TABLE T"), QStringLiteral("CREATE TABLE"),
+                           QStringLiteral("ALTER TABLE T ADD CONSTRAINT PK_T PRIMARY KEY"), QStringLiteral("INSERT INTO T"),
+                           QStringLiteral("DROP TABLE APP_T")}));
+    EXPECT_TRUE(Statements(manager)[5].contains(QStringLiteral("ID INTEGER NOT NULL"))) << Statements(manager)[5].toStdString();
+}
+
+TEST_F(DHVDbManagerStructureTest, ACopyLeftByAnEarlierRunIsNeitherDroppedNorWritten)
+{
+    DefineTable({{"ID", ftInteger, 0, true, ""}, {"NAME", ftString, 30, false, ""}, {"NOTE", ftString, 20, false, ""}},
+                {"*PK_T=ID"});
+    Prepare({CreateT.toUtf8().constData(), ThreeRows[0], ThreeRows[1], ThreeRows[2],
+             "CREATE TABLE APP_T (ID INTEGER, NAME VARCHAR(30))", "INSERT INTO APP_T VALUES (7, 'old')",
+             "INSERT INTO APP_T VALUES (8, 'older')"});
+    TStructureManager manager;
+    Open(manager);
+    const QString before = Columns(manager, QStringLiteral("T"));
+    Update(manager, umTempTables);
+    EXPECT_EQ(Columns(manager, QStringLiteral("T")), before);
+    EXPECT_EQ(Rows(manager, QStringLiteral("T")), 3);
+    EXPECT_EQ(Rows(manager, QStringLiteral("APP_T")), 2);
+    EXPECT_EQ(Scalar(manager, QStringLiteral("SELECT MIN(ID) FROM APP_T")).toInt(), 7);
+    EXPECT_EQ(manager.Errors(), 1);
+    EXPECT_EQ(manager.SQLScript().Count(), 0);
+}
+
+TEST_F(DHVDbManagerStructureTest, AlteringMakesAFilledColumnRequiredOrLeavesTheTableAsItWas)
+{
+    DefineTable({{"ID", ftInteger, 0, true, ""}, {"NAME", ftString, 30, true, ""}, {"NOTE", ftString, 20, false, ""}},
+                {"*PK_T=ID"});
+    Prepare({CreateT.toUtf8().constData(), ThreeRows[0], ThreeRows[1], ThreeRows[2]});
+    TStructureManager manager;
+    Open(manager);
+    const QString before = Columns(manager, QStringLiteral("T"));
+    // A row without a value: nothing changes, the column added in the same call included.
+    Update(manager, umAlterTable);
+    EXPECT_EQ(Columns(manager, QStringLiteral("T")), before);
+    EXPECT_EQ(Rows(manager, QStringLiteral("T")), 3);
+    EXPECT_EQ(manager.Errors(), 1);
+    ASSERT_EQ(manager.LogResult().Count(), 2);
+    EXPECT_EQ(manager.LogResult().Get(1), QStringLiteral("Field \"T.NAME\" required!"));
+    EXPECT_FALSE(manager.SQLMetaData->TFDConnection::InTransaction());
+
+    manager.SQLMetaData->ExecSQL(QStringLiteral("UPDATE T SET NAME = 'three' WHERE ID = 3"));
+    manager.ClearResults();
+    Update(manager, umAlterTable);
+    EXPECT_EQ(manager.LogResult().Count(), 0) << manager.LogResult().Text().toStdString();
+    EXPECT_EQ(Statements(manager), QStringList({QStringLiteral("ALTER TABLE T\r\n  ADD NOTE VARCHAR(20)  "),
+                                                QStringLiteral("ALTER TABLE T ALTER NAME SET NOT NULL")}));
+    EXPECT_TRUE(Columns(manager, QStringLiteral("T")).contains(QStringLiteral("NAME 37 NOT NULL")))
+        << Columns(manager, QStringLiteral("T")).toStdString();
+    EXPECT_EQ(Rows(manager, QStringLiteral("T")), 3);
+}
+
+TEST_F(DHVDbManagerStructureTest, AScriptOnlyRunWritesWhatTheLiveRunRuns)
+{
+    DefineTable({{"ID", ftInteger, 0, true, ""}, {"NAME", ftString, 40, false, "x"}, {"NOTE", ftString, 20, false, ""}},
+                {"*PK_T=ID"});
+    Prepare({CreateT.toUtf8().constData(), ThreeRows[0], ThreeRows[1], ThreeRows[2]});
+    TStructureManager manager;
+    Open(manager);
+    Update(manager, umTempTables, false);
+    EXPECT_FALSE(TableExists(manager, QStringLiteral("APP_T")));
+    EXPECT_FALSE(Columns(manager, QStringLiteral("T")).contains(QStringLiteral("NOTE")));
+    const QStringList scripted = manager.SQLScript().ToStringList();
+    manager.ClearResults();
+    Update(manager, umTempTables, true);
+    EXPECT_EQ(manager.LogResult().Count(), 0) << manager.LogResult().Text().toStdString();
+    EXPECT_EQ(manager.SQLScript().ToStringList(), scripted);
+    EXPECT_TRUE(Columns(manager, QStringLiteral("T")).contains(QStringLiteral("NOTE")));
+}
+
+TEST_F(DHVDbManagerStructureTest, VerifyingReportsAMissingTableAndASizeDifference)
+{
+    DefineTable({{"ID", ftInteger, 0, true, ""}, {"NAME", ftString, 40, false, ""}}, {"*PK_T=ID"});
+    TStructureManager manager;
+    Open(manager);
+    manager.VerifyTable(QStringLiteral("TT"), QStringLiteral("T"), false, false, false);
+    EXPECT_EQ(manager.LogResult().ToStringList(), QStringList({QStringLiteral("ERROR: Check table \"T\" failed"),
+                                                               QStringLiteral("Table T not found into database.\r\n")}));
+    EXPECT_EQ(manager.Errors(), 1);
+
+    manager.SQLMetaData->ExecSQL(CreateT);
+    manager.ClearResults();
+    manager.VerifyTable(QStringLiteral("TT"), QStringLiteral("T"), false, false, false);
+    ASSERT_EQ(manager.LogResult().Count(), 2);
+    EXPECT_EQ(manager.LogResult().Get(0), QStringLiteral("ERROR: Check table \"T\" failed"));
+    EXPECT_TRUE(manager.LogResult().Get(1).contains(QStringLiteral("Size of field NAME differs: dictionary:40; Database:30")))
+        << manager.LogResult().Get(1).toStdString();
+    EXPECT_EQ(manager.SQLScript().Count(), 0);
+}
+
+TEST_F(DHVDbManagerStructureTest, ZeroDatesBecomeNullExceptTheFrameworksTimeStamp)
+{
+    DefineTable({{"ID", ftInteger, 0, true, ""}, {"DT", ftDate, 0, false, ""}, {"BIRTH", ftDate, 0, false, ""},
+                 {"UPDTIMESTAMP", ftDate, 0, false, ""}},
+                {"*PK_T=ID"});
+    Prepare({"CREATE TABLE T (ID INTEGER NOT NULL, DT DATE, BIRTH DATE, UPDTIMESTAMP DATE, CONSTRAINT PK_T PRIMARY KEY (ID))",
+             "INSERT INTO T VALUES (1, '1899-12-30', '2001-02-03', '1899-12-30')",
+             "INSERT INTO T VALUES (2, '2020-01-01', '1899-12-30', '1899-12-30')"});
+    TStructureManager manager;
+    Open(manager);
+    manager.UpdateZeroDatesOfTable(QStringLiteral("TT"), QStringLiteral("T"), false, false, false);
+    EXPECT_EQ(Scalar(manager, QStringLiteral("SELECT COUNT(*) FROM T WHERE DT IS NULL")).toInt(), 1);
+    EXPECT_EQ(Scalar(manager, QStringLiteral("SELECT COUNT(*) FROM T WHERE BIRTH IS NULL")).toInt(), 1);
+    EXPECT_EQ(Scalar(manager, QStringLiteral("SELECT COUNT(*) FROM T WHERE UPDTIMESTAMP IS NULL")).toInt(), 0);
+    EXPECT_EQ(manager.LogResult().ToStringList(),
+              QStringList({QStringLiteral("Update the fields on the class \"T\" that are at zero with NULL"),
+                           QStringLiteral("Updated 1 records of table \"T\"\r\nUpdated 1 records of table \"T\"")}));
+    EXPECT_EQ(manager.Errors(), 0);
+    EXPECT_EQ(manager.SQLScript().Count(), 0);
+
+    manager.SQLMetaData->ExecSQL(QStringLiteral("ALTER TABLE T ADD EXTRA INTEGER"));
+    manager.ClearResults();
+    manager.UpdateZeroDatesOfTable(QStringLiteral("TT"), QStringLiteral("T"), false, false, false);
+    EXPECT_EQ(manager.LogResult().ToStringList(),
+              QStringList({QStringLiteral("Update the fields on the class \"T\" that are at zero with NULL"),
+                           QStringLiteral("Number of fields differs: dictionary:4; Database:5\r\n")}));
+}
+
+TEST_F(DHVDbManagerStructureTest, ARefusedCreateLeavesTheTableWithItsRows)
+{
+    // The doubled quotes make the CREATE a syntax error, after the DROP in the same transaction.
+    DefineTable({{"ID", ftInteger, 0, true, ""}, {"NAME", ftString, 40, false, "'x'"}}, {"*PK_T=ID"});
+    Prepare({CreateT.toUtf8().constData(), ThreeRows[0], ThreeRows[1], ThreeRows[2]});
+    TStructureManager manager;
+    Open(manager);
+    const QString before = Columns(manager, QStringLiteral("T"));
+    Update(manager, umTempTables);
+    EXPECT_EQ(Columns(manager, QStringLiteral("T")), before);
+    EXPECT_EQ(Rows(manager, QStringLiteral("T")), 3);
+    EXPECT_EQ(PrimaryKeyOf(manager, QStringLiteral("T")), QStringLiteral("PK_T"));
+    EXPECT_FALSE(TableExists(manager, QStringLiteral("APP_T")));
+    EXPECT_EQ(manager.Errors(), 1);
+    EXPECT_EQ(Heads(Statements(manager)), QStringList({QStringLiteral("CREATE TABLE"), QStringLiteral("INSERT INTO APP_T"),
+                                                       QStringLiteral("DROP TABLE APP_T")}));
+}
+
+TEST_F(DHVDbManagerStructureTest, AnEmptyTableIsRebuiltWithoutACopy)
+{
+    DefineTable({{"ID", ftInteger, 0, true, ""}, {"NAME", ftString, 40, false, ""}}, {"*PK_T=ID"});
+    Prepare({CreateT.toUtf8().constData()});
+    TStructureManager manager;
+    Open(manager);
+    Update(manager, umTempTables);
+    EXPECT_EQ(manager.LogResult().Count(), 0) << manager.LogResult().Text().toStdString();
+    EXPECT_EQ(Heads(Statements(manager)), QStringList({QStringLiteral("DROP TABLE T"), QStringLiteral("CREATE TABLE"),
+                                                       QStringLiteral("ALTER TABLE T ADD CONSTRAINT PK_T PRIMARY KEY")}));
+    EXPECT_TRUE(manager.Calls.isEmpty()) << "no progress report without rows to copy";
+    EXPECT_TRUE(Columns(manager, QStringLiteral("T")).contains(QStringLiteral("NAME 37")));
+}
