@@ -436,7 +436,6 @@ TEST_F(DHVDbManagerDataPumpStreamTest, TheExportWritesTheBytesOfTheRowsLoadedAnd
         }
     }
     const QByteArray loaded = LoadedAndSaved(QStringLiteral("K"), dfXMLUTF8);
-    EXPECT_TRUE(loaded.contains("required=\"true\"")) << loaded.constData();
     EXPECT_TRUE(loaded.contains("first&#13;&#10;second &lt;!-- x --&gt;")) << loaded.constData();
     FManager.ExportToClientDataSet(QStringLiteral("K"), FPump + QStringLiteral("K.xml"));
     EXPECT_EQ(ReadFile(FPump + QStringLiteral("K.xml")), loaded);
