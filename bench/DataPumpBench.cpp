@@ -4,7 +4,8 @@
 // imports that file back into the same table in amReplace; each way gives its time, rows per
 // second and peak memory, beside Firebird's own tools run on the same database file in the
 // same run: a backup (gbak -b), a restore of that backup (gbak -c) and isql's text output of
-// the table. The row count may be given as the first argument (default 1,000,000).
+// the table. The row count may be given as the first argument (default 1,000,000). The
+// database is a scratch file written without forced writes.
 
 #include "BenchProgram.h"
 #include "DHVDbManagerFireDAC.h"
@@ -140,6 +141,9 @@ int main(int argc, char **argv)
     const QString fileName = root.filePath(QStringLiteral("db/pump.fdb"));
     CreateFirebirdDatabase(fileName);
     CreatePumpTable(fileName, rowCount);
+    // A scratch file: nothing to keep through a crash, so its pages need not reach the disk
+    // on each commit (Firebird's tools below work on it, or its backup, the same way).
+    MeasureProgram({"gfix", "-write", "async", "-user", "SYSDBA", fileName.toStdString()});
     {
         QFile definitions(root.filePath(QStringLiteral("dict/FDconnections.ini")));
         definitions.open(QIODevice::WriteOnly);
@@ -183,6 +187,7 @@ int main(int argc, char **argv)
     PrintRow("pump-1m export vs gbak -b", exportMeasure, rowCount, gbakBackup);
     PrintRow("pump-1m export vs isql-fb text", exportMeasure, rowCount, isqlOutput);
     PrintRow("pump-1m import amReplace vs gbak -c", importMeasure, rowCount, gbakRestore);
+    PrintRow("pump-1m import amReplace vs isql-fb text", importMeasure, rowCount, isqlOutput);
     FinalizeZBWin32();
     FinalizeMultiLanguage();
     return imported == rowCount ? 0 : 1;

@@ -27,11 +27,13 @@
 #include <QtDebug>
 
 #include <algorithm>
+#include <memory>
 #include <span>
 
 namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
+constexpr char CRLFBytes[] = "\r\n";
 
 constexpr TFieldType TextSortTypes[] = {ftString, ftDate, ftTime, ftDateTime, ftMemo, ftFmtMemo, ftFixedChar, ftWideString};
 constexpr TFieldType NumberSortTypes[] = {ftSmallint, ftInteger, ftWord, ftBoolean, ftFloat, ftCurrency, ftBCD,
@@ -287,6 +289,47 @@ void TZBClientDataSet::LoadFromFDTable(TFDTable *Table)
     }
     if (!wasActive)
         Table->Close();
+}
+
+void TZBClientDataSet::SaveFDTableToFile(TFDTable *Table, TDataPacketFormat Format)
+{
+    CheckTextFormat(Format);
+    const QString fileName = FileName();
+    // Whatever the dataset held is let go, not saved over the file about to be written.
+    SetFileName(QString());
+    Close();
+    SetFileName(fileName);
+    if (!IndexFieldNames().isEmpty() || Table->Active()) {
+        LoadFromFDTable(Table);
+        SetFileName(fileName);
+        SaveToFileAndReformat(Format);
+        Close();
+        return;
+    }
+    // The packet is written on one line with every line break inside a value escaped, so
+    // the layout alone makes the lines, as SaveToFileAndReformat does.
+    TSafeFileWriter file(fileName);
+    TXmlIndentWriter layout(2, [&file](const QByteArray &bytes) { file.Write(bytes); });
+    const TPacketOutput packetOutput = [&layout](const char *data, qsizetype size) { layout.Write(data, size); };
+    std::unique_ptr<TDataPacketStreamWriter> packet;
+    TDataFieldSlots fieldSlots;
+    QVector<QVariant> picked;
+    try {
+        Table->OpenForwardOnly(
+            [&] {
+                fieldSlots = PacketFieldsOf(*Table);
+                packet = std::make_unique<TDataPacketStreamWriter>(fieldSlots.Fields, Format, packetOutput);
+            },
+            [&](const QVector<QVariant> &values) { packet->WriteRow(fieldSlots.Pick(values, picked)); });
+        packet->Finish();
+    } catch (...) {
+        Table->Close();
+        throw;
+    }
+    Table->Close();
+    layout.Write(CRLFBytes, 2);
+    layout.Finish();
+    file.Commit();
 }
 
 void TZBClientDataSet::CloseCursor()

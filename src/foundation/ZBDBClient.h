@@ -61,6 +61,12 @@ public:
     // Closes, forgets the file, and fills the dataset with the table's rows; the table is
     // closed again when it was not open before.
     void LoadFromFDTable(TFDTable *Table);
+    // Writes the table's rows to FileName as LoadFromFDTable and SaveToFileAndReformat would,
+    // byte for byte, in one write through a temporary file. A closed table is read forward
+    // and written as its rows come, so memory stays that of one row; the rows of an open
+    // table, or rows to sort by the index fields, are loaded first. The dataset is left
+    // closed and the table as it was.
+    void SaveFDTableToFile(TFDTable *Table, TDataPacketFormat Format);
 
     TDataSetNotifyEvent AfterCreateFields;
     TDataSetNotifyEvent BeforeDefaultsRecords;

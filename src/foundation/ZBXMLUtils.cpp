@@ -1,36 +1,73 @@
 #include "ZBXMLUtils.h"
 
 #include <iterator>
+#include <utility>
 
 namespace {
 
 constexpr const char16_t *EncodingNames[] = {u"UTF-8", u"UTF-16", u"UTF-16", u"ISO-8859-1"};
 
 // The walk of PrettyPrintXML: a depth, whether the last tag closed an element, and the
-// kinds of markup whose inner "<" and ">" do not count.
+// kinds of markup whose inner "<" and ">" do not count. The text may come in parts: a
+// decision looks at most four characters ahead, so the last four wait for the next part.
+// Every character it looks for is ASCII, so UTF-8 bytes are laid out as their text is.
+template <typename Text>
 class TXmlIndenter
 {
 public:
-    TXmlIndenter(const QString &text, int indentSize) : m_text(text), m_indentSize(indentSize) {}
+    explicit TXmlIndenter(int indentSize) : m_indentSize(indentSize) {}
 
-    QString Run()
+    void Feed(const typename Text::value_type *part, qsizetype size)
     {
-        if (m_text.isEmpty())
-            return QString();
-        m_result.reserve(m_text.size() + m_text.size() / 4);
-        const qsizetype last = m_text.size() - 1;
-        for (qsizetype i = 0; i < last; ++i)
-            Step(i);
-        m_result += m_text.at(last);
-        return m_result;
+        m_text.append(part, size);
+        const qsizetype ready = m_text.size() - LookAhead;
+        if (ready <= 0)
+            return;
+        m_result.reserve(m_result.size() + ready + ready / 4);
+        Walk(ready);
+        m_text.remove(0, ready);
     }
 
+    // Lays out what is left: nothing follows it.
+    void Finish()
+    {
+        Walk(m_text.size());
+        m_text.clear();
+    }
+
+    Text &Result() { return m_result; }
+
 private:
-    QChar At(qsizetype i) const { return i < m_text.size() ? m_text.at(i) : QChar(); }
+    static constexpr qsizetype LookAhead = 4;
+
+    // Lays out the characters before end; a run of characters that no step reacts to is
+    // copied whole.
+    void Walk(qsizetype end)
+    {
+        qsizetype i = 0;
+        while (i < end) {
+            if (IsMarkup(Unit(m_text.at(i)))) {
+                Step(i++);
+                continue;
+            }
+            const qsizetype start = i;
+            while (i < end && !IsMarkup(Unit(m_text.at(i))))
+                ++i;
+            m_result.append(m_text.constData() + start, i - start);
+        }
+    }
+    static bool IsMarkup(int ch)
+    {
+        return ch == '<' || ch == '>' || ch == '/' || ch == '?' || ch == '-' || ch == ']';
+    }
+
+    static int Unit(QChar ch) { return ch.unicode(); }
+    static int Unit(char ch) { return static_cast<unsigned char>(ch); }
+    int At(qsizetype i) const { return i < m_text.size() ? Unit(m_text.at(i)) : 0; }
     bool Follows(qsizetype i, const char *chars) const
     {
         for (qsizetype k = 0; chars[k]; ++k) {
-            if (At(i + 1 + k) != QLatin1Char(chars[k]))
+            if (At(i + 1 + k) != chars[k])
                 return false;
         }
         return true;
@@ -38,60 +75,58 @@ private:
     bool AnyOpen() const { return m_inComment || m_inProcessing || m_inDeclaration || m_inCData; }
     void LineBreak(int depth)
     {
-        m_result += QLatin1String("\r\n");
+        m_result += "\r\n";
         const int blanks = depth * m_indentSize;
         if (blanks > 0)
-            m_result += QString(blanks, QLatin1Char(' '));
+            m_result += Text(blanks, ' ');
     }
 
     void Step(qsizetype i)
     {
-        const QChar ch = m_text.at(i);
-        if (ch == u'<') {
+        const int ch = Unit(m_text.at(i));
+        if (ch == '<') {
             if (Follows(i, "!--"))
                 m_inComment = true;
             if (Follows(i, "!D"))
                 m_inDeclaration = true;
             if (Follows(i, "?"))
                 m_inProcessing = true;
-            if (At(i + 1) != u'/' && !AnyOpen()) {
+            if (At(i + 1) != '/' && !AnyOpen()) {
                 ++m_depth;
                 m_lastTagClosed = false;
             }
         }
-        if (ch == u'/' && At(i + 1) == u'>' && !m_inComment) {
+        if (ch == '/' && At(i + 1) == '>' && !m_inComment) {
             --m_depth;
             m_lastTagClosed = true;
         }
-        if (ch == u'?' && At(i + 1) == u'>' && !m_inComment)
+        if (ch == '?' && At(i + 1) == '>' && !m_inComment)
             m_inProcessing = false;
-        if (ch == u'-' && Follows(i, "->"))
+        if (ch == '-' && Follows(i, "->"))
             m_inComment = false;
-        if (ch == u']' && At(i + 1) == u'>' && m_inDeclaration)
+        if (ch == ']' && At(i + 1) == '>' && m_inDeclaration)
             m_inDeclaration = false;
-        if (ch == u']' && Follows(i, "]>"))
+        if (ch == ']' && Follows(i, "]>"))
             m_inCData = false;
-        if (ch == u'<' && At(i + 1) == u'/' && !m_inComment) {
+        if (ch == '<' && At(i + 1) == '/' && !m_inComment) {
             --m_depth;
             m_lastTagClosed = true;
         }
-        if (ch == u'>' && At(i + 1) == u'<') {
+        m_result += m_text.at(i);
+        if (ch == '>' && At(i + 1) == '<') {
             m_inDeclaration = false;
             if (Follows(i + 1, "![C"))
                 m_inCData = true;
-            m_result += ch;
-            if (At(i + 2) != u'/' && !m_inComment && !m_inDeclaration && !m_inCData)
+            if (At(i + 2) != '/' && !m_inComment && !m_inDeclaration && !m_inCData)
                 LineBreak(m_depth);
-            else if (At(i + 2) == u'/' && m_lastTagClosed && !m_inComment && !m_inDeclaration)
+            else if (At(i + 2) == '/' && m_lastTagClosed && !m_inComment && !m_inDeclaration)
                 LineBreak(m_depth - 1);
-            return;
         }
-        m_result += ch;
     }
 
-    const QString &m_text;
     const int m_indentSize;
-    QString m_result;
+    Text m_text;
+    Text m_result;
     int m_depth = 0;
     bool m_lastTagClosed = true;
     bool m_inComment = false;
@@ -121,5 +156,41 @@ QString IndentText(int count)
 
 QString PrettyPrintXML(const QString &text, int indentSize)
 {
-    return TXmlIndenter(text, indentSize).Run();
+    TXmlIndenter<QString> indenter(indentSize);
+    indenter.Feed(text.constData(), text.size());
+    indenter.Finish();
+    return std::move(indenter.Result());
+}
+
+struct TXmlIndentWriter::TIndenter : TXmlIndenter<QByteArray>
+{
+    using TXmlIndenter<QByteArray>::TXmlIndenter;
+};
+
+TXmlIndentWriter::TXmlIndentWriter(int indentSize, TOutput output)
+    : m_indenter(std::make_unique<TIndenter>(indentSize)), m_output(std::move(output))
+{
+}
+
+TXmlIndentWriter::~TXmlIndentWriter() = default;
+
+void TXmlIndentWriter::Write(const char *data, qsizetype size)
+{
+    m_indenter->Feed(data, size);
+    HandOn();
+}
+
+void TXmlIndentWriter::Finish()
+{
+    m_indenter->Finish();
+    HandOn();
+}
+
+void TXmlIndentWriter::HandOn()
+{
+    QByteArray &result = m_indenter->Result();
+    if (result.isEmpty())
+        return;
+    m_output(result);
+    result.resize(0);
 }

@@ -3,7 +3,11 @@
 // XML text built without an XML library: the declaration, elements by concatenation, and a
 // character-level re-indenter that lays finished XML out one element per line.
 
+#include <QByteArray>
 #include <QString>
+
+#include <functional>
+#include <memory>
 
 // 0 "UTF-8", 1 and 2 "UTF-16", 3 "ISO-8859-1".
 QString XMLDeclaration(int encodingIndex);
@@ -15,3 +19,26 @@ QString IndentText(int count);
 // end tag that follows a closed element; comments, declarations and character-data
 // sections keep their inner markup.
 QString PrettyPrintXML(const QString &text, int indentSize);
+
+// PrettyPrintXML over UTF-8 text that comes a part at a time: the same bytes as the whole
+// text's layout, handed on as they are made, so a long document never sits whole in memory.
+class TXmlIndentWriter
+{
+public:
+    using TOutput = std::function<void(const QByteArray &bytes)>;
+    TXmlIndentWriter(int indentSize, TOutput output);
+    ~TXmlIndentWriter();
+    TXmlIndentWriter(const TXmlIndentWriter &) = delete;
+    TXmlIndentWriter &operator=(const TXmlIndentWriter &) = delete;
+
+    void Write(const char *data, qsizetype size);
+    // The end of the text: what was kept back is laid out and handed on.
+    void Finish();
+
+private:
+    struct TIndenter;
+    void HandOn();
+
+    std::unique_ptr<TIndenter> m_indenter;
+    TOutput m_output;
+};

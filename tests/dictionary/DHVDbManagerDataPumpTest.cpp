@@ -8,6 +8,7 @@
 #include "Exceptions.h"
 #include "FDConnection.h"
 #include "FirebirdDatabase.h"
+#include "ReadOnlyFolder.h"
 #include "StringList.h"
 #include "ZBDBClient.h"
 #include "ZBFireDAC.h"
@@ -367,6 +368,98 @@ TEST_F(DHVDbManagerDataPumpTest, TheFolderExportWritesEachProcessedTableAndStops
     } catch (const EDatabaseError &error) {
         EXPECT_EQ(error.Message(), QStringLiteral("Error: Operation not permitted on the logic view \"V\""));
     }
+}
+
+// A table of every column kind, with texts that hold markup, line breaks and accents.
+class DHVDbManagerDataPumpStreamTest : public DHVDbManagerDataPumpTest
+{
+protected:
+    void SetUp() override
+    {
+        DHVDbManagerDataPumpTest::SetUp();
+        OpenOn({"CREATE TABLE K (ID INTEGER NOT NULL PRIMARY KEY, SMALL SMALLINT, BIG BIGINT, FLAG BOOLEAN, "
+                "CODE CHAR(5), TXT VARCHAR(40) NOT NULL, AMOUNT NUMERIC(15,4), SHORTDEC DECIMAL(4,1), RATE DOUBLE PRECISION, "
+                "RATIO FLOAT, DDAY DATE, HOUR_OF TIME, MOMENT TIMESTAMP, NOTE BLOB SUB_TYPE TEXT, "
+                "DATA BLOB SUB_TYPE BINARY)",
+                "CREATE TABLE EMPTY_ONE (ID INTEGER NOT NULL, NAME VARCHAR(10))"});
+        Exec(QStringLiteral("INSERT INTO K VALUES (1, -32768, 9223372036854775807, TRUE, 'ab', "
+                            "'perch\u00e8 <a href=\"x\">&amp;</a> --> ]]> />', 12345678901.2345, -123.4, 0.1, 2.5, "
+                            "DATE '2024-02-29', TIME '13:45:30.2500', TIMESTAMP '2024-12-31 13:45:30.250', "
+                            "'first' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'second <!-- x -->', x'00FF10')"));
+        Exec(QStringLiteral("INSERT INTO K (ID, TXT) VALUES (2, '')"));
+        Exec(QStringLiteral("INSERT INTO K (ID, TXT, RATE) VALUES (3, 'tab\tand\u20ac', -1.5e300)"));
+    }
+
+    // The file as the rows loaded into the client dataset and saved from it make it.
+    QByteArray LoadedAndSaved(const QString &table, TDataPacketFormat format)
+    {
+        TZBClientDataSet dataSet;
+        FManager.LoadTableIntoDataSet(&dataSet, table);
+        const QString file = FPump + QStringLiteral("loaded.xml");
+        dataSet.SetFileName(file);
+        dataSet.SaveToFileAndReformat(format);
+        dataSet.Close();
+        dataSet.SetFileName(QString());
+        const QByteArray bytes = ReadFile(file);
+        QFile::remove(file);
+        return bytes;
+    }
+
+    // The file as the rows read forward and written as they come make it.
+    QByteArray Streamed(const QString &table, TDataPacketFormat format)
+    {
+        bool isView = false;
+        bool isProcedure = false;
+        TStringList defaults;
+        FManager.GetSQLTableDef(table, isView, isProcedure, defaults);
+        TZBClientDataSet dataSet;
+        const QString file = FPump + QStringLiteral("streamed.xml");
+        dataSet.SetFileName(file);
+        dataSet.SaveFDTableToFile(FManager.ZBSQLTable, format);
+        EXPECT_FALSE(dataSet.Active());
+        EXPECT_FALSE(FManager.ZBSQLTable->Active());
+        dataSet.SetFileName(QString());
+        const QByteArray bytes = ReadFile(file);
+        QFile::remove(file);
+        return bytes;
+    }
+};
+
+TEST_F(DHVDbManagerDataPumpStreamTest, TheExportWritesTheBytesOfTheRowsLoadedAndSaved)
+{
+    for (TDataPacketFormat format : {dfXMLUTF8, dfXML}) {
+        for (const QString table : {QStringLiteral("K"), QStringLiteral("EMPTY_ONE")}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(table).arg(int(format)).toStdString());
+            const QByteArray loaded = LoadedAndSaved(table, format);
+            ASSERT_FALSE(loaded.isEmpty());
+            EXPECT_EQ(Streamed(table, format), loaded);
+        }
+    }
+    const QByteArray loaded = LoadedAndSaved(QStringLiteral("K"), dfXMLUTF8);
+    EXPECT_TRUE(loaded.contains("first&#13;&#10;second &lt;!-- x --&gt;")) << loaded.constData();
+    FManager.ExportToClientDataSet(QStringLiteral("K"), FPump + QStringLiteral("K.xml"));
+    EXPECT_EQ(ReadFile(FPump + QStringLiteral("K.xml")), loaded);
+    EXPECT_EQ(QDir(FPump).entryList(QDir::Files), QStringList({QStringLiteral("K.xml")}));
+}
+
+TEST_F(DHVDbManagerDataPumpStreamTest, AFailedExportLeavesTheOldFileWhole)
+{
+    const QString file = FPump + QStringLiteral("K.xml");
+    WriteFile(file, "old packet");
+    // A column name that no packet can hold fails the export once the file is being written.
+    Exec(QStringLiteral("CREATE TABLE Q (\"A B\" INTEGER)"));
+    Exec(QStringLiteral("INSERT INTO Q VALUES (1)"));
+    EXPECT_THROW(FManager.ExportToClientDataSet(QStringLiteral("Q"), file), EDatabaseError);
+    EXPECT_EQ(ReadFile(file), QByteArray("old packet"));
+    EXPECT_EQ(QDir(FPump).entryList(QDir::Files), QStringList({QStringLiteral("K.xml")}));
+    EXPECT_FALSE(FManager.ZBSQLTable->Active());
+
+    TReadOnlyFolder readOnly(FPump);
+    if (!readOnly.Effective())
+        GTEST_SKIP() << "this file system lets every write through";
+    EXPECT_THROW(FManager.ExportToClientDataSet(QStringLiteral("K"), file), Exception);
+    EXPECT_EQ(ReadFile(file), QByteArray("old packet"));
+    EXPECT_EQ(QDir(FPump).entryList(QDir::Files), QStringList({QStringLiteral("K.xml")}));
 }
 
 TEST(DHVDbManagerDataPumpFormat, NexusDBGetsPlainXMLAndTheOthersUTF8)

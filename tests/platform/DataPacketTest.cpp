@@ -656,3 +656,44 @@ TEST(DataPacket, EveryPacketTypeReadsBackAsItsTypeOrOneThatKeepsItsValues)
         EXPECT_EQ(FieldTypeInfo(readType).Family, info.Family);
     }
 }
+
+TEST(DataPacket, RowByRowWritingGivesTheBytesOfTheWholePacket)
+{
+    for (TDataPacketFormat format : {dfXMLUTF8, dfXML}) {
+        SCOPED_TRACE(int(format));
+        auto dataSet = MakeEveryType();
+        TMemoryStream whole;
+        dataSet->SaveToStream(whole, format);
+        const TDataPacket packet = ReadDataPacket(whole.Bytes());
+        QByteArray streamed;
+        TDataPacketStreamWriter writer(packet.Fields, format,
+                                       [&streamed](const char *data, qsizetype size) { streamed.append(data, size); });
+        for (const QVector<QVariant> &row : packet.Rows)
+            writer.WriteRow(row);
+        writer.Finish();
+        EXPECT_EQ(streamed, WriteDataPacket(packet, format));
+        EXPECT_EQ(streamed, whole.Bytes());
+    }
+}
+
+TEST(DataPacket, RowByRowWritingRefusesWhatTheWholeWriterRefuses)
+{
+    QByteArray written;
+    const TPacketOutput output = [&written](const char *data, qsizetype size) { written.append(data, size); };
+    TPacketField badName;
+    badName.Name = QStringLiteral("A B");
+    badName.DataType = ftInteger;
+    EXPECT_THROW(TDataPacketStreamWriter({badName}, dfXMLUTF8, output), EDatabaseError);
+    EXPECT_TRUE(written.isEmpty());
+    EXPECT_THROW(TDataPacketStreamWriter({}, dfBinary, output), EDatabaseError);
+
+    TPacketField date;
+    date.Name = QStringLiteral("D");
+    date.DataType = ftDateTime;
+    TDataPacketStreamWriter writer({date}, dfXMLUTF8, output);
+    writer.WriteRow({QVariant::fromValue(EncodeDate(9999, 12, 31))});
+    const QByteArray beforeBadRow = written;
+    EXPECT_EQ(ErrorMessageOf([&] { writer.WriteRow({QVariant::fromValue(TDateTime(EncodeDate(9999, 12, 31).Value + 1))}); }),
+              "Value 2958466 of field 'D' in row 2 cannot be written in a data packet");
+    EXPECT_EQ(written, beforeBadRow) << "no byte of the refused row";
+}

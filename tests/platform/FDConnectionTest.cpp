@@ -1,4 +1,5 @@
 #include "DataSet.h"
+#include "DateUtils.h"
 #include "Exceptions.h"
 #include "FDCatalogue.h"
 #include "FDConnection.h"
@@ -16,6 +17,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <ctime>
 
 namespace {
 
@@ -549,4 +552,67 @@ TEST(FDQuery, AppliesNoChangeWhoseColumnNameIsNoPlainIdentifier)
     EXPECT_TRUE(message.contains(QLatin1String("'A B'"))) << message.toStdString();
     EXPECT_EQ(database.Scalar(QStringLiteral("SELECT NAME FROM T")).toString(), QStringLiteral("a"));
     EXPECT_EQ(query.ChangeCount(), 1);
+}
+
+TEST(FDQuery, APreparedStatementFollowsEveryEditOfItsLines)
+{
+    TFirebirdTestDatabase database;
+    database.Exec(QStringLiteral("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(30))"));
+    TFDQuery insert;
+    insert.SetConnection(&database.Connection());
+    insert.SQL().SetText(QStringLiteral("INSERT INTO T (ID, NAME) VALUES (:ID, :NAME)"));
+    insert.Prepare();
+    const auto run = [&](int id) {
+        insert.ParamByName(QStringLiteral("ID"))->SetAsInteger(id);
+        insert.ParamByName(QStringLiteral("NAME"))->SetAsString(QStringLiteral("n"));
+        insert.ExecSQL();
+    };
+    run(1);
+    insert.SQL().Put(0, QStringLiteral("INSERT INTO T (ID, NAME) VALUES (:ID, 'put ' || :NAME)"));
+    run(2);
+    insert.SQL().BeginUpdate();
+    insert.SQL().Clear();
+    insert.SQL().Add(QStringLiteral("INSERT INTO T (ID, NAME)"));
+    insert.SQL().Add(QStringLiteral("VALUES (:ID, 'added ' || :NAME)"));
+    insert.SQL().EndUpdate();
+    run(3);
+    EXPECT_EQ(database.Scalar(QStringLiteral("SELECT LIST(ID || '=' || NAME, ',') FROM (SELECT ID, NAME FROM T ORDER BY ID)"))
+                  .toString(),
+              QStringLiteral("1=n,2=put n,3=added n"));
+}
+
+// A date-time is stored as its own date and time whatever the local clock's rules: 02:30 of
+// the night the clocks of Rome skip an hour stays 02:30.
+TEST(FDQuery, DateTimesAreBoundWithoutTheLocalTimeZone)
+{
+    const QByteArray oldZone = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    qputenv("TZ", "Europe/Rome");
+    tzset();
+    struct TZoneBack
+    {
+        QByteArray Zone;
+        bool Had;
+        ~TZoneBack()
+        {
+            if (Had)
+                qputenv("TZ", Zone);
+            else
+                qunsetenv("TZ");
+            tzset();
+        }
+    } zoneBack{oldZone, hadZone};
+    TFirebirdTestDatabase database;
+    database.Exec(QStringLiteral("CREATE TABLE T (ID INTEGER, M TIMESTAMP, D DATE, H TIME)"));
+    TFDQuery insert;
+    insert.SetConnection(&database.Connection());
+    insert.SQL().SetText(QStringLiteral("INSERT INTO T VALUES (1, :M, :D, :H)"));
+    insert.ParamByName(QStringLiteral("M"))->SetAsDateTime(EncodeDateTime(2024, 3, 31, 2, 30, 15, 250));
+    insert.ParamByName(QStringLiteral("D"))->SetAsDate(EncodeDate(2024, 3, 31));
+    insert.ParamByName(QStringLiteral("H"))->SetAsTime(EncodeTime(2, 30, 0, 0));
+    insert.ExecSQL();
+    EXPECT_EQ(database.Scalar(QStringLiteral("SELECT CAST(M AS VARCHAR(30)) || ' ' || CAST(D AS VARCHAR(12)) || ' ' || "
+                                             "CAST(H AS VARCHAR(14)) FROM T"))
+                  .toString(),
+              QStringLiteral("2024-03-31 02:30:15.2500 2024-03-31 02:30:00.0000"));
 }

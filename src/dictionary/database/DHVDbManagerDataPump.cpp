@@ -118,23 +118,37 @@ TDataPacketFormat DataPumpPacketFormat(TSQLType Kind)
     return Kind == TSQLNexusDB ? dfXML : dfXMLUTF8;
 }
 
-void TdmHVDBManagerFireDAC::LoadTableIntoDataSet(TZBClientDataSet *DataSet, const QString &TableName)
+namespace {
+
+// Makes the module's table the named one, its columns read; views and procedures hold no
+// rows of their own to copy.
+void PrepareTableToCopy(TdmHVDBManagerFireDAC &Module, const QString &TableName)
 {
     bool isView = false;
     bool isStoredProc = false;
     TStringList defaults;
-    GetSQLTableDef(TableName, isView, isStoredProc, defaults);
+    Module.GetSQLTableDef(TableName, isView, isStoredProc, defaults);
     if (isView || isStoredProc)
         DatabaseError(Format(Msg::OPERAZIONE_VISTA_NON_CONSENTITA(), {TableName}));
+}
+
+} // namespace
+
+void TdmHVDBManagerFireDAC::LoadTableIntoDataSet(TZBClientDataSet *DataSet, const QString &TableName)
+{
+    PrepareTableToCopy(*this, TableName);
     DataSet->LoadFromFDTable(ZBSQLTable);
 }
 
 void TdmHVDBManagerFireDAC::ExportToClientDataSet(const QString &TableName, const QString &FileName)
 {
+    // The rows go from the table to the file as they are read: a table of any size is
+    // exported in the memory of one row.
     try {
-        LoadTableIntoDataSet(cdsImportExport, TableName);
+        PrepareTableToCopy(*this, TableName);
+        cdsImportExport->Close();
         cdsImportExport->SetFileName(FileName);
-        cdsImportExport->SaveToFileAndReformat(DataPumpPacketFormat(DatabaseKind()));
+        cdsImportExport->SaveFDTableToFile(ZBSQLTable, DataPumpPacketFormat(DatabaseKind()));
     } catch (...) {
         cdsImportExport->Close();
         cdsImportExport->SetFileName(QString());

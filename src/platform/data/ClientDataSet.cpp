@@ -589,13 +589,20 @@ QString TClientDataSet::XMLData() const
     return QString::fromUtf8(WriteDataPacket(MakePacket(), dfXMLUTF8));
 }
 
-void TClientDataSet::LoadFromDataSet(TDataSet &source)
+const QVector<QVariant> &TDataFieldSlots::Pick(const QVector<QVariant> &values, QVector<QVariant> &picked) const
 {
-    if (!source.Active())
-        DatabaseError(SDataSetClosed(), &source);
-    TDataPacket packet;
-    QList<TField *> fields;
-    for (TField *field : source.Fields()) {
+    if (InRecordOrder && values.size() == qsizetype(Slots.size()))
+        return values;
+    picked.resize(qsizetype(Slots.size()));
+    for (std::size_t i = 0; i < Slots.size(); ++i)
+        picked[qsizetype(i)] = Slots[i] >= 0 && Slots[i] < values.size() ? values[Slots[i]] : QVariant();
+    return picked;
+}
+
+TDataFieldSlots PacketFieldsOf(const TDataSet &source)
+{
+    TDataFieldSlots result;
+    for (const TField *field : source.Fields()) {
         if (!field->IsDataField())
             continue;
         TPacketField info;
@@ -603,8 +610,24 @@ void TClientDataSet::LoadFromDataSet(TDataSet &source)
         info.DataType = field->DataType();
         info.Size = field->Size();
         info.Required = field->Required();
-        packet.Fields.push_back(info);
-        fields << field;
+        const int slot = field->FieldNo() - 1;
+        result.InRecordOrder = result.InRecordOrder && slot == int(result.Slots.size());
+        result.Fields.push_back(std::move(info));
+        result.Slots.push_back(slot);
+    }
+    return result;
+}
+
+void TClientDataSet::LoadFromDataSet(TDataSet &source)
+{
+    if (!source.Active())
+        DatabaseError(SDataSetClosed(), &source);
+    TDataPacket packet;
+    packet.Fields = PacketFieldsOf(source).Fields;
+    QList<TField *> fields;
+    for (TField *field : source.Fields()) {
+        if (field->IsDataField())
+            fields << field;
     }
     source.DisableControls();
     try {

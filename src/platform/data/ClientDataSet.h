@@ -19,6 +19,20 @@ class TDataSource;
 class TFilterExpression;
 class TMasterDataLink;
 
+// The data fields of a dataset as a packet describes them, with the record slot each
+// field's value comes from.
+struct TDataFieldSlots
+{
+    std::vector<TPacketField> Fields;
+    std::vector<int> Slots;
+    // The fields take the record's values in their own order.
+    bool InRecordOrder = true;
+    // A record's values (by slot) in the order of Fields: values itself when they agree,
+    // otherwise picked into picked.
+    const QVector<QVariant> &Pick(const QVector<QVariant> &values, QVector<QVariant> &picked) const;
+};
+TDataFieldSlots PacketFieldsOf(const TDataSet &source);
+
 class TClientDataSet : public TDataSet
 {
     Q_OBJECT

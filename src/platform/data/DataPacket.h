@@ -15,6 +15,7 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 enum TDataPacketFormat { dfBinary, dfXML, dfXMLUTF8 };
@@ -59,6 +60,29 @@ using TPacketOutput = std::function<void(const char *data, qsizetype size)>;
 // EDatabaseError before any byte reaches the output when a field cannot be kept in a packet
 // (its type, a name that is no XML name) or a value cannot be written; dfBinary is refused.
 void WriteDataPacket(const TDataPacket &packet, TDataPacketFormat format, const TPacketOutput &output);
+// Writes a packet without pending changes or parameters a row at a time, in the bytes
+// WriteDataPacket writes for the same fields and rows: the head when made, each row as it
+// comes, the end on Finish. The fields are checked when made and each row before its first
+// byte, with the messages WriteDataPacket gives; bytes already handed on stay the
+// output's to discard.
+class TDataPacketStreamWriter
+{
+public:
+    TDataPacketStreamWriter(const std::vector<TPacketField> &fields, TDataPacketFormat format,
+                            const TPacketOutput &output);
+    ~TDataPacketStreamWriter();
+    TDataPacketStreamWriter(const TDataPacketStreamWriter &) = delete;
+    TDataPacketStreamWriter &operator=(const TDataPacketStreamWriter &) = delete;
+
+    // The values in field order, of the types the fields keep; an invalid QVariant is null.
+    void WriteRow(const QVector<QVariant> &values);
+    void Finish();
+
+private:
+    struct TState;
+    std::unique_ptr<TState> m_state;
+};
+
 // The packet as bytes.
 QByteArray WriteDataPacket(const TDataPacket &packet, TDataPacketFormat format);
 // Whether the bytes look like an XML packet rather than a binary one.

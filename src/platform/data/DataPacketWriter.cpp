@@ -53,28 +53,40 @@ bool IsWritableValue(TFieldStorage storage, const QVariant &value)
     return storage == TFieldStorage::Float ? std::isfinite(number) : IsPacketDateTime(number);
 }
 
-void CheckValues(const TDataPacket &packet)
+// The fields whose values may have no packet text.
+std::vector<std::size_t> FieldsToCheck(const std::vector<TPacketField> &fields)
 {
     std::vector<std::size_t> checked;
-    for (std::size_t field = 0; field < packet.Fields.size(); ++field) {
-        if (MayBeUnwritable(FieldStorage(packet.Fields[field].DataType)))
+    for (std::size_t field = 0; field < fields.size(); ++field) {
+        if (MayBeUnwritable(FieldStorage(fields[field].DataType)))
             checked.push_back(field);
     }
+    return checked;
+}
+
+// rowNumber counts from 1, as the message shows it.
+void CheckRow(const std::vector<TPacketField> &fields, const std::vector<std::size_t> &checked,
+              const QVector<QVariant> &values, std::size_t rowNumber)
+{
+    for (const std::size_t field : checked) {
+        if (qsizetype(field) >= values.size())
+            continue;
+        const QVariant &value = values[qsizetype(field)];
+        const TFieldStorage storage = FieldStorage(fields[field].DataType);
+        if (value.isValid() && !value.isNull() && !IsWritableValue(storage, value))
+            DatabaseError(SPacketValueNotWritable()
+                              .arg(QString::number(NumberOf(storage, value), 'g', 17), fields[field].Name)
+                              .arg(rowNumber));
+    }
+}
+
+void CheckValues(const TDataPacket &packet)
+{
+    const std::vector<std::size_t> checked = FieldsToCheck(packet.Fields);
     if (checked.empty())
         return;
-    for (std::size_t row = 0; row < packet.Rows.size(); ++row) {
-        const QVector<QVariant> &values = packet.Rows[row];
-        for (const std::size_t field : checked) {
-            if (qsizetype(field) >= values.size())
-                continue;
-            const QVariant &value = values[qsizetype(field)];
-            const TFieldStorage storage = FieldStorage(packet.Fields[field].DataType);
-            if (value.isValid() && !value.isNull() && !IsWritableValue(storage, value))
-                DatabaseError(SPacketValueNotWritable()
-                                  .arg(QString::number(NumberOf(storage, value), 'g', 17), packet.Fields[field].Name)
-                                  .arg(row + 1));
-        }
-    }
+    for (std::size_t row = 0; row < packet.Rows.size(); ++row)
+        CheckRow(packet.Fields, checked, packet.Rows[row], row + 1);
 }
 
 // --- writing
@@ -89,17 +101,27 @@ public:
 
     void Write(const TDataPacket &packet)
     {
+        WriteHead(packet.Fields, packet.Params, packet.ChangeLog);
+        for (std::size_t row = 0; row < packet.Rows.size(); ++row)
+            WriteRow(packet.Rows[row], row < packet.RowStates.size() ? packet.RowStates[row] : 0);
+        WriteTail();
+    }
+
+    // Everything before the first row; makes the attribute openings the rows use.
+    void WriteHead(const std::vector<TPacketField> &fields, const QList<QPair<QString, QString>> &params,
+                   const std::vector<int> &changeLog)
+    {
         Append(m_asciiOnly ? "<?xml version=\"1.0\" standalone=\"yes\"?>"
                            : "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>");
         Append("<DATAPACKET Version=\"2.0\"><METADATA><FIELDS>");
-        for (const TPacketField &field : packet.Fields)
+        for (const TPacketField &field : fields)
             WriteField(field);
         Append("</FIELDS><PARAMS");
-        for (const auto &param : packet.Params)
+        for (const auto &param : params)
             WriteAttribute(param.first.toUtf8(), param.second);
-        if (!packet.ChangeLog.empty()) {
+        if (!changeLog.empty()) {
             QByteArray numbers;
-            for (const int number : packet.ChangeLog) {
+            for (const int number : changeLog) {
                 if (!numbers.isEmpty())
                     numbers += ' ';
                 numbers += QByteArray::number(number);
@@ -108,7 +130,37 @@ public:
             WriteAsciiAttribute(WholeRowsParam, "TRUE");
         }
         Append("/></METADATA><ROWDATA>");
-        WriteRows(packet);
+        // " NAME=\"" of every field, made once.
+        m_openings.clear();
+        m_storages.clear();
+        for (const TPacketField &field : fields) {
+            m_openings.push_back(' ' + field.Name.toUtf8() + "=\"");
+            m_storages.push_back(FieldStorage(field.DataType));
+        }
+    }
+
+    void WriteRow(const QVector<QVariant> &values, int rowState)
+    {
+        Append("<ROW");
+        if (rowState != 0)
+            WriteAsciiAttribute("RowState", QByteArray::number(rowState));
+        const std::size_t count = std::min(m_openings.size(), std::size_t(values.size()));
+        for (std::size_t field = 0; field < count; ++field) {
+            const QVariant &value = values[qsizetype(field)];
+            if (!value.isValid() || value.isNull())
+                continue;
+            m_buffer += m_openings[field];
+            if (m_storages[field] == TFieldStorage::Text || m_storages[field] == TFieldStorage::Memo)
+                AppendEscaped(value.toString());
+            else
+                AppendPacketValueAscii(m_buffer, m_storages[field], value);
+            m_buffer += '"';
+        }
+        Append("/>");
+    }
+
+    void WriteTail()
+    {
         Append("</ROWDATA></DATAPACKET>");
         Flush();
     }
@@ -144,36 +196,6 @@ private:
         if (field.ReadOnly)
             WriteAsciiAttribute("readonly", "true");
         Append("/>");
-    }
-
-    void WriteRows(const TDataPacket &packet)
-    {
-        // " NAME=\"" of every field, made once.
-        std::vector<QByteArray> openings;
-        std::vector<TFieldStorage> storages;
-        for (const TPacketField &field : packet.Fields) {
-            openings.push_back(' ' + field.Name.toUtf8() + "=\"");
-            storages.push_back(FieldStorage(field.DataType));
-        }
-        for (std::size_t row = 0; row < packet.Rows.size(); ++row) {
-            Append("<ROW");
-            if (row < packet.RowStates.size() && packet.RowStates[row] != 0)
-                WriteAsciiAttribute("RowState", QByteArray::number(packet.RowStates[row]));
-            const QVector<QVariant> &values = packet.Rows[row];
-            const std::size_t count = std::min(packet.Fields.size(), std::size_t(values.size()));
-            for (std::size_t field = 0; field < count; ++field) {
-                const QVariant &value = values[qsizetype(field)];
-                if (!value.isValid() || value.isNull())
-                    continue;
-                m_buffer += openings[field];
-                if (storages[field] == TFieldStorage::Text || storages[field] == TFieldStorage::Memo)
-                    AppendEscaped(value.toString());
-                else
-                    AppendPacketValueAscii(m_buffer, storages[field], value);
-                m_buffer += '"';
-            }
-            Append("/>");
-        }
     }
 
     void Append(const char *text)
@@ -296,6 +318,8 @@ private:
     bool m_asciiOnly;
     const TPacketOutput &m_output;
     QByteArray m_buffer;
+    std::vector<QByteArray> m_openings;
+    std::vector<TFieldStorage> m_storages;
 };
 
 } // namespace
@@ -307,6 +331,43 @@ void WriteDataPacket(const TDataPacket &packet, TDataPacketFormat format, const 
     CheckFields(packet);
     CheckValues(packet);
     TPacketWriter(format == dfXML, output).Write(packet);
+}
+
+struct TDataPacketStreamWriter::TState
+{
+    TState(bool asciiOnly, const TPacketOutput &anOutput) : Output(anOutput), Writer(asciiOnly, Output) {}
+    std::vector<TPacketField> Fields;
+    std::vector<std::size_t> Checked;
+    std::size_t RowCount = 0;
+    TPacketOutput Output;
+    TPacketWriter Writer;
+};
+
+TDataPacketStreamWriter::TDataPacketStreamWriter(const std::vector<TPacketField> &fields, TDataPacketFormat format,
+                                                 const TPacketOutput &output)
+{
+    if (format == dfBinary)
+        DatabaseError(SBinaryPacketNotSupported().arg(QStringLiteral("(binary format requested)")));
+    TDataPacket head;
+    head.Fields = fields;
+    CheckFields(head);
+    m_state = std::make_unique<TState>(format == dfXML, output);
+    m_state->Fields = fields;
+    m_state->Checked = FieldsToCheck(fields);
+    m_state->Writer.WriteHead(fields, {}, {});
+}
+
+TDataPacketStreamWriter::~TDataPacketStreamWriter() = default;
+
+void TDataPacketStreamWriter::WriteRow(const QVector<QVariant> &values)
+{
+    CheckRow(m_state->Fields, m_state->Checked, values, ++m_state->RowCount);
+    m_state->Writer.WriteRow(values, 0);
+}
+
+void TDataPacketStreamWriter::Finish()
+{
+    m_state->Writer.WriteTail();
 }
 
 QByteArray WriteDataPacket(const TDataPacket &packet, TDataPacketFormat format)

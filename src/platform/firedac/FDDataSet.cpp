@@ -17,6 +17,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <utility>
+
 namespace {
 
 // The Firebird column kinds as its driver reports them in QSqlField::typeID.
@@ -85,15 +87,21 @@ QVariant StoredValue(const QVariant &value, const TFDCatalogueColumn &column)
     }
 }
 
-// A field value as the driver binds it: exact decimals as text, date-times as Qt's.
+// A field value as the driver binds it: exact decimals as text, date-times as Qt's. The
+// driver stores a date-time's own date and time, so it is made without a time zone: the
+// local clock's rules cost a look-up per value and would move a time in a daylight-saving
+// gap.
 QVariant BindValue(const QVariant &value, TFieldType type)
 {
     if (VarIsNull(value) || VarIsEmpty(value))
         return QVariant();
     switch (type) {
-    case ftDate: return VarToDateTime(value) == 0 ? QVariant() : QVariant(DateTimeToQDateTime(VarToDateTime(value)).date());
-    case ftTime: return DateTimeToQDateTime(VarToDateTime(value)).time();
-    case ftDateTime: case ftTimeStamp: return DateTimeToQDateTime(VarToDateTime(value));
+    case ftDate: return VarToDateTime(value) == 0 ? QVariant() : QVariant(DateTimeToQDate(VarToDateTime(value)));
+    case ftTime: return DateTimeToQTime(VarToDateTime(value));
+    case ftDateTime: case ftTimeStamp: {
+        const TDateTime moment = VarToDateTime(value);
+        return QDateTime(DateTimeToQDate(moment), DateTimeToQTime(moment), Qt::UTC);
+    }
     case ftFMTBcd: return value.toString();
     default: return value;
     }
@@ -171,13 +179,13 @@ void TFDDataSet::PrepareQuery(QSqlQuery &query, const QString &text, const TPara
     BindParams(query, PrepareStatement(query, text, this), params, this);
 }
 
-void TFDDataSet::FetchRows()
+std::vector<TFDCatalogueColumn> TFDDataSet::RunSelect(QSqlQuery &query) const
 {
     const QString text = SelectText();
     if (text.trimmed().isEmpty())
         DatabaseError(SCommandTextEmpty().arg(Name()));
     TFDConnection *connection = CheckedConnection();
-    QSqlQuery query(connection->Database());
+    query = QSqlQuery(connection->Database());
     PrepareQuery(query, text, SelectParams());
     connection->ExecPrepared(query);
     const QSqlRecord record = query.record();
@@ -186,26 +194,61 @@ void TFDDataSet::FetchRows()
                                 ? std::vector<const TFDCatalogueColumn *>()
                                 : connection->Catalogue().Columns(table);
     std::vector<TFDCatalogueColumn> columns;
-    std::vector<TCdsFieldInfo> infos;
     for (int i = 0; i < record.count(); ++i) {
         const auto known = std::find_if(catalogued.begin(), catalogued.end(), [&](const TFDCatalogueColumn *column) {
             return column->Name.compare(record.fieldName(i), Qt::CaseInsensitive) == 0;
         });
         TFDCatalogueColumn column = known != catalogued.end() ? **known : DriverColumn(record.field(i));
         column.Name = record.fieldName(i);
-        infos.push_back({column.Name, column.DataType, column.Size, column.Precision, TFieldAttributes()});
         columns.push_back(std::move(column));
     }
-    auto store = std::make_unique<TClientDataStore>(std::move(infos));
-    while (query.next()) {
-        QVector<QVariant> row(record.count());
-        for (int i = 0; i < record.count(); ++i)
-            row[i] = StoredValue(query.value(i), columns[std::size_t(i)]);
-        store->Load(std::move(row));
+    return columns;
+}
+
+std::unique_ptr<TClientDataStore> TFDDataSet::EmptyStore(const std::vector<TFDCatalogueColumn> &columns)
+{
+    std::vector<TCdsFieldInfo> infos;
+    for (const TFDCatalogueColumn &column : columns)
+        infos.push_back({column.Name, column.DataType, column.Size, column.Precision, TFieldAttributes()});
+    return std::make_unique<TClientDataStore>(std::move(infos));
+}
+
+bool TFDDataSet::NextRow(QSqlQuery &query, const std::vector<TFDCatalogueColumn> &columns, QVector<QVariant> &row) const
+{
+    if (!query.next()) {
+        if (query.lastError().isValid())
+            DatabaseError(DriverMessage(query.lastError()), this);
+        return false;
     }
-    if (query.lastError().isValid())
-        DatabaseError(DriverMessage(query.lastError()), this);
+    row.resize(qsizetype(columns.size()));
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        row[qsizetype(i)] = StoredValue(query.value(int(i)), columns[i]);
+    return true;
+}
+
+void TFDDataSet::FetchRows()
+{
+    QSqlQuery query;
+    const std::vector<TFDCatalogueColumn> columns = RunSelect(query);
+    auto store = EmptyStore(columns);
+    QVector<QVariant> row;
+    while (NextRow(query, columns, row))
+        store->Load(std::exchange(row, QVector<QVariant>()));
     SetStore(std::move(store));
+}
+
+void TFDDataSet::OpenForwardOnly(const std::function<void()> &opened, const TFDRowHandler &eachRow)
+{
+    CheckInactive();
+    QSqlQuery query;
+    const std::vector<TFDCatalogueColumn> columns = RunSelect(query);
+    SetStore(EmptyStore(columns));
+    Open();
+    if (opened)
+        opened();
+    QVector<QVariant> row;
+    while (NextRow(query, columns, row))
+        eachRow(row);
 }
 
 void TFDDataSet::InternalOpen()
@@ -343,6 +386,7 @@ struct TFDQuery::TPreparedStatement
 {
     QSqlQuery Query;
     QString Text;
+    quint64 TextSerial = 0;
     QStringList Occurrences;
     QPointer<TFDConnection> Connection;
     int SessionSerial = 0;
@@ -356,6 +400,8 @@ TFDQuery::~TFDQuery() = default;
 
 TParams &TFDQuery::Params()
 {
+    if (m_sql.ChangeSerial() == m_parsedSerial)
+        return m_params;
     const QString text = m_sql.Text();
     if (text != m_parsedText) {
         TParams previous;
@@ -364,6 +410,7 @@ TParams &TFDQuery::Params()
         m_params.AssignValues(previous);
         m_parsedText = text;
     }
+    m_parsedSerial = m_sql.ChangeSerial();
     return m_params;
 }
 
@@ -381,11 +428,15 @@ QString TFDQuery::UpdateTableName() const
 
 void TFDQuery::Prepare()
 {
-    const QString text = m_sql.Text();
     TFDConnection *connection = CheckedConnection();
-    if (m_prepared && m_prepared->Text == text && m_prepared->Connection == connection
-        && m_prepared->SessionSerial == connection->SessionSerial())
+    // A statement run once per row asks this every time: the lines are joined only when
+    // they changed since.
+    if (m_prepared && m_prepared->Connection == connection && m_prepared->SessionSerial == connection->SessionSerial()
+        && (m_prepared->TextSerial == m_sql.ChangeSerial() || m_prepared->Text == m_sql.Text())) {
+        m_prepared->TextSerial = m_sql.ChangeSerial();
         return;
+    }
+    const QString text = m_sql.Text();
     // The old statement is let go first, so a failed preparation keeps none.
     m_prepared.reset();
     if (text.trimmed().isEmpty())
@@ -394,6 +445,7 @@ void TFDQuery::Prepare()
     prepared->Query = QSqlQuery(connection->Database());
     prepared->Occurrences = PrepareStatement(prepared->Query, text, this);
     prepared->Text = text;
+    prepared->TextSerial = m_sql.ChangeSerial();
     prepared->Connection = connection;
     prepared->SessionSerial = connection->SessionSerial();
     m_prepared = std::move(prepared);

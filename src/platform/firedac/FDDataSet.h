@@ -57,6 +57,13 @@ public:
     // than maxErrors rows failed (-1: never). The applied rows leave the change log.
     int ApplyUpdates(int maxErrors = -1) override;
 
+    using TFDRowHandler = std::function<void(const QVector<QVariant> &values)>;
+    // Opens the dataset on its statement's columns without keeping a row and calls opened;
+    // then reads the rows forward, one at a time, handing each to eachRow with the values in
+    // field order as the fields keep them. Only one row is held at any time; the dataset is
+    // left open and empty.
+    void OpenForwardOnly(const std::function<void()> &opened, const TFDRowHandler &eachRow);
+
 protected:
     // The statement whose rows the dataset shows, with its ":name" parameters.
     virtual QString SelectText() const = 0;
@@ -82,6 +89,11 @@ private:
         std::vector<int> KeySlots;
     };
 
+    // Runs the statement; its columns as the fields will keep them.
+    std::vector<TFDCatalogueColumn> RunSelect(QSqlQuery &query) const;
+    static std::unique_ptr<TClientDataStore> EmptyStore(const std::vector<TFDCatalogueColumn> &columns);
+    // The next row's values, or false after the last.
+    bool NextRow(QSqlQuery &query, const std::vector<TFDCatalogueColumn> &columns, QVector<QVariant> &row) const;
     void FetchRows();
     int ApplyChanges(int maxErrors, bool raiseFirstError);
     TUpdateCommands UpdateCommands(const TClientDataStore &store, const QString &table, const QStringList &keys) const;
@@ -93,6 +105,24 @@ private:
     bool m_cachedUpdates = false;
     QString m_updateTableName;
     QString m_keyFields;
+};
+
+// The lines of a statement's text, counting their changes: a statement run once per row
+// joins them again only after a change.
+class TFDSQLLines : public TStringList
+{
+public:
+    quint64 ChangeSerial() const { return m_changeSerial; }
+
+protected:
+    void Changed() override
+    {
+        ++m_changeSerial;
+        TStringList::Changed();
+    }
+
+private:
+    quint64 m_changeSerial = 1;
 };
 
 class TFDQuery : public TFDDataSet
@@ -128,9 +158,10 @@ protected:
 private:
     struct TPreparedStatement;
 
-    TStringList m_sql;
+    TFDSQLLines m_sql;
     TParams m_params;
     QString m_parsedText;
+    quint64 m_parsedSerial = 0;
     int m_rowsAffected = -1;
     std::unique_ptr<TPreparedStatement> m_prepared;
 };

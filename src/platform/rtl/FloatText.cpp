@@ -8,6 +8,13 @@
 
 namespace {
 
+// Made once: data files write many numbers, each in the same invariant form.
+const TFormatSettings &InvariantSettings()
+{
+    static const TFormatSettings settings = TFormatSettings::Invariant();
+    return settings;
+}
+
 constexpr int MaxDoubleDigits = 17;
 constexpr int DefaultPrecision = 15;
 constexpr int MaxFixedDigits = 18;
@@ -787,7 +794,7 @@ QString FloatToInvariantStr(double value)
         ParseScientific(buffer, result.ptr, rec);
         rec.Negative = value < 0;
     }
-    return FormatGeneral(rec, MaxDoubleDigits, 0, TFormatSettings::Invariant());
+    return FormatGeneral(rec, MaxDoubleDigits, 0, InvariantSettings());
 }
 
 bool TryInvariantStrToFloat(const QString &text, double &value)
@@ -798,7 +805,7 @@ bool TryInvariantStrToFloat(const QString &text, double &value)
 
 QString CurrToInvariantStr(Currency value)
 {
-    return FormatGeneral(CurrToDecimal(value), 19, 0, TFormatSettings::Invariant());
+    return FormatGeneral(CurrToDecimal(value), 19, 0, InvariantSettings());
 }
 
 bool TryInvariantStrToCurr(const QString &text, Currency &value)
