@@ -215,13 +215,21 @@ QChar TVorantXMLProcessor::ReadChar()
 
 QString TVorantXMLProcessor::TextAt(qint64 from, qint64 to) const
 {
-    QString text;
-    AppendText(text, from, to);
+    // Made at its size: a string grown from empty would reserve room for more.
+    const qsizetype count = qsizetype((to - from) / 2);
+    if (count <= 0)
+        return QString();
+    QString text(count, Qt::Uninitialized);
+    qFromLittleEndian<quint16>(m_text.constData() + from, count, text.data());
     return text;
 }
 
 void TVorantXMLProcessor::AppendText(QString &text, qint64 from, qint64 to) const
 {
+    if (text.isEmpty()) {
+        text = TextAt(from, to);
+        return;
+    }
     const qsizetype count = qsizetype((to - from) / 2);
     if (count <= 0)
         return;
