@@ -182,6 +182,29 @@ TEST_F(VorantMetadata, FindFollowsRenamesAdditionsRemovalsAndDuplicateNames)
     EXPECT_EQ(Class("TRenamedTable"), table);
 }
 
+TEST_F(VorantMetadata, FindByClassFollowsRenamesAndRemovals)
+{
+    TVorantClassMetadatas *classes = Model->ClassMetadatas();
+    const TClass aClass = &QObject::staticMetaObject;
+    EXPECT_EQ(classes->FindByClass(aClass), nullptr);
+    TVorantClassMetadata *named = classes->Add();
+    named->SetName(QStringLiteral("QObject"));
+    EXPECT_EQ(classes->FindByClass(aClass), named);
+    EXPECT_EQ(classes->FindByClass(aClass), named);
+
+    named->SetName(QStringLiteral("TNotQObject"));
+    EXPECT_EQ(classes->FindByClass(aClass), nullptr);
+    TVorantClassMetadata *other = classes->Add();
+    other->SetName(QStringLiteral("QOBJECT"));
+    EXPECT_EQ(classes->FindByClass(aClass), other);
+    delete other;
+    EXPECT_EQ(classes->FindByClass(aClass), nullptr);
+    named->SetName(QStringLiteral("QObject"));
+    EXPECT_EQ(classes->FindByClass(aClass), named);
+    delete named;
+    EXPECT_EQ(classes->FindByClass(aClass), nullptr);
+}
+
 TEST_F(VorantMetadata, ParentsInACycleEndTheWalk)
 {
     Class("TZBVorantObject")->SetParentName(QStringLiteral("TDictTable"));

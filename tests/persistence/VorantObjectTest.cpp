@@ -39,6 +39,26 @@ TEST_F(VorantObject, CreateRunsTheHooksInOrderAndFillsEachModelledField)
     EXPECT_EQ(item->FindAttribute(QStringLiteral("name")), item->_Name);
 }
 
+TEST_F(VorantObject, EachObjectMadeFollowsTheModelAsItStandsThen)
+{
+    // The first object made leaves a table of the class's fields behind; a renamed
+    // attribute must reach the field of its new name in the objects made after it.
+    TVorantRef<TTestItem> first = NewItem();
+    EXPECT_NE(first->_Code, nullptr);
+    EXPECT_EQ(first->_Unmodelled, nullptr);
+    TVorantAttributeMetadata *code = Model->Attribute("Code");
+    code->SetName(QStringLiteral("unmodelled"));
+    TVorantRef<TTestItem> renamed = NewItem();
+    EXPECT_EQ(renamed->_Code, nullptr);
+    EXPECT_NE(renamed->_Unmodelled, nullptr);
+    EXPECT_EQ(renamed->FindAttribute(QStringLiteral("Unmodelled")), renamed->_Unmodelled);
+    code->SetName(QStringLiteral("Code"));
+    TVorantRef<TTestItem> back = NewItem();
+    EXPECT_NE(back->_Code, nullptr);
+    EXPECT_EQ(back->_Unmodelled, nullptr);
+    EXPECT_EQ(back->_Code->Metadata(), code);
+}
+
 TEST_F(VorantObject, ConnectorIsTheGivenOneOrTheDefault)
 {
     EXPECT_EQ(ErrorMessageOf([] { TVorantObject::Create(&TTestItem::staticMetaObject); }),

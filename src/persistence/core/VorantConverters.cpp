@@ -426,7 +426,7 @@ void TVorantTextToBinaryConverter::ConvertProperties(const QString &stopTag)
             m_processor.Skip();
             continue;
         }
-        m_processor.ReadTag();
+        m_processor.ReadTagName();
         ConvertPropertyElement(prop, path, ReadElementText(tag));
     }
     m_writer.WriteListEnd();
@@ -442,7 +442,7 @@ QString TVorantTextToBinaryConverter::ConvertLeadingProperties()
             m_writer.WriteListEnd();
             return tag;
         }
-        m_processor.ReadTag();
+        m_processor.ReadTagName();
         ConvertPropertyElement(prop, path, ReadElementText(tag));
     }
 }
@@ -459,7 +459,7 @@ void TVorantTextToBinaryConverter::ConvertObjectContent(const TAttributeKindLook
 {
     QString id;
     if (m_processor.PeekTagName() == IdTag) {
-        m_processor.ReadTag();
+        m_processor.ReadTagName();
         id = ReadElementText(IdTag);
     }
     m_writer.WriteStr(id);
@@ -479,7 +479,7 @@ void TVorantTextToBinaryConverter::ConvertObjectContent(const TAttributeKindLook
 
 void TVorantTextToBinaryConverter::ConvertAttributeElement(const QString &name, TVorantAttributeType kind)
 {
-    m_processor.ReadTag();
+    m_processor.ReadTagName();
     switch (kind) {
     case atPart:
     case atReference:

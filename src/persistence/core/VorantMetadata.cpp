@@ -645,9 +645,30 @@ TVorantClassMetadata *TVorantClassMetadatas::Find(const QString &name) const
     return qobject_cast<TVorantClassMetadata *>(TVorantMetadatas::Find(name));
 }
 
+TVorantClassMetadata *TVorantClassMetadatas::FindByClass(TClass aClass) const
+{
+    if (m_nameIndexState == TNameIndexState::Stale)
+        BuildNameIndex();
+    const bool keep = m_nameIndexState == TNameIndexState::Ready;
+    if (keep) {
+        // Valid while the index stands: any change of the list or of a name drops both.
+        const auto found = m_classIndex.constFind(aClass);
+        if (found != m_classIndex.cend()) {
+            TVorantClassMetadata *classMetadata = found->data();
+            if (classMetadata && classMetadata->Collection() == this)
+                return classMetadata;
+        }
+    }
+    TVorantClassMetadata *classMetadata = Find(::ClassName(aClass));
+    if (keep && classMetadata && m_nameIndexState == TNameIndexState::Ready)
+        m_classIndex.insert(aClass, classMetadata);
+    return classMetadata;
+}
+
 void TVorantClassMetadatas::BuildNameIndex() const
 {
     m_nameIndex.clear();
+    m_classIndex.clear();
     m_nameIndex.reserve(Count());
     m_nameIndexState = TNameIndexState::Ready;
     for (int i = 0; i < Count(); ++i) {

@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+class TVorantAttributeFieldTable;
 class TVorantAttributeMap;
 class TVorantAttributeMaps;
 class TVorantAttributeMetadata;
@@ -329,6 +330,8 @@ public:
 
     TVorantClassMetadata *Add();
     TVorantClassMetadata *Find(const QString &name) const;
+    // Find of the class's name, kept per class until the list or a name changes.
+    TVorantClassMetadata *FindByClass(TClass aClass) const;
     TVorantClassMetadata *Items(int index) const;
     // Drops the cached maps of every class.
     void FreeMaps();
@@ -350,6 +353,8 @@ private:
     // order, so that the first holder answers.
     mutable QHash<QString, QPointer<TVorantClassMetadata>> m_nameIndex;
     mutable TNameIndexState m_nameIndexState = TNameIndexState::Stale;
+    // What FindByClass answered, emptied whenever the name index is rebuilt.
+    mutable QHash<TClass, QPointer<TVorantClassMetadata>> m_classIndex;
 };
 
 // The attributes a class declares. Any change drops the cached maps of the owner and of
@@ -396,9 +401,15 @@ public:
     // The name is the class metadata's TableName (exactly); False without class metadata.
     bool IsRootMap() const;
 
+    // The object layer's table of the published fields that hold the items, kept with
+    // the map so that it goes when the map is rebuilt; nil until set.
+    TVorantAttributeFieldTable *FieldTable() const { return m_fieldTable.get(); }
+    void SetFieldTable(std::shared_ptr<TVorantAttributeFieldTable> table) const { m_fieldTable = std::move(table); }
+
 private:
     QString m_name;
     const TVorantClassMetadata *m_classMetadata = nullptr;
+    mutable std::shared_ptr<TVorantAttributeFieldTable> m_fieldTable;
 };
 
 // An ordered list of attribute maps, which it owns.

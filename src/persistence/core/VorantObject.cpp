@@ -56,14 +56,31 @@ bool IsVirtualContainer(const TVorantAttribute *attribute)
     return container && container->isVirtual();
 }
 
+// The class's Q_INVOKABLE constructor taking the connector; -1 when it has none. Asked for
+// every object made, so the signature is matched by its parts instead of being built and
+// normalised as QMetaObject::newInstance does.
+int ConnectorConstructorIndex(TClass aClass)
+{
+    for (int i = 0; i < aClass->constructorCount(); ++i) {
+        const QMetaMethod constructor = aClass->constructor(i);
+        if (constructor.parameterCount() == 1 && constructor.parameterTypeName(0) == "TVorantConnector*")
+            return i;
+    }
+    return -1;
+}
+
 // A new instance of the class through its Q_INVOKABLE constructor taking the connector,
 // else through its registered constructor.
 TVorantObject *NewInstance(TClass aClass, TVorantConnector *connector)
 {
     VorantCheckClass(aClass, &TVorantObject::staticMetaObject);
-    QObject *made = aClass && aClass->constructorCount() > 0
-        ? aClass->newInstance(Q_ARG(TVorantConnector *, connector))
-        : nullptr;
+    QObject *made = nullptr;
+    const int constructor = aClass ? ConnectorConstructorIndex(aClass) : -1;
+    if (constructor >= 0) {
+        void *arguments[] = {&made, &connector};
+        if (aClass->static_metacall(QMetaObject::CreateInstance, constructor, arguments) >= 0)
+            made = nullptr;
+    }
     if (!made)
         made = ConstructClass(aClass, TInstanceArg(connector));
     // The class derives from TVorantObject, checked above.
@@ -97,6 +114,83 @@ int FindFieldIndex(const QMetaObject *meta, const QString &name)
             return i;
     }
     return -1;
+}
+
+// The attribute class a property holds; nil for a property that holds no attribute.
+TClass AttributeFieldClass(const QMetaObject *meta, int index)
+{
+    const QMetaType type = meta->property(index).metaType();
+    if (!(type.flags() & QMetaType::PointerToQObject)
+        || !::InheritsFrom(type.metaObject(), &TVorantAttribute::staticMetaObject))
+        return nullptr;
+    return type.metaObject();
+}
+
+} // namespace
+
+// For each item of a member map, the field of the class that holds it (index -1 when the
+// class has none). Made for the class that asks and checked against the items at each use,
+// since attribute names may change without the map being rebuilt.
+class TVorantAttributeFieldTable
+{
+public:
+    struct TEntry
+    {
+        const TVorantAttributeMetadata *Metadata;
+        QString Name;
+        int PropertyIndex;
+        TClass FieldClass;
+    };
+
+    bool Fits(const TVorantAttributeMap &members, const QMetaObject *meta) const
+    {
+        if (meta != m_class || std::size_t(members.Count()) != m_entries.size())
+            return false;
+        for (std::size_t i = 0; i < m_entries.size(); ++i) {
+            const TVorantAttributeMetadata *metadata = members.Items(int(i));
+            if (metadata != m_entries[i].Metadata || !metadata || metadata->Name() != m_entries[i].Name)
+                return false;
+        }
+        return true;
+    }
+
+    void Build(const TVorantAttributeMap &members, const QMetaObject *meta)
+    {
+        m_class = meta;
+        m_entries.clear();
+        m_entries.reserve(std::size_t(members.Count()));
+        for (int i = 0; i < members.Count(); ++i) {
+            const TVorantAttributeMetadata *metadata = members.Items(i);
+            TEntry entry{metadata, metadata ? metadata->Name() : QString(), -1, nullptr};
+            const int index = metadata ? FindFieldIndex(meta, entry.Name) : -1;
+            if (index >= 0 && (entry.FieldClass = AttributeFieldClass(meta, index)))
+                entry.PropertyIndex = index;
+            m_entries.push_back(std::move(entry));
+        }
+    }
+
+    const TEntry &Entry(int index) const { return m_entries[std::size_t(index)]; }
+
+private:
+    const QMetaObject *m_class = nullptr;
+    std::vector<TEntry> m_entries;
+};
+
+namespace {
+
+// The member map's field table for the class, made or remade when it does not fit.
+const TVorantAttributeFieldTable &FieldTableOf(const TVorantAttributeMap &members, const QMetaObject *meta)
+{
+    TVorantAttributeFieldTable *table = members.FieldTable();
+    if (!table) {
+        auto made = std::make_shared<TVorantAttributeFieldTable>();
+        table = made.get();
+        members.SetFieldTable(std::move(made));
+    } else if (table->Fits(members, meta)) {
+        return *table;
+    }
+    table->Build(members, meta);
+    return *table;
 }
 
 // Gives back, when it ends, the references taken on a list of objects; Release never
@@ -151,17 +245,21 @@ void TVorantObjectState::Assign(const TPersistent *source)
 // ---------------------------------------------------------------------------------------
 // TVorantAttributeField
 
-TVorantAttributeField::TVorantAttributeField(QObject *object, const QMetaProperty &property)
-    : m_object(object), m_property(property)
+TVorantAttributeField::TVorantAttributeField(QObject *object, int propertyIndex, TClass fieldClass)
+    : m_object(object), m_propertyIndex(propertyIndex), m_fieldClass(fieldClass)
 {
 }
 
+// The field is a MEMBER property holding an object pointer: it is read and written through
+// the class's meta-call with the pointer itself, without a QVariant around it.
 TVorantAttribute *TVorantAttributeField::Get() const
 {
     if (!m_object)
         return nullptr;
-    const QVariant value = m_property.read(m_object);
-    return qobject_cast<TVorantAttribute *>(*static_cast<QObject *const *>(value.constData()));
+    QObject *value = nullptr;
+    void *arguments[] = {&value};
+    QMetaObject::metacall(m_object, QMetaObject::ReadProperty, m_propertyIndex, arguments);
+    return qobject_cast<TVorantAttribute *>(value);
 }
 
 void TVorantAttributeField::Set(TVorantAttribute *attribute) const
@@ -169,10 +267,13 @@ void TVorantAttributeField::Set(TVorantAttribute *attribute) const
     if (!m_object)
         return;
     if (attribute)
-        VorantCheckClass(attribute->metaObject(), m_property.metaType().metaObject());
+        VorantCheckClass(attribute->metaObject(), m_fieldClass);
     // Single inheritance from QObject throughout: the pointer is the field's pointer.
     QObject *pointer = attribute;
-    m_property.write(m_object, QVariant(m_property.metaType(), &pointer));
+    int status = -1;
+    int flags = 0;
+    void *arguments[] = {&pointer, nullptr, &status, &flags};
+    QMetaObject::metacall(m_object, QMetaObject::WriteProperty, m_propertyIndex, arguments);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -271,10 +372,10 @@ TVorantObject *TVorantObject::CreateInstance(TClass aClass, const TInstanceArg &
 
 TVorantClassMetadata *TVorantObject::Metadata(TClass aClass)
 {
-    const QString name = ::ClassName(aClass);
     TVorantClassMetadatas *classes = VorantModel().ClassMetadatas();
-    if (TVorantClassMetadata *found = classes->Find(name))
+    if (TVorantClassMetadata *found = classes->FindByClass(aClass))
         return found;
+    const QString name = ::ClassName(aClass);
     TVorantClassMetadata *added = classes->Add();
     try {
         added->SetName(name);
@@ -306,12 +407,14 @@ void TVorantObject::InitializeObject()
 void TVorantObject::CreateAttributes()
 {
     const TVorantAttributeMap *members = Metadata()->MemberMap();
+    const TVorantAttributeFieldTable &fields = FieldTableOf(*members, metaObject());
     m_attributes.reserve(std::size_t(members->Count()));
     for (int i = 0; i < members->Count(); ++i) {
         TVorantAttributeMetadata *metadata = members->Items(i);
-        const TVorantAttributeField field = AttributeAddress(metadata->Name());
-        if (!field.IsValid())
+        const TVorantAttributeFieldTable::TEntry &entry = fields.Entry(i);
+        if (entry.PropertyIndex < 0)
             continue;
+        const TVorantAttributeField field(this, entry.PropertyIndex, entry.FieldClass);
         if (TVorantAttribute *held = field.Get()) {
             AdoptAttribute(held, metadata);
             continue;
@@ -809,14 +912,10 @@ TVorantAttributeField TVorantObject::AttributeAddress(const QString &name) const
 {
     const QMetaObject *meta = metaObject();
     const int index = FindFieldIndex(meta, name);
-    if (index < 0)
+    const TClass fieldClass = index >= 0 ? AttributeFieldClass(meta, index) : nullptr;
+    if (!fieldClass)
         return {};
-    const QMetaProperty property = meta->property(index);
-    const QMetaType type = property.metaType();
-    if (!(type.flags() & QMetaType::PointerToQObject)
-        || !::InheritsFrom(type.metaObject(), &TVorantAttribute::staticMetaObject))
-        return {};
-    return TVorantAttributeField(const_cast<TVorantObject *>(this), property);
+    return TVorantAttributeField(const_cast<TVorantObject *>(this), index, fieldClass);
 }
 
 TVorantAttribute *TVorantObject::FindAttribute(const QString &attributeName) const

@@ -79,12 +79,13 @@ public:
     int UpdateCount = 0;
 };
 
-// The published field of an object that holds one attribute.
+// The published field of an object that holds one attribute: the property's index in the
+// object's class and the attribute class the field is declared with.
 class TVorantAttributeField
 {
 public:
     TVorantAttributeField() = default;
-    TVorantAttributeField(QObject *object, const QMetaProperty &property);
+    TVorantAttributeField(QObject *object, int propertyIndex, TClass fieldClass);
 
     bool IsValid() const { return m_object != nullptr; }
     TVorantAttribute *Get() const;
@@ -93,7 +94,8 @@ public:
 
 private:
     QObject *m_object = nullptr;
-    QMetaProperty m_property;
+    int m_propertyIndex = -1;
+    TClass m_fieldClass = nullptr;
 };
 
 class TVorantObject : public TVorantAbstractObject
@@ -303,7 +305,8 @@ protected:
     virtual void OwnerChanged(TVorantObject *, TVorantComplex *) {}
 
     // The published field "_" + name (ASCII case ignored); invalid when the class has none.
-    virtual TVorantAttributeField AttributeAddress(const QString &name) const;
+    // Attribute creation finds the same fields through a table kept with the member map.
+    TVorantAttributeField AttributeAddress(const QString &name) const;
     virtual QString NewObjectId();
     virtual QString GetCaption() const { return Id(); }
     virtual QString GetId() const { return m_id; }

@@ -91,6 +91,12 @@ QString TextOf(const QVariant &value)
 
 int CompareTexts(const QVariant &v1, const QVariant &v2, TVorantCompareOptions options)
 {
+    // Two strings, as sorting on a text attribute meets them: compared where they stand.
+    if (v1.typeId() == QMetaType::QString && v2.typeId() == QMetaType::QString && !options.testFlag(coPartial)) {
+        const QString &a = *static_cast<const QString *>(v1.constData());
+        const QString &b = *static_cast<const QString *>(v2.constData());
+        return options.testFlag(coCaseInsensitive) ? AnsiCompareText(a, b) : AnsiCompareStr(a, b);
+    }
     QString a = TextOf(v1);
     const QString b = TextOf(v2);
     if (options.testFlag(coPartial))

@@ -4,6 +4,7 @@
 
 #include "SysUtils.h"
 
+#include <QVarLengthArray>
 #include <QtEndian>
 
 #include <utility>
@@ -59,7 +60,7 @@ QString DecodeCharacterReference(const QString &name)
     return QString::fromUcs4(&character, 1);
 }
 
-QString DecodeEntity(const QString &name)
+QString DecodeEntity(QStringView name)
 {
     if (name == QLatin1String("quot"))
         return QStringLiteral("\"");
@@ -72,8 +73,8 @@ QString DecodeEntity(const QString &name)
     if (name == QLatin1String("gt"))
         return QStringLiteral(">");
     if (name.startsWith(QLatin1Char('#')))
-        return DecodeCharacterReference(name);
-    return QLatin1Char('&') + name + QLatin1Char(';');
+        return DecodeCharacterReference(name.toString());
+    return QLatin1Char('&') + name.toString() + QLatin1Char(';');
 }
 
 } // namespace
@@ -215,13 +216,21 @@ QChar TVorantXMLProcessor::ReadChar()
 
 QString TVorantXMLProcessor::TextAt(qint64 from, qint64 to) const
 {
-    QString text;
-    AppendText(text, from, to);
+    // Made at its size: a string grown from empty would reserve room for more.
+    const qsizetype count = qsizetype((to - from) / 2);
+    if (count <= 0)
+        return QString();
+    QString text(count, Qt::Uninitialized);
+    qFromLittleEndian<quint16>(m_text.constData() + from, count, text.data());
     return text;
 }
 
 void TVorantXMLProcessor::AppendText(QString &text, qint64 from, qint64 to) const
 {
+    if (text.isEmpty()) {
+        text = TextAt(from, to);
+        return;
+    }
     const qsizetype count = qsizetype((to - from) / 2);
     if (count <= 0)
         return;
@@ -255,8 +264,8 @@ bool TVorantXMLProcessor::SkipComment()
 void TVorantXMLProcessor::SkipWhiteSpace()
 {
     for (;;) {
-        while (!AtEnd() && IsWhiteSpace(PeekChar()))
-            ReadChar();
+        while (!AtEnd() && IsWhiteSpace(QChar(qFromLittleEndian<quint16>(m_text.constData() + m_state.Offset))))
+            m_state.Offset += 2;
         if (!SkipComment())
             return;
     }
@@ -281,9 +290,14 @@ QString TVorantXMLProcessor::ReadTagNameText()
 {
     ReadChar();
     const qint64 start = m_state.Offset;
-    QChar ch = ReadChar();
-    while (ch != QLatin1Char('>') && !IsWhiteSpace(ch))
-        ch = ReadChar();
+    // The name's characters are scanned in place; running out of text fails as ReadChar does.
+    QChar ch;
+    do {
+        if (AtEnd())
+            RaiseReadPastEnd();
+        ch = QChar(qFromLittleEndian<quint16>(m_text.constData() + m_state.Offset));
+        m_state.Offset += 2;
+    } while (ch != QLatin1Char('>') && !IsWhiteSpace(ch));
     QString name = TextAt(start, m_state.Offset - 2);
     bool selfClosing = false;
     if (ch == QLatin1Char('>')) {
@@ -362,17 +376,18 @@ QString TVorantXMLProcessor::PeekTagName()
 void TVorantXMLProcessor::ReadEntity(QString &data)
 {
     ReadChar();
-    QString name;
+    // Gathered on the stack: texts hold many entities, each a few characters long.
+    QVarLengthArray<QChar, MaxEntityLength + 1> name;
     for (qint64 offset = m_state.Offset; offset + 2 <= m_text.size() && name.size() <= MaxEntityLength; offset += 2) {
         const QChar ch(qFromLittleEndian<quint16>(m_text.constData() + offset));
         if (ch == QLatin1Char(';')) {
             m_state.Offset = offset + 2;
-            data += DecodeEntity(name);
+            data += DecodeEntity(QStringView(name.constData(), name.size()));
             return;
         }
         if (ch == QLatin1Char('<') || ch == QLatin1Char('&') || IsWhiteSpace(ch))
             break;
-        name += ch;
+        name.append(ch);
     }
     data += QLatin1Char('&');
 }

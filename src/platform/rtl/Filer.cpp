@@ -75,6 +75,12 @@ bool IsTextKind(TTypeKind kind)
     return kind == tkString || kind == tkLString || kind == tkWString || kind == tkUString;
 }
 
+// A single-byte text: UTF-8 when it is valid UTF-8, else Windows-1252.
+QString DecodeSingleByteString(const QByteArray &bytes)
+{
+    return IsValidUtf8(bytes) ? QString::fromUtf8(bytes) : DecodeWindows1252(bytes);
+}
+
 } // namespace
 
 QString ValueTypeName(TValueType value)
@@ -199,6 +205,18 @@ void TWriter::WriteString(const QString &value)
 
 void TWriter::WriteStr(const QString &value)
 {
+    // Names are mostly ASCII, whose UTF-8 form is their characters: written from the stack.
+    if (value.size() <= 255) {
+        char ascii[256];
+        ascii[0] = char(value.size());
+        qsizetype i = 0;
+        for (const QChar *ch = value.constData(); i < value.size() && ch[i].unicode() < 0x80; ++i)
+            ascii[i + 1] = char(ch[i].unicode());
+        if (i == value.size()) {
+            WriteRaw(ascii, value.size() + 1);
+            return;
+        }
+    }
     const QByteArray utf8 = value.toUtf8();
     if (utf8.size() > 255)
         throw EWriteError(SShortStringTooLong().arg(value));
@@ -537,8 +555,7 @@ TDateTime TReader::ReadDate()
 
 QString TReader::ReadSingleByteString(qint64 length)
 {
-    const QByteArray bytes = ReadChecked(length);
-    return IsValidUtf8(bytes) ? QString::fromUtf8(bytes) : DecodeWindows1252(bytes);
+    return DecodeSingleByteString(ReadChecked(length));
 }
 
 QString TReader::ReadString()
@@ -573,7 +590,11 @@ QString TReader::ReadStr()
 {
     quint8 length = 0;
     ReadRaw(&length, 1);
-    return ReadSingleByteString(length);
+    // Every name of a stream passes here: its at most 255 bytes are read onto the stack
+    // rather than into a byte array of their own.
+    char buffer[255];
+    ReadRaw(buffer, length);
+    return DecodeSingleByteString(QByteArray::fromRawData(buffer, length));
 }
 
 QString TReader::ReadIdent()

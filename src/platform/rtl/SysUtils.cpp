@@ -128,7 +128,8 @@ QString AnsiLowerCase(const QString &text)
 
 bool SameText(const QString &a, const QString &b)
 {
-    return CompareText(a, b) == 0;
+    // Texts of different lengths never compare equal: most names asked about differ so.
+    return a.size() == b.size() && CompareText(a, b) == 0;
 }
 
 int CompareText(const QString &a, const QString &b)
