@@ -180,7 +180,28 @@ TEST_F(DDBStructureLiveTest, ACancelAtTheFirstRelationEndsTheWalk)
     EXPECT_FALSE(Manager->ComputeRelations(false, true, false, false, QString(), QString(), QString(), progress));
     ASSERT_FALSE(questions.isEmpty());
     EXPECT_TRUE(questions.last().contains(QStringLiteral("FK_ORDERS_SELECT"))) << questions.join(u'\n').toStdString();
-    EXPECT_EQ(questions.filter(QStringLiteral("LATER")), QStringList());
+    EXPECT_EQ(questions.filter(QStringLiteral("later"), Qt::CaseInsensitive), QStringList());
+}
+
+TEST_F(DDBStructureLiveTest, ACancelAtADictionaryTriggerEndsTheTriggerWalk)
+{
+    BuildRepository();
+    TVorantRef<TDictTable> later = FrameworkTable(QStringLiteral("TLater"), QStringLiteral("LATER"), {});
+    later->SetId_help(1000);
+    Dictionary.AddTrigger(later.Get(), QStringLiteral("TR_LATER"), QStringLiteral("ACTIVE BEFORE INSERT\r\nAS\r\nBEGIN\r\nEND"));
+    later->Store();
+    OpenManager();
+    QStringList questions;
+    const auto progress = [&](const QString &text, int) {
+        questions << text;
+        return !text.contains(QStringLiteral("TR_ORDERS"));
+    };
+    EXPECT_FALSE(Manager->ComputeTriggers(true, false, false, QString(), QString(), QString(), progress));
+    ASSERT_FALSE(questions.isEmpty());
+    EXPECT_TRUE(questions.last().contains(QStringLiteral("TR_ORDERS"))) << questions.join(u'\n').toStdString();
+    EXPECT_EQ(questions.filter(QStringLiteral("later"), Qt::CaseInsensitive), QStringList());
+    // Embedded and system tables are not even asked about.
+    EXPECT_EQ(questions.filter(QStringLiteral("TEmbedded")), QStringList());
 }
 
 TEST_F(DDBStructureLiveTest, OneTableThatCannotBeDefinedDoesNotStopTheOthers)
@@ -199,6 +220,11 @@ TEST_F(DDBStructureLiveTest, OneTableThatCannotBeDefinedDoesNotStopTheOthers)
     EXPECT_EQ(log.filter(QStringLiteral("ERROR: ")),
               QStringList{QStringLiteral("ERROR: Creation / update of table \"SECONDT\" failed ")});
     EXPECT_TRUE(log.contains(QStringLiteral("no definition for TSecond")));
+    // Verifying goes on past it the same way.
+    manager.ClearResults();
+    EXPECT_TRUE(manager.VerifyDB(true, false, false, QString(), QString(), QString(), {}));
+    EXPECT_EQ(Log(), (QStringList{QStringLiteral("ERROR: Check table \"SECONDT\" failed"),
+                                  QStringLiteral("no definition for TSecond")}));
 }
 
 TEST_F(DDBStructureLiveTest, TheScriptOfADryRunIsWhatALiveRunSends)
