@@ -159,14 +159,14 @@ int main(int argc, char **argv)
         const double createMs = BestOfRounds(1, [&] { CreateAll(manager, true); });
         errors += manager.Errors();
         const int statements = manager.SQLScript().Count() / 3;
-        const double directMs = BestOfRounds(3, [&] { ReadDirectly(fileName); });
-        const double verifyMs = BestOfRounds(3, [&] {
+        const double directMs = BestOfRounds(2, [&] { ReadDirectly(fileName); });
+        const double verifyMs = BestOfRounds(2, [&] {
             manager.ClearResults();
             manager.VerifyDB(true, false, false, QString(), QString(), QString(), {});
         });
         const int verifyLines = manager.LogResult().Count();
         errors += manager.Errors();
-        const double dryRunMs = BestOfRounds(3, [&] { CreateAll(manager, false); });
+        const double dryRunMs = BestOfRounds(1, [&] { CreateAll(manager, false); });
         const int dryStatements = manager.SQLScript().Count() / 3;
         errors += manager.Errors();
 
