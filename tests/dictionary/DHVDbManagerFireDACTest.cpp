@@ -77,7 +77,7 @@ const TMessageText *FindMessage(const char *key)
 
 TEST_F(DHVDbManagerTest, TheCatalogueHoldsItsMessagesExactly)
 {
-    EXPECT_EQ(DHVDbManagerFireDAC::Messages().size(), 39u);
+    EXPECT_EQ(DHVDbManagerFireDAC::Messages().size(), 40u);
     EXPECT_EQ(DHVDbManagerFireDAC::ERR_RIPRISTINO_TABELLA_FALLITO(),
               QStringLiteral("Restore of table \"%s\" failed: its rows are in table \"%s\""));
     const TMessageText *blank = FindMessage(" OPERAZIONE_VISTA_NON_CONSENTITA");

@@ -227,6 +227,28 @@ TEST(FDConnection, TransactionsCommitAndRollBack)
               QStringLiteral("Cannot perform this operation on a closed connection"));
 }
 
+TEST(FDConnection, TellsTheTraceEachStatementBeforeRunningIt)
+{
+    TFirebirdTestDatabase database;
+    TFDConnection connection;
+    database.Connect(connection);
+    QStringList trace;
+    connection.OnTraceStatement = [&](const QString &statement) {
+        // Told before the statement runs: the table is not there yet.
+        trace << statement + QStringLiteral(" / ")
+                     + connection.ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE "
+                                                               "RDB$RELATION_NAME = 'T'"))
+                           .toString();
+    };
+    connection.ExecSQL(QStringLiteral("CREATE TABLE T (ID INTEGER)"));
+    EXPECT_EQ(ErrorMessageOf([&] { connection.ExecSQL(QStringLiteral("CREATE TABLE T (ID INTEGER)")); }).isEmpty(),
+              false);
+    // Queries that only read are not statements of the trace.
+    connection.ExecSQLScalar(QStringLiteral("SELECT 1 FROM RDB$DATABASE"));
+    EXPECT_EQ(trace, (QStringList{QStringLiteral("CREATE TABLE T (ID INTEGER) / 0"),
+                                  QStringLiteral("CREATE TABLE T (ID INTEGER) / 1")}));
+}
+
 TEST(FDQuery, BindsParametersAndReadsValuesExactly)
 {
     TFirebirdTestDatabase database;

@@ -165,6 +165,7 @@ bool TdmHVDBManagerFireDAC::ExportXMLTablesFromDB(const QString &DataPumpPath, b
     return RunWithTablesScrolling(*this, [&] {
         if (!tbTabelle->Active())
             tbTabelle->Open();
+        const TTablesWalk walk(*this);
         for (tbTabelle->First(); !tbTabelle->Eof(); tbTabelle->Next()) {
             const QString tableName = tbTabelle->FieldByName(QStringLiteral("TABLE_NAME"))->AsString();
             if (ProgressEvent && !ProgressEvent(Format(Msg::ESPORTA_TABELLA_XML(), {tableName}), 1))

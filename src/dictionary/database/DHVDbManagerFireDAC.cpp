@@ -531,6 +531,7 @@ bool TdmHVDBManagerFireDAC::ForEachProcessedTable(const std::function<QString(co
 {
     if (!tbTabelle->Active())
         tbTabelle->Open();
+    const TTablesWalk walk(*this);
     for (tbTabelle->First(); !tbTabelle->Eof(); tbTabelle->Next()) {
         const QString tableName = tbTabelle->FieldByName(TableNameField)->AsString();
         if (!IsTableProcessed(tableName, nullptr))

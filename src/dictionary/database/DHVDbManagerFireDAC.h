@@ -310,6 +310,22 @@ public:
     QString GetTablesTranslatedPathDelim() const;
 
 protected:
+    // Around each whole-database loop that asks IsTableProcessed without a table: what
+    // the answers need can be read once for the loop and dropped at its end.
+    virtual void BeginTablesWalk() {}
+    virtual void EndTablesWalk() {}
+    class TTablesWalk
+    {
+    public:
+        explicit TTablesWalk(TdmHVDBManagerFireDAC &Module) : FModule(Module) { FModule.BeginTablesWalk(); }
+        ~TTablesWalk() { FModule.EndTablesWalk(); }
+        TTablesWalk(const TTablesWalk &) = delete;
+        TTablesWalk &operator=(const TTablesWalk &) = delete;
+
+    private:
+        TdmHVDBManagerFireDAC &FModule;
+    };
+
     void DataModuleCreate(QObject *Sender);
     void DataModuleDestroy(QObject *Sender);
 

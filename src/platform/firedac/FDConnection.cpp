@@ -348,6 +348,8 @@ int TFDConnection::ExecSQL(const QString &sql)
 {
     CheckConnected();
     CatalogueChanged();
+    if (OnTraceStatement)
+        OnTraceStatement(sql);
     QSqlQuery query(Database());
     if (!query.exec(sql))
         DatabaseError(DriverMessage(query.lastError()));

@@ -88,6 +88,9 @@ public:
     TFDConnectionLoginEvent OnLogin;
     TFDConnectionEvent AfterConnect;
     TFDConnectionEvent BeforeDisconnect;
+    // Told the text of each statement ExecSQL is about to run (the layer's datasets and
+    // the catalogue's reads are not told).
+    std::function<void(const QString &statement)> OnTraceStatement;
 
     bool Connected() const;
     void SetConnected(bool value);

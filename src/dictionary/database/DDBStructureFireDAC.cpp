@@ -1,0 +1,289 @@
+// DDBStructureFireDAC: the database structure module, its reading of the repository and
+// the source texts per database kind. The operations live beside it: creating and
+// verifying (DDBStructureCreate), views and procedures (DDBStructureViews), relations and
+// triggers (DDBStructureRelations), scripts, zero dates and read-only data
+// (DDBStructureScripts).
+
+#include "DDBStructureFireDAC.h"
+
+#include "ApplicationErrors.h"
+#include "Classes.h"
+#include "DictModules.h"
+#include "DictTableDefinitions.h"
+#include "Exceptions.h"
+#include "Format.h"
+#include "StringList.h"
+#include "TDictModule.h"
+#include "TDictScript.h"
+#include "TDictStoredProc.h"
+#include "TDictTable.h"
+#include "TDictTrigger.h"
+#include "TDictView.h"
+#include "VorantConnector.h"
+#include "VorantRef.h"
+
+#include <memory>
+
+namespace Msg = DHVDbManagerFireDAC;
+
+namespace {
+
+// The attribute that holds each kind's text; none: the kind runs no such text.
+struct TKindSources
+{
+    TSQLType Kind;
+    const char *View;
+    const char *Procedure;
+    const char *Trigger;
+    const char *Script;
+};
+
+constexpr TKindSources KindSources[] = {
+    {TSQLNexusDB, "ViIb", "SpIB", "TrgIb", nullptr},
+    {TSQLFirebird, "ViIb", "SpIB", "TrgIb", "ScIB"},
+    {TSQLMsSQL, "ViMsSql", "SpMsSql", "TrgMsSql", "ScMsSql"},
+    {TSQLOracle, "ViOracle", "SpOracle", "TrgOracle", "ScOracle"},
+    {TSQLDb2, "ViDb2", "SpDb2", "TrgDb2", "ScDb2"},
+};
+
+const TKindSources &SourcesOf(TSQLType kind)
+{
+    for (const TKindSources &sources : KindSources)
+        if (sources.Kind == kind)
+            return sources;
+    return KindSources[0];
+}
+
+QString TextOf(const QObject *object, const char *attribute)
+{
+    return object && attribute ? object->property(attribute).toString() : QString();
+}
+
+bool Passes(const QString &value, const QString &filter)
+{
+    return filter.isEmpty() || QString::compare(value, filter, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+// --- texts per kind
+
+QString DictViewText(const TDictView *view, TSQLType kind)
+{
+    return TextOf(view, SourcesOf(kind).View);
+}
+
+QString DictStoredProcText(const TDictStoredProc *procedure, TSQLType kind)
+{
+    return TextOf(procedure, SourcesOf(kind).Procedure);
+}
+
+QString DictTriggerText(const TDictTrigger *trigger, TSQLType kind)
+{
+    return TextOf(trigger, SourcesOf(kind).Trigger);
+}
+
+QString DictScriptText(const TDictScript *script, TSQLType kind)
+{
+    return TextOf(script, SourcesOf(kind).Script);
+}
+
+bool IsSystemStoredProc(const QString &procedureName)
+{
+    return procedureName.contains(QStringLiteral("HVF$"));
+}
+
+// --- lifecycle and registration
+
+TdmDBStructureFireDAC::TdmDBStructureFireDAC(const TInstanceArg &arg)
+    : TdmDBStructureFireDAC(qobject_cast<TComponent *>(arg.Object))
+{
+}
+
+TdmDBStructureFireDAC::TdmDBStructureFireDAC(TComponent *owner) : TdmHVDBManagerFireDAC(owner)
+{
+    SetName(QStringLiteral("dmDBStructureFireDAC"));
+}
+
+TdmDBStructureFireDAC::~TdmDBStructureFireDAC() = default;
+
+void DDBStructureFireDACInitialize()
+{
+    RegisterClass<TdmDBStructureFireDAC>();
+    SetDBManagerClass(&TdmDBStructureFireDAC::staticMetaObject);
+}
+
+void DDBStructureFireDACFinalize()
+{
+    if (GetDBManagerClass() == &TdmDBStructureFireDAC::staticMetaObject)
+        SetDBManagerClass(nullptr);
+    UnRegisterClass(&TdmDBStructureFireDAC::staticMetaObject);
+}
+
+// --- the repository
+
+void TdmDBStructureFireDAC::SetDictionaryParams(const QString &DictionaryDir, const QString &IniFileName,
+                                                QObject *CustomObject)
+{
+    TdmHVDBManagerFireDAC::SetDictionaryParams(DictionaryDir, IniFileName, CustomObject);
+    auto *connector = qobject_cast<TVorantConnector *>(CustomObject);
+    if (CustomObject && !connector)
+        throw EInvalidCast(QStringLiteral("Invalid class typecast"));
+    FDictionaryConnector = connector;
+}
+
+bool TdmDBStructureFireDAC::WalkDictionary(const char *ClassName, const std::function<bool(TVorantObject *)> &Visit)
+{
+    if (!FDictionaryConnector)
+        return true;
+    const std::unique_ptr<TVorantQuery> query(FDictionaryConnector->CreateQuery());
+    query->SetCommand(QStringLiteral("SELECT * FROM %1 ORDER BY Id_Help").arg(QLatin1String(ClassName)));
+    query->Open();
+    for (int i = 0; i < query->ObjectCount(); ++i) {
+        auto *object = qobject_cast<TVorantObject *>(query->Objects(i));
+        if (object && !Visit(object))
+            return false;
+    }
+    return true;
+}
+
+bool TdmDBStructureFireDAC::WalkTables(const std::function<bool(TDictTable *)> &Visit)
+{
+    return WalkDictionary("TDictTable", [&](TVorantObject *object) {
+        auto *table = qobject_cast<TDictTable *>(object);
+        return !table || Visit(table);
+    });
+}
+
+bool TdmDBStructureFireDAC::Ask(const TZBProgressEvent &ProgressEvent, const QString &Message, const QString &Name)
+{
+    return !ProgressEvent || ProgressEvent(Format(Message, {Name}), 1);
+}
+
+bool TdmDBStructureFireDAC::FiltersPass(const QString &Name, const QString &OnlyTable, const QString &ModuleName,
+                                        const QString &OnlyModule) const
+{
+    return Passes(Name, OnlyTable) && Passes(ModuleName, OnlyModule);
+}
+
+bool TdmDBStructureFireDAC::isModuleActive(const QString &AModuleName, const QString &AActiveCompany)
+{
+    if (AModuleName.isEmpty() || AActiveCompany.isEmpty() || !FDictionaryConnector)
+        return true;
+    const auto module = VorantRetrieve<TDictModule>(AModuleName, false, false, FDictionaryConnector);
+    return !module || module->Company().isEmpty() || module->Company() == AActiveCompany;
+}
+
+void TdmDBStructureFireDAC::BeginTablesWalk()
+{
+    TProcessedNames names;
+    WalkTables([&](TDictTable *table) {
+        const QString key = table->TabPhName().toUpper();
+        if (!names.Tables.contains(key))
+            names.Tables.insert(key, table->TabCache() || table->TabInMem());
+        return true;
+    });
+    for (const char *className : {"TDictView", "TDictStoredProc"})
+        WalkDictionary(className, [&](TVorantObject *object) {
+            names.ViewsAndProcedures.insert(object->Id().toUpper());
+            return true;
+        });
+    FProcessedNames = std::move(names);
+}
+
+void TdmDBStructureFireDAC::EndTablesWalk()
+{
+    FProcessedNames.reset();
+}
+
+bool TdmDBStructureFireDAC::IsTableProcessed(const QString &TableName, TDictTable *Table)
+{
+    if (!Table && FProcessedNames) {
+        const QString key = TableName.toUpper();
+        const auto found = FProcessedNames->Tables.constFind(key);
+        return found != FProcessedNames->Tables.constEnd() && !found.value()
+               && !FProcessedNames->ViewsAndProcedures.contains(key);
+    }
+    TVorantRef<TDictTable> held;
+    QString name = TableName;
+    if (Table) {
+        name = Table->TabPhName();
+    } else if (FDictionaryConnector) {
+        held = FindDictTableByPhName(FDictionaryConnector, TableName);
+        Table = held.Get();
+    }
+    return Table && !Table->TabCache() && !Table->TabInMem() && !IsSQLView(name) && !IsSQLStoredProc(name);
+}
+
+void TdmDBStructureFireDAC::FillDictDefinition(const QString &ClassName, const QString &, TFieldDefs &FieldDefs,
+                                               TIndexDefs &IndexDefs, TStrings *DictDefaults, bool ForVorantObjects,
+                                               bool Multilanguage, bool BlobStreamingXML)
+{
+    TStringList defaults;
+    BuildTableDefinition(FDictionaryConnector, ClassName, FieldDefs, IndexDefs, DictDefaults ? *DictDefaults : defaults,
+                         ForVorantObjects, Multilanguage, BlobStreamingXML);
+}
+
+bool TdmDBStructureFireDAC::IsSQLView(const QString &Name)
+{
+    return FDictionaryConnector && !Name.isEmpty()
+           && VorantRetrieve<TDictView>(Name, false, false, FDictionaryConnector);
+}
+
+bool TdmDBStructureFireDAC::IsSQLStoredProc(const QString &Name)
+{
+    return FDictionaryConnector && !Name.isEmpty()
+           && VorantRetrieve<TDictStoredProc>(Name, false, false, FDictionaryConnector);
+}
+
+void TdmDBStructureFireDAC::ImportaTabella(const QString &TableName, const QString &)
+{
+    throw Exception(Format(Msg::ERROR_IMPORT_TABLE(), {TableName}));
+}
+
+int TdmDBStructureFireDAC::GetTablesCount()
+{
+    return FDictionaryConnector ? DictTableCount(FDictionaryConnector) : 0;
+}
+
+int TdmDBStructureFireDAC::GetViewsCount()
+{
+    return FDictionaryConnector ? ViewCount(FDictionaryConnector) : 0;
+}
+
+int TdmDBStructureFireDAC::GetStoredProcCount()
+{
+    return FDictionaryConnector ? StoredProcCount(FDictionaryConnector) : 0;
+}
+
+int TdmDBStructureFireDAC::GetScriptsCount()
+{
+    return FDictionaryConnector ? ScriptCount(FDictionaryConnector) : 0;
+}
+
+// --- script and log
+
+void TdmDBStructureFireDAC::RunScripted(const std::function<void(QString &)> &Generator)
+{
+    QString sql;
+    try {
+        Generator(sql);
+    } catch (...) {
+        // A statement that failed was sent all the same; a refused name made none.
+        if (!sql.isEmpty())
+            AddScript(sql);
+        throw;
+    }
+    AddScript(sql);
+}
+
+void TdmDBStructureFireDAC::LogObjectFailure(const QString &Message, const QString &Name, const QString &Error)
+{
+    // An object missing from the database is expected when the drop phase of a creation
+    // meets a fresh database; it must not fail the run, yet a real failure stays in sight.
+    if (FDropPhase)
+        AppendWarningFmt(Message, {Name});
+    else
+        AppendErrorFmt(Message, {Name});
+    AppendMsg(Error);
+}

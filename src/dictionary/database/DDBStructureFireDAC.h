@@ -1,0 +1,208 @@
+#pragma once
+
+// The database structure module: the database manager whose dictionary-driven operations
+// take the dictionary repository as the source of truth. It verifies every table of the
+// live database, creates or upgrades the whole database in a fixed order (scripts, tables,
+// predefined data, procedures, views, triggers, foreign keys), drops and re-creates views,
+// procedures, foreign keys and triggers on their own, and reads the predefined rows of
+// read-only tables back into the dictionary.
+//
+// Every statement goes to the SQL script in the order it is sent, executed or not: a dry
+// run (ExecuteImmediate False) writes the script a live run sends. A failure of one table
+// or object is logged with its name and the walk goes on.
+//
+// The repository is read only through the borrowed connector, by queries freed on every
+// way out; the module writes it only when it stores the predefined rows of a table.
+
+#include "DHVDbManagerFireDAC.h"
+
+#include "ClassRegistry.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+
+#include <optional>
+
+class TDictScript;
+class TDictStoredProc;
+class TDictTable;
+class TDictTrigger;
+class TDictView;
+class TVorantConnector;
+class TVorantObject;
+
+// The source text of each database kind: views, procedures and triggers of NexusDB use
+// Firebird's, and NexusDB runs no scripts (an empty text).
+QString DictViewText(const TDictView *view, TSQLType kind);
+QString DictStoredProcText(const TDictStoredProc *procedure, TSQLType kind);
+QString DictTriggerText(const TDictTrigger *trigger, TSQLType kind);
+QString DictScriptText(const TDictScript *script, TSQLType kind);
+// Whether a procedure belongs to the system group: its name holds "HVF$" (letter case counts).
+bool IsSystemStoredProc(const QString &procedureName);
+
+// One line of predefined rows: the values joined with "|", numbers with "."; CLASS,
+// UPDATECOUNT and UPDTIMESTAMP (any case) are left out. Answers False, with the name of the
+// first field whose value holds "|", CR or LF, when the row cannot be written as a line.
+bool ReadOnlyRecordLine(const TFields &Fields, QString &Line, QString &BadFieldName);
+
+class TdmDBStructureFireDAC : public TdmHVDBManagerFireDAC
+{
+    Q_OBJECT
+
+public:
+    // The window's class registry creates the module with the window as owner.
+    Q_INVOKABLE explicit TdmDBStructureFireDAC(const TInstanceArg &arg);
+    explicit TdmDBStructureFireDAC(TComponent *owner = nullptr);
+    ~TdmDBStructureFireDAC() override;
+
+    TVorantConnector *DictionaryConnector() const { return FDictionaryConnector; }
+
+    // CustomObject is the repository's connector (not owned); nil is accepted, another
+    // class raises EInvalidCast "Invalid class typecast".
+    void SetDictionaryParams(const QString &DictionaryDir, const QString &IniFileName, QObject *CustomObject) override;
+    // A table of the repository (the one given, else the first whose physical name is
+    // TableName) that is neither embedded nor a system table, and whose name no view or
+    // procedure bears. Inside a whole-database loop the answer comes from one reading of
+    // the repository made when the loop started.
+    bool IsTableProcessed(const QString &TableName, TDictTable *Table) override;
+    void FillDictDefinition(const QString &ClassName, const QString &TableName, TFieldDefs &FieldDefs,
+                            TIndexDefs &IndexDefs, TStrings *DictDefaults, bool ForVorantObjects, bool Multilanguage,
+                            bool BlobStreamingXML) override;
+    bool IsSQLView(const QString &Name) override;
+    bool IsSQLStoredProc(const QString &Name) override;
+    // Always raises ERROR_IMPORT_TABLE.
+    void ImportaTabella(const QString &TableName, const QString &ModuleName) override;
+    bool VerifyDB(bool ForVorantObjects, bool Multilanguage, bool BlobStreamingXML, const QString &OnlyTable,
+                  const QString &OnlyModule, const QString &ActiveCompany,
+                  const TZBProgressEvent &ProgressEvent) override;
+    bool UpdateZeroDatesToNullDB(bool ForVorantObjects, bool Multilanguage, bool BlobStreamingXML,
+                                 const TZBProgressEvent &ProgressEvent) override;
+    // The rows of each read-only table whose TimRecords is empty, one line each ended by
+    // CR LF, stored in the table. A table with a value no line can hold keeps its empty
+    // TimRecords and logs ERR_VALORE_NON_COPIABILE.
+    bool GetReadOnlyTablesData(bool ForVorantObjects, bool Multilanguage, bool BlobStreamingXML,
+                               const TZBProgressEvent &ProgressEvent) override;
+    bool ComputeViews(bool DropView, bool CreateView, bool ExecuteImmediate, const QString &ASingleModule,
+                      const QString &ActiveCompany, const TZBProgressEvent &ProgressEvent) override;
+    bool ComputeStoredProc(bool DropSP, bool CreateSP, bool OnlySysSP, bool ExecuteImmediate,
+                           const QString &ASingleModule, const QString &ActiveCompany,
+                           const TZBProgressEvent &ProgressEvent) override;
+    bool CreateDB(TUpgradeMode UpgradeMode, bool ForVorantObjects, bool Multilanguage, bool BlobStreamingXML,
+                  bool UpdateViews, bool UpdateSP, bool UpdateRelations, bool UpdateTriggers, bool ExecuteScriptSQL,
+                  bool ExecuteTablesToCopy, bool ExecuteTablesToReplace, bool ExecuteTablesTranslated,
+                  bool ExecuteImmediate, const QString &OnlyTable, const QString &OnlyModule,
+                  const QString &ActiveCompany, const TZBProgressEvent &ProgressEvent) override;
+    bool ComputeRelations(bool DropRelation, bool CreateRelation, bool ForVorantObjects, bool ExecuteImmediate,
+                          const QString &OnlyTable, const QString &OnlyModule, const QString &ActiveCompany,
+                          const TZBProgressEvent &ProgressEvent) override;
+    bool ComputeTriggers(bool DropTrigger, bool CreateTrigger, bool ExecuteImmediate, const QString &OnlyTable,
+                         const QString &OnlyModule, const QString &ActiveCompany,
+                         const TZBProgressEvent &ProgressEvent) override;
+    // Through the persistence framework's default connector; True for a class it lacks.
+    bool ComputeIORelations(const QString &TableName, bool DropRelation, bool CreateRelation, bool ExecuteImmediate,
+                            const QString &OnlyTable, const QString &OnlyModule,
+                            const QString &ActiveCompany) override;
+    void CreateSingleView(const QString &ViewName, bool ExecuteImmediate) override;
+    void CreateSingleSP(const QString &SPName, bool ExecuteImmediate) override;
+    int GetTablesCount() override;
+    int GetViewsCount() override;
+    int GetStoredProcCount() override;
+    int GetScriptsCount() override;
+    // True without a module or a company, for a module the repository lacks and for a
+    // module without a company; else whether its company is the active one, letter case
+    // counting.
+    bool isModuleActive(const QString &AModuleName, const QString &AActiveCompany) override;
+
+    // --- the steps of the operations
+
+    bool ComputeTableRelations(TDictTable *Table, bool DropRelation, bool CreateRelation, bool ExecuteImmediate,
+                               const TZBProgressEvent &ProgressEvent);
+    // The foreign keys of the table's stored references (CLASS and ID columns).
+    bool ComputeContainerRelations(TDictTable *Table, bool DropRelation, bool CreateRelation, bool ExecuteImmediate);
+    bool ComputeTableTriggers(TDictTable *Table, bool DropTrigger, bool CreateTrigger, bool ExecuteImmediate,
+                              const TZBProgressEvent &ProgressEvent);
+    // The scripts of the type ("BCD", "BCT", "ACT", "ACD"), for the table when one is given.
+    bool ExecuteScripts(const QString &ScriptType, const QString &OnlyModule, const TZBProgressEvent &ProgressEvent,
+                        bool ExecuteImmediate, TDictTable *Table, const QString &ActiveCompany,
+                        const QString &OnlyTable);
+    void ExecuteScript(TDictScript *Script, bool ExecuteImmediate);
+    // A relation to "ZBVO", "ZBSELECT" or a view is neither dropped nor created.
+    void UpdateSQLRelation(bool Drop, bool Create, bool ExecuteImmediate, bool WithCheck, const QString &DelMode,
+                           const QString &UpdMode, const QString &Fields, const QString &RefFields,
+                           const QString &Table, const QString &RefTable, const QString &RelName);
+    void UpdateSQLTrigger(bool Drop, bool Create, bool ExecuteImmediate, const QString &Body,
+                          const QString &TriggerName, const QString &TableName);
+
+protected:
+    void BeginTablesWalk() override;
+    void EndTablesWalk() override;
+
+private:
+    // What a whole-database loop needs to answer IsTableProcessed by physical name.
+    struct TProcessedNames
+    {
+        // Upper-cased physical name: whether that table is embedded or a system table.
+        QHash<QString, bool> Tables;
+        // Upper-cased names of the views and procedures.
+        QSet<QString> ViewsAndProcedures;
+    };
+
+    // How the drop and create passes treat one class of named objects (views, procedures).
+    struct TNamedObjectPasses
+    {
+        const char *ClassName;
+        QString (*DropProgress)();
+        QString (*CreateProgress)();
+        QString (*DropFailed)();
+        QString (*CreateFailed)();
+        std::function<QString(TVorantObject *)> Name;
+        std::function<QString(TVorantObject *)> ModuleName;
+        // Objects outside the group are asked about but not treated.
+        std::function<bool(TVorantObject *)> Selected;
+        std::function<void(const QString &Name, QString &SQL)> DropStatement;
+        std::function<void(const QString &Name)> Create;
+    };
+    // The drop pass, last to first, and the create pass, first to last, each only on the
+    // objects the module filter and the active company let through.
+    bool ComputeNamedObjects(const TNamedObjectPasses &Passes, bool Drop, bool Create, const QString &ASingleModule,
+                             const QString &ActiveCompany, const TZBProgressEvent &ProgressEvent);
+    // Asks the progress with the message formatted with the name, step 1; True without one.
+    static bool Ask(const TZBProgressEvent &ProgressEvent, const QString &Message, const QString &Name);
+    bool FiltersPass(const QString &Name, const QString &OnlyTable, const QString &ModuleName,
+                     const QString &OnlyModule) const;
+    // Every object of the class in Id_Help order until the visit answers False; False
+    // then. Without a repository there is nothing to visit.
+    bool WalkDictionary(const char *ClassName, const std::function<bool(TVorantObject *)> &Visit);
+    // Every table in Id_Help order until the visit answers False; False then.
+    bool WalkTables(const std::function<bool(TDictTable *)> &Visit);
+    // Runs the generator and adds the statement it made to the script, also when it fails.
+    void RunScripted(const std::function<void(QString &)> &Generator);
+    // A database error of a drop or create: the error line, then the database's message.
+    // In the drop phase of CreateDB it is a warning.
+    void LogObjectFailure(const QString &Message, const QString &Name, const QString &Error);
+    void ExecuteScriptText(const QString &ScriptName, const QString &Text, bool ExecuteImmediate);
+    bool CreateTables(TUpgradeMode UpgradeMode, bool ForVorantObjects, bool Multilanguage, bool BlobStreamingXML,
+                      bool ExecuteScriptSQL, bool ExecuteImmediate, const QString &OnlyTable,
+                      const QString &OnlyModule, const QString &ActiveCompany, const TZBProgressEvent &ProgressEvent,
+                      bool &HasAppUser);
+    void ImportPredefinedData(bool ForVorantObjects, bool ExecuteTablesToCopy, bool ExecuteTablesToReplace,
+                              bool ExecuteTablesTranslated, bool ExecuteImmediate);
+    bool DropObjects(bool ForVorantObjects, bool UpdateViews, bool UpdateSP, bool UpdateRelations,
+                     bool UpdateTriggers, bool ExecuteScriptSQL, bool ExecuteImmediate, const QString &OnlyTable,
+                     const QString &OnlyModule, const QString &ActiveCompany, const TZBProgressEvent &ProgressEvent);
+    bool CreateObjects(bool ForVorantObjects, bool UpdateViews, bool UpdateSP, bool UpdateRelations,
+                       bool UpdateTriggers, bool ExecuteScriptSQL, bool ExecuteImmediate, const QString &OnlyTable,
+                       const QString &OnlyModule, const QString &ActiveCompany,
+                       const TZBProgressEvent &ProgressEvent);
+    void ReadTableRecords(TDictTable *Table);
+
+    TVorantConnector *FDictionaryConnector = nullptr;
+    std::optional<TProcessedNames> FProcessedNames;
+    bool FDropPhase = false;
+};
+
+// Registers the class with the class registry and names it as the data module the
+// database structure window creates; Finalize takes both back.
+void DDBStructureFireDACInitialize();
+void DDBStructureFireDACFinalize();

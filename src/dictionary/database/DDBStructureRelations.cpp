@@ -1,0 +1,215 @@
+// DDBStructureFireDAC: dropping and creating foreign keys and triggers, table by table.
+
+#include "DDBStructureFireDAC.h"
+
+#include "DictTriggerTemplates.h"
+#include "Exceptions.h"
+#include "Format.h"
+#include "PvxGlobal.h"
+#include "TDictTable.h"
+#include "VorantRef.h"
+#include "ZBFireDAC.h"
+
+namespace Msg = DHVDbManagerFireDAC;
+
+namespace {
+
+// The field type of stored references and the field kind of virtual fields.
+constexpr int ReferenceFieldType = 28;
+constexpr int VirtualFieldKind = 1;
+
+// Tables of the framework's query objects: no foreign key may point at them.
+constexpr const char *UnreferencedTables[] = {"ZBVO", "ZBSELECT"};
+
+bool IsUnreferencedTable(const QString &name)
+{
+    for (const char *table : UnreferencedTables)
+        if (name.compare(QLatin1String(table), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+// --- relations
+
+bool TdmDBStructureFireDAC::ComputeRelations(bool DropRelation, bool CreateRelation, bool ForVorantObjects,
+                                             bool ExecuteImmediate, const QString &OnlyTable,
+                                             const QString &OnlyModule, const QString &ActiveCompany,
+                                             const TZBProgressEvent &ProgressEvent)
+{
+    ReopenMetadata();
+    const QString message = CreateRelation ? Msg::CREA_RELAZIONI_CLASSE() : Msg::ELIMINA_RELAZIONI_CLASSE();
+    // A cancel anywhere ends the walk: the next table's answer must not overrule it.
+    const bool finished = WalkTables([&](TDictTable *table) {
+        if (!Ask(ProgressEvent, message, table->TabLgName()))
+            return false;
+        if (ForVorantObjects) {
+            if (!FiltersPass(table->TabPhName(), OnlyTable, table->ModuleName(), OnlyModule)
+                || !isModuleActive(table->ModuleName(), ActiveCompany))
+                return true;
+            if (IsTableProcessed(table->TabPhName(), table))
+                ComputeContainerRelations(table, DropRelation, CreateRelation, ExecuteImmediate);
+        }
+        return ComputeTableRelations(table, DropRelation, CreateRelation, ExecuteImmediate, ProgressEvent);
+    });
+    if (!finished)
+        return false;
+    ReopenMetadata();
+    return true;
+}
+
+bool TdmDBStructureFireDAC::ComputeTableRelations(TDictTable *Table, bool DropRelation, bool CreateRelation,
+                                                  bool ExecuteImmediate, const TZBProgressEvent &ProgressEvent)
+{
+    for (int i = 0; i < Table->DictRelationCount(); ++i) {
+        TDictRelation *relation = Table->GetDictRelations(i);
+        if (!Ask(ProgressEvent, Msg::CREA_RELAZIONE(), relation->RelName()))
+            return false;
+        UpdateSQLRelation(DropRelation, CreateRelation, ExecuteImmediate, relation->RelWithCheck(),
+                          relation->RelDelMode(), relation->RelUpdMode(), relation->RelLgTFlds(),
+                          relation->RelLkTFlds(), Table->TabPhName(), relation->RelLookTab(), relation->RelName());
+    }
+    return true;
+}
+
+bool TdmDBStructureFireDAC::ComputeContainerRelations(TDictTable *Table, bool DropRelation, bool CreateRelation,
+                                                      bool ExecuteImmediate)
+{
+    const TPvxGlobals &settings = PvxGlobals();
+    for (int i = 0; i < Table->DictFieldCount(); ++i) {
+        TDictField *field = Table->GetDictFields(i);
+        if (field->FldInherited() || FieldTypeToOrdinal(field->FldType()) != ReferenceFieldType
+            || FieldKindToOrdinal(field->FldKind()) == VirtualFieldKind)
+            continue;
+        const QString format = field->FldContainer().isEmpty() ? settings.FOREIGNKEYFORMAT : settings.DETAILFOREIGNKEYFORMAT;
+        const QString column = field->FldPhName();
+        // Column lists are ";"-separated, as the dictionary's relations hold them.
+        UpdateSQLRelation(DropRelation, CreateRelation, ExecuteImmediate, true, QStringLiteral("B"), QStringLiteral("B"),
+                          column + QStringLiteral("CLASS;") + column + QStringLiteral("ID"), QStringLiteral("Class;ID"),
+                          Table->TabPhName(), field->FldLkTable(), Format(format, {Table->TabPhName(), column}));
+    }
+    return true;
+}
+
+bool TdmDBStructureFireDAC::ComputeIORelations(const QString &TableName, bool DropRelation, bool CreateRelation,
+                                               bool ExecuteImmediate, const QString &OnlyTable,
+                                               const QString &OnlyModule, const QString &ActiveCompany)
+{
+    const auto table = VorantRetrieve<TDictTable>(TableName);
+    if (!table || !FiltersPass(table->TabPhName(), OnlyTable, table->ModuleName(), OnlyModule))
+        return true;
+    return !isModuleActive(table->ModuleName(), ActiveCompany)
+           || ComputeContainerRelations(table.Get(), DropRelation, CreateRelation, ExecuteImmediate);
+}
+
+void TdmDBStructureFireDAC::UpdateSQLRelation(bool Drop, bool Create, bool ExecuteImmediate, bool WithCheck,
+                                              const QString &DelMode, const QString &UpdMode, const QString &Fields,
+                                              const QString &RefFields, const QString &Table,
+                                              const QString &RefTable, const QString &RelName)
+{
+    if (IsUnreferencedTable(RefTable) || IsSQLView(RefTable))
+        return;
+    if (Drop) {
+        try {
+            RunScripted([&](QString &sql) { SQLMetaData->DropSQLRelation(Table, RelName, ExecuteImmediate, sql); });
+        } catch (const EDatabaseError &error) {
+            LogObjectFailure(Msg::ELIMINAZIONE_RELAZIONE_FALLITA(), RelName, error.Message());
+        }
+    }
+    if (Create) {
+        try {
+            RunScripted([&](QString &sql) {
+                SQLMetaData->CreateSQLRelation(RefTable, Table, RefFields, Fields, RelName, UpdMode, DelMode, WithCheck,
+                                               ExecuteImmediate, sql);
+            });
+        } catch (const EDatabaseError &error) {
+            LogObjectFailure(Msg::CREAZIONE_RELAZIONE_FALLITA(), RelName, error.Message());
+        }
+    }
+}
+
+// --- triggers
+
+bool TdmDBStructureFireDAC::ComputeTriggers(bool DropTrigger, bool CreateTrigger, bool ExecuteImmediate,
+                                            const QString &OnlyTable, const QString &OnlyModule,
+                                            const QString &ActiveCompany, const TZBProgressEvent &ProgressEvent)
+{
+    ClearTriggerTemplates();
+    ReopenMetadata();
+    const QString message = CreateTrigger ? Msg::CREA_TRIGGER() : Msg::ELIMINA_TRIGGER();
+    bool finished = false;
+    try {
+        finished = WalkTables([&](TDictTable *table) {
+            if (!IsTableProcessed(table->TabPhName(), table))
+                return true;
+            if (!Ask(ProgressEvent, message, table->TabLgName()))
+                return false;
+            if (!FiltersPass(table->TabPhName(), OnlyTable, table->ModuleName(), OnlyModule)
+                || !isModuleActive(table->ModuleName(), ActiveCompany))
+                return true;
+            return ComputeTableTriggers(table, DropTrigger, CreateTrigger, ExecuteImmediate, ProgressEvent);
+        });
+    } catch (...) {
+        ReopenMetadata();
+        throw;
+    }
+    ReopenMetadata();
+    return finished;
+}
+
+bool TdmDBStructureFireDAC::ComputeTableTriggers(TDictTable *Table, bool DropTrigger, bool CreateTrigger,
+                                                 bool ExecuteImmediate, const TZBProgressEvent &ProgressEvent)
+{
+    const TSQLType kind = GetDatabaseKind(SQLMetaData);
+    const TPvxGlobals &settings = PvxGlobals();
+    const struct
+    {
+        bool Wanted;
+        void (*Text)(TDictTable *, TSQLType, QString &, QString &);
+    } automatic[] = {
+        {settings.AutoClassFields && HasOptionalStoredReference(Table), GetAutoClassTriggerText},
+        {settings.AddTriggersForAutoContainers && HasMasterReference(Table), GetAutoContainersTriggerText},
+        {settings.AddTriggersForAudit && HasAuditFields(Table), GetAuditTriggerText},
+    };
+    for (const auto &trigger : automatic) {
+        if (!trigger.Wanted)
+            continue;
+        QString name;
+        QString text;
+        trigger.Text(Table, kind, name, text);
+        if (!text.isEmpty())
+            UpdateSQLTrigger(DropTrigger, CreateTrigger, ExecuteImmediate, text, name, Table->TabPhName());
+    }
+    const QString message = DropTrigger ? Msg::ELIMINA_TRIGGER() : Msg::CREA_TRIGGER();
+    for (int i = 0; i < Table->DictTriggerCount(); ++i) {
+        TDictTrigger *trigger = Table->GetDictTriggers(i);
+        if (!Ask(ProgressEvent, message, trigger->TrgName()))
+            return false;
+        const QString body = DictTriggerText(trigger, kind);
+        if (!body.isEmpty())
+            UpdateSQLTrigger(DropTrigger, CreateTrigger, ExecuteImmediate, body, trigger->TrgName(), Table->TabPhName());
+    }
+    return true;
+}
+
+void TdmDBStructureFireDAC::UpdateSQLTrigger(bool Drop, bool Create, bool ExecuteImmediate, const QString &Body,
+                                             const QString &TriggerName, const QString &TableName)
+{
+    if (Drop) {
+        try {
+            RunScripted([&](QString &sql) { SQLMetaData->DropSQLTrigger(TriggerName, ExecuteImmediate, sql); });
+        } catch (const EDatabaseError &error) {
+            LogObjectFailure(Msg::ELIMINAZIONE_TRIGGER_FALLITA(), TriggerName, error.Message());
+        }
+    }
+    if (Create) {
+        try {
+            RunScripted([&](QString &sql) {
+                SQLMetaData->CreateSQLTrigger(TriggerName, TableName, Body, ExecuteImmediate, sql);
+            });
+        } catch (const EDatabaseError &error) {
+            LogObjectFailure(Msg::CREAZIONE_TRIGGER_FALLITA(), TriggerName, error.Message());
+        }
+    }
+}

@@ -1,0 +1,325 @@
+// The structure module on an embedded Firebird database: creating and upgrading the
+// database from the fixture repository, the order of its script, the filters, the
+// per-table isolation, foreign keys, triggers, scripts, verification and the read-only data.
+
+#include "DDBStructureFixture.h"
+
+#include "DictTableDefinitions.h"
+#include "Exceptions.h"
+#include "FormatSettings.h"
+
+#include <QLocale>
+
+namespace {
+
+const QString OrdersForeignKey = QStringLiteral("ALTER TABLE ORDERS\r\nADD CONSTRAINT FK_ORDERS_CUSTOMER\r\n"
+                                                "FOREIGN KEY (CUSTOMERCLASS,CUSTOMERID)\r\nREFERENCES CUSTOMER (Class,ID)\r\n"
+                                                "ON UPDATE NO ACTION\r\nON DELETE NO ACTION\r\n");
+
+// A module whose dictionary definitions fail for one class.
+class TFailingDefinitionModule : public TdmDBStructureFireDAC
+{
+public:
+    QString FailingClass;
+    void FillDictDefinition(const QString &ClassName, const QString &TableName, TFieldDefs &FieldDefs,
+                            TIndexDefs &IndexDefs, TStrings *DictDefaults, bool ForVorantObjects, bool Multilanguage,
+                            bool BlobStreamingXML) override
+    {
+        if (ClassName == FailingClass)
+            RaiseDictionaryError(QStringLiteral("no definition for ") + ClassName);
+        TdmDBStructureFireDAC::FillDictDefinition(ClassName, TableName, FieldDefs, IndexDefs, DictDefaults,
+                                                  ForVorantObjects, Multilanguage, BlobStreamingXML);
+    }
+};
+
+} // namespace
+
+class DDBStructureLiveTest : public DDBStructureTest
+{
+protected:
+    // Every flag as named, the three data-pump flags off.
+    bool Create(bool ExecuteImmediate, bool Objects, const QString &OnlyModule = QString(),
+                const QString &ActiveCompany = QString(), const TZBProgressEvent &Progress = {})
+    {
+        return Manager->CreateDB(umAlterTable, true, false, false, Objects, Objects, Objects, Objects, Objects, false,
+                                 false, false, ExecuteImmediate, QString(), OnlyModule, ActiveCompany, Progress);
+    }
+
+    QStringList Log() const { return Manager->LogResult().ToStringList(); }
+};
+
+TEST_F(DDBStructureLiveTest, OnlyTheTablesCreateTheProcessedOnesAndNoAppUserStatement)
+{
+    BuildRepository();
+    OpenManager();
+    ASSERT_TRUE(Create(true, false));
+    for (const char *table : {"CUSTOMER", "AGENT", "LOWERT", "ORDERS"})
+        EXPECT_TRUE(RelationExists(QLatin1String(table))) << table;
+    EXPECT_FALSE(RelationExists(QStringLiteral("EMBEDDED")));
+    EXPECT_FALSE(RelationExists(QStringLiteral("SYSTEMT")));
+    EXPECT_FALSE(RelationExists(QStringLiteral("VNONE")));
+    EXPECT_EQ(Position(Trace, QStringLiteral("APPUSER")), -1);
+    EXPECT_EQ(Manager->Errors(), 0) << Log().join(u'\n').toStdString();
+}
+
+TEST_F(DDBStructureLiveTest, TheAppUserStatementRunsAndIsScriptedWhenTheDictionaryHoldsTheTable)
+{
+    BuildRepository();
+    TVorantRef<TDictTable> users = FrameworkTable(QStringLiteral("TAppUser"), QStringLiteral("APPUSER"), QString());
+    Field(users.Get(), QStringLiteral("ProfileId"), ftString, 20);
+    Field(users.Get(), QStringLiteral("Is_System"), ftInteger);
+    users->Store();
+    OpenManager();
+    ASSERT_TRUE(Create(true, false));
+    const int traced = Position(Trace, QStringLiteral("UPDATE APPUSER SET IS_SYSTEM"));
+    EXPECT_GE(traced, 0);
+    EXPECT_EQ(Position(ScriptStatements(), QStringLiteral("UPDATE APPUSER SET IS_SYSTEM")),
+              ScriptStatements().size() - 1);
+    EXPECT_EQ(Manager->Errors(), 0) << Log().join(u'\n').toStdString();
+}
+
+TEST_F(DDBStructureLiveTest, ADryRunScriptsEveryPhaseInItsOrder)
+{
+    BuildRepository();
+    OpenManager();
+    ASSERT_TRUE(Create(false, true));
+    const QStringList script = ScriptStatements();
+    const QStringList order = {
+        QStringLiteral("COMMENT ON DATABASE IS 'BCD'"),
+        QStringLiteral("DROP PROCEDURE PNONE"),
+        QStringLiteral("DROP VIEW VNONE"),
+        QStringLiteral("DROP PROCEDURE HVF$NEXT"),
+        QStringLiteral("DROP CONSTRAINT ORDERS_CUSTOMER"),
+        QStringLiteral("DROP TRIGGER TR_ORDERS"),
+        QStringLiteral("COMMENT ON DATABASE IS 'BCT ORDERS'"),
+        QStringLiteral("CREATE TABLE\r\nORDERS("),
+        QStringLiteral("COMMENT ON TABLE ORDERS IS 'ACT'"),
+        QStringLiteral("CREATE PROCEDURE HVF$NEXT"),
+        QStringLiteral("CREATE VIEW VNONE"),
+        QStringLiteral("CREATE OR ALTER TRIGGER TR_ORDERS"),
+        QStringLiteral("ADD CONSTRAINT ORDERS_CUSTOMER"),
+        QStringLiteral("CREATE PROCEDURE PNONE"),
+        QStringLiteral("COMMENT ON DATABASE IS 'ACD'"),
+    };
+    int previous = -1;
+    for (const QString &text : order) {
+        const int position = Position(script, text);
+        EXPECT_GT(position, previous) << text.toStdString() << "\n" << script.join(u'\n').toStdString();
+        previous = position;
+    }
+    // A dry run changes nothing.
+    EXPECT_FALSE(RelationExists(QStringLiteral("ORDERS")));
+    EXPECT_TRUE(Trace.isEmpty()) << Trace.join(u'\n').toStdString();
+}
+
+TEST_F(DDBStructureLiveTest, TheActiveCompanyTakesItsModulesExactlyAndThoseWithoutOne)
+{
+    BuildRepository();
+    OpenManager();
+    ASSERT_TRUE(Create(true, false, QString(), QStringLiteral("ACME")));
+    EXPECT_TRUE(RelationExists(QStringLiteral("CUSTOMER")));
+    EXPECT_FALSE(RelationExists(QStringLiteral("LOWERT")));
+    EXPECT_TRUE(RelationExists(QStringLiteral("AGENT")));
+}
+
+TEST_F(DDBStructureLiveTest, ReferencesBecomeForeignKeysOnClassAndId)
+{
+    BuildRepository();
+    PvxGlobals().FOREIGNKEYFORMAT = QStringLiteral("FK_%s_%s");
+    OpenManager();
+    ASSERT_TRUE(Manager->ComputeRelations(false, true, true, false, QString(), QString(), QString(), {}));
+    const QStringList script = ScriptStatements();
+    EXPECT_TRUE(script.contains(OrdersForeignKey)) << script.join(u'\n').toStdString();
+    EXPECT_GE(Position(script, QStringLiteral("ADD CONSTRAINT FK_ORDERS_AGENT\r\nFOREIGN KEY (AGENTCLASS,AGENTID)\r\n"
+                                              "REFERENCES AGENT (Class,ID)\r\nON UPDATE NO ACTION\r\nON DELETE NO ACTION")),
+              0);
+}
+
+TEST_F(DDBStructureLiveTest, RelationsToQueryTablesAndScriptsOfOtherTablesAreSkipped)
+{
+    BuildRepository();
+    OpenManager();
+    ASSERT_TRUE(Manager->ComputeRelations(true, true, true, false, QString(), QString(), QString(), {}));
+    EXPECT_EQ(Position(ScriptStatements(), QStringLiteral("FK_ORDERS_SELECT")), -1);
+    Manager->ClearResults();
+    const auto orders = VorantRetrieve<TDictTable>(QStringLiteral("TOrders"), false, false, Connector());
+    ASSERT_TRUE(Manager->ExecuteScripts(QStringLiteral("BCT"), QString(), {}, false, orders.Get(), QString(), QString()));
+    EXPECT_EQ(ScriptStatements(), QStringList{QStringLiteral("COMMENT ON DATABASE IS 'BCT ORDERS'")});
+}
+
+TEST_F(DDBStructureLiveTest, AFilteredCreationLeavesOtherModulesViewsAndProcedures)
+{
+    BuildRepository();
+    OpenManager();
+    ASSERT_TRUE(Create(true, true));
+    ASSERT_TRUE(RelationExists(QStringLiteral("VACME")));
+    ASSERT_TRUE(ProcedureExists(QStringLiteral("PACME")));
+    Manager->ClearResults();
+    ASSERT_TRUE(Create(true, true, QStringLiteral("MNONE")));
+    EXPECT_TRUE(RelationExists(QStringLiteral("VACME")));
+    EXPECT_TRUE(ProcedureExists(QStringLiteral("PACME")));
+    EXPECT_TRUE(RelationExists(QStringLiteral("VNONE")));
+    EXPECT_EQ(Position(ScriptStatements(), QStringLiteral("VACME")), -1);
+    EXPECT_EQ(Manager->Errors(), 0) << Log().join(u'\n').toStdString();
+}
+
+TEST_F(DDBStructureLiveTest, ACancelAtTheFirstRelationEndsTheWalk)
+{
+    BuildRepository();
+    // A second table with a relation after ORDERS: its question must never come.
+    TVorantRef<TDictTable> later = FrameworkTable(QStringLiteral("TLater"), QStringLiteral("LATER"), {});
+    later->SetId_help(1000);
+    Dictionary.AddRelation(later.Get(), QStringLiteral("FK_LATER"), QStringLiteral("ORDERS"));
+    later->Store();
+    OpenManager();
+    QStringList questions;
+    const auto progress = [&](const QString &text, int) {
+        questions << text;
+        return !text.contains(QStringLiteral("FK_ORDERS_SELECT"));
+    };
+    EXPECT_FALSE(Manager->ComputeRelations(false, true, false, false, QString(), QString(), QString(), progress));
+    ASSERT_FALSE(questions.isEmpty());
+    EXPECT_TRUE(questions.last().contains(QStringLiteral("FK_ORDERS_SELECT"))) << questions.join(u'\n').toStdString();
+    EXPECT_EQ(questions.filter(QStringLiteral("later"), Qt::CaseInsensitive), QStringList());
+}
+
+TEST_F(DDBStructureLiveTest, ACancelAtADictionaryTriggerEndsTheTriggerWalk)
+{
+    BuildRepository();
+    TVorantRef<TDictTable> later = FrameworkTable(QStringLiteral("TLater"), QStringLiteral("LATER"), {});
+    later->SetId_help(1000);
+    Dictionary.AddTrigger(later.Get(), QStringLiteral("TR_LATER"), QStringLiteral("ACTIVE BEFORE INSERT\r\nAS\r\nBEGIN\r\nEND"));
+    later->Store();
+    OpenManager();
+    QStringList questions;
+    const auto progress = [&](const QString &text, int) {
+        questions << text;
+        return !text.contains(QStringLiteral("TR_ORDERS"));
+    };
+    EXPECT_FALSE(Manager->ComputeTriggers(true, false, false, QString(), QString(), QString(), progress));
+    ASSERT_FALSE(questions.isEmpty());
+    EXPECT_TRUE(questions.last().contains(QStringLiteral("TR_ORDERS"))) << questions.join(u'\n').toStdString();
+    EXPECT_EQ(questions.filter(QStringLiteral("later"), Qt::CaseInsensitive), QStringList());
+    // Embedded and system tables are not even asked about.
+    EXPECT_EQ(questions.filter(QStringLiteral("TEmbedded")), QStringList());
+}
+
+TEST_F(DDBStructureLiveTest, OneTableThatCannotBeDefinedDoesNotStopTheOthers)
+{
+    StoredTable(QStringLiteral("TFirst"), QStringLiteral("FIRSTT"), QString());
+    StoredTable(QStringLiteral("TSecond"), QStringLiteral("SECONDT"), QString());
+    StoredTable(QStringLiteral("TThird"), QStringLiteral("THIRDT"), QString());
+    auto &manager = OpenManager<TFailingDefinitionModule>();
+    manager.FailingClass = QStringLiteral("TSecond");
+    ASSERT_TRUE(Create(true, false));
+    EXPECT_TRUE(RelationExists(QStringLiteral("FIRSTT")));
+    EXPECT_FALSE(RelationExists(QStringLiteral("SECONDT")));
+    EXPECT_TRUE(RelationExists(QStringLiteral("THIRDT")));
+    EXPECT_EQ(manager.Errors(), 1);
+    const QStringList log = Log();
+    EXPECT_EQ(log.filter(QStringLiteral("ERROR: ")),
+              QStringList{QStringLiteral("ERROR: Creation / update of table \"SECONDT\" failed ")});
+    EXPECT_TRUE(log.contains(QStringLiteral("no definition for TSecond")));
+    // Verifying goes on past it the same way.
+    manager.ClearResults();
+    EXPECT_TRUE(manager.VerifyDB(true, false, false, QString(), QString(), QString(), {}));
+    EXPECT_EQ(Log(), (QStringList{QStringLiteral("ERROR: Check table \"SECONDT\" failed"),
+                                  QStringLiteral("no definition for TSecond")}));
+}
+
+TEST_F(DDBStructureLiveTest, TheScriptOfADryRunIsWhatALiveRunSends)
+{
+    BuildRepository();
+    PvxGlobals().FOREIGNKEYFORMAT = QStringLiteral("FK_%s_%s");
+    OpenManager();
+    ASSERT_TRUE(Create(true, true));
+    // A fresh database has nothing to drop: expected, hence warnings, not errors.
+    EXPECT_EQ(Manager->Errors(), 0) << Log().join(u'\n').toStdString();
+    EXPECT_GT(Manager->Warnings(), 0);
+    Manager->ClearResults();
+    ASSERT_TRUE(Create(false, true));
+    const QStringList dryRun = Manager->SQLScript().ToStringList();
+    Manager->ClearResults();
+    Trace.clear();
+    ASSERT_TRUE(Create(true, true));
+    EXPECT_EQ(Manager->SQLScript().ToStringList(), dryRun);
+    EXPECT_EQ(ScriptStatements(), Trace);
+    EXPECT_EQ(Manager->Errors(), 0) << Log().join(u'\n').toStdString();
+    EXPECT_EQ(Manager->Warnings(), 0) << Log().join(u'\n').toStdString();
+}
+
+TEST_F(DDBStructureLiveTest, ReadOnlyRowsBecomeLinesOfTheDictionary)
+{
+    CreateFirebirdDatabase(DatabaseFile());
+    RunOnDatabase(DatabaseFile(), {"CREATE TABLE CODES (CLASS VARCHAR(32), CODE VARCHAR(10), NAME VARCHAR(20), "
+                                   "UPDATECOUNT INTEGER)",
+                                   "CREATE TABLE PIPES (CODE VARCHAR(10), NAME VARCHAR(20))",
+                                   "CREATE TABLE FILLED (CODE VARCHAR(10))",
+                                   "CREATE TABLE RATES (CODE VARCHAR(10), RATE DOUBLE PRECISION)"});
+    RunOnDatabase(DatabaseFile(), {"INSERT INTO CODES VALUES ('TCodes', 'A', 'Alpha', 1)",
+                                   "INSERT INTO CODES VALUES ('TCodes', '', 'Beta', 1)",
+                                   "INSERT INTO PIPES VALUES ('x|y', 'Z')", "INSERT INTO FILLED VALUES ('NEW')",
+                                   "INSERT INTO RATES VALUES ('R', 1.5)"});
+    const struct
+    {
+        const char *ClassName;
+        const char *Table;
+        const char *Records;
+    } tables[] = {{"TCodes", "CODES", ""}, {"TPipes", "PIPES", ""}, {"TFilled", "FILLED", "OLD\r\n"},
+                  {"TRates", "RATES", ""}};
+    for (const auto &table : tables) {
+        TVorantRef<TDictTable> stored = FrameworkTable(QLatin1String(table.ClassName), QLatin1String(table.Table), {});
+        stored->SetTabReadonly(true);
+        stored->SetTimRecords(QLatin1String(table.Records));
+        stored->Store();
+    }
+    // Numbers keep "." under a locale that writes ",".
+    const TFormatSettingsScope italian(QLocale(QLocale::Italian, QLocale::Italy));
+    OpenManager();
+    ASSERT_TRUE(Manager->GetReadOnlyTablesData(true, false, false, {}));
+    const auto fresh = Dictionary.FreshConnection();
+    const auto records = [&](const char *className) {
+        return VorantRetrieve<TDictTable>(QLatin1String(className), false, false, fresh->Connector())->TimRecords();
+    };
+    EXPECT_EQ(records("TCodes"), QStringLiteral("A|Alpha\r\n|Beta\r\n"));
+    EXPECT_EQ(records("TPipes"), QString());
+    EXPECT_EQ(records("TFilled"), QStringLiteral("OLD\r\n"));
+    EXPECT_EQ(records("TRates"), QStringLiteral("R|1.5\r\n"));
+    EXPECT_EQ(Log(), QStringList{QStringLiteral("ERROR: Table \"PIPES\": the value of field CODE holds \"|\" or a line break")});
+}
+
+TEST_F(DDBStructureLiveTest, VerifyingLogsADifferentSizeAndStillAnswersTrue)
+{
+    BuildRepository();
+    OpenManager();
+    ASSERT_TRUE(Create(true, false));
+    Manager->SQLMetaData->ExecSQL(QStringLiteral("ALTER TABLE CUSTOMER ALTER COLUMN NAME TYPE VARCHAR(60)"));
+    Manager->ClearResults();
+    TProgressLog progress;
+    EXPECT_TRUE(Manager->VerifyDB(true, false, false, QString(), QString(), QString(), progress.Event()));
+    const QStringList log = Log();
+    EXPECT_TRUE(log.contains(QStringLiteral("ERROR: Check table \"CUSTOMER\" failed"))) << log.join(u'\n').toStdString();
+    EXPECT_EQ(log.filter(QStringLiteral("ERROR: ")).size(), 1) << log.join(u'\n').toStdString();
+    // Every table is asked about, processed or not.
+    EXPECT_EQ(progress.Questions.size(), 6);
+}
+
+TEST_F(DDBStructureLiveTest, ZeroDatesAreSetToNullInProcessedTablesOnly)
+{
+    TVorantRef<TDictTable> events = FrameworkTable(QStringLiteral("TEvents"), QStringLiteral("EVENTS"), {});
+    Field(events.Get(), QStringLiteral("Happened"), ftDate);
+    events->Store();
+    TVorantRef<TDictTable> embedded = FrameworkTable(QStringLiteral("TEmbEvents"), QStringLiteral("EMBEVENTS"), {});
+    Field(embedded.Get(), QStringLiteral("Happened"), ftDate);
+    embedded->SetTabCache(true);
+    embedded->Store();
+    OpenManager();
+    ASSERT_TRUE(Create(true, false));
+    Manager->ClearResults();
+    TProgressLog progress;
+    EXPECT_TRUE(Manager->UpdateZeroDatesToNullDB(true, false, false, progress.Event()));
+    EXPECT_EQ(progress.Questions.size(), 2);
+    const QString log = Log().join(u'\n');
+    EXPECT_TRUE(log.contains(QStringLiteral("EVENTS"))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("EMBEVENTS"))) << log.toStdString();
+}
