@@ -6,6 +6,7 @@
 #include "DHVWorkbench.h"
 
 #include "TDictModule.h"
+#include "TDictRelation.h"
 #include "TDictScript.h"
 #include "TDictStoredProc.h"
 #include "TDictTable.h"
@@ -362,7 +363,11 @@ void TdmHVWorkbench::tbTablesAfterInsert(TDataSet *DataSet)
 void TdmHVWorkbench::tbRelationsBeforeInsert(TDataSet *DataSet)
 {
     DataSet->Last();
-    IDHelpRel = DataSet->IsEmpty() ? 0 : DataSet->FieldByName(QStringLiteral("Id_Help"))->AsInteger();
+    // Read from the last object itself: the cursor's record buffer after Last is not
+    // reliable on an exposer whose cursor stood on an earlier record.
+    const int Count = tbRelations->Active() ? tbRelations->ObjectCount() : 0;
+    const auto *Last = Count > 0 ? qobject_cast<const TDictRelation *>(tbRelations->Objects(Count - 1)) : nullptr;
+    IDHelpRel = Last ? Last->Id_Help() : 0;
 }
 
 void TdmHVWorkbench::tbRelationsAfterInsert(TDataSet *DataSet)
@@ -485,8 +490,24 @@ void TdmHVWorkbench::tbTriggersFldChange(TField *Sender)
 {
     if (Sender->FieldName() != QLatin1String("TrgAuto.Id"))
         return;
-    SetFieldValueSilently(tbTriggers->FieldByName(QStringLiteral("TrgStLgTab")), QString());
-    SetFieldValueSilently(tbTriggers->FieldByName(QStringLiteral("TrgStFld")), QString());
+    TField *Table = tbTriggers->FieldByName(QStringLiteral("TrgStLgTab"));
+    TField *Field = tbTriggers->FieldByName(QStringLiteral("TrgStFld"));
+    // Writing one re-reads the other from the trigger: both handlers stay off until both
+    // are written.
+    const TFieldNotifyEvent TableChange = std::exchange(Table->OnChange, nullptr);
+    const TFieldNotifyEvent FieldChange = std::exchange(Field->OnChange, nullptr);
+    const auto Restore = [&] {
+        Table->OnChange = TableChange;
+        Field->OnChange = FieldChange;
+    };
+    try {
+        SetFieldValueSilently(Table, QString());
+        SetFieldValueSilently(Field, QString());
+    } catch (...) {
+        Restore();
+        throw;
+    }
+    Restore();
 }
 
 bool TdmHVWorkbench::isTriggerAuto() const

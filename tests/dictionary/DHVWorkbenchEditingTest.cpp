@@ -1,0 +1,487 @@
+// Browsing and editing through the central data module: the persistent fields the windows
+// bind, the parts that follow the current table, the two list filters, the sort of the
+// table list, the defaults of new records, the module a post assigns, what a post or
+// delete stores and which of them the main window hears of.
+
+#include "DHVWorkbenchFixture.h"
+
+#include "TDictField.h"
+#include "TDictRelation.h"
+#include "TDictScript.h"
+#include "TDictView.h"
+
+#include "CDSTranslator.h"
+#include "ClassRegistry.h"
+#include "ClientDataSet.h"
+#include "FormatSettings.h"
+#include "ZBVorantPresentation.h"
+
+#include <QFile>
+
+namespace {
+
+QString FileText(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+TField *FieldComponent(TdmHVWorkbench &module, const char *name)
+{
+    return qobject_cast<TField *>(module.FindComponent(QString::fromLatin1(name)));
+}
+
+class WorkbenchEditingTest : public WorkbenchTest
+{
+protected:
+    // Modules Sales (CUSTOMER, ORDER) and Stock (PRODUCT), each table with its parts.
+    void StoreSalesAndStock()
+    {
+        Dictionary.NewModule(QStringLiteral("Sales"))->Store();
+        Dictionary.NewModule(QStringLiteral("Stock"))->Store();
+        int helpId = 0;
+        for (const auto &[className, moduleName] :
+             {std::pair{"TCustomer", "Sales"}, std::pair{"TOrder", "Sales"}, std::pair{"TProduct", "Stock"}}) {
+            auto table = Dictionary.TableWithParts(QLatin1String(className), QLatin1String(className + 1));
+            table->SetModuleName(QLatin1String(moduleName));
+            table->SetId_help(++helpId);
+            table->Store();
+        }
+    }
+    // Moves the module list to the module of that name.
+    void GotoModule(const QString &name)
+    {
+        ASSERT_TRUE(Module->tbModels->Locate(QStringLiteral("ModName"), name, {})) << qPrintable(name);
+    }
+    QString TableFile(const QString &className) const
+    {
+        return Dictionary.Root() + QStringLiteral("XMLClasses/TDictTable.") + className + QStringLiteral(".1.xml");
+    }
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Persistent fields
+
+TEST_F(WorkbenchEditingTest, PersistentFieldsCarryTheirDeclaredSettings)
+{
+    TdmHVWorkbench &module = Workbench();
+    const struct
+    {
+        const char *Component;
+        const char *FieldName;
+        const char *Label;
+        bool ReadOnly;
+    } samples[] = {
+        {"tbFieldsFldNumFld", "FldNumFld", "Numero Campo", true},
+        {"tbTriggersTrgIb", "TrgIb", "Trgigger Firebird", false},
+        {"tbTablesTabLgName", "TabLgName", "Nome Classe", false},
+        {"tbFieldsFldKindId", "FldKind.Id", "Categoria", false},
+    };
+    for (const auto &sample : samples) {
+        TField *field = FieldComponent(module, sample.Component);
+        ASSERT_NE(field, nullptr) << sample.Component;
+        EXPECT_EQ(field->FieldName(), QLatin1String(sample.FieldName)) << sample.Component;
+        EXPECT_EQ(field->DisplayLabel(), QString::fromUtf8(sample.Label)) << sample.Component;
+        EXPECT_EQ(field->ReadOnly(), sample.ReadOnly) << sample.Component;
+    }
+    EXPECT_EQ(FieldComponent(module, "tbTablesId_help")->DataSet(), module.tbTables);
+}
+
+TEST_F(WorkbenchEditingTest, IntegerFieldShowsThousandsInTheUsersFormat)
+{
+    auto table = Dictionary.NewTable(QStringLiteral("TCustomer"), QStringLiteral("Customer"));
+    table->SetId_help(1234);
+    table->Store();
+    TFormatSettingsScope american(QLocale(QStringLiteral("en_US")));
+    TdmHVWorkbench &module = OpenDictionary();
+    EXPECT_EQ(FieldComponent(module, "tbTablesId_help")->DisplayText(), QStringLiteral("1,234"));
+}
+
+TEST_F(WorkbenchEditingTest, FieldLabelsComeFromTheModulesTranslationFile)
+{
+    TTestFolder repository;
+    const QString root = repository.Path() + QStringLiteral("/TrxRepository/");
+    SetupMultiLanguage(root, mlEnglish, true);
+    RegisterTrxProperty(QStringLiteral("TField"), QStringLiteral("DisplayLabel"), 0);
+    const bool registered = !IsClassRegistered(&TField::staticMetaObject);
+    if (registered)
+        RegisterClass(&TField::staticMetaObject);
+    {
+        std::unique_ptr<TCDSTranslator> file(TCDSTranslator::CreateCDSTranslator(
+            nullptr, root + QStringLiteral("ENG/Forms/dmHVWorkbench.xml"), mlEnglish));
+        file->OpenCDS();
+        file->AppendProperty(QStringLiteral("tbTablesTabLgName"), QStringLiteral("DisplayLabel"),
+                             QStringLiteral("Nome Classe"), QStringLiteral("TZBStringField"));
+        file->Edit();
+        file->TrxField()->SetAsString(QStringLiteral("Class name"));
+        file->Post();
+        file->SaveReformatXMLUTF8(true);
+    }
+    const QString label = FieldComponent(Workbench(), "tbTablesTabLgName")->DisplayLabel();
+    const QString untouched = FieldComponent(Workbench(), "tbTablesTabPhName")->DisplayLabel();
+    if (registered)
+        UnRegisterClass(&TField::staticMetaObject);
+    EXPECT_EQ(label, QStringLiteral("Class name"));
+    EXPECT_EQ(untouched, QStringLiteral("Nome Fisico Tabella"));
+}
+
+// ---------------------------------------------------------------------------------------
+// Browsing
+
+TEST_F(WorkbenchEditingTest, TableScrollRebindsTheFivePartsAndNotifies)
+{
+    StoreSalesAndStock();
+    TdmHVWorkbench &module = OpenDictionary();
+    QList<TDataSet *> scrolled;
+    module.SetNotifyDataSetScroll([&scrolled](TDataSet *dataSet) { scrolled << dataSet; });
+    module.tbTables->Next();
+    TDictTable *table = module.CurrentTable();
+    ASSERT_EQ(table->TabLgName(), QStringLiteral("TOrder"));
+    for (TZBVorantExposer *part :
+         {module.tbFields, module.tbIndex, module.tbRelations, module.tbTriggers, module.tbLayouts}) {
+        EXPECT_EQ(part->Subject(), table) << part->Name().toStdString();
+        EXPECT_TRUE(part->Active()) << part->Name().toStdString();
+    }
+    EXPECT_EQ(ColumnOf(module.tbIndex, QStringLiteral("KeyLgName")), QStringList{QStringLiteral("IX_ORDER")});
+    EXPECT_TRUE(scrolled.contains(module.tbTables));
+}
+
+TEST_F(WorkbenchEditingTest, ModuleScrollReopensTheFourLists)
+{
+    StoreSalesAndStock();
+    TdmHVWorkbench &module = OpenDictionary();
+    QStringList opened;
+    for (TDataSet *list : {static_cast<TDataSet *>(module.tbTables), static_cast<TDataSet *>(module.tbStoredProc),
+                           static_cast<TDataSet *>(module.tbViews), static_cast<TDataSet *>(module.tbScripts)})
+        list->AfterOpen = [&opened](TDataSet *dataSet) { opened << dataSet->Name(); };
+    module.tbModels->Next();
+    EXPECT_EQ(opened, QStringList({"tbTables", "tbStoredProc", "tbViews", "tbScripts"}));
+}
+
+TEST_F(WorkbenchEditingTest, TableFilterIsAWholeNameAndFollowsTheModuleFilter)
+{
+    StoreSalesAndStock();
+    TdmHVWorkbench &module = OpenDictionary();
+    module.SetTableFilter(QStringLiteral("customer"));
+    EXPECT_EQ(ColumnOf(module.tbTables, QStringLiteral("TabPhName")), QStringList{QStringLiteral("CUSTOMER")});
+    module.SetTableFilter(QStringLiteral("CUST"));
+    EXPECT_EQ(ColumnOf(module.tbTables, QStringLiteral("TabPhName")), QStringList());
+
+    module.SetTableFilter(QStringLiteral("customer"));
+    GotoModule(QStringLiteral("Stock"));
+    module.SetModuleFilterEnabled(true);
+    EXPECT_EQ(ColumnOf(module.tbTables, QStringLiteral("TabPhName")), QStringList());
+    GotoModule(QStringLiteral("Sales"));
+    EXPECT_EQ(ColumnOf(module.tbTables, QStringLiteral("TabPhName")), QStringList{QStringLiteral("CUSTOMER")});
+
+    module.SetTableFilter(QString());
+    EXPECT_EQ(ColumnOf(module.tbTables, QStringLiteral("TabPhName")), QStringList({"CUSTOMER", "ORDER"}));
+    GotoModule(QStringLiteral("Stock"));
+    EXPECT_EQ(ColumnOf(module.tbTables, QStringLiteral("TabPhName")), QStringList{QStringLiteral("PRODUCT")});
+    module.SetModuleFilterEnabled(false);
+    EXPECT_EQ(module.tbTables->RecordCount(), 3);
+    EXPECT_FALSE(module.tbTables->Filtered());
+}
+
+TEST_F(WorkbenchEditingTest, ModuleFilterWithNothingOpenOnlyStoresTheFlag)
+{
+    TdmHVWorkbench &module = Workbench();
+    module.SetModuleFilterEnabled(true);
+    EXPECT_TRUE(module.ModuleFilterEnabled());
+    EXPECT_FALSE(module.tbTables->Active());
+    EXPECT_FALSE(module.tbTables->Filtered());
+    EXPECT_FALSE(module.tbScripts->Filtered());
+}
+
+TEST_F(WorkbenchEditingTest, SortFieldOrdersTheTableListOrTurnsSortingOff)
+{
+    auto alpha = Dictionary.NewTable(QStringLiteral("Talpha"), QStringLiteral("Alpha"));
+    alpha->SetId_help(1);
+    alpha->Store();
+    auto beta = Dictionary.NewTable(QStringLiteral("TBeta"), QStringLiteral("Beta"));
+    beta->SetId_help(2);
+    beta->Store();
+    TdmHVWorkbench &module = OpenDictionary();
+    EXPECT_EQ(ColumnOf(module.tbTables, QStringLiteral("TabLgName")), QStringList({"Talpha", "TBeta"}));
+
+    module.SetCurrentTableIndexField(QStringLiteral("TabLgName"));
+    EXPECT_TRUE(module.tbTables->Active());
+    EXPECT_TRUE(module.tbTables->Sorted());
+    EXPECT_EQ(ColumnOf(module.tbTables, QStringLiteral("TabLgName")), QStringList({"TBeta", "Talpha"}));
+
+    module.SetCurrentTableIndexField(QStringLiteral("TabCache"));
+    EXPECT_FALSE(module.tbTables->Sorted());
+    EXPECT_EQ(module.tbTables->RecordCount(), 2);
+}
+
+TEST_F(WorkbenchEditingTest, DefaultClassOrderOfTheSettingsSortsTheTableList)
+{
+    for (const char *name : {"Talpha", "TBeta"})
+        Dictionary.NewTable(QLatin1String(name), QLatin1String(name))->Store();
+    TdmHVWorkbench &module = OpenDictionary(
+        {QStringLiteral("[SENDRIX]"), QStringLiteral("DEFAULTCLASSORDER=TabLgName")});
+    EXPECT_EQ(module.CurrentTableIndexField(), QStringLiteral("TabLgName"));
+    EXPECT_EQ(ColumnOf(module.tbTables, QStringLiteral("TabLgName")), QStringList({"TBeta", "Talpha"}));
+}
+
+// ---------------------------------------------------------------------------------------
+// New records
+
+TEST_F(WorkbenchEditingTest, NewTableFollowsTheHighestHelpId)
+{
+    auto table = Dictionary.NewTable(QStringLiteral("TCustomer"), QStringLiteral("Customer"));
+    table->SetId_help(41);
+    table->Store();
+    TdmHVWorkbench &module = OpenDictionary();
+    EXPECT_EQ(module.LastTableNumber(), 41);
+    module.tbTables->Append();
+    EXPECT_EQ(module.tbTables->FieldByName(QStringLiteral("Id_help"))->AsInteger(), 42);
+    module.tbTables->Cancel();
+
+    module.Inserting = true;
+    module.tbTables->Append();
+    EXPECT_EQ(module.tbTables->FieldByName(QStringLiteral("Id_help"))->AsInteger(), 1);
+    module.tbTables->Cancel();
+}
+
+TEST_F(WorkbenchEditingTest, NewRelationTakesTheLastRelationsHelpId)
+{
+    auto bare = Dictionary.NewTable(QStringLiteral("TAlpha"), QStringLiteral("Alpha"));
+    bare->SetId_help(1);
+    bare->Store();
+    auto related = Dictionary.NewTable(QStringLiteral("TBeta"), QStringLiteral("Beta"));
+    related->SetId_help(2);
+    Dictionary.AddRelation(related.Get(), QStringLiteral("FK_A"), QStringLiteral("ALPHA"))->SetId_Help(7);
+    Dictionary.AddRelation(related.Get(), QStringLiteral("FK_B"), QStringLiteral("ALPHA"))->SetId_Help(12);
+    related->Store();
+    TdmHVWorkbench &module = OpenDictionary();
+
+    module.tbRelations->Append();
+    EXPECT_EQ(module.tbRelations->FieldByName(QStringLiteral("Id_Help"))->AsInteger(), 0);
+    module.tbRelations->Cancel();
+    module.tbTables->Next();
+    ASSERT_EQ(module.tbRelations->RecordCount(), 2);
+    module.tbRelations->First();
+    module.tbRelations->Append();
+    EXPECT_EQ(module.tbRelations->FieldByName(QStringLiteral("Id_Help"))->AsInteger(), 12);
+    module.tbRelations->Cancel();
+}
+
+TEST_F(WorkbenchEditingTest, NewLayoutIsAStandardListLayoutOfTheMap)
+{
+    Dictionary.NewTable(QStringLiteral("TCustomer"), QStringLiteral("Customer"))->Store();
+    TdmHVWorkbench &module = OpenDictionary();
+    module.tbLayouts->Append();
+    EXPECT_EQ(module.tbLayouts->FieldByName(QStringLiteral("LayStdType"))->AsString(), QStringLiteral("L"));
+    EXPECT_EQ(module.tbLayouts->FieldByName(QStringLiteral("LayObject"))->AsString(), QStringLiteral("M"));
+    EXPECT_TRUE(module.isLayoutObjectMappa());
+    EXPECT_FALSE(module.isLayoutObjectElenco());
+    module.tbLayouts->Cancel();
+}
+
+// ---------------------------------------------------------------------------------------
+// Module assignment before a post
+
+TEST_F(WorkbenchEditingTest, EmptyModuleTakesTheCurrentModuleWhileTheModuleFilterIsOn)
+{
+    StoreSalesAndStock();
+    TdmHVWorkbench &module = OpenDictionary();
+    int asked = 0;
+    SetSelectModuleDialog([&asked](QString &) { return ++asked, false; });
+    GotoModule(QStringLiteral("Stock"));
+    module.SetModuleFilterEnabled(true);
+    module.tbViews->Append();
+    module.tbViews->FieldByName(QStringLiteral("ViLgName"))->SetAsString(QStringLiteral("vStock"));
+    module.tbViews->FieldByName(QStringLiteral("Description"))->SetAsString(QStringLiteral("Stock"));
+    module.tbViews->Post();
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(module.CurrentView()->ModuleName().toUpper(), QStringLiteral("STOCK"));
+}
+
+TEST_F(WorkbenchEditingTest, EmptyModuleIsAskedOfThePickerWhileTheModuleFilterIsOff)
+{
+    StoreSalesAndStock();
+    for (const char *name : {"vFirst", "vSecond"}) {
+        auto view = VorantCreate<TDictView>(Dictionary.Connector());
+        view->SetViLgName(QLatin1String(name));
+        view->SetDescription(QLatin1String(name));
+        view->Store();
+    }
+    TdmHVWorkbench &module = OpenDictionary();
+    QString proposed;
+    bool confirm = true;
+    SetSelectModuleDialog([&](QString &name) {
+        proposed = name;
+        if (confirm)
+            name = QStringLiteral("Stock");
+        return confirm;
+    });
+    ASSERT_TRUE(module.tbViews->Locate(QStringLiteral("ViLgName"), QStringLiteral("vFirst"), {}));
+    module.tbViews->Edit();
+    module.tbViews->FieldByName(QStringLiteral("Description"))->SetAsString(QStringLiteral("Picked"));
+    module.tbViews->Post();
+    EXPECT_EQ(proposed, QStringLiteral("Sales"));
+    EXPECT_EQ(module.CurrentView()->ModuleName().toUpper(), QStringLiteral("STOCK"));
+
+    // A cancel leaves the module empty for the post to go on with.
+    confirm = false;
+    proposed.clear();
+    ASSERT_TRUE(module.tbViews->Locate(QStringLiteral("ViLgName"), QStringLiteral("vSecond"), {}));
+    module.tbViews->Edit();
+    module.tbViewsBeforePost(module.tbViews);
+    EXPECT_EQ(proposed, QStringLiteral("Sales"));
+    EXPECT_EQ(module.tbViews->FieldByName(QStringLiteral("ModuleName"))->AsString(), QString());
+    module.tbViews->Cancel();
+
+    // A module already given is kept without asking.
+    proposed.clear();
+    ASSERT_TRUE(module.tbViews->Locate(QStringLiteral("ViLgName"), QStringLiteral("vFirst"), {}));
+    module.tbViews->Edit();
+    module.tbViewsBeforePost(module.tbViews);
+    EXPECT_EQ(proposed, QString());
+    module.tbViews->Cancel();
+}
+
+// ---------------------------------------------------------------------------------------
+// Posting and deleting
+
+TEST_F(WorkbenchEditingTest, PostedTableWritesItsFileAndNotifiesThePost)
+{
+    StoreSalesAndStock();
+    TdmHVWorkbench &module = OpenDictionary();
+    QList<TDataSet *> posted;
+    module.SetNotifyDataSetPost([&posted](TDataSet *dataSet) { posted << dataSet; });
+    module.tbTables->Edit();
+    module.tbTables->FieldByName(QStringLiteral("Description"))->SetAsString(QStringLiteral("Clienti del mese"));
+    module.tbTables->Post();
+    EXPECT_TRUE(FileText(TableFile(QStringLiteral("TCustomer"))).contains(QStringLiteral("Clienti del mese")));
+    EXPECT_EQ(posted, QList<TDataSet *>{module.tbTables});
+
+    module.tbFields->Edit();
+    auto *field = qobject_cast<TDictField *>(module.tbFields->CurrentObject());
+    ASSERT_NE(field, nullptr);
+    field->SetFldKind(VorantRetrieve<TDictFieldKind>(QStringLiteral("0"), false, false, module.vcDictXML).Get());
+    field->SetFldType(VorantRetrieve<TDictFieldType>(QStringLiteral("1"), false, false, module.vcDictXML).Get());
+    module.tbFields->FieldByName(QStringLiteral("FldLen"))->SetAsInteger(10);
+    module.tbFields->FieldByName(QStringLiteral("Description"))->SetAsString(QStringLiteral("Codice cliente"));
+    module.tbFields->Post();
+    EXPECT_TRUE(FileText(TableFile(QStringLiteral("TCustomer"))).contains(QStringLiteral("Codice cliente")));
+    module.tbViews->Append();
+    module.tbViews->FieldByName(QStringLiteral("ViLgName"))->SetAsString(QStringLiteral("vNotified"));
+    module.tbViews->FieldByName(QStringLiteral("Description"))->SetAsString(QStringLiteral("Notified"));
+    module.tbViews->FieldByName(QStringLiteral("ModuleName"))->SetAsString(QStringLiteral("Sales"));
+    module.tbViews->Post();
+    EXPECT_EQ(posted, QList<TDataSet *>{module.tbTables});
+}
+
+TEST_F(WorkbenchEditingTest, DeletedFieldRewritesTheTableAndTheCursorReturns)
+{
+    auto table = Dictionary.NewTable(QStringLiteral("TCustomer"), QStringLiteral("Customer"));
+    for (int number = 1; number <= 6; ++number)
+        Dictionary.AddField(table.Get(), QStringLiteral("Field%1").arg(number), QStringLiteral("Campo"));
+    table->Store();
+    TdmHVWorkbench &module = OpenDictionary();
+    ASSERT_EQ(module.tbFields->RecordCount(), 6);
+    module.tbFields->First();
+    module.tbFields->Next();
+    ASSERT_EQ(module.tbFields->FieldByName(QStringLiteral("FldLgName"))->AsString(), QStringLiteral("Field2"));
+    module.LastFldNumFld = 5;
+    module.tbFields->Delete();
+    EXPECT_EQ(module.LastFldNumFld, 0);
+    EXPECT_EQ(module.tbFields->FieldByName(QStringLiteral("FldNumFld"))->AsInteger(), 5);
+    EXPECT_FALSE(FileText(TableFile(QStringLiteral("TCustomer"))).contains(QStringLiteral("Field2")));
+    EXPECT_TRUE(FileText(TableFile(QStringLiteral("TCustomer"))).contains(QStringLiteral("Field3")));
+}
+
+TEST_F(WorkbenchEditingTest, DeleteNotifiesOnlyForTablesAndScripts)
+{
+    StoreSalesAndStock();
+    auto view = VorantCreate<TDictView>(Dictionary.Connector());
+    view->SetViLgName(QStringLiteral("vSales"));
+    view->SetModuleName(QStringLiteral("Sales"));
+    view->Store();
+    auto script = VorantCreate<TDictScript>(Dictionary.Connector());
+    script->SetScLgName(QStringLiteral("SC_SETUP"));
+    script->SetModuleName(QStringLiteral("Sales"));
+    script->Store();
+    TdmHVWorkbench &module = OpenDictionary();
+    QList<TDataSet *> deleted;
+    module.SetNotifyDataSetDelete([&deleted](TDataSet *dataSet) { deleted << dataSet; });
+    module.tbViews->Delete();
+    module.tbIndex->Delete();
+    EXPECT_TRUE(deleted.isEmpty());
+    module.tbScripts->Delete();
+    module.tbTables->Last();
+    module.tbTables->Delete();
+    EXPECT_EQ(deleted, (QList<TDataSet *>{module.tbScripts, module.tbTables}));
+}
+
+// ---------------------------------------------------------------------------------------
+// Further operations
+
+TEST_F(WorkbenchEditingTest, NewAutomaticKindEmptiesTheTriggersTableAndFieldSilently)
+{
+    StoreSalesAndStock();
+    TdmHVWorkbench &module = OpenDictionary();
+    TField *table = module.tbTriggers->FieldByName(QStringLiteral("TrgStLgTab"));
+    TField *field = module.tbTriggers->FieldByName(QStringLiteral("TrgStFld"));
+    module.tbTriggers->Edit();
+    table->SetAsString(QStringLiteral("TCustomer"));
+    field->SetAsString(QStringLiteral("Code"));
+    QStringList changes;
+    table->OnChange = [&changes](TField *sender) { changes << sender->FieldName(); };
+    field->OnChange = [&changes](TField *sender) { changes << sender->FieldName(); };
+    module.tbTriggersFldChange(module.tbTriggers->FieldByName(QStringLiteral("TrgAuto.Id")));
+    EXPECT_EQ(table->AsString(), QString());
+    EXPECT_EQ(field->AsString(), QString());
+    EXPECT_EQ(changes, QStringList());
+    module.tbTriggers->Cancel();
+}
+
+TEST_F(WorkbenchEditingTest, FlagTextsAreTheTranslatedYesAndNo)
+{
+    SetCurrentLanguage(mlEnglish);
+    TdmHVWorkbench &module = Workbench();
+    TClientDataSet flags;
+    flags.FieldDefs().Add(QStringLiteral("FLAG"), ftString, 1, false);
+    flags.CreateDataSet();
+    TField *flag = flags.FieldByName(QStringLiteral("FLAG"));
+    flag->OnGetText = [&module](TField *sender, QString &text, bool displayText) {
+        module.FLAGGetText(sender, text, displayText);
+    };
+    const struct
+    {
+        const char *Value;
+        const char *Display;
+    } samples[] = {{"T", "Yes"}, {"F", "No"}, {"X", "X"}};
+    for (const auto &sample : samples) {
+        flags.Append();
+        flag->SetAsString(QLatin1String(sample.Value));
+        flags.Post();
+        EXPECT_EQ(flag->DisplayText(), QLatin1String(sample.Display)) << sample.Value;
+        EXPECT_EQ(flag->Text(), QLatin1String(sample.Value)) << sample.Value;
+    }
+    EXPECT_EQ(TdmHVWorkbench::DecodeTrueFalse(true), QStringLiteral("Sì"));
+    EXPECT_EQ(TdmHVWorkbench::DecodeTrueFalse(false), QStringLiteral("No"));
+}
+
+TEST_F(WorkbenchEditingTest, TableGroupAndControlsOfTheLists)
+{
+    TdmHVWorkbench &module = Workbench();
+    for (TDataSet *dataSet : {static_cast<TDataSet *>(module.tbTables), static_cast<TDataSet *>(module.tbFields),
+                              static_cast<TDataSet *>(module.tbLayouts)})
+        EXPECT_TRUE(module.isTableGroupDataSet(dataSet));
+    for (TDataSet *dataSet : {static_cast<TDataSet *>(module.tbModels), static_cast<TDataSet *>(module.tbScripts),
+                              static_cast<TDataSet *>(nullptr)})
+        EXPECT_FALSE(module.isTableGroupDataSet(dataSet));
+    module.FullDisableControls();
+    EXPECT_TRUE(module.tbTables->ControlsDisabled());
+    EXPECT_TRUE(module.tbFields->ControlsDisabled());
+    EXPECT_FALSE(module.tbLayouts->ControlsDisabled());
+    module.FullEnableControls();
+    EXPECT_FALSE(module.tbTables->ControlsDisabled());
+    EXPECT_TRUE(module.isXMLRepositoryEmpty());
+    EXPECT_FALSE(module.isUpdatesPending());
+}
