@@ -126,8 +126,8 @@ TEST_F(DemoDictionaryTest, SalesMembersLiveUnderTheModulesRepositoryPath)
     const QStringList files = DemoFilesUnder(Root());
     for (const char *file : {"Sales/XMLClasses/TDictTable.TCustomer.1.xml", "Sales/XMLClasses/TDictTable.TOrder.1.xml",
                              "Sales/XMLClasses/TDictTable.TOrderLine.1.xml",
-                             "Sales/XMLViews/TDictView.vOrderTotals.1.xml",
-                             "Sales/XMLStoredProc/TDictStoredProc.spCustomerOrders.1.xml",
+                             "Sales/XMLViews/TDictView.V_CUSTOMER_ORDERS.1.xml",
+                             "Sales/XMLStoredProc/TDictStoredProc.SP_CUSTOMER_ORDER_COUNT.1.xml",
                              "XMLClasses/TDictTable.TProduct.1.xml", "XMLClasses/TDictTable.TZBVorantObject.1.xml",
                              "XMLScripts/TDictScript.BCT_ORDERS.1.xml", "XMLModules/TDictModule.MFRAMEWORK.1.xml",
                              "XMLModules/TDictModule.MSALES.1.xml", "XMLModules/TDictModule.MSTOCK.1.xml",
@@ -186,8 +186,8 @@ TEST_F(DemoDictionaryReadTest, OrderHasItsReferencesContainerIndexRelationAndCla
 
 TEST_F(DemoDictionaryReadTest, ViewProcedureAndScriptBelongToSales)
 {
-    const auto view = Read<TDictView>(QStringLiteral("vOrderTotals"));
-    const auto procedure = Read<TDictStoredProc>(QStringLiteral("spCustomerOrders"));
+    const auto view = Read<TDictView>(QStringLiteral("V_CUSTOMER_ORDERS"));
+    const auto procedure = Read<TDictStoredProc>(QStringLiteral("SP_CUSTOMER_ORDER_COUNT"));
     const auto script = Read<TDictScript>(QStringLiteral("BCT_ORDERS"));
     ASSERT_TRUE(view && procedure && script);
     EXPECT_EQ(view->ModuleName(), QStringLiteral("MSALES"));
