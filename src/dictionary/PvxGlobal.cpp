@@ -181,6 +181,17 @@ void ReadDictionarySettings(const QString &folder)
     ini.ReadSectionValues(QStringLiteral("MODULES"), globals.ModulesList);
 }
 
+void ClearDictionarySettings()
+{
+    TPvxGlobals &globals = PvxGlobals();
+    const TMemIniFile none{QString()};
+    SetDictionaryPath(QString());
+    static_cast<TDictionarySettings &>(globals) = ReadSettingsFile(none);
+    SetDataLanguageList(globals.LANGUAGES);
+    SetGUILanguageList(globals.GUI_LANGUAGES);
+    globals.ModulesList.Clear();
+}
+
 void StartupGlobals()
 {
     TPvxGlobals &globals = PvxGlobals();

@@ -109,6 +109,9 @@ QString DictionarySettingsFileName(const QString &folder);
 // the key's default), points the path macros at the folder and hands the language lists
 // to the translation engine. A folder without trailing delimiter gets one.
 void ReadDictionarySettings(const QString &folder);
+// No folder: every key takes its default without any file being read, the path macros of
+// the dictionary are cleared and the language lists follow the defaults.
+void ClearDictionarySettings();
 
 // Appearance and version at program start.
 void StartupGlobals();

@@ -182,7 +182,9 @@ void SetExpandPathMacrosHook(TExpandPathMacrosHook hook)
 
 void SetDictionaryPath(const QString &Folder)
 {
-    State().DictionaryPath = IncludeTrailingPathDelimiter(NormalizePathSeparators(Folder));
+    // An empty folder is no folder, not the file-system root.
+    State().DictionaryPath =
+        Folder.isEmpty() ? QString() : IncludeTrailingPathDelimiter(NormalizePathSeparators(Folder));
 }
 
 QString GetDefaultInitialDir()

@@ -50,7 +50,7 @@ QString ExpandPathMacros(quintptr WindowHandle, const QString &Path);
 void CompressPathMacros(quintptr WindowHandle, QString &Path);
 void SetExpandPathMacrosHook(TExpandPathMacrosHook hook);
 
-// Stored with a trailing delimiter.
+// Stored with a trailing delimiter; empty stays empty (no folder).
 void SetDictionaryPath(const QString &Folder);
 QString GetDefaultInitialDir();
 QString GetDefaultImagesPath();

@@ -1,0 +1,237 @@
+#pragma once
+
+// The central data module: the main window sees the open dictionary only through it. It
+// owns the repository connection (an XML files accessor and the connector over it), a
+// selector per dictionary list and an exposer per part of the current table, each with a
+// data source, the object cache that holds one reference to every dictionary object while
+// a repository is open, and the generators' result log with its counters.
+//
+// The components are made by the constructor, in the order the windows and translation
+// files know them, with their persistent fields; their names are the ones the main
+// window's controls bind to. Browsing and editing (current objects, filters, sort order,
+// insert defaults, what a post or delete stores, the notifications) live in
+// DHVWorkbenchEditing.cpp.
+
+#include "DataModule.h"
+#include "DataSet.h"
+#include "DictLoading.h"
+#include "Fields.h"
+#include "StringList.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class TDictModule;
+class TDictScript;
+class TDictStoredProc;
+class TDictTable;
+class TDictView;
+class TFormTranslatorVCL;
+class TImageList;
+class TVorantXMLConnector;
+class TZBDataSource;
+class TZBVorantExposer;
+class TZBVorantSelector;
+class TZBXMLFilesAccessor;
+
+// The module picker of the shell: shows the name as initial search text; True with the
+// picked module's name in it on confirmation, False (the name unchanged) otherwise.
+using TSelectModuleDialog = std::function<bool(QString &ModuleName)>;
+// Set by the shell; unset, the picker answers False as a cancel does.
+void SetSelectModuleDialog(TSelectModuleDialog Dialog);
+bool SelectModuleDialog(QString &ModuleName);
+
+class TdmHVWorkbench : public TDataModule
+{
+    Q_OBJECT
+
+public:
+    explicit TdmHVWorkbench(TComponent *AOwner = nullptr);
+    ~TdmHVWorkbench() override;
+
+    // ---- Components, in creation order
+    TZBVorantSelector *tbTables = nullptr;
+    TZBVorantExposer *tbFields = nullptr;
+    TZBVorantExposer *tbIndex = nullptr;
+    TZBVorantExposer *tbRelations = nullptr;
+    TZBVorantExposer *tbTriggers = nullptr;
+    TZBVorantSelector *tbStoredProc = nullptr;
+    TZBVorantSelector *tbViews = nullptr;
+    TZBVorantSelector *tbModels = nullptr;
+    TZBDataSource *dsTables = nullptr;
+    TZBDataSource *dsFields = nullptr;
+    TZBDataSource *dsIndex = nullptr;
+    TZBDataSource *dsRelations = nullptr;
+    TZBDataSource *dsTriggers = nullptr;
+    TZBDataSource *dsStoredProc = nullptr;
+    TZBDataSource *dsViews = nullptr;
+    TZBDataSource *dsModels = nullptr;
+    TZBVorantExposer *tbLayouts = nullptr;
+    TZBDataSource *dsLayouts = nullptr;
+    TZBVorantSelector *tbKind = nullptr;
+    TZBVorantSelector *tbType = nullptr;
+    TZBVorantSelector *tbTpTrigger = nullptr;
+    TZBXMLFilesAccessor *faDictXML = nullptr;
+    TVorantXMLConnector *vcDictXML = nullptr;
+    TZBDataSource *dsTpTrigger = nullptr;
+    TZBDataSource *dsTbType = nullptr;
+    TZBDataSource *dsTbKind = nullptr;
+    TImageList *LanguageList = nullptr;
+    TZBVorantSelector *tbScripts = nullptr;
+    TZBDataSource *dsScripts = nullptr;
+    TZBVorantSelector *tbtpScripts = nullptr;
+    TZBDataSource *dstpScripts = nullptr;
+
+    // ---- Flags for the callers (all False, 0 or empty at creation)
+    bool Deleting = false;
+    bool Modifying = false;
+    bool Inserting = false;
+    // Set by the main window while a generator walks the lists; the module never reads it.
+    bool Computing = false;
+    // Field number or layout name the cursor returns to after a field or layout delete.
+    int LastFldNumFld = 0;
+    QString LastLayLgName;
+
+    // ---- Repository
+    // Closes what is open, then opens the repository of the folder (with trailing
+    // delimiter): connect, load the cache, seed the look-ups, open the lists.
+    // EVorantAccessError ERR_OPEN_DICTIONARY on failure, with nothing left open.
+    void OpenXMLRepository(const QString &DictionaryDir);
+    // Harmless when nothing is open.
+    void CloseXMLRepository();
+    bool Connected() const;
+
+    // The process-wide dictionary folder, with its trailing delimiter; empty for none.
+    QString DictionaryDir() const;
+    // Stores the folder and reads its settings (nothing happens for the stored value).
+    void SetDictionaryDir(const QString &Value);
+    // The name of the dictionary folder's parent folder; empty when there is none.
+    QString ProjectName() const;
+
+    TFormTranslatorVCL *FormTranslatorVCL();
+    const TDictObjectList &DictCacheList() const { return FDictCacheList; }
+
+    // ---- The generators' result log and its counters
+    TStringList &LogResult() { return *FLogResult; }
+    int Errors() const { return FErrors; }
+    void SetErrors(int Value) { FErrors = Value; }
+    int Warnings() const { return FWarnings; }
+    void SetWarnings(int Value) { FWarnings = Value; }
+
+    // ---- Current objects (none when the list is empty)
+    TDictTable *CurrentTable() const;
+    TDictModule *CurrentModule() const;
+    TDictStoredProc *CurrentProc() const;
+    TDictView *CurrentView() const;
+    TDictScript *CurrentScripts() const;
+
+    // ---- Lists and state
+    bool ModuleFilterEnabled() const { return FModuleFilterEnabled; }
+    void SetModuleFilterEnabled(bool Value);
+    QString TableFilter() const { return FTableFilter; }
+    void SetTableFilter(const QString &Value);
+    QString CurrentTableIndexField() const { return FCurrentTableIndexField; }
+    void SetCurrentTableIndexField(const QString &Value);
+    // The highest Id_help among the table selector's objects, 0 when none.
+    int LastTableNumber() const;
+    void RefreshData();
+    bool isUpdatesPending() const;
+    bool isTableGroupDataSet(const TDataSet *DataSet) const;
+    void FullDisableControls();
+    void FullEnableControls();
+
+    const TDataSetNotifyEvent &NotifyDataSetScroll() const { return FNotifyDataSetScroll; }
+    void SetNotifyDataSetScroll(TDataSetNotifyEvent Value) { FNotifyDataSetScroll = std::move(Value); }
+    const TDataSetNotifyEvent &NotifyDataSetPost() const { return FNotifyDataSetPost; }
+    void SetNotifyDataSetPost(TDataSetNotifyEvent Value) { FNotifyDataSetPost = std::move(Value); }
+    const TDataSetNotifyEvent &NotifyDataSetDelete() const { return FNotifyDataSetDelete; }
+    void SetNotifyDataSetDelete(TDataSetNotifyEvent Value) { FNotifyDataSetDelete = std::move(Value); }
+
+    // ---- Further operations
+    // "Sì" or "No", fixed Italian texts.
+    static QString DecodeTrueFalse(bool TrueFalse);
+    // Text handler for flags stored as "T"/"F": the translated yes or no for display.
+    void FLAGGetText(TField *Sender, QString &Text, bool DisplayText);
+    // A new automatic kind empties the trigger's table and field without their handlers.
+    void tbTriggersFldChange(TField *Sender);
+    bool isTriggerAuto() const;
+    bool isLayoutObjectElenco() const;
+    bool isLayoutObjectMappa() const;
+    // False only when the table list is open and has records.
+    bool isXMLRepositoryEmpty() const;
+
+    // ---- Event handlers of the datasets
+    void tbModelsAfterScroll(TDataSet *DataSet);
+    void tbTablesAfterScroll(TDataSet *DataSet);
+    void tbTablesBeforeInsert(TDataSet *DataSet);
+    void tbTablesAfterInsert(TDataSet *DataSet);
+    void tbTablesBeforePost(TDataSet *DataSet);
+    void tbTablesAfterPost(TDataSet *DataSet);
+    void tbTablesAfterDelete(TDataSet *DataSet);
+    void tbTablesFilterRecord(TDataSet *DataSet, bool &Accept);
+    void vsTablesCompare(QObject *Sender, QObject *AObject1, QObject *AObject2, int &Compare);
+    void tbFieldsAfterScroll(TDataSet *DataSet);
+    void tbIndexAfterScroll(TDataSet *DataSet);
+    void tbTriggersAfterScroll(TDataSet *DataSet);
+    void tbRelationsAfterScroll(TDataSet *DataSet);
+    void tbRelationsBeforeInsert(TDataSet *DataSet);
+    void tbRelationsAfterInsert(TDataSet *DataSet);
+    void tbLayoutsAfterScroll(TDataSet *DataSet);
+    void tbLayoutsAfterInsert(TDataSet *DataSet);
+    void AfterDetailPost(TDataSet *DataSet);
+    void AfterDetailDelete(TDataSet *DataSet);
+    void tbStoredProcAfterScroll(TDataSet *DataSet);
+    void tbStoredProcBeforePost(TDataSet *DataSet);
+    void tbStoredProcFilterRecord(TDataSet *DataSet, bool &Accept);
+    void tbViewsAfterScroll(TDataSet *DataSet);
+    void tbViewsBeforePost(TDataSet *DataSet);
+    void tbViewsFilterRecord(TDataSet *DataSet, bool &Accept);
+    void tbScriptsAfterScroll(TDataSet *DataSet);
+    void tbScriptsBeforePost(TDataSet *DataSet);
+    void tbScriptsAfterDelete(TDataSet *DataSet);
+    void tbScriptsFilterRecord(TDataSet *DataSet, bool &Accept);
+
+protected:
+    // Registers the module with its translator under its name, once its components exist.
+    void ReadState();
+
+private:
+    // ---- Construction (DHVWorkbench.cpp)
+    void CreateComponents();
+    void CreatePersistentFields(TDataSet *DataSet);
+    void BindEvents();
+    void LoadLanguagePictures();
+    void DataModuleCreate(QObject *Sender);
+    void DataModuleDestroy(QObject *Sender);
+    void DictXMLStorageInfo(const QString &ClassName, const QString &ObjectId, QString &StorageFolder);
+    void OpenLists();
+    void DetachParts();
+
+    // ---- Browsing and editing (DHVWorkbenchEditing.cpp)
+    void NotifyScroll(TDataSet *DataSet);
+    void ApplyListFilter(TDataSet *DataSet);
+    bool ListFiltered(const TDataSet *DataSet) const;
+    bool RecordOfCurrentModule(TDataSet *DataSet) const;
+    void AssignModuleOnPost(TField *ModuleField);
+    void StoreCurrentTable();
+
+    std::unique_ptr<TStringList> FLogResult;
+    int FErrors = 0;
+    int FWarnings = 0;
+    TFormTranslatorVCL *FFormTranslatorVCL = nullptr;
+    TFieldType FCompareDataType = ftUnknown;
+    QString FCurrentTableIndexField;
+    int IDHelpRel = 0;
+    TDataSetNotifyEvent FNotifyDataSetScroll;
+    TDataSetNotifyEvent FNotifyDataSetPost;
+    TDataSetNotifyEvent FNotifyDataSetDelete;
+    TDictObjectList FDictCacheList;
+    bool FModuleFilterEnabled = false;
+    int FLastTableNumber = 0;
+    QString FTableFilter;
+};
+
+// The process's central data module, set by the program's start.
+extern TdmHVWorkbench *dmHVWorkbench;
