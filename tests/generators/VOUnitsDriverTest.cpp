@@ -26,7 +26,8 @@ protected:
     {
         UnitMakerTest::SetUp();
         PvxGlobalInitialize();
-        PvxGlobals().LANGUAGES = QStringLiteral("ITA;ENG");
+        // English first: the Italian data language first would make Italian the default.
+        PvxGlobals().LANGUAGES = QStringLiteral("ENG;ITA");
         PvxGlobals().GUI_LANGUAGES = QStringLiteral("ENG;ITA");
         for (const auto &[code, caption] :
              {std::pair{"1", "String"}, {"3", "Integer"}, {"6", "Float"}, {"9", "Date"}, {"12", "Bytes"},
@@ -67,6 +68,9 @@ protected:
         if (length > 0)
             field->SetFldLen(length);
         field->SetDescription2(italian);
+        // Captions of their own only where a case sets them.
+        field->SetFldEditCap(QString());
+        field->SetFldColTit(QString());
         return field;
     }
     TDictField *Reference(TDictTable *table, const QString &name, const QString &column, const QString &className,
@@ -157,10 +161,9 @@ protected:
         order->Store();
         // The unit's order: customer, order, rows, country.
         std::rotate(Tables.begin(), Tables.begin() + 1, Tables.end());
-        std::swap(Tables[1], Tables[2]);
     }
 
-    bool Run(const TZBProgressEvent &progress = {}, const QString &languages = QStringLiteral("ITA;ENG"))
+    bool Run(const TZBProgressEvent &progress = {}, const QString &languages = QStringLiteral("ENG;ITA"))
     {
         QList<TDictModule *> modules;
         for (const auto &module : Modules)
@@ -180,9 +183,13 @@ protected:
     // The metadata line of an attribute in the unit, trimmed; empty when none.
     QString MetadataLine(const QString &unitName, const QString &attributeName) const
     {
-        for (const QString &line : UnitLines(unitName + QStringLiteral(".pas")))
-            if (line.trimmed().startsWith(attributeName + QStringLiteral(": ")))
-                return line.trimmed();
+        for (const QString &line : UnitLines(unitName + QStringLiteral(".pas"))) {
+            QString text = line.trimmed();
+            if (text.startsWith(QStringLiteral("{VOMETADATA ")))
+                text = text.mid(12);
+            if (text.startsWith(attributeName + QStringLiteral(": ")))
+                return text.endsWith(QStringLiteral(" }")) ? text.chopped(2) : text;
+        }
         return QString();
     }
 
@@ -228,7 +235,7 @@ TEST_F(VOUnitsDriverTest, TranslationCopiesFollowTheDataLanguagesPassed)
               QStringLiteral("ENG_Descr: String(60) stored 'ENG_DESCR' width 60;"));
     // The copy is hidden and translates into English.
     const QString consts = UnitText(QStringLiteral("SalesConsts.pas"));
-    EXPECT_TRUE(consts.contains(QStringLiteral("'Description (English)'")));
+    EXPECT_TRUE(consts.contains(QStringLiteral("'Description (English)'"))) << consts.toStdString();
     EXPECT_TRUE(UnitText(QStringLiteral("Sales.pas")).contains(QStringLiteral("_ENG_Descr.Visible := False;")));
 }
 
@@ -332,7 +339,7 @@ TEST_F(VOUnitsDriverTest, BaseClassesFromTheParentClassName)
     Table(QStringLiteral("TPlain"), QStringLiteral("PLAIN"), QStringLiteral("Plain"), QStringLiteral("Semplice"));
     TDictTable *select =
         Table(QStringLiteral("TPick"), QStringLiteral("PICK"), QStringLiteral("Pick"), QStringLiteral("Scelta"));
-    select->SetParentClassName(QStringLiteral("TZBSelectObject"));
+    select->_ParentClassName->SetValue(QStringLiteral("TZBSelectObject"));
     select->Store();
     TDictTable *derived =
         Table(QStringLiteral("TDerived"), QStringLiteral("DERIVED"), QStringLiteral("Derived"), QStringLiteral("Derivata"));
@@ -366,8 +373,8 @@ TEST_F(VOUnitsDriverTest, ProgressStopAtTheSecondModuleKeepsTheFirstUnit)
 TEST_F(VOUnitsDriverTest, ABadModuleNameIsLoggedAndTheRestCompiles)
 {
     SalesDictionary();
-    Module(QStringLiteral("../x"));
-    Module(QStringLiteral("Other"), QStringLiteral("U/"));
+    Module(QStringLiteral("Bad"))->_ModName->SetValue(QStringLiteral("../x"));
+    Module(QStringLiteral("Other"))->_ChildUnitPrefix->SetValue(QStringLiteral("/"));
     TDictTable *item = Table(QStringLiteral("TItem"), QStringLiteral("ITEM"), QStringLiteral("Item"),
                              QStringLiteral("Articolo"));
     Field(item, QStringLiteral("Type"), QStringLiteral("TYPE_"), 1, QStringLiteral("Type"), QStringLiteral("Tipo"), 5);
@@ -376,7 +383,7 @@ TEST_F(VOUnitsDriverTest, ABadModuleNameIsLoggedAndTheRestCompiles)
     ASSERT_TRUE(Run());
     EXPECT_TRUE(Log.IndexOf(Format(PvxGlobal::ERR_NOME_MODULO_NON_VALIDO(), {QStringLiteral("../x"), QStringLiteral("U")})) >= 0)
         << Log.Text().toStdString();
-    EXPECT_TRUE(Log.IndexOf(Format(PvxGlobal::ERR_NOME_MODULO_NON_VALIDO(), {QStringLiteral("Other"), QStringLiteral("U/")})) >= 0);
+    EXPECT_TRUE(Log.IndexOf(Format(PvxGlobal::ERR_NOME_MODULO_NON_VALIDO(), {QStringLiteral("Other"), QStringLiteral("/")})) >= 0);
     EXPECT_EQ(Errors, 4); // the two modules, "Odd" and "Type"
     EXPECT_FALSE(FileExists(Folder() + QStringLiteral("../x.pas")));
     EXPECT_FALSE(FileExists(Folder() + QStringLiteral("Other.pas")));
@@ -397,7 +404,7 @@ TEST_F(VOUnitsDriverTest, SourcePathsBelowTheDictionaryFolder)
     for (const auto &table : Tables)
         tables << table.Get();
     TVOUnitsDriver driver(Dictionary.Connector(), {Log, Errors, Warnings});
-    ASSERT_TRUE(driver.Execute(modules, tables, {}, QStringLiteral("HV"), dictionary, QStringLiteral("ITA;ENG")));
+    ASSERT_TRUE(driver.Execute(modules, tables, {}, QStringLiteral("HV"), dictionary, QStringLiteral("ENG;ITA")));
     EXPECT_EQ(UnitBytes(QStringLiteral("src/Sales.pas")), Golden(QStringLiteral("Sales")));
     EXPECT_FALSE(FileExists(dictionary + QStringLiteral("Sales.pas")));
 }
