@@ -3,7 +3,10 @@
 
 #include "UnitMakerTestSupport.h"
 
+#include "DHVWorkbench.h"
 #include "DictionaryFolder.h"
+#include "Generators.h"
+#include "ZBVorantPresentation.h"
 #include "PvxGlobal.h"
 #include "PvxGlobalMessages.h"
 #include "TDictField.h"
@@ -13,9 +16,11 @@
 #include "Format.h"
 #include "StringList.h"
 #include "TextFiles.h"
+#include "ZBWin32.h"
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 
 namespace {
 
@@ -429,6 +434,104 @@ TEST(VOUnitsDriverFileNameTest, SourcePathCases)
                                                      QStringLiteral("Sales")),
                   QLatin1String(entry.FileName))
             << entry.SourcePath;
+}
+
+// The central data module runs the driver the generators library registered.
+class WorkbenchGeneratorsTest : public VOUnitsDriverTest
+{
+protected:
+    void SetUp() override
+    {
+        VOUnitsDriverTest::SetUp();
+        InitializeZBWin32();
+    }
+    void TearDown() override
+    {
+        Workbench.reset();
+        FinalizeZBWin32();
+        VOUnitsDriverTest::TearDown();
+    }
+    TdmHVWorkbench &Open()
+    {
+        Dictionary.WriteSettings({QStringLiteral("[SENDRIX]"), QStringLiteral("NAME=Test")});
+        Workbench = std::make_unique<TdmHVWorkbench>();
+        Workbench->SetDictionaryDir(Dictionary.Root());
+        Workbench->OpenXMLRepository(Dictionary.Root());
+        PvxGlobals().LANGUAGES = QStringLiteral("ENG;ITA");
+        PvxGlobals().GUI_LANGUAGES = QStringLiteral("ENG;ITA");
+        return *Workbench;
+    }
+    QMap<QString, QByteArray> Units() const
+    {
+        QMap<QString, QByteArray> units;
+        for (const QString &name : SalesUnitNames())
+            units.insert(name, UnitBytes(name + QStringLiteral(".pas")));
+        return units;
+    }
+
+    std::unique_ptr<TdmHVWorkbench> Workbench;
+};
+
+TEST_F(WorkbenchGeneratorsTest, FiltersOfTheTableListChangeNoUnitAndComeBack)
+{
+    SalesDictionary();
+    TdmHVWorkbench &module = Open();
+    ASSERT_TRUE(module.GeneraVOUnits({}, QStringLiteral("HV"), Folder(), QStringLiteral("ENG;ITA")));
+    const QMap<QString, QByteArray> unfiltered = Units();
+    EXPECT_EQ(module.LogResult().Count(), 1);
+    EXPECT_EQ(module.Errors(), 1);
+
+    module.SetTableFilter(QStringLiteral("CUST"));
+    module.SetModuleFilterEnabled(true);
+    const int visible = module.tbTables->RecordCount();
+    ASSERT_TRUE(module.GeneraVOUnits({}, QStringLiteral("HV"), Folder(), QStringLiteral("ENG;ITA")));
+    EXPECT_EQ(Units(), unfiltered);
+    EXPECT_EQ(module.TableFilter(), QStringLiteral("CUST"));
+    EXPECT_TRUE(module.ModuleFilterEnabled());
+    EXPECT_EQ(module.tbTables->RecordCount(), visible);
+    EXPECT_EQ(module.LogResult().Count(), 1);
+    EXPECT_EQ(module.Errors(), 1);
+}
+
+TEST_F(WorkbenchGeneratorsTest, TheStopOfTheProgressReachesTheCaller)
+{
+    SalesDictionary();
+    TdmHVWorkbench &module = Open();
+    EXPECT_FALSE(module.GeneraVOUnits([](const QString &, int) { return false; }, QStringLiteral("HV"), Folder(),
+                                      QStringLiteral("ENG;ITA")));
+    EXPECT_FALSE(FileExists(Folder() + QStringLiteral("Sales.pas")));
+}
+
+TEST_F(WorkbenchGeneratorsTest, WithoutRegisteredDriversTheCommandsRaise)
+{
+    TdmHVWorkbench &module = Open();
+    GeneratorsFinalize();
+    bool allow = true;
+    EXPECT_THROW(module.GeneraVOUnits({}, QStringLiteral("HV"), Folder(), QString()), EDictionaryError);
+    EXPECT_THROW(module.GeneraModelsBrantle({}, Folder()), EDictionaryError);
+    EXPECT_THROW(module.AllowModelForTable(QStringLiteral("TCustomer"), allow), EDictionaryError);
+    GeneratorsInitialize();
+}
+
+TEST_F(WorkbenchGeneratorsTest, ModelCommandsReachTheModelDriver)
+{
+    Module(QStringLiteral("Sales"));
+    TDictTable *part = Table(QStringLiteral("TPart"), QStringLiteral("PART"), QStringLiteral("Part"), QStringLiteral("Parte"));
+    part->SetTabCache(true);
+    part->Store();
+    TdmHVWorkbench &module = Open();
+    bool allow = true;
+    module.AllowModelForTable(QStringLiteral("TPart"), allow);
+    EXPECT_FALSE(allow);
+    module.AllowModelForTable(QStringLiteral("TNowhere"), allow);
+    EXPECT_TRUE(allow);
+    module.LogResult().Add(QStringLiteral("old"));
+    try {
+        module.GeneraModelsBrantle({}, QStringLiteral("relative"));
+        ADD_FAILURE() << "a relative project folder was taken";
+    } catch (const EDictionaryError &error) {
+        EXPECT_EQ(error.Message(), Format(PvxGlobal::ERR_HOMEFOLDER_NON_VALIDO(), {QStringLiteral("relative")}));
+    }
 }
 
 } // namespace
