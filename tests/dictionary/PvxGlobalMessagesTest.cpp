@@ -91,7 +91,8 @@ constexpr const char *CatalogueKeys[] = {
     "CST_DETTAGLI", "CST_ELENCO_CAMPI", "CST_TAB_SISTEMA", "CST_TITOLO_CAMPO", "CST_TITOLETTO_PAGINA_CAMPO",
     "CST_TIPO_CAMPO", "CST_APPARTIENE_FUNZIONE", "CST_FUNC_CAMPO", "CST_FUNC_OWNER", "CST_LUNGHEZZA_CAMPO",
     "CST_CAMPO_OBBLIGATORIO", "CST_CAMPO_TRADOTTO", "CST_VALORE_CAMPO_DEFAULT", "CST_VALORE_CAMPO_MINMAX",
-    "ERR_HOMEFOLDER_NON_VALIDO",
+    "ERR_HOMEFOLDER_NON_VALIDO", "ERR_NOME_MODULO_NON_VALIDO", "ERR_NOME_ATTRIBUTO_NON_VALIDO",
+    "ERR_VALORE_METADATA_NON_VALIDO",
 };
 
 constexpr const char *ScriptTypeCaptions[] = {"STR_SCRIPT_BEFORECREATETABLE", "STR_SCRIPT_AFTERCREATETABLE",
@@ -112,7 +113,7 @@ TEST_F(PvxGlobalMessagesTest, EveryKeyStandsInCatalogueOrder)
 {
     const std::span<const TMessageText> messages = PvxGlobal::Messages();
     ASSERT_EQ(messages.size(), std::size(CatalogueKeys));
-    EXPECT_EQ(messages.size(), 276u);
+    EXPECT_EQ(messages.size(), 279u);
     QSet<QString> keys;
     int blankKeys = 0;
     for (size_t i = 0; i < messages.size(); ++i) {
@@ -227,7 +228,7 @@ TEST_F(PvxGlobalRegistrationTest, EnglishRegistrationKeepsEveryMessageButTheScri
     InitializeMultiLanguage();
 
     const QStringList keys = SavedKeys();
-    EXPECT_EQ(keys.size(), 272);
+    EXPECT_EQ(keys.size(), 275);
     EXPECT_TRUE(keys.contains(QStringLiteral(" MODULO_READONLY")));
     EXPECT_FALSE(keys.contains(QStringLiteral("MODULO_READONLY")));
     for (const char *caption : ScriptTypeCaptions)

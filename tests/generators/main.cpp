@@ -1,4 +1,5 @@
 #include "DictModel.h"
+#include "Generators.h"
 #include "HVModel.h"
 #include "HVWorkBenchHelpGen.h"
 #include "TestSupport.h"
@@ -31,8 +32,10 @@ int main(int argc, char **argv)
             ZBImportInitialize();
             ZBImportExcelInitialize();
             ZBUnitMakerInitialize();
+            GeneratorsInitialize();
         },
         [] {
+            GeneratorsFinalize();
             HVWorkBenchHelpGenFinalize();
             ZBHelpScribbleFinalize();
             VorantCodeFinalize();

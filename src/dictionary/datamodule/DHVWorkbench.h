@@ -12,6 +12,7 @@
 // insert defaults, what a post or delete stores, the notifications) live in
 // DHVWorkbenchEditing.cpp.
 
+#include "DHVWorkbenchGenerators.h"
 #include "DataModule.h"
 #include "DataSet.h"
 #include "DictLoading.h"
@@ -148,6 +149,15 @@ public:
     void SetNotifyDataSetPost(TDataSetNotifyEvent Value) { FNotifyDataSetPost = std::move(Value); }
     const TDataSetNotifyEvent &NotifyDataSetDelete() const { return FNotifyDataSetDelete; }
     void SetNotifyDataSetDelete(TDataSetNotifyEvent Value) { FNotifyDataSetDelete = std::move(Value); }
+
+    // ---- Generators (DHVWorkbenchGenerators.cpp): run the drivers the generators library
+    // registered at its start; EDictionaryError when none is. False when the progress
+    // answered False.
+    bool GeneraVOUnits(const TZBProgressEvent &ProgressEvent, const QString &VOChildClassPrefix,
+                       const QString &DictionaryDir, const QString &DBLanguages);
+    bool GeneraModelsBrantle(const TZBProgressEvent &ProgressEvent, const QString &LBrantleDirectory);
+    // Whether the model generator keeps a model for the table (by class name).
+    void AllowModelForTable(const QString &ATableName, bool &AAllow);
 
     // ---- Further operations
     // "Sì" or "No", fixed Italian texts.

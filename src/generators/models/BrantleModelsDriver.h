@@ -6,6 +6,7 @@
 // these with its repository connector and its result log.
 
 #include "BrantleModelCreator.h"
+#include "DHVWorkbenchGenerators.h"
 #include "ZBClasses.h"
 
 #include <QString>
@@ -13,13 +14,7 @@
 class TStrings;
 class TVorantConnector;
 
-// The result log of a generator run and its counters.
-struct TModelsLogResult
-{
-    TStrings &Lines;
-    int &Errors;
-    int &Warnings;
-};
+using TModelsLogResult = TGeneratorLogResult;
 
 // Empties the log, refuses a project folder that is empty or not absolute (EDictionaryError
 // ERR_HOMEFOLDER_NON_VALIDO, before anything is touched), then runs both passes. Every action
