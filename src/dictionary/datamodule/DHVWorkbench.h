@@ -18,6 +18,7 @@
 #include "DictLoading.h"
 #include "Fields.h"
 #include "StringList.h"
+#include "ZBClasses.h"
 
 #include <QString>
 
@@ -171,6 +172,35 @@ public:
     bool isLayoutObjectMappa() const;
     // False only when the table list is open and has records.
     bool isXMLRepositoryEmpty() const;
+
+    // ---- Dictionary operations (DHVWorkbenchOperations.cpp). They store with caFail and no
+    // transaction: what was stored before a failure stays stored.
+    // tbTables: swaps the help ids of the current table and its neighbour and stores both.
+    // tbFields: moves the current field one place inside its table and stores the table;
+    // the container's index error, before anything is stored, at either end. Any other
+    // dataset: nothing.
+    void RecordMove(bool Up, TDataSet *DataSet);
+    // Recomputes the current table's part help ids and stores it; nothing without a table.
+    void AssignIdHelp();
+    // The object moves itself into the module: its id and parts stay, and its file exists at
+    // every step. EDictionaryError ERR_MODULO_NON_TROVATO, before anything changes, for a
+    // module the repository lacks; a failed store restores both modules' listings and the
+    // object's module name; an old file that cannot be deleted raises an error naming it.
+    void ChangeModuleOfCurrentTable(const QString &NewModuleName);
+    void ChangeModuleOfCurrentProcedure(const QString &NewModuleName);
+    void ChangeModuleOfCurrentViste(const QString &NewModuleName);
+    void ChangeModuleOfCurrentScripts(const QString &NewModuleName);
+    // Puts the module list on the class's module and the table list on the class: True.
+    // EDatabaseError ERR_CLASSE_NON_TROVATA for a class the repository or the table list
+    // lacks, ERR_MODULO_NON_TROVATO for a module the module list lacks.
+    bool JumpToClass(const QString &ClassName);
+    // The class name of the first table with that physical name (case ignored); empty when none.
+    QString GetClassName(const QString &TableName) const;
+    // Renames the current table's "ID" attributes (exactly that case) to "Id", posting each.
+    void AggiornaIdproperty();
+    // Gives every read-and-write container the read-only kind, storing every table; False
+    // when the progress callback stops it.
+    bool UpdateContainersToVirtual(const TZBProgressEvent &ProgressEvent);
 
     // ---- Event handlers of the datasets
     void tbModelsAfterScroll(TDataSet *DataSet);
