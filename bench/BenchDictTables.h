@@ -46,10 +46,23 @@ inline void StoreSeed(TVorantConnector *connector)
     seed->Store();
 }
 
-inline void FillTable(TDictTable *table, int t, TVorantConnector *connector)
+// How the generated names reach the objects: through the writers, which check each name
+// against the whole repository (what a store of the dictionary pays), or set directly, for
+// the benchmarks that only read the dictionary back; those names are unique by
+// construction, and the checks would make the set-up grow with the square of the count.
+enum class TNameWriting { Writers, Direct };
+
+inline void FillTable(TDictTable *table, int t, TVorantConnector *connector,
+                      TNameWriting names = TNameWriting::Writers)
 {
+    const bool direct = names == TNameWriting::Direct;
     const QString name = QStringLiteral("TTable%1").arg(t, 4, 10, QLatin1Char('0'));
-    table->SetTabLgName(name);
+    if (direct) {
+        table->_TabLgName->SetValue(name);
+        table->SetId(name);
+    } else {
+        table->SetTabLgName(name);
+    }
     table->SetTabPhName(name.mid(1).toUpper());
     table->SetDescription(QStringLiteral("Tabella n\u00B0 %1 \u00E8 <pi\u00F9> & altro").arg(t));
     table->SetNote(QStringLiteral("Perch\u00E9 questa tabella:\r\n- prima riga\r\n- seconda riga"));
@@ -65,16 +78,34 @@ inline void FillTable(TDictTable *table, int t, TVorantConnector *connector)
         });
     for (int i = 0; i < IndexCount; ++i)
         AddBenchPart<TDictIndex>(connector, table->_DictIndexes, [&](TDictIndex *index) {
-            index->SetKeyLgName(QStringLiteral("IX_%1_%2").arg(t).arg(i));
-            index->SetKeyFlds(QStringLiteral("FIELD_%1;FIELD_%2").arg(i).arg(i + 1));
-            index->SetKeyPrimary(i == 0);
+            const QString fields = QStringLiteral("FIELD_%1;FIELD_%2").arg(i).arg(i + 1);
+            if (direct) {
+                index->_KeyLgName->SetValue(i == 0 ? QStringLiteral("PK_") + name
+                                                   : QStringLiteral("IX_%1_%2").arg(t).arg(i));
+                index->_KeyFlds->SetValue(fields);
+                index->_KeyPrimary->SetValue(i == 0);
+                index->_KeyUnique->SetValue(i == 0);
+            } else {
+                index->SetKeyLgName(QStringLiteral("IX_%1_%2").arg(t).arg(i));
+                index->SetKeyFlds(fields);
+                index->SetKeyPrimary(i == 0);
+            }
             index->SetDescription(QStringLiteral("Indice %1").arg(i));
         });
     for (int r = 0; r < RelationCount; ++r)
         AddBenchPart<TDictRelation>(connector, table->_DictRelations, [&](TDictRelation *relation) {
-            relation->SetRelLookTab(PhysicalName(t - 1));
-            relation->SetRelLgTFlds(QStringLiteral("FIELD_%1").arg(r + 1));
-            relation->SetRelLkTFlds(QStringLiteral("FIELD_%1").arg(r));
+            const QString own = QStringLiteral("FIELD_%1").arg(r + 1);
+            const QString referenced = QStringLiteral("FIELD_%1").arg(r);
+            if (direct) {
+                relation->_RelName->SetValue(QStringLiteral("FK_%1_%2").arg(PhysicalName(t)).arg(r));
+                relation->_RelLookTab->SetValue(PhysicalName(t - 1));
+                relation->_RelLgTFlds->SetValue(own);
+                relation->_RelLkTFlds->SetValue(referenced);
+            } else {
+                relation->SetRelLookTab(PhysicalName(t - 1));
+                relation->SetRelLgTFlds(own);
+                relation->SetRelLkTFlds(referenced);
+            }
             relation->SetDescription(QStringLiteral("Relazione %1").arg(r));
         });
 }

@@ -59,7 +59,7 @@ void StoreDictionary(const QString &root)
     BenchDict::StoreSeed(&connector);
     for (int t = 0; t < TableCount; ++t) {
         TVorantRef<TDictTable> table = VorantCreate<TDictTable>(&connector);
-        BenchDict::FillTable(table.Get(), t, &connector);
+        BenchDict::FillTable(table.Get(), t, &connector, BenchDict::TNameWriting::Direct);
         table->SetModuleName(ModuleName(t % ModuleCount));
         table->Store();
     }

@@ -62,7 +62,10 @@ void StoreTable(TVorantConnector *connector, int t)
 {
     static constexpr int types[] = {ftString, ftInteger, ftFloat, ftDate, ftDateTime, ftMemo};
     auto table = VorantCreate<TDictTable>(connector);
-    table->SetTabLgName(ClassName(t));
+    // Table and index names set directly: they are unique by construction, and the name
+    // writers' repository-wide checks would make the set-up grow with the square of the count.
+    table->_TabLgName->SetValue(ClassName(t));
+    table->SetId(ClassName(t));
     table->SetTabPhName(PhysicalName(t));
     table->SetDescription(QStringLiteral("Table %1").arg(t));
     table->_ParentClassName->SetValue(QStringLiteral("TZBVorantObject"));
@@ -82,7 +85,7 @@ void StoreTable(TVorantConnector *connector, int t)
         AddField(connector, table.Get(), QStringLiteral("Field%1").arg(f), type, type == ftString ? 40 : 0, false);
     }
     AddBenchPart<TDictIndex>(connector, table->_DictIndexes, [&](TDictIndex *index) {
-        index->SetKeyLgName(QStringLiteral("IX_%1").arg(PhysicalName(t)));
+        index->_KeyLgName->SetValue(QStringLiteral("IX_%1").arg(PhysicalName(t)));
         index->SetKeyFlds(QStringLiteral("FIELD0;FIELD1"));
     });
     table->Store();
