@@ -2,7 +2,7 @@
 // and fields, help ids, jumping to a class, the class of a physical name, "ID" renames,
 // virtual containers, and moving objects between modules without ever losing one.
 
-#include "DHVWorkbenchFixture.h"
+#include "DHVWorkbenchOperationsFixture.h"
 
 #include "DictModules.h"
 #include "PvxGlobalMessages.h"
@@ -26,83 +26,7 @@
 #include <QDirIterator>
 #include <QFile>
 
-namespace {
-
-class WorkbenchOperationsTest : public WorkbenchTest
-{
-protected:
-    void SetUp() override
-    {
-        WorkbenchTest::SetUp();
-        SetCurrentLanguage(mlEnglish);
-    }
-
-    // A table of the module with the fields, stored through the folder's connection.
-    void StoreTable(const QString &className, const QString &moduleName, const QStringList &fields, int helpId = 0)
-    {
-        auto table = Dictionary.NewTable(className, className.mid(1));
-        table->SetModuleName(moduleName);
-        table->SetId_help(helpId);
-        for (const QString &field : fields)
-            Dictionary.AddField(table.Get(), field, field);
-        table->Store();
-    }
-
-    // The table as a fresh connection reads it from the files.
-    template <typename T = TDictTable>
-    struct TFreshObject
-    {
-        std::unique_ptr<TDictConnection> Connection;
-        TVorantRef<T> Object;
-    };
-    template <typename T = TDictTable>
-    TFreshObject<T> Fresh(const QString &id)
-    {
-        TFreshObject<T> result;
-        result.Connection = Dictionary.FreshConnection();
-        result.Object = VorantRetrieve<T>(id, false, false, result.Connection->Connector());
-        return result;
-    }
-
-    QStringList FieldNamesOf(const QString &className)
-    {
-        const auto table = Fresh(className);
-        QStringList names;
-        for (int i = 0; table.Object && i < table.Object->DictFieldCount(); ++i)
-            names << table.Object->GetDictFields(i)->FldLgName();
-        return names;
-    }
-
-    // The members a module lists, as "class id", read from the files.
-    QStringList MembersOf(const QString &moduleId)
-    {
-        const auto module = Fresh<TDictModule>(moduleId);
-        if (!module.Object)
-            return {QStringLiteral("<no module>")};
-        QStringList members;
-        for (int i = 0; i < module.Object->DictClassListCount(); ++i)
-            members << module.Object->GetDictClassList(i)->GetDescription() + QLatin1Char(' ')
-                           + module.Object->GetDictClassList(i)->Id();
-        return members;
-    }
-
-    QStringList FilesUnderRoot()
-    {
-        QStringList files;
-        QDirIterator it(Dictionary.Root(), QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            files << it.next().mid(Dictionary.Root().size());
-        files.sort();
-        return files;
-    }
-
-    void GoToTable(const QString &className)
-    {
-        ASSERT_TRUE(Workbench().tbTables->Locate(QStringLiteral("TabLgName"), className, {}));
-    }
-};
-
-} // namespace
+#include <functional>
 
 // ---------------------------------------------------------------------------------------
 // Finding classes
@@ -498,4 +422,94 @@ TEST_F(ModuleMoveTest, AFailedWriteLeavesTheViewWhereItWas)
     ASSERT_TRUE(view.Object);
     EXPECT_EQ(view.Object->GetDescription(), QStringLiteral("Orders"));
     EXPECT_EQ(view.Object->ModuleName(), QStringLiteral("A"));
+}
+
+namespace {
+
+// One object of each kind the module lists, moved from A into B. Tables, views and
+// procedures land under B's repository path; scripts always stay under the root.
+struct TMoveCase
+{
+    const char *Kind;
+    const char *ListedClass;
+    bool UnderRepositoryPath;
+    std::function<void(TVorantConnector *)> Store;
+    std::function<void(TdmHVWorkbench &)> Move;
+    std::function<TZBVorantSelector *(TdmHVWorkbench &)> List;
+};
+
+QString StoredFileOf(const QStringList &files, const QString &className, const QString &id)
+{
+    for (const QString &file : files)
+        if (file.endsWith(QStringLiteral("/%1.%2.1.xml").arg(className, id)))
+            return file;
+    return QStringLiteral("<no file>");
+}
+
+} // namespace
+
+TEST_F(ModuleMoveTest, ProceduresScriptsViewsAndTablesMoveAlike)
+{
+    const TMoveCase cases[] = {
+        {"view", "TDictView", true, [](TVorantConnector *) {},
+         [](TdmHVWorkbench &m) { m.ChangeModuleOfCurrentViste(QStringLiteral("B")); },
+         [](TdmHVWorkbench &m) { return m.tbViews; }},
+        {"procedure", "TDictStoredProc", true,
+         [](TVorantConnector *connector) {
+             auto procedure = VorantCreate<TDictStoredProc>(connector);
+             procedure->SetSpLgName(QStringLiteral("SP_TOTALS"));
+             procedure->SetDescription(QStringLiteral("Totals"));
+             procedure->SetModuleName(QStringLiteral("A"));
+             procedure->Store();
+         },
+         [](TdmHVWorkbench &m) { m.ChangeModuleOfCurrentProcedure(QStringLiteral("B")); },
+         [](TdmHVWorkbench &m) { return m.tbStoredProc; }},
+        {"script", "TDictScript", false,
+         [](TVorantConnector *connector) {
+             auto script = VorantCreate<TDictScript>(connector);
+             script->SetScLgName(QStringLiteral("SC_FILL"));
+             script->SetDescription(QStringLiteral("Fill"));
+             script->SetModuleName(QStringLiteral("A"));
+             script->Store();
+         },
+         [](TdmHVWorkbench &m) { m.ChangeModuleOfCurrentScripts(QStringLiteral("B")); },
+         [](TdmHVWorkbench &m) { return m.tbScripts; }},
+        {"table", "TDictTable", true,
+         [](TVorantConnector *connector) {
+             auto table = VorantCreate<TDictTable>(connector);
+             table->_TabLgName->SetValue(QStringLiteral("TCustomer"));
+             table->SetId(QStringLiteral("TCustomer"));
+             table->SetTabPhName(QStringLiteral("CUSTOMERS"));
+             table->SetModuleName(QStringLiteral("A"));
+             table->Store();
+         },
+         [](TdmHVWorkbench &m) { m.ChangeModuleOfCurrentTable(QStringLiteral("B")); },
+         [](TdmHVWorkbench &m) { return m.tbTables; }},
+    };
+    for (const TMoveCase &item : cases) {
+        SCOPED_TRACE(item.Kind);
+        item.Store(Dictionary.Connector());
+        TdmHVWorkbench &module = OpenDictionary();
+        TZBVorantSelector *list = item.List(module);
+        ASSERT_TRUE(list->Active());
+        ASSERT_FALSE(list->IsEmpty());
+        list->First();
+        const QString className = QString::fromLatin1(item.ListedClass);
+        const QString id = list->FieldByName(QStringLiteral("Id"))->AsString();
+        const QString oldFile = StoredFileOf(FilesUnderRoot(), className, id);
+        ASSERT_FALSE(oldFile.startsWith(QStringLiteral("Sales/"))) << oldFile.toStdString();
+        ASSERT_TRUE(MembersOf(QStringLiteral("A")).contains(className + QLatin1Char(' ') + id));
+
+        item.Move(module);
+        const QStringList after = FilesUnderRoot();
+
+        const QString newFile = item.UnderRepositoryPath ? QStringLiteral("Sales/") + oldFile : oldFile;
+        EXPECT_EQ(StoredFileOf(after, className, id), newFile);
+        EXPECT_EQ(after.filter(QStringLiteral(".%1.").arg(id)).size(), 1);
+        EXPECT_FALSE(MembersOf(QStringLiteral("A")).contains(className + QLatin1Char(' ') + id));
+        EXPECT_TRUE(MembersOf(QStringLiteral("B")).contains(className + QLatin1Char(' ') + id));
+        EXPECT_EQ(list->FieldByName(QStringLiteral("Id"))->AsString(), id);
+        EXPECT_EQ(list->FieldByName(QStringLiteral("ModuleName"))->AsString(), QStringLiteral("B"));
+        Module.reset();
+    }
 }

@@ -32,6 +32,8 @@ class TDictTable;
 class TDictView;
 class TFormTranslatorVCL;
 class TImageList;
+class TIndexDef;
+class TIndexDefs;
 class TVorantXMLConnector;
 class TZBDataSource;
 class TZBVorantExposer;
@@ -201,6 +203,34 @@ public:
     // Gives every read-and-write container the read-only kind, storing every table; False
     // when the progress callback stops it.
     bool UpdateContainersToVirtual(const TZBProgressEvent &ProgressEvent);
+    // Fills empty second-language descriptions of tables and fields, and the second column
+    // titles and edit captions of those fields (at most 30 characters), by machine
+    // translation from the interface's language; each field and table is stored as it is
+    // done. A class name limits it to that table, with progress per field; otherwise
+    // progress per table. False when the progress callback stops it; a failed request
+    // raises the translation client's error, with what came before it stored.
+    bool UpdateTranslations(const QString &AClassName, const TZBProgressEvent &ProgressEvent);
+    // A copy of the current table (no physical name, help id 0) added to the table list,
+    // which is left editing it: nothing is stored until the post.
+    void CloneEditCurrentTable();
+    // Builds or completes the table of that physical name from field definitions, takes
+    // descriptions, sizes and types from the same table of another connector when given,
+    // and stores it. A new table takes the next table number. A failure leaves the stored
+    // table and the number as they were.
+    void AddNewTableDefinition(const QString &ClassName, const QString &TableName, const QString &ModuleName,
+                               const TFieldDefs &FieldDefs, const TIndexDefs &IndexDefs, int &ALastTableNumber,
+                               const QString &ParentClassName, TVorantConnector *AConnector);
+    // The table's field of the definition's name, made when missing and filled from the
+    // definition through the model's writers; "Class" and "UpdateCount" are skipped. A
+    // failure leaves the table's fields as they were.
+    void AddFieldDefinition(TDictTable *DictTable, const TFieldDef &FieldDef);
+    // Appends the index to the current table through tbIndex and posts it. EDictionaryError
+    // for a name over 30 characters, a field list over 200 or a primary key that is not
+    // unique, each before any record is made; any failure leaves no record.
+    void AddIndexDefinition(const QString &TableName, const TIndexDef &IndexDef);
+    // False with 0 when no table has that id; otherwise True with the display width of the
+    // table's field named "FldPhName", 0 without one.
+    bool GetTableDXLength(const QString &TableName, int &DxLength);
 
     // ---- Event handlers of the datasets
     void tbModelsAfterScroll(TDataSet *DataSet);
