@@ -76,6 +76,20 @@ TEST_F(DefinitionsTest, APostedCopyIsASecondTableWithTheFieldsAndNoHelpId)
     EXPECT_EQ(Fresh(QStringLiteral("TCustomer")).Object->DictFieldCount(), 2);
 }
 
+TEST_F(DefinitionsTest, ACopyPostedUnderTheOriginalsClassNameIsRefused)
+{
+    TdmHVWorkbench &module = OpenOnCustomer();
+    const QByteArray original = Dictionary.ReadFile(CustomerFile());
+    const QStringList files = FilesUnderRoot();
+    module.CloneEditCurrentTable();
+    module.tbTables->FieldByName(QStringLiteral("TabPhName"))->SetAsString(QStringLiteral("SUPPLIERS"));
+    EXPECT_TRUE(ErrorMessageOf([&] { module.tbTables->Post(); }).contains(QStringLiteral("TCustomer")));
+    EXPECT_EQ(module.tbTables->State(), dsEdit);
+    module.tbTables->Cancel();
+    EXPECT_EQ(FilesUnderRoot(), files);
+    EXPECT_EQ(Dictionary.ReadFile(CustomerFile()), original);
+}
+
 // ---------------------------------------------------------------------------------------
 // Index definitions
 
