@@ -3,7 +3,7 @@
 // keep their files under a repository path. Timed, each once on the open dictionary:
 // AssignIdHelp on every table of the list, UpdateContainersToVirtual, 100 tables moved
 // from ModA to ModB, and UpdateTranslations of every empty second-language text against an
-// HTTPS server in this process. Baselines, measured in the same run: storing the same
+// HTTPS server in this process. Baselines, measured in the same run: writing the same
 // tables directly (every command stores each table it touches once), and for the
 // translations the same number of requests posted bare through the HTTPS client.
 
@@ -73,12 +73,16 @@ double TimeOnce(const std::function<void()> &work)
     return BestOfRounds(1, work);
 }
 
-// Every generated table stored once, straight through the module's connector.
+// Every generated table written once, straight through the module's connector: one value
+// changes, since an unchanged object is not written.
 double StoreTables(TdmHVWorkbench &module, int count)
 {
     return TimeOnce([&] {
-        for (int t = 0; t < count; ++t)
-            VorantRetrieve<TDictTable>(TableName(t), false, false, module.vcDictXML)->Store(caFail);
+        for (int t = 0; t < count; ++t) {
+            const auto table = VorantRetrieve<TDictTable>(TableName(t), false, false, module.vcDictXML);
+            table->SetNote(table->Note() + QLatin1Char('.'));
+            table->Store(caFail);
+        }
     });
 }
 
@@ -110,11 +114,16 @@ int main(int argc, char **argv)
                 TableCount, BenchDict::FieldCount);
 
     const double storeAll = StoreTables(module, TableCount);
+    const double walk = TimeOnce([&] {
+        for (module.tbTables->First(); !module.tbTables->Eof(); module.tbTables->Next()) {
+        }
+    });
     const double assign = TimeOnce([&] {
         for (module.tbTables->First(); !module.tbTables->Eof(); module.tbTables->Next())
             module.AssignIdHelp();
     });
     ReportAgainstBaseline("AssignIdHelp on every table vs storing each", assign, storeAll);
+    ReportAgainstBaseline("  the table list walked alone vs storing each", walk, storeAll);
     const double containers = TimeOnce([&] { module.UpdateContainersToVirtual({}); });
     ReportAgainstBaseline("UpdateContainersToVirtual vs storing each table", containers, storeAll);
 
@@ -153,7 +162,6 @@ int main(int argc, char **argv)
     });
     std::printf("moved files under ModB: %d; translation requests: %d\n", movedFiles, requests);
     ReportAgainstBaseline("UpdateTranslations vs the same bare HTTPS posts", translate, posts);
-    ReportAgainstBaseline("UpdateTranslations vs posts plus storing each table", translate, posts + storeAll);
 
     module.CloseXMLRepository();
     module.SetDictionaryDir(QString());
