@@ -105,7 +105,9 @@ public:
 
     void StartTransaction();
     // A commit the database refuses raises its message and leaves the transaction rolled
-    // back: the connection is then out of transaction and ready for the next one.
+    // back: the connection is then out of transaction and ready for the next one. Firebird
+    // keeps a refused NOT NULL in the cache of the connection that asked for it until the
+    // table changes again or the connection reopens.
     void Commit();
     void Rollback();
     // Whether a transaction started here is open.
