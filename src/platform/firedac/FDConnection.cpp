@@ -350,6 +350,28 @@ int TFDConnection::ExecSQL(const QString &sql)
     CatalogueChanged();
     if (OnTraceStatement)
         OnTraceStatement(sql);
+    // Outside a transaction Firebird's driver commits each statement itself and drops a
+    // refusal of that commit (metadata changes are checked then): the statement would seem
+    // to succeed while its transaction stays open in the engine. A transaction of our own
+    // ends through the commit that reports and rolls back.
+    if (m_inTransaction || DriverKind() != dkFirebird || IsQuery(sql))
+        return RunStatement(sql);
+    QSqlDatabase database = Database();
+    if (!database.transaction())
+        DatabaseError(DriverMessage(database.lastError()));
+    int rows = -1;
+    try {
+        rows = RunStatement(sql);
+    } catch (...) {
+        database.rollback();
+        throw;
+    }
+    CommitDriverTransaction();
+    return rows;
+}
+
+int TFDConnection::RunStatement(const QString &sql)
+{
     QSqlQuery query(Database());
     if (!query.exec(sql))
         DatabaseError(DriverMessage(query.lastError()));
@@ -384,11 +406,45 @@ void TFDConnection::Commit()
     CheckConnected();
     if (!m_inTransaction)
         return;
-    QSqlDatabase database = Database();
-    ++m_sessionSerial;
-    if (!database.commit())
-        DatabaseError(DriverMessage(database.lastError()));
     m_inTransaction = false;
+    ++m_sessionSerial;
+    try {
+        CommitDriverTransaction();
+    } catch (...) {
+        // The transaction was rolled back: what it changed in the structure is undone too.
+        CatalogueChanged();
+        throw;
+    }
+}
+
+// Firebird's driver forgets its transaction when the engine refuses a commit (a column
+// made NOT NULL over null rows, an exception of a commit trigger): the transaction can no
+// longer be rolled back, stays open in the engine with its locks, and the embedded engine
+// fails every attachment afterwards. The driver gives no access to its transaction, so the
+// commit is first asked of the engine with COMMIT RETAIN run as a statement in that
+// transaction: the engine does all the work of a commit (metadata changes, constraints,
+// commit triggers) and makes the changes durable, yet keeps the transaction, and a refusal
+// leaves it untouched, so the driver can still roll it back. The driver's own commit then
+// only ends an empty transaction. A plain COMMIT statement would instead end the
+// transaction behind the driver's back and leave it holding a dead handle. The price: a
+// trigger on transaction commit runs at both steps.
+void TFDConnection::CommitDriverTransaction()
+{
+    QSqlDatabase database = Database();
+    if (DriverKind() == dkFirebird) {
+        QSqlQuery commit(database);
+        if (!commit.exec(QStringLiteral("COMMIT RETAIN")))
+            RollbackAfterRefusedCommit(DriverMessage(commit.lastError()));
+    }
+    if (!database.commit())
+        RollbackAfterRefusedCommit(DriverMessage(database.lastError()));
+}
+
+void TFDConnection::RollbackAfterRefusedCommit(const QString &message)
+{
+    // The refusal is the error to report; a rollback that fails too has nothing to add.
+    Database().rollback();
+    DatabaseError(message);
 }
 
 void TFDConnection::Rollback()

@@ -97,12 +97,17 @@ public:
     void Open() { SetConnected(true); }
     void Close() { SetConnected(false); }
 
-    // Runs a statement as it stands; answers the rows it affected (-1 when unknown).
+    // Runs a statement as it stands; answers the rows it affected (-1 when unknown). Outside
+    // a transaction a statement that is no query is committed at once, a refusal raising.
     int ExecSQL(const QString &sql);
     // The first column of the first row; null when the query gives no row.
     QVariant ExecSQLScalar(const QString &sql);
 
     void StartTransaction();
+    // A commit the database refuses raises its message and leaves the transaction rolled
+    // back: the connection is then out of transaction and ready for the next one. Firebird
+    // keeps a refused NOT NULL in the cache of the connection that asked for it until the
+    // table changes again or the connection reopens.
     void Commit();
     void Rollback();
     // Whether a transaction started here is open.
@@ -134,6 +139,10 @@ protected:
 private:
     void OpenDatabase(const TStrings &params);
     void ApplyIsolation();
+    int RunStatement(const QString &sql);
+    // Commits the driver's open transaction; a refused commit rolls it back and raises.
+    void CommitDriverTransaction();
+    [[noreturn]] void RollbackAfterRefusedCommit(const QString &message);
 
     QString m_driverName;
     QString m_connectionDefName;
