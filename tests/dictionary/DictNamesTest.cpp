@@ -6,6 +6,9 @@
 #include "DictNames.h"
 #include "TDictField.h"
 #include "TDictIndex.h"
+#include "TDictRelation.h"
+#include "TDictScript.h"
+#include "TDictStoredProc.h"
 #include "TDictTrigger.h"
 #include "TDictView.h"
 
@@ -15,6 +18,8 @@
 #include "VorantClasses.h"
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -234,4 +239,148 @@ TEST_F(DictNamesTest, ANewUnnamedTableReportsEveryMissingValueAtOnce)
     const QString message = MessageOf<EVorantError>([&] { table->ValidateValues(); });
     for (const char *name : {"Codice", "Descrizione", "TabLgName", "TabPhName"})
         EXPECT_TRUE(message.contains(QStringLiteral("\"%1\"").arg(QLatin1String(name)))) << message.toStdString();
+}
+
+namespace {
+
+// A repository holding the stored table TCustomer (with its index, relation and trigger),
+// already asked once for a name, so that what a case does next must reach a look-up that
+// has met the repository before.
+struct TNamedRepository
+{
+    TDictionaryFolder Folder;
+    TVorantRef<TDictTable> Customer;
+    TVorantRef<TDictTable> Order;
+    TDictIndex *Probe = nullptr;
+
+    TNamedRepository()
+    {
+        Customer = Folder.TableWithParts(QStringLiteral("TCustomer"), QStringLiteral("Customers"));
+        Customer->SetTabPhName(QStringLiteral("CUSTOMERS"));
+        Customer->Store();
+        Order = Folder.NewTable(QStringLiteral("TOrder"), QStringLiteral("Orders"));
+        Probe = Folder.AddIndex(Order.Get(), QStringLiteral("IX_ORDER"), QStringLiteral("CODE"));
+        EXPECT_EQ(Answer(QStringLiteral("TCUSTOMER")), QStringLiteral("Name TCUSTOMER already used by another table."));
+    }
+
+    // The message naming the new index that way raises, or "<no error>".
+    QString Answer(const QString &name)
+    {
+        return MessageOf<EVorantError>([&] { Probe->SetKeyLgName(name); });
+    }
+    template <typename T>
+    TVorantRef<T> Stored(const std::function<void(T *)> &name)
+    {
+        TVorantRef<T> object = VorantCreate<T>(Folder.Connector());
+        name(object.Get());
+        object->Store();
+        return object;
+    }
+};
+
+QString Used(const char *name, const char *kind)
+{
+    return QStringLiteral("Name %1 already used by another %2.").arg(QLatin1String(name), QLatin1String(kind));
+}
+
+} // namespace
+
+// Every case changes the repository after a first look-up, then asks for names: those
+// given up are free again, the new ones taken, whichever way they came.
+TEST_F(DictNamesTest, NameChecksFollowEveryChangeOfTheRepository)
+{
+    struct TCase
+    {
+        const char *Title;
+        std::function<void(TNamedRepository &)> Change;
+        std::vector<std::pair<const char *, QString>> Answers;
+    };
+    const QString free = QStringLiteral("<no error>");
+    const TCase cases[] = {
+        {"a table renamed and stored",
+         [](TNamedRepository &r) {
+             r.Customer->SetTabLgName(QStringLiteral("TClient"));
+             r.Customer->Store();
+         },
+         {{"TCustomer", free}, {"tclient", Used("tclient", "table")}}},
+        {"an index renamed and stored",
+         [](TNamedRepository &r) {
+             r.Customer->GetDictIndexes(0)->SetKeyLgName(QStringLiteral("IX_CLIENT"));
+             r.Customer->Store();
+         },
+         {{"IX_CUSTOMER", free}, {"ix_Client", Used("ix_Client", "index")}}},
+        {"a table disposed",
+         [](TNamedRepository &r) { r.Customer->Dispose(); },
+         {{"TCustomer", free}, {"TR_CUSTOMER", free}, {"fk_customer", free}}},
+        {"a view, a procedure and a script stored",
+         [](TNamedRepository &r) {
+             r.Stored<TDictView>([](TDictView *view) { view->SetViLgName(QStringLiteral("V_SALES")); });
+             r.Stored<TDictStoredProc>([](TDictStoredProc *procedure) { procedure->SetSpLgName(QStringLiteral("P_SALES")); });
+             r.Stored<TDictScript>([](TDictScript *script) { script->SetScLgName(QStringLiteral("S_SALES")); });
+         },
+         {{"v_sales", Format(PvxGlobal::ERR_NOME_VISTA_ESISTENTE(), {QStringLiteral("v_sales")})},
+          {"P_Sales", Format(PvxGlobal::ERR_NOME_STOREDPROC_ESISTENTE(), {QStringLiteral("P_Sales")})},
+          {"s_SALES", Format(PvxGlobal::ERR_NOME_SCRIPT_ESISTENTE(), {QStringLiteral("s_SALES")})}}},
+        {"a view named past the writers, the name of a trigger stored before it",
+         [](TNamedRepository &r) {
+             r.Stored<TDictView>([](TDictView *view) {
+                 view->_ViLgName->SetValue(QStringLiteral("TR_CUSTOMER"));
+                 view->SetId(QStringLiteral("TR_CUSTOMER"));
+             });
+         },
+         // The table's parts come before the views.
+         {{"tr_customer", Used("tr_customer", "trigger")}}},
+        {"a table stored through another connector over the same folder",
+         [](TNamedRepository &r) {
+             const auto other = r.Folder.FreshConnection();
+             auto table = VorantCreate<TDictTable>(other->Connector());
+             table->_TabLgName->SetValue(QStringLiteral("TSupplier"));
+             table->_TabPhName->SetValue(QStringLiteral("SUPPLIERS"));
+             table->SetId(QStringLiteral("TSupplier"));
+             table->Store();
+         },
+         {{"tsupplier", Used("tsupplier", "table")}}},
+        {"a trigger renamed in memory only",
+         [](TNamedRepository &r) { r.Customer->GetDictTriggers(0)->SetTrgName(QStringLiteral("TR_CLIENT")); },
+         {{"TR_CUSTOMER", free}, {"tr_client", Used("tr_client", "trigger")}}},
+        {"a trigger renamed in memory, then the table let go unsaved",
+         [](TNamedRepository &r) {
+             r.Customer->GetDictTriggers(0)->SetTrgName(QStringLiteral("TR_CLIENT"));
+             EXPECT_EQ(r.Answer(QStringLiteral("TR_CLIENT")), Used("TR_CLIENT", "trigger"));
+             r.Customer = TVorantRef<TDictTable>();
+         },
+         {{"tr_customer", Used("tr_customer", "trigger")}, {"TR_CLIENT", free}}},
+        {"a trigger renamed in memory, then read back from its file",
+         [](TNamedRepository &r) {
+             r.Customer->GetDictTriggers(0)->SetTrgName(QStringLiteral("TR_CLIENT"));
+             EXPECT_EQ(r.Answer(QStringLiteral("TR_CLIENT")), Used("TR_CLIENT", "trigger"));
+             r.Customer->Refresh();
+         },
+         {{"tr_customer", Used("tr_customer", "trigger")}, {"TR_CLIENT", free}}},
+    };
+    for (const TCase &entry : cases) {
+        SCOPED_TRACE(entry.Title);
+        TNamedRepository repository;
+        entry.Change(repository);
+        for (const auto &[name, expected] : entry.Answers)
+            EXPECT_EQ(repository.Answer(QLatin1String(name)), expected) << name;
+    }
+}
+
+// A relation finds the table it refers to by its physical name, in any case, as it is now.
+TEST_F(DictNamesTest, RelationsFindTheReferencedTableAsItIsNow)
+{
+    TNamedRepository repository;
+    TDictRelation *relation =
+        repository.Folder.AddRelation(repository.Order.Get(), QStringLiteral("FK_ORDER"), QStringLiteral("COUNTRY"));
+    relation->SetRelLookTab(QStringLiteral("customers"));
+    repository.Customer->SetTabPhName(QStringLiteral("CLIENTS"));
+    repository.Customer->Store();
+    const QString expected =
+        Format(PvxGlobal::ERR_TABELLA_LOOKUP_REL_NON_ESISTE(), {QStringLiteral("CUSTOMERS"), relation->RelName()});
+    EXPECT_EQ(MessageOf<EVorantError>([&] { relation->SetRelLookTab(QStringLiteral("CUSTOMERS")); }), expected);
+    relation->SetRelLookTab(QStringLiteral("Clients"));
+    EXPECT_EQ(relation->RelLookTab(), QStringLiteral("Clients"));
+    repository.Customer->Dispose();
+    EXPECT_THROW(relation->SetRelLookTab(QStringLiteral("CLIENTS")), EVorantError);
 }

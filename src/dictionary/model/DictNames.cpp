@@ -1,5 +1,6 @@
 #include "DictNames.h"
 
+#include "DictNameIndex.h"
 #include "TDictIndex.h"
 #include "TDictRelation.h"
 #include "TDictScript.h"
@@ -162,6 +163,9 @@ void ValidateClassName(const QString &name)
 
 void CheckUniqueDictionaryName(TVorantConnector *connector, const QString &name, const TVorantObject *named)
 {
+    // Only the walk tells which object has the name and so which message applies.
+    if (connector && !TDictNameIndex::Of(connector)->MayHoldName(name))
+        return;
     CheckNamesOf(connector, "TDictTable", [&](TVorantObject *object) {
         auto *table = qobject_cast<TDictTable *>(object);
         if (!table)

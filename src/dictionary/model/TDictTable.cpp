@@ -2,6 +2,7 @@
 
 #include "DictModules.h"
 
+#include "DictNameIndex.h"
 #include "DictNames.h"
 #include "PvxGlobal.h"
 #include "PvxGlobalMessages.h"
@@ -244,6 +245,9 @@ TDictTrigger *FindTriggerByName(TDictTable *table, const QString &triggerName)
 TVorantRef<TDictTable> FindDictTableByPhName(TVorantConnector *connector, const QString &physicalName)
 {
     TVorantRef<TDictTable> found;
+    // The walk settles it when more than one table may have the name: the first it meets.
+    if (connector && TDictNameIndex::Of(connector)->FindTableByPhName(physicalName, found))
+        return found;
     DictVisitStored(connector, "TDictTable", [&](TVorantObject *object) {
         auto *table = qobject_cast<TDictTable *>(object);
         if (table && QString::compare(table->TabPhName(), physicalName, Qt::CaseInsensitive) == 0)
