@@ -420,6 +420,10 @@ TEST_F(ZBFireDACTest, AlignsIndexesAndDefaults)
         {"DB2", ftTimeStamp, "CAST(CURRENT_TIMESTAMP AS TIMESTAMP)", "CURRENT TIMESTAMP"},
         {"MSSQL", ftTimeStamp, "CAST(CURRENT_TIMESTAMP AS TIMESTAMP)", "CAST(CURRENT_TIMESTAMP AS TIMESTAMP)"},
         {"FB", ftString, "", ""},
+        // A quote inside a text is doubled, so that the literal ends where the text does.
+        {"FB", ftString, "O'Neil", "'O''Neil'"},         {"DB2", ftString, "O'Neil", "'O''Neil'"},
+        {"MSSQL", ftString, "O'Neil", "'O''Neil'"},      {"Ora", ftString, "O'Neil", "'O''Neil'"},
+        {"FB", ftString, "'x'", "'''x'''"},
     };
     for (const auto &test : defaults) {
         TZBFDConnection connection;
