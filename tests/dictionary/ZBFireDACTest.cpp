@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <vector>
 
 namespace {
 
@@ -403,6 +404,55 @@ TEST_F(ZBFireDACTest, AlignsDefinitionsPerKind)
         EXPECT_EQ(FieldsText(live.FieldDefs()),
                   QStringLiteral("F:%1:%2:%3").arg(int(test.AlignedLive)).arg(test.AlignedLiveSize).arg(test.AlignedLivePrecision))
             << context.toStdString();
+    }
+}
+
+// The framework's defaults and a quoted text as every kind writes them once aligned: in
+// CREATE TABLE where the kind takes defaults there, and as a column default.
+TEST_F(ZBFireDACTest, AlignedDefaultsAreWrittenAsEachKindReadsThem)
+{
+    const struct
+    {
+        const char *Driver;
+        std::vector<const char *> Pieces;
+    } kinds[] = {
+        {"FB",
+         {"CLASS VARCHAR(32) DEFAULT 'TCustomer'  NOT NULL ,", " DEFAULT CURRENT_TIMESTAMP ,", "NAME VARCHAR(40) DEFAULT 'O''Neil' \r\n)",
+          "ALTER COLUMN NAME\r\nSET DEFAULT 'O''Neil'\r\n", "ALTER COLUMN UPDTIMESTAMP\r\nSET DEFAULT CURRENT_TIMESTAMP\r\n"}},
+        {"DB2",
+         {"CLASS VARCHAR(32) NOT NULL  WITH DEFAULT 'TCustomer' ,", " WITH DEFAULT CURRENT TIMESTAMP ,",
+          "NAME VARCHAR(40) WITH DEFAULT 'O''Neil' \r\n)", "ALTER COLUMN NAME\r\nSET DEFAULT 'O''Neil'\r\n",
+          "ALTER COLUMN UPDTIMESTAMP\r\nSET DEFAULT CURRENT TIMESTAMP\r\n"}},
+        {"Ora",
+         {" DEFAULT 'TCustomer'  NOT NULL ,", " DEFAULT CAST(CURRENT_TIMESTAMP AS TIMESTAMP) ,", " DEFAULT 'O''Neil' \r\n)",
+          "MODIFY NAME\r\nDEFAULT 'O''Neil'\r\n", "MODIFY UPDTIMESTAMP\r\nDEFAULT CAST(CURRENT_TIMESTAMP AS TIMESTAMP)\r\n"}},
+        {"MSSQL",
+         {"CLASS VARCHAR(32) NOT NULL ,", "DEFAULT 'TCustomer' FOR CLASS", "DEFAULT 'O''Neil' FOR NAME",
+          "DEFAULT CAST(CURRENT_TIMESTAMP AS TIMESTAMP) FOR UPDTIMESTAMP"}},
+    };
+    for (const auto &test : kinds) {
+        TZBFDConnection connection;
+        connection.SetDriverName(QLatin1String(test.Driver));
+        TClientDataSet dictionary;
+        AddField(dictionary.FieldDefs(), "CLASS", ftString, 32, true);
+        AddField(dictionary.FieldDefs(), "UPDTIMESTAMP", ftDateTime);
+        AddField(dictionary.FieldDefs(), "NAME", ftString, 40);
+        TStringList defaults;
+        defaults.Assign(QStringList{QStringLiteral("TCustomer"), QStringLiteral("CAST(CURRENT_TIMESTAMP AS TIMESTAMP)"),
+                                    QStringLiteral("O'Neil")});
+        TZBFDTable live;
+        AlignFieldDefsForCompare(&connection, dictionary, live, QStringLiteral("PK"), &defaults);
+        QString sql;
+        connection.CreateSQLTable(QStringLiteral("T"), QString(), dictionary.FieldDefs(), false, &defaults, false, sql);
+        QString text = sql;
+        for (int i = 0; i < defaults.Count(); ++i) {
+            const TFieldDef *def = dictionary.FieldDefs().Items(i);
+            connection.SetSQLDefaultValue(def->Name(), QStringLiteral("T"), defaults.Get(i), def->DataType(), QString(),
+                                          false, sql);
+            text += QStringLiteral("\n") + sql;
+        }
+        for (const char *piece : test.Pieces)
+            EXPECT_TRUE(text.contains(QLatin1String(piece))) << test.Driver << ": " << piece << "\n" << text.toStdString();
     }
 }
 
