@@ -391,6 +391,7 @@ TEST_F(DHVDbManagerStructureTest, AQuotedDefaultIsCreatedAndVerifiedAsTheDiction
     TStructureManager &manager = Start({{"ID", ftInteger, 0, true, ""}, {"NAME", ftString, 30, false, "O'Neil"}}, {"*PK_T=ID"});
     Update(manager, umTempTables);
     EXPECT_EQ(manager.LogResult().Count(), 0) << manager.LogResult().Text().toStdString();
+    ASSERT_FALSE(Statements(manager).isEmpty());
     EXPECT_TRUE(Statements(manager)[0].contains(QStringLiteral("NAME VARCHAR(30) DEFAULT 'O''Neil' ")))
         << Statements(manager)[0].toStdString();
     manager.SQLMetaData->ExecSQL(QStringLiteral("INSERT INTO T (ID) VALUES (1)"));
