@@ -440,3 +440,40 @@ TEST_F(DHVDbManagerStructureTest, AQuotedDefaultFillsTheNewColumnOfARebuild)
     CheckQuotedDefaultsAfterUpdate(manager, umTempTables);
     EXPECT_EQ(Scalar(manager, QStringLiteral("SELECT COUNT(*) FROM T WHERE NOTE = 'D''Arcy'")).toInt(), 4);
 }
+
+// A default written "=expression" is computed by the application: the database never holds
+// it, so no statement writes it and verifying finds nothing missing; only a rebuild's copy
+// fills a new column with the expression.
+namespace {
+
+const std::initializer_list<TFieldSpec> ApplicationDefaults = {
+    {"ID", ftInteger, 0, true, ""}, {"NAME", ftString, 30, false, "=Name"}, {"CODE", ftInteger, 0, false, "=7"}};
+
+} // namespace
+
+TEST_F(DHVDbManagerStructureTest, AnApplicationDefaultIsNoDatabaseDefaultAndFillsARebuiltColumn)
+{
+    TStructureManager &manager = Start(ApplicationDefaults, {"*PK_T=ID"}, TWithThreeRows);
+    Update(manager, umTempTables);
+    EXPECT_EQ(manager.LogResult().Count(), 0) << manager.LogResult().Text().toStdString();
+    const QString script = Statements(manager).join(u'\n');
+    EXPECT_FALSE(script.contains(QStringLiteral("DEFAULT"))) << script.toStdString();
+    EXPECT_EQ(Scalar(manager, QStringLiteral("SELECT COUNT(*) FROM T WHERE CODE = 7")).toInt(), 3);
+    manager.ClearResults();
+    manager.VerifyTable(QStringLiteral("TT"), QStringLiteral("T"), false, false, false);
+    EXPECT_EQ(manager.LogResult().Count(), 0) << manager.LogResult().Text().toStdString();
+    manager.ClearResults();
+    Update(manager, umAlterTable);
+    EXPECT_EQ(manager.SQLScript().Count(), 0) << manager.SQLScript().Text().toStdString();
+}
+
+TEST_F(DHVDbManagerStructureTest, AnApplicationDefaultIsLeftOutWhenAltering)
+{
+    TStructureManager &manager = Start(ApplicationDefaults, {"*PK_T=ID"}, TWithThreeRows);
+    Update(manager, umAlterTable);
+    EXPECT_EQ(manager.LogResult().Count(), 0) << manager.LogResult().Text().toStdString();
+    EXPECT_EQ(Statements(manager), QStringList{QStringLiteral("ALTER TABLE T\r\n  ADD CODE INTEGER  ")});
+    manager.ClearResults();
+    manager.VerifyTable(QStringLiteral("TT"), QStringLiteral("T"), false, false, false);
+    EXPECT_EQ(manager.LogResult().Count(), 0) << manager.LogResult().Text().toStdString();
+}

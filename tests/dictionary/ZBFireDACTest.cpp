@@ -474,6 +474,8 @@ TEST_F(ZBFireDACTest, AlignsIndexesAndDefaults)
         {"FB", ftString, "O'Neil", "'O''Neil'"},         {"DB2", ftString, "O'Neil", "'O''Neil'"},
         {"MSSQL", ftString, "O'Neil", "'O''Neil'"},      {"Ora", ftString, "O'Neil", "'O''Neil'"},
         {"FB", ftString, "'x'", "'''x'''"},
+        // The application's own default is no literal of the database.
+        {"FB", ftString, "=Now", "=Now"},                {"DB2", ftTimeStamp, "=Now", "=Now"},
     };
     for (const auto &test : defaults) {
         TZBFDConnection connection;

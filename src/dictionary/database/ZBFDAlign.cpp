@@ -151,6 +151,10 @@ bool IsStringType(TFieldType type)
 
 QString AlignedDefault(const QString &value, TSQLType kind, const TFieldDef *def)
 {
+    // "=expression" is the application's default, never the database's: it stays as it is,
+    // for a rebuild's copy to fill a new column with.
+    if (value.startsWith(QLatin1Char('=')))
+        return value;
     if (value.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("1");
     if (value.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
