@@ -19,6 +19,7 @@
 #include <QDate>
 
 #include <initializer_list>
+#include <memory>
 
 namespace {
 
@@ -85,20 +86,23 @@ protected:
         table->Store();
     }
 
-    // The statements run on their own connection, closed before the manager opens.
-    void Prepare(std::initializer_list<const char *> statements)
+    // Class "TT" as given, the live side made by the statements (run on a connection of
+    // their own, closed first), and a manager on both.
+    TStructureManager &Start(std::initializer_list<TFieldSpec> fields, std::initializer_list<const char *> indexes,
+                             const QStringList &statements = {})
     {
-        TFDConnection connection;
-        Database.Connect(connection);
-        for (const char *statement : statements)
-            connection.ExecSQL(QString::fromUtf8(statement));
-        connection.Close();
-    }
-
-    void Open(TStructureManager &manager)
-    {
-        manager.Connector = Dictionary.Connector();
-        Database.Connect(*manager.SQLMetaData);
+        DefineTable(fields, indexes);
+        if (!statements.isEmpty()) {
+            TFDConnection connection;
+            Database.Connect(connection);
+            for (const QString &statement : statements)
+                connection.ExecSQL(statement);
+            connection.Close();
+        }
+        Manager = std::make_unique<TStructureManager>();
+        Manager->Connector = Dictionary.Connector();
+        Database.Connect(*Manager->SQLMetaData);
+        return *Manager;
     }
 
     static QVariant Scalar(TStructureManager &manager, const QString &query)
@@ -150,20 +154,26 @@ protected:
 
     QMap<int, TVorantRef<TDictFieldType>> Types;
     TFirebirdTestDatabase Database;
+    // Closed before the database goes.
+    std::unique_ptr<TStructureManager> Manager;
 };
 
-const char *const ThreeRows[] = {"INSERT INTO T (ID, NAME) VALUES (1, 'one')", "INSERT INTO T (ID, NAME) VALUES (2, 'two')",
-                                 "INSERT INTO T (ID, NAME) VALUES (3, NULL)"};
-
 const QString CreateT = QStringLiteral("CREATE TABLE T (ID INTEGER NOT NULL, NAME VARCHAR(30), CONSTRAINT PK_T PRIMARY KEY (ID))");
+
+const QStringList ThreeRows = {QStringLiteral("INSERT INTO T (ID, NAME) VALUES (1, 'one')"),
+                               QStringLiteral("INSERT INTO T (ID, NAME) VALUES (2, 'two')"),
+                               QStringLiteral("INSERT INTO T (ID, NAME) VALUES (3, NULL)")};
+
+// T with its key and three rows, one without a name.
+const QStringList TWithThreeRows = QStringList{CreateT} + ThreeRows;
 
 } // namespace
 
 TEST_F(DHVDbManagerStructureTest, AMissingTableIsCreatedWithItsIndexesAndAMissingIndexAlone)
 {
-    DefineTable({{"ID", ftInteger, 0, true, ""}, {"NAME", ftString, 30, false, ""}}, {"*PK_T=ID", "IX_T_NAME=NAME"});
-    TStructureManager manager;
-    Open(manager);
+    TStructureManager &manager = Start(
+        {{"ID", ftInteger, 0, true, ""}, {"NAME", ftString, 30, false, ""}},
+        {"*PK_T=ID", "IX_T_NAME=NAME"});
     Update(manager, umTempTables);
     EXPECT_EQ(manager.LogResult().Count(), 0) << manager.LogResult().Text().toStdString();
     EXPECT_EQ(Heads(Statements(manager)), QStringList({QStringLiteral("CREATE TABLE"), QStringLiteral("ALTER TABLE T ADD CONSTRAINT PK_T PRIMARY KEY"),
@@ -186,11 +196,10 @@ TEST_F(DHVDbManagerStructureTest, AMissingTableIsCreatedWithItsIndexesAndAMissin
 
 TEST_F(DHVDbManagerStructureTest, ARebuildThroughTheCopyKeepsTheRowsAndAddsTheNewColumn)
 {
-    DefineTable({{"ID", ftInteger, 0, true, ""}, {"NAME", ftString, 30, false, ""}, {"NOTE", ftString, 20, false, ""}},
-                {"*PK_T=ID"});
-    Prepare({CreateT.toUtf8().constData(), ThreeRows[0], ThreeRows[1], ThreeRows[2]});
-    TStructureManager manager;
-    Open(manager);
+    TStructureManager &manager = Start(
+        {{"ID", ftInteger, 0, true, ""}, {"NAME", ftString, 30, false, ""}, {"NOTE", ftString, 20, false, ""}},
+        {"*PK_T=ID"},
+        TWithThreeRows);
     Update(manager, umTempTables);
     EXPECT_EQ(manager.LogResult().Count(), 0) << manager.LogResult().Text().toStdString();
     EXPECT_EQ(Rows(manager, QStringLiteral("T")), 3);
@@ -208,12 +217,10 @@ TEST_F(DHVDbManagerStructureTest, ARebuildThroughTheCopyKeepsTheRowsAndAddsTheNe
 
 TEST_F(DHVDbManagerStructureTest, AFailedRebuildRestoresTheTableWithItsRowsAndKey)
 {
-    DefineTable({{"ID", ftInteger, 0, true, ""}, {"NAME", ftString, 30, false, ""}, {"CODE", ftInteger, 0, true, ""}},
-                {"*PK_T=ID"});
-    Prepare({CreateT.toUtf8().constData(), "ALTER TABLE T ALTER NAME SET DEFAULT 'n'", ThreeRows[0], ThreeRows[1],
-             ThreeRows[2]});
-    TStructureManager manager;
-    Open(manager);
+    TStructureManager &manager = Start(
+        {{"ID", ftInteger, 0, true, ""}, {"NAME", ftString, 30, false, ""}, {"CODE", ftInteger, 0, true, ""}},
+        {"*PK_T=ID"},
+        {CreateT, "ALTER TABLE T ALTER NAME SET DEFAULT 'n'", ThreeRows[0], ThreeRows[1], ThreeRows[2]});
     const QString before = Columns(manager, QStringLiteral("T"));
     Update(manager, umTempTables);
     EXPECT_EQ(Columns(manager, QStringLiteral("T")), before);
@@ -239,13 +246,11 @@ TEST_F(DHVDbManagerStructureTest, AFailedRebuildRestoresTheTableWithItsRowsAndKe
 
 TEST_F(DHVDbManagerStructureTest, ACopyLeftByAnEarlierRunIsNeitherDroppedNorWritten)
 {
-    DefineTable({{"ID", ftInteger, 0, true, ""}, {"NAME", ftString, 30, false, ""}, {"NOTE", ftString, 20, false, ""}},
-                {"*PK_T=ID"});
-    Prepare({CreateT.toUtf8().constData(), ThreeRows[0], ThreeRows[1], ThreeRows[2],
-             "CREATE TABLE APP_T (ID INTEGER, NAME VARCHAR(30))", "INSERT INTO APP_T VALUES (7, 'old')",
-             "INSERT INTO APP_T VALUES (8, 'older')"});
-    TStructureManager manager;
-    Open(manager);
+    TStructureManager &manager = Start(
+        {{"ID", ftInteger, 0, true, ""}, {"NAME", ftString, 30, false, ""}, {"NOTE", ftString, 20, false, ""}},
+        {"*PK_T=ID"},
+        TWithThreeRows + QStringList{"CREATE TABLE APP_T (ID INTEGER, NAME VARCHAR(30))",
+                                     "INSERT INTO APP_T VALUES (7, 'old')", "INSERT INTO APP_T VALUES (8, 'older')"});
     const QString before = Columns(manager, QStringLiteral("T"));
     Update(manager, umTempTables);
     EXPECT_EQ(Columns(manager, QStringLiteral("T")), before);
@@ -258,11 +263,10 @@ TEST_F(DHVDbManagerStructureTest, ACopyLeftByAnEarlierRunIsNeitherDroppedNorWrit
 
 TEST_F(DHVDbManagerStructureTest, AlteringMakesAFilledColumnRequiredOrLeavesTheTableAsItWas)
 {
-    DefineTable({{"ID", ftInteger, 0, true, ""}, {"NAME", ftString, 30, true, ""}, {"NOTE", ftString, 20, false, ""}},
-                {"*PK_T=ID"});
-    Prepare({CreateT.toUtf8().constData(), ThreeRows[0], ThreeRows[1], ThreeRows[2]});
-    TStructureManager manager;
-    Open(manager);
+    TStructureManager &manager = Start(
+        {{"ID", ftInteger, 0, true, ""}, {"NAME", ftString, 30, true, ""}, {"NOTE", ftString, 20, false, ""}},
+        {"*PK_T=ID"},
+        TWithThreeRows);
     const QString before = Columns(manager, QStringLiteral("T"));
     // A row without a value: nothing changes, the column added in the same call included.
     Update(manager, umAlterTable);
@@ -286,11 +290,10 @@ TEST_F(DHVDbManagerStructureTest, AlteringMakesAFilledColumnRequiredOrLeavesTheT
 
 TEST_F(DHVDbManagerStructureTest, AScriptOnlyRunWritesWhatTheLiveRunRuns)
 {
-    DefineTable({{"ID", ftInteger, 0, true, ""}, {"NAME", ftString, 40, false, "x"}, {"NOTE", ftString, 20, false, ""}},
-                {"*PK_T=ID"});
-    Prepare({CreateT.toUtf8().constData(), ThreeRows[0], ThreeRows[1], ThreeRows[2]});
-    TStructureManager manager;
-    Open(manager);
+    TStructureManager &manager = Start(
+        {{"ID", ftInteger, 0, true, ""}, {"NAME", ftString, 40, false, "x"}, {"NOTE", ftString, 20, false, ""}},
+        {"*PK_T=ID"},
+        TWithThreeRows);
     Update(manager, umTempTables, false);
     EXPECT_FALSE(TableExists(manager, QStringLiteral("APP_T")));
     EXPECT_FALSE(Columns(manager, QStringLiteral("T")).contains(QStringLiteral("NOTE")));
@@ -304,9 +307,9 @@ TEST_F(DHVDbManagerStructureTest, AScriptOnlyRunWritesWhatTheLiveRunRuns)
 
 TEST_F(DHVDbManagerStructureTest, VerifyingReportsAMissingTableAndASizeDifference)
 {
-    DefineTable({{"ID", ftInteger, 0, true, ""}, {"NAME", ftString, 40, false, ""}}, {"*PK_T=ID"});
-    TStructureManager manager;
-    Open(manager);
+    TStructureManager &manager = Start(
+        {{"ID", ftInteger, 0, true, ""}, {"NAME", ftString, 40, false, ""}},
+        {"*PK_T=ID"});
     manager.VerifyTable(QStringLiteral("TT"), QStringLiteral("T"), false, false, false);
     EXPECT_EQ(manager.LogResult().ToStringList(), QStringList({QStringLiteral("ERROR: Check table \"T\" failed"),
                                                                QStringLiteral("Table T not found into database.\r\n")}));
@@ -324,14 +327,13 @@ TEST_F(DHVDbManagerStructureTest, VerifyingReportsAMissingTableAndASizeDifferenc
 
 TEST_F(DHVDbManagerStructureTest, ZeroDatesBecomeNullExceptTheFrameworksTimeStamp)
 {
-    DefineTable({{"ID", ftInteger, 0, true, ""}, {"DT", ftDate, 0, false, ""}, {"BIRTH", ftDate, 0, false, ""},
-                 {"UPDTIMESTAMP", ftDate, 0, false, ""}},
-                {"*PK_T=ID"});
-    Prepare({"CREATE TABLE T (ID INTEGER NOT NULL, DT DATE, BIRTH DATE, UPDTIMESTAMP DATE, CONSTRAINT PK_T PRIMARY KEY (ID))",
-             "INSERT INTO T VALUES (1, '1899-12-30', '2001-02-03', '1899-12-30')",
-             "INSERT INTO T VALUES (2, '2020-01-01', '1899-12-30', '1899-12-30')"});
-    TStructureManager manager;
-    Open(manager);
+    TStructureManager &manager = Start(
+        {{"ID", ftInteger, 0, true, ""}, {"DT", ftDate, 0, false, ""}, {"BIRTH", ftDate, 0, false, ""},
+         {"UPDTIMESTAMP", ftDate, 0, false, ""}},
+        {"*PK_T=ID"},
+        {"CREATE TABLE T (ID INTEGER NOT NULL, DT DATE, BIRTH DATE, UPDTIMESTAMP DATE, CONSTRAINT PK_T PRIMARY KEY (ID))",
+         "INSERT INTO T VALUES (1, '1899-12-30', '2001-02-03', '1899-12-30')",
+         "INSERT INTO T VALUES (2, '2020-01-01', '1899-12-30', '1899-12-30')"});
     manager.UpdateZeroDatesOfTable(QStringLiteral("TT"), QStringLiteral("T"), false, false, false);
     EXPECT_EQ(Scalar(manager, QStringLiteral("SELECT COUNT(*) FROM T WHERE DT IS NULL")).toInt(), 1);
     EXPECT_EQ(Scalar(manager, QStringLiteral("SELECT COUNT(*) FROM T WHERE BIRTH IS NULL")).toInt(), 1);
@@ -352,11 +354,11 @@ TEST_F(DHVDbManagerStructureTest, ZeroDatesBecomeNullExceptTheFrameworksTimeStam
 
 TEST_F(DHVDbManagerStructureTest, ARefusedCreateLeavesTheTableWithItsRows)
 {
-    // The doubled quotes make the CREATE a syntax error, after the DROP in the same transaction.
-    DefineTable({{"ID", ftInteger, 0, true, ""}, {"NAME", ftString, 40, false, "'x'"}}, {"*PK_T=ID"});
-    Prepare({CreateT.toUtf8().constData(), ThreeRows[0], ThreeRows[1], ThreeRows[2]});
-    TStructureManager manager;
-    Open(manager);
+    // A default that is no literal makes the CREATE a syntax error, after the DROP in the
+    // same transaction.
+    TStructureManager &manager = Start(
+        {{"ID", ftInteger, 0, true, ""}, {"NAME", ftString, 40, false, ""}, {"CODE", ftInteger, 0, false, "x"}},
+        {"*PK_T=ID"}, TWithThreeRows);
     const QString before = Columns(manager, QStringLiteral("T"));
     Update(manager, umTempTables);
     EXPECT_EQ(Columns(manager, QStringLiteral("T")), before);
@@ -370,14 +372,108 @@ TEST_F(DHVDbManagerStructureTest, ARefusedCreateLeavesTheTableWithItsRows)
 
 TEST_F(DHVDbManagerStructureTest, AnEmptyTableIsRebuiltWithoutACopy)
 {
-    DefineTable({{"ID", ftInteger, 0, true, ""}, {"NAME", ftString, 40, false, ""}}, {"*PK_T=ID"});
-    Prepare({CreateT.toUtf8().constData()});
-    TStructureManager manager;
-    Open(manager);
+    TStructureManager &manager = Start(
+        {{"ID", ftInteger, 0, true, ""}, {"NAME", ftString, 40, false, ""}},
+        {"*PK_T=ID"},
+        {CreateT});
     Update(manager, umTempTables);
     EXPECT_EQ(manager.LogResult().Count(), 0) << manager.LogResult().Text().toStdString();
     EXPECT_EQ(Heads(Statements(manager)), QStringList({QStringLiteral("DROP TABLE T"), QStringLiteral("CREATE TABLE"),
                                                        QStringLiteral("ALTER TABLE T ADD CONSTRAINT PK_T PRIMARY KEY")}));
     EXPECT_TRUE(manager.Calls.isEmpty()) << "no progress report without rows to copy";
     EXPECT_TRUE(Columns(manager, QStringLiteral("T")).contains(QStringLiteral("NAME 37")));
+}
+
+// A quote inside a text default is doubled wherever the default is written, so that the
+// database keeps the text and reads it back as the dictionary aligns it.
+TEST_F(DHVDbManagerStructureTest, AQuotedDefaultIsCreatedAndVerifiedAsTheDictionaryHoldsIt)
+{
+    TStructureManager &manager = Start({{"ID", ftInteger, 0, true, ""}, {"NAME", ftString, 30, false, "O'Neil"}}, {"*PK_T=ID"});
+    Update(manager, umTempTables);
+    EXPECT_EQ(manager.LogResult().Count(), 0) << manager.LogResult().Text().toStdString();
+    ASSERT_FALSE(Statements(manager).isEmpty());
+    EXPECT_TRUE(Statements(manager)[0].contains(QStringLiteral("NAME VARCHAR(30) DEFAULT 'O''Neil' ")))
+        << Statements(manager)[0].toStdString();
+    manager.SQLMetaData->ExecSQL(QStringLiteral("INSERT INTO T (ID) VALUES (1)"));
+    EXPECT_EQ(Scalar(manager, QStringLiteral("SELECT NAME FROM T WHERE ID = 1")).toString(), QStringLiteral("O'Neil"));
+    manager.ClearResults();
+    manager.VerifyTable(QStringLiteral("TT"), QStringLiteral("T"), false, false, false);
+    EXPECT_EQ(manager.LogResult().Count(), 0) << manager.LogResult().Text().toStdString();
+}
+
+namespace {
+
+// T with three rows and no defaults; the dictionary gives NAME a quoted default and adds
+// NOTE with one. After the update both read back as the dictionary holds them.
+void CheckQuotedDefaultsAfterUpdate(TStructureManager &manager, TUpgradeMode mode)
+{
+    manager.UpdateTableStructure(mode, QStringLiteral("TT"), QStringLiteral("T"), QString(), false, false, false, true,
+                                 manager.Progress());
+    EXPECT_EQ(manager.LogResult().Count(), 0) << manager.LogResult().Text().toStdString();
+    manager.SQLMetaData->ExecSQL(QStringLiteral("INSERT INTO T (ID) VALUES (4)"));
+    EXPECT_EQ(manager.SQLMetaData->ExecSQLScalar(QStringLiteral("SELECT NAME || '/' || NOTE FROM T WHERE ID = 4")).toString(),
+              QStringLiteral("O'Neil/D'Arcy"));
+    manager.ClearResults();
+    manager.VerifyTable(QStringLiteral("TT"), QStringLiteral("T"), false, false, false);
+    EXPECT_EQ(manager.LogResult().Count(), 0) << manager.LogResult().Text().toStdString();
+}
+
+const std::initializer_list<TFieldSpec> QuotedDefaults = {
+    {"ID", ftInteger, 0, true, ""}, {"NAME", ftString, 30, false, "O'Neil"}, {"NOTE", ftString, 20, false, "D'Arcy"}};
+
+} // namespace
+
+TEST_F(DHVDbManagerStructureTest, AQuotedDefaultIsSetAndAddedByAltering)
+{
+    TStructureManager &manager = Start(QuotedDefaults, {"*PK_T=ID"}, TWithThreeRows);
+    Update(manager, umAlterTable, false);
+    EXPECT_EQ(Statements(manager),
+              QStringList({QStringLiteral("ALTER TABLE T\r\n  ADD NOTE VARCHAR(20) default 'D''Arcy' "),
+                           QStringLiteral("ALTER TABLE T\r\nALTER COLUMN NAME\r\nSET DEFAULT 'O''Neil'\r\n")}));
+    manager.ClearResults();
+    CheckQuotedDefaultsAfterUpdate(manager, umAlterTable);
+}
+
+TEST_F(DHVDbManagerStructureTest, AQuotedDefaultFillsTheNewColumnOfARebuild)
+{
+    TStructureManager &manager = Start(QuotedDefaults, {"*PK_T=ID"}, TWithThreeRows);
+    CheckQuotedDefaultsAfterUpdate(manager, umTempTables);
+    EXPECT_EQ(Scalar(manager, QStringLiteral("SELECT COUNT(*) FROM T WHERE NOTE = 'D''Arcy'")).toInt(), 4);
+}
+
+// A default written "=expression" is computed by the application: the database never holds
+// it, so no statement writes it and verifying finds nothing missing; only a rebuild's copy
+// fills a new column with the expression.
+namespace {
+
+const std::initializer_list<TFieldSpec> ApplicationDefaults = {
+    {"ID", ftInteger, 0, true, ""}, {"NAME", ftString, 30, false, "=Name"}, {"CODE", ftInteger, 0, false, "=7"}};
+
+} // namespace
+
+TEST_F(DHVDbManagerStructureTest, AnApplicationDefaultIsNoDatabaseDefaultAndFillsARebuiltColumn)
+{
+    TStructureManager &manager = Start(ApplicationDefaults, {"*PK_T=ID"}, TWithThreeRows);
+    Update(manager, umTempTables);
+    EXPECT_EQ(manager.LogResult().Count(), 0) << manager.LogResult().Text().toStdString();
+    const QString script = Statements(manager).join(u'\n');
+    EXPECT_FALSE(script.contains(QStringLiteral("DEFAULT"))) << script.toStdString();
+    EXPECT_EQ(Scalar(manager, QStringLiteral("SELECT COUNT(*) FROM T WHERE CODE = 7")).toInt(), 3);
+    manager.ClearResults();
+    manager.VerifyTable(QStringLiteral("TT"), QStringLiteral("T"), false, false, false);
+    EXPECT_EQ(manager.LogResult().Count(), 0) << manager.LogResult().Text().toStdString();
+    manager.ClearResults();
+    Update(manager, umAlterTable);
+    EXPECT_EQ(manager.SQLScript().Count(), 0) << manager.SQLScript().Text().toStdString();
+}
+
+TEST_F(DHVDbManagerStructureTest, AnApplicationDefaultIsLeftOutWhenAltering)
+{
+    TStructureManager &manager = Start(ApplicationDefaults, {"*PK_T=ID"}, TWithThreeRows);
+    Update(manager, umAlterTable);
+    EXPECT_EQ(manager.LogResult().Count(), 0) << manager.LogResult().Text().toStdString();
+    EXPECT_EQ(Statements(manager), QStringList{QStringLiteral("ALTER TABLE T\r\n  ADD CODE INTEGER  ")});
+    manager.ClearResults();
+    manager.VerifyTable(QStringLiteral("TT"), QStringLiteral("T"), false, false, false);
+    EXPECT_EQ(manager.LogResult().Count(), 0) << manager.LogResult().Text().toStdString();
 }

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <vector>
 
 namespace {
 
@@ -406,6 +407,55 @@ TEST_F(ZBFireDACTest, AlignsDefinitionsPerKind)
     }
 }
 
+// The framework's defaults and a quoted text as every kind writes them once aligned: in
+// CREATE TABLE where the kind takes defaults there, and as a column default.
+TEST_F(ZBFireDACTest, AlignedDefaultsAreWrittenAsEachKindReadsThem)
+{
+    const struct
+    {
+        const char *Driver;
+        std::vector<const char *> Pieces;
+    } kinds[] = {
+        {"FB",
+         {"CLASS VARCHAR(32) DEFAULT 'TCustomer'  NOT NULL ,", " DEFAULT CURRENT_TIMESTAMP ,", "NAME VARCHAR(40) DEFAULT 'O''Neil' \r\n)",
+          "ALTER COLUMN NAME\r\nSET DEFAULT 'O''Neil'\r\n", "ALTER COLUMN UPDTIMESTAMP\r\nSET DEFAULT CURRENT_TIMESTAMP\r\n"}},
+        {"DB2",
+         {"CLASS VARCHAR(32) NOT NULL  WITH DEFAULT 'TCustomer' ,", " WITH DEFAULT CURRENT TIMESTAMP ,",
+          "NAME VARCHAR(40) WITH DEFAULT 'O''Neil' \r\n)", "ALTER COLUMN NAME\r\nSET DEFAULT 'O''Neil'\r\n",
+          "ALTER COLUMN UPDTIMESTAMP\r\nSET DEFAULT CURRENT TIMESTAMP\r\n"}},
+        {"Ora",
+         {" DEFAULT 'TCustomer'  NOT NULL ,", " DEFAULT CAST(CURRENT_TIMESTAMP AS TIMESTAMP) ,", " DEFAULT 'O''Neil' \r\n)",
+          "MODIFY NAME\r\nDEFAULT 'O''Neil'\r\n", "MODIFY UPDTIMESTAMP\r\nDEFAULT CAST(CURRENT_TIMESTAMP AS TIMESTAMP)\r\n"}},
+        {"MSSQL",
+         {"CLASS VARCHAR(32) NOT NULL ,", "DEFAULT 'TCustomer' FOR CLASS", "DEFAULT 'O''Neil' FOR NAME",
+          "DEFAULT CAST(CURRENT_TIMESTAMP AS TIMESTAMP) FOR UPDTIMESTAMP"}},
+    };
+    for (const auto &test : kinds) {
+        TZBFDConnection connection;
+        connection.SetDriverName(QLatin1String(test.Driver));
+        TClientDataSet dictionary;
+        AddField(dictionary.FieldDefs(), "CLASS", ftString, 32, true);
+        AddField(dictionary.FieldDefs(), "UPDTIMESTAMP", ftDateTime);
+        AddField(dictionary.FieldDefs(), "NAME", ftString, 40);
+        TStringList defaults;
+        defaults.Assign(QStringList{QStringLiteral("TCustomer"), QStringLiteral("CAST(CURRENT_TIMESTAMP AS TIMESTAMP)"),
+                                    QStringLiteral("O'Neil")});
+        TZBFDTable live;
+        AlignFieldDefsForCompare(&connection, dictionary, live, QStringLiteral("PK"), &defaults);
+        QString sql;
+        connection.CreateSQLTable(QStringLiteral("T"), QString(), dictionary.FieldDefs(), false, &defaults, false, sql);
+        QString text = sql;
+        for (int i = 0; i < defaults.Count(); ++i) {
+            const TFieldDef *def = dictionary.FieldDefs().Items(i);
+            connection.SetSQLDefaultValue(def->Name(), QStringLiteral("T"), defaults.Get(i), def->DataType(), QString(),
+                                          false, sql);
+            text += QStringLiteral("\n") + sql;
+        }
+        for (const char *piece : test.Pieces)
+            EXPECT_TRUE(text.contains(QLatin1String(piece))) << test.Driver << ": " << piece << "\n" << text.toStdString();
+    }
+}
+
 TEST_F(ZBFireDACTest, AlignsIndexesAndDefaults)
 {
     const struct
@@ -420,6 +470,12 @@ TEST_F(ZBFireDACTest, AlignsIndexesAndDefaults)
         {"DB2", ftTimeStamp, "CAST(CURRENT_TIMESTAMP AS TIMESTAMP)", "CURRENT TIMESTAMP"},
         {"MSSQL", ftTimeStamp, "CAST(CURRENT_TIMESTAMP AS TIMESTAMP)", "CAST(CURRENT_TIMESTAMP AS TIMESTAMP)"},
         {"FB", ftString, "", ""},
+        // A quote inside a text is doubled, so that the literal ends where the text does.
+        {"FB", ftString, "O'Neil", "'O''Neil'"},         {"DB2", ftString, "O'Neil", "'O''Neil'"},
+        {"MSSQL", ftString, "O'Neil", "'O''Neil'"},      {"Ora", ftString, "O'Neil", "'O''Neil'"},
+        {"FB", ftString, "'x'", "'''x'''"},
+        // The application's own default is no literal of the database.
+        {"FB", ftString, "=Now", "=Now"},                {"DB2", ftTimeStamp, "=Now", "=Now"},
     };
     for (const auto &test : defaults) {
         TZBFDConnection connection;

@@ -79,8 +79,10 @@ bool TdmDBStructureFireDAC::ComputeContainerRelations(TDictTable *Table, bool Dr
     const TPvxGlobals &settings = PvxGlobals();
     for (int i = 0; i < Table->DictFieldCount(); ++i) {
         TDictField *field = Table->GetDictFields(i);
+        // A reference to an embedded class is kept as the object itself, in one column of
+        // this table: there is no class and id to point at another table.
         if (field->FldInherited() || FieldTypeToOrdinal(field->FldType()) != ReferenceFieldType
-            || FieldKindToOrdinal(field->FldKind()) == VirtualFieldKind)
+            || FieldKindToOrdinal(field->FldKind()) == VirtualFieldKind || !field->IsStoredReference())
             continue;
         const QString format = field->FldContainer().isEmpty() ? settings.FOREIGNKEYFORMAT : settings.DETAILFOREIGNKEYFORMAT;
         const QString column = field->FldPhName();

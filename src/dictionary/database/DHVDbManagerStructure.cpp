@@ -40,6 +40,17 @@ bool SameName(const QString &a, const QString &b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+// The defaults the database holds for the dictionary's: none for an "=expression", which
+// only the application computes.
+TStringList DatabaseDefaults(const TStrings &dictDefaults)
+{
+    QStringList values = dictDefaults.ToStringList();
+    for (QString &value : values)
+        if (value.startsWith(QLatin1Char('=')))
+            value.clear();
+    return TStringList(values);
+}
+
 bool IsDateType(TFieldType type)
 {
     return type == ftDate || type == ftDateTime || type == ftTimeStamp;
@@ -160,7 +171,8 @@ void TdmHVDBManagerFireDAC::VerifyTable(const QString &ClassName, const QString 
             return;
         if (ZBSQLTable->FieldDefs().Count() == 0)
             DatabaseError(Format(PvxGlobal::ERR_TABELLA_NON_ESISTE_IN_DB(), {TableName}) + CRLF);
-        CompareFieldDefs(cdsDictDefinition->FieldDefs(), ZBSQLTable->FieldDefs(), false, false, &dictDefaults,
+        const TStringList databaseDefaults = DatabaseDefaults(dictDefaults);
+        CompareFieldDefs(cdsDictDefinition->FieldDefs(), ZBSQLTable->FieldDefs(), false, false, &databaseDefaults,
                          &liveDefaults, true);
         if (!isView)
             CompareIndexDefs(cdsDictDefinition->IndexDefs(), ZBSQLTable->IndexDefs(), false, false, true);
@@ -194,7 +206,8 @@ void TdmHVDBManagerFireDAC::UpdateTableStructure(TUpgradeMode UpgradeMode, const
             return;
         const TFieldDefs &dictFields = cdsDictDefinition->FieldDefs();
         bool rebuilt = false;
-        if (!CompareFieldDefs(dictFields, liveFields, false, false, &dictDefaults, &liveDefaults, false)) {
+        const TStringList databaseDefaults = DatabaseDefaults(dictDefaults);
+        if (!CompareFieldDefs(dictFields, liveFields, false, false, &databaseDefaults, &liveDefaults, false)) {
             if (liveFields.Count() == 0) {
                 if (ProgressEvent)
                     ProgressEvent(Format(Msg::CREA_STRUTTURA_TABELLA(), {TableName}), 0);
@@ -347,13 +360,14 @@ void TdmHVDBManagerFireDAC::AlterSQLTable(const QString &TableName, const TField
         throw Exception(MissingDefinitions());
     CheckNames(TableName, *LiveDefs, *DictDefs);
     const TSQLType kind = DatabaseKind();
+    const TStringList databaseDefaults = DatabaseDefaults(DictDefaults);
     if (ExecuteImmediate && kind == TSQLFirebird)
-        CheckRequiredColumnsFilled(TableName, *LiveDefs, *DictDefs, DictDefaults);
+        CheckRequiredColumnsFilled(TableName, *LiveDefs, *DictDefs, databaseDefaults);
     // With nothing run, nothing could roll back: no transaction then.
     RunInTransaction(*SQLMetaData, ExecuteImmediate, [&] {
         const bool renaming = (kind == TSQLFirebird || kind == TSQLOracle || kind == TSQLDb2)
                               && LiveDefs->Count() == DictDefs->Count();
-        if (renaming && CountRenames(*LiveDefs, *DictDefs, DictDefaults, LiveDefaults) > 0) {
+        if (renaming && CountRenames(*LiveDefs, *DictDefs, databaseDefaults, LiveDefaults) > 0) {
             for (int i = 0; i < DictDefs->Count(); ++i) {
                 const QString liveName = LiveDefs->Items(i)->Name();
                 const QString dictName = DictDefs->Items(i)->Name();
@@ -362,9 +376,9 @@ void TdmHVDBManagerFireDAC::AlterSQLTable(const QString &TableName, const TField
             }
             return;
         }
-        AddNewColumns(TableName, *LiveDefs, *DictDefs, DictDefaults, ExecuteImmediate);
+        AddNewColumns(TableName, *LiveDefs, *DictDefs, databaseDefaults, ExecuteImmediate);
         DropOldColumns(TableName, *LiveDefs, *DictDefs, LiveDefaults, ExecuteImmediate);
-        ChangeColumns(TableName, *LiveDefs, *DictDefs, DictDefaults, LiveDefaults, ExecuteImmediate);
+        ChangeColumns(TableName, *LiveDefs, *DictDefs, databaseDefaults, LiveDefaults, ExecuteImmediate);
     });
 }
 

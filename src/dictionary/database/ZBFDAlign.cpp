@@ -151,14 +151,20 @@ bool IsStringType(TFieldType type)
 
 QString AlignedDefault(const QString &value, TSQLType kind, const TFieldDef *def)
 {
+    // "=expression" is the application's default, never the database's: it stays as it is,
+    // for a rebuild's copy to fill a new column with.
+    if (value.startsWith(QLatin1Char('=')))
+        return value;
     if (value.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("1");
     if (value.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("0");
     if (value == QLatin1String("CAST(CURRENT_TIMESTAMP AS TIMESTAMP)"))
         return CurrentTimestampTexts[std::size_t(kind)] ? QLatin1String(CurrentTimestampTexts[std::size_t(kind)]) : value;
+    // A literal as every kind reads it back: a quote inside the text is doubled, or the
+    // statement would end the literal there.
     if (def && IsStringType(def->DataType()))
-        return QLatin1Char('\'') + value + QLatin1Char('\'');
+        return QLatin1Char('\'') + QString(value).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
     return value;
 }
 

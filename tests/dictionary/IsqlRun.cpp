@@ -1,0 +1,96 @@
+#include "IsqlRun.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryFile>
+
+namespace {
+
+// Line ends and trailing blanks of stored sources say nothing about the object.
+const char *const CatalogueQueries[] = {
+    "SELECT TRIM(RF.RDB$RELATION_NAME) || '.' || TRIM(RF.RDB$FIELD_NAME) || ' type ' || F.RDB$FIELD_TYPE || '/' "
+    "|| COALESCE(F.RDB$FIELD_SUB_TYPE, 0) || ' len ' || COALESCE(F.RDB$CHARACTER_LENGTH, F.RDB$FIELD_LENGTH) "
+    "|| ' prec ' || COALESCE(F.RDB$FIELD_PRECISION, 0) || ' scale ' || COALESCE(F.RDB$FIELD_SCALE, 0) "
+    "|| ' notnull ' || COALESCE(RF.RDB$NULL_FLAG, 0) || ' default ' "
+    "|| COALESCE(CAST(RF.RDB$DEFAULT_SOURCE AS VARCHAR(500)), '-') AS COLUMN_LINE "
+    "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+    "WHERE COALESCE(RF.RDB$SYSTEM_FLAG, 0) = 0 ORDER BY RF.RDB$RELATION_NAME, RF.RDB$FIELD_POSITION",
+    "SELECT TRIM(I.RDB$RELATION_NAME) || ' ' || TRIM(I.RDB$INDEX_NAME) || ' unique ' || COALESCE(I.RDB$UNIQUE_FLAG, 0) "
+    "|| ' desc ' || COALESCE(I.RDB$INDEX_TYPE, 0) || ' on ' || (SELECT CAST(LIST(TRIM(S.RDB$FIELD_NAME)) AS "
+    "VARCHAR(1000)) FROM (SELECT S.RDB$FIELD_NAME FROM RDB$INDEX_SEGMENTS S WHERE S.RDB$INDEX_NAME = "
+    "I.RDB$INDEX_NAME ORDER BY S.RDB$FIELD_POSITION) S) AS INDEX_LINE "
+    "FROM RDB$INDICES I WHERE COALESCE(I.RDB$SYSTEM_FLAG, 0) = 0 ORDER BY I.RDB$RELATION_NAME, I.RDB$INDEX_NAME",
+    "SELECT TRIM(C.RDB$RELATION_NAME) || ' ' || TRIM(C.RDB$CONSTRAINT_NAME) || ' ' || TRIM(C.RDB$CONSTRAINT_TYPE) "
+    "|| ' ' || COALESCE(TRIM(C.RDB$INDEX_NAME), '-') || ' ' || COALESCE(TRIM(R.RDB$UPDATE_RULE), '-') || ' ' "
+    "|| COALESCE(TRIM(R.RDB$DELETE_RULE), '-') AS CONSTRAINT_LINE "
+    "FROM RDB$RELATION_CONSTRAINTS C LEFT JOIN RDB$REF_CONSTRAINTS R ON R.RDB$CONSTRAINT_NAME = C.RDB$CONSTRAINT_NAME "
+    "JOIN RDB$RELATIONS T ON T.RDB$RELATION_NAME = C.RDB$RELATION_NAME "
+    "WHERE C.RDB$CONSTRAINT_TYPE IN ('PRIMARY KEY', 'UNIQUE', 'FOREIGN KEY') AND COALESCE(T.RDB$SYSTEM_FLAG, 0) = 0 "
+    "ORDER BY C.RDB$RELATION_NAME, C.RDB$CONSTRAINT_NAME",
+    "SELECT TRIM(T.RDB$TRIGGER_NAME) || ' on ' || TRIM(T.RDB$RELATION_NAME) || ' type ' || T.RDB$TRIGGER_TYPE "
+    "|| ' pos ' || T.RDB$TRIGGER_SEQUENCE || ' inactive ' || COALESCE(T.RDB$TRIGGER_INACTIVE, 0) || ' ' "
+    "|| TRIM(REPLACE(CAST(T.RDB$TRIGGER_SOURCE AS VARCHAR(8000)), ASCII_CHAR(13), '')) AS TRIGGER_LINE "
+    "FROM RDB$TRIGGERS T WHERE COALESCE(T.RDB$SYSTEM_FLAG, 0) = 0 ORDER BY T.RDB$TRIGGER_NAME",
+    "SELECT TRIM(P.RDB$PROCEDURE_NAME) || ' ' "
+    "|| TRIM(REPLACE(CAST(P.RDB$PROCEDURE_SOURCE AS VARCHAR(8000)), ASCII_CHAR(13), '')) AS PROCEDURE_LINE "
+    "FROM RDB$PROCEDURES P WHERE COALESCE(P.RDB$SYSTEM_FLAG, 0) = 0 ORDER BY P.RDB$PROCEDURE_NAME",
+    "SELECT TRIM(R.RDB$RELATION_NAME) || ' ' "
+    "|| TRIM(REPLACE(CAST(R.RDB$VIEW_SOURCE AS VARCHAR(8000)), ASCII_CHAR(13), '')) AS VIEW_LINE "
+    "FROM RDB$RELATIONS R WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 AND R.RDB$VIEW_BLR IS NOT NULL "
+    "ORDER BY R.RDB$RELATION_NAME",
+};
+
+} // namespace
+
+std::string TIsqlRun::Report() const
+{
+    return QStringLiteral("isql-fb %1 exit %2\n%3\n%4")
+        .arg(Started ? QStringLiteral("ran") : QStringLiteral("did not start"))
+        .arg(ExitCode)
+        .arg(Errors, Output)
+        .toStdString();
+}
+
+TIsqlRun RunIsql(const QString &databaseFile, const QString &input, bool bail)
+{
+    TIsqlRun run;
+    QTemporaryFile inputFile(QFileInfo(databaseFile).absolutePath() + QStringLiteral("/isql-XXXXXX.sql"));
+    if (!inputFile.open())
+        return run;
+    inputFile.write(input.toUtf8());
+    inputFile.close();
+    QStringList arguments{QStringLiteral("-q"), QStringLiteral("-ch"), QStringLiteral("UTF8"), QStringLiteral("-user"),
+                          QStringLiteral("SYSDBA")};
+    if (bail)
+        arguments << QStringLiteral("-bail");
+    arguments << QStringLiteral("-i") << inputFile.fileName() << databaseFile;
+    QProcess process;
+    process.start(QStringLiteral("isql-fb"), arguments);
+    run.Started = process.waitForStarted(30000) && process.waitForFinished(300000);
+    run.ExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.Output = QString::fromUtf8(process.readAllStandardOutput());
+    run.Errors = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+QString IsqlScript(const QStringList &statements)
+{
+    QString text = QStringLiteral("SET TERM ^ ;\n");
+    for (const QString &statement : statements)
+        text += statement + QStringLiteral("\n^\nCOMMIT^\n");
+    return text + QStringLiteral("SET TERM ; ^\n");
+}
+
+TIsqlRun IsqlCatalogue(const QString &databaseFile)
+{
+    QString input = QStringLiteral("SET LIST ON;\n");
+    for (const char *query : CatalogueQueries)
+        input += QLatin1String(query) + QStringLiteral(";\n");
+    return RunIsql(databaseFile, input);
+}
+
+int FailedStatements(const TIsqlRun &run)
+{
+    return int(run.Errors.count(QStringLiteral("Statement failed")));
+}
