@@ -300,6 +300,53 @@ TEST_F(DictModulesTest, TheStorageFolderOfModulesAndOtherClassesStays)
     EXPECT_EQ(storage, QStringLiteral("Sales/XMLClasses"));
 }
 
+// The listings read once answer every question as asking each module does, until a
+// module changes; that span is the caller's to keep.
+TEST_F(DictModulesTest, ModuleListingsReadOnceGiveTheSameFoldersAsAskingEachModule)
+{
+    StoredModule(QStringLiteral("Sales"), QStringLiteral("Sales"));
+    StoredModule(QStringLiteral("Stock"));
+    StoredModule(QStringLiteral("Archive"), QStringLiteral("Old\\Archive"));
+    StoredTable(QStringLiteral("TCustomer"), QStringLiteral("Sales"));
+    StoredTable(QStringLiteral("TProduct"), QStringLiteral("Stock"));
+    StoredTable(QStringLiteral("TOldOrder"), QStringLiteral("Archive"));
+    StoredView(QStringLiteral("VSales"), QStringLiteral("Sales"));
+    StoredProc(QStringLiteral("PArchive"), QStringLiteral("Archive"));
+    // A member listed by two modules takes the first one's path either way.
+    auto stock = VorantRetrieve<TDictModule>(QStringLiteral("STOCK"), false, false, Dictionary.Connector());
+    stock->AddObject(QStringLiteral("TDictTable"), QStringLiteral("TCustomer"));
+    auto archive = VorantRetrieve<TDictModule>(QStringLiteral("ARCHIVE"), false, false, Dictionary.Connector());
+    archive->AddObject(QStringLiteral("TDictScript"), QStringLiteral("SC"));
+
+    struct TCase
+    {
+        const char *ClassName;
+        const char *ObjectId;
+    };
+    constexpr TCase Cases[] = {
+        {"TDictTable", "TCustomer"}, {"TDictTable", "tcustomer"}, {"TDictTable", "TProduct"},
+        {"TDictTable", "TOldOrder"}, {"TDictView", "VSales"},     {"TDictStoredProc", "PArchive"},
+        {"TDictTable", "TNobody"},   {"TDictScript", "SC"},       {"TDictModule", "SALES"},
+        {"tdicttable", "TCustomer"}, {"TDictView", "TCustomer"},
+    };
+    TModuleStorageFolders folders(Dictionary.Connector());
+    for (const TCase &Case : Cases) {
+        const QString className = QString::fromLatin1(Case.ClassName);
+        const QString objectId = QString::fromLatin1(Case.ObjectId);
+        QString asked = QStringLiteral("XMLClasses");
+        GetModuleStorageFolder(Dictionary.Connector(), className, objectId, asked);
+        QString read = QStringLiteral("XMLClasses");
+        folders.Get(className, objectId, read);
+        EXPECT_EQ(read, asked) << Case.ClassName << ' ' << Case.ObjectId;
+    }
+    QString customer = QStringLiteral("XMLClasses");
+    folders.Get(QStringLiteral("TDictTable"), QStringLiteral("TCustomer"), customer);
+    EXPECT_NE(customer, QStringLiteral("XMLClasses"));
+    QString oldOrder = QStringLiteral("XMLClasses");
+    folders.Get(QStringLiteral("TDictTable"), QStringLiteral("TOldOrder"), oldOrder);
+    EXPECT_EQ(oldOrder, QStringLiteral("Old/Archive/XMLClasses"));
+}
+
 // ---------------------------------------------------------------------------------------
 // Scripts
 

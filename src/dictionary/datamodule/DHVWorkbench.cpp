@@ -205,7 +205,10 @@ void TdmHVWorkbench::DataModuleDestroy(QObject *)
 
 void TdmHVWorkbench::DictXMLStorageInfo(const QString &ClassName, const QString &ObjectId, QString &StorageFolder)
 {
-    GetModuleStorageFolder(vcDictXML, ClassName, ObjectId, StorageFolder);
+    if (FOpeningFolders)
+        FOpeningFolders->Get(ClassName, ObjectId, StorageFolder);
+    else
+        GetModuleStorageFolder(vcDictXML, ClassName, ObjectId, StorageFolder);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -213,10 +216,12 @@ void TdmHVWorkbench::DictXMLStorageInfo(const QString &ClassName, const QString 
 
 namespace {
 
+// Named through the base class: the selector and exposer copies of the template are
+// otherwise one folded body that the compiler's bounds check reads with the wrong size.
 template <typename T>
 T *Named(T *Component, const char *Name)
 {
-    Component->SetName(QString::fromLatin1(Name));
+    static_cast<TComponent *>(Component)->SetName(QString::fromLatin1(Name));
     return Component;
 }
 
@@ -385,9 +390,11 @@ void TdmHVWorkbench::OpenXMLRepository(const QString &DictionaryDir)
         faDictXML->SetRootFolder(DictionaryDir);
         try {
             vcDictXML->SetConnected(true);
+            FOpeningFolders = std::make_unique<TModuleStorageFolders>(vcDictXML);
             LoadDictionaryObjects(vcDictXML, FDictCacheList, true);
             SeedDictionaryLookups(vcDictXML);
             OpenLists();
+            FOpeningFolders.reset();
         } catch (const Exception &Error) {
             CloseXMLRepository();
             throw EVorantAccessError(Format(PvxGlobal::ERR_OPEN_DICTIONARY(), {DictionaryDir, Error.Message()}));
@@ -418,6 +425,7 @@ void TdmHVWorkbench::DetachParts()
 
 void TdmHVWorkbench::CloseXMLRepository()
 {
+    FOpeningFolders.reset();
     DetachParts();
     for (TDataSet *List : {static_cast<TDataSet *>(tbTables), static_cast<TDataSet *>(tbStoredProc),
                            static_cast<TDataSet *>(tbViews), static_cast<TDataSet *>(tbScripts),

@@ -21,6 +21,7 @@
 #include "ZBClasses.h"
 
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 #include <memory>
@@ -34,6 +35,7 @@ class TFormTranslatorVCL;
 class TImageList;
 class TIndexDef;
 class TIndexDefs;
+class TModuleStorageFolders;
 class TVorantXMLConnector;
 class TZBDataSource;
 class TZBVorantExposer;
@@ -286,6 +288,7 @@ private:
     bool RecordOfCurrentModule(TDataSet *DataSet) const;
     void AssignModuleOnPost(TField *ModuleField);
     void StoreCurrentTable();
+    QVariant CompareValue(const QObject *Object);
 
     std::unique_ptr<TStringList> FLogResult;
     int FErrors = 0;
@@ -293,11 +296,16 @@ private:
     TFormTranslatorVCL *FFormTranslatorVCL = nullptr;
     TFieldType FCompareDataType = ftUnknown;
     QString FCurrentTableIndexField;
+    // The sort property of the last class compared (-1: none), found once per class.
+    const QMetaObject *FCompareClass = nullptr;
+    int FCompareProperty = -1;
     int IDHelpRel = 0;
     TDataSetNotifyEvent FNotifyDataSetScroll;
     TDataSetNotifyEvent FNotifyDataSetPost;
     TDataSetNotifyEvent FNotifyDataSetDelete;
     TDictObjectList FDictCacheList;
+    // While a repository opens: the modules' listings, read once (no module changes then).
+    std::unique_ptr<TModuleStorageFolders> FOpeningFolders;
     bool FModuleFilterEnabled = false;
     int FLastTableNumber = 0;
     QString FTableFilter;

@@ -54,16 +54,14 @@ bool IsSortableType(TFieldType Type)
     }
 }
 
-// The published property of that name, letter case ignored.
-QVariant PublishedValue(const QObject *Object, const QString &Name)
+// The index of the published property of that name, letter case ignored; -1 for none.
+int PublishedPropertyIndex(const QMetaObject *Meta, const QString &Name)
 {
-    const QMetaObject *Meta = Object->metaObject();
     for (int Index = 0; Index < Meta->propertyCount(); ++Index) {
-        const QMetaProperty Property = Meta->property(Index);
-        if (QString::fromLatin1(Property.name()).compare(Name, Qt::CaseInsensitive) == 0)
-            return Property.read(Object);
+        if (QString::fromLatin1(Meta->property(Index).name()).compare(Name, Qt::CaseInsensitive) == 0)
+            return Index;
     }
-    return {};
+    return -1;
 }
 
 } // namespace
@@ -233,6 +231,7 @@ void TdmHVWorkbench::SetCurrentTableIndexField(const QString &Value)
     if (Value == FCurrentTableIndexField)
         return;
     FCurrentTableIndexField = Value;
+    FCompareClass = nullptr;
     const bool WasOpen = tbTables->Active();
     tbTables->Close();
     const TField *Field = tbTables->FindField(Value);
@@ -247,10 +246,21 @@ void TdmHVWorkbench::SetCurrentTableIndexField(const QString &Value)
         tbTables->Open();
 }
 
+// The published property of the sort field's name, letter case ignored; null for none.
+QVariant TdmHVWorkbench::CompareValue(const QObject *Object)
+{
+    const QMetaObject *Meta = Object->metaObject();
+    if (Meta != FCompareClass) {
+        FCompareProperty = PublishedPropertyIndex(Meta, FCurrentTableIndexField);
+        FCompareClass = Meta;
+    }
+    return FCompareProperty < 0 ? QVariant() : Meta->property(FCompareProperty).read(Object);
+}
+
 void TdmHVWorkbench::vsTablesCompare(QObject *, QObject *AObject1, QObject *AObject2, int &Compare)
 {
-    const QVariant Value1 = PublishedValue(AObject1, FCurrentTableIndexField);
-    const QVariant Value2 = PublishedValue(AObject2, FCurrentTableIndexField);
+    const QVariant Value1 = CompareValue(AObject1);
+    const QVariant Value2 = CompareValue(AObject2);
     switch (FCompareDataType) {
     case ftString:
     case ftMemo:

@@ -56,6 +56,22 @@ void MakeRepositoryFolder(TVorantConnector *connector, const QString &folder)
     }
 }
 
+// A listed member's repository path in front of its storage folder; nothing for none.
+void PrefixRepositoryPath(TVorantConnector *connector, const QString &path, QString &storageFolder)
+{
+    if (path.isEmpty())
+        return;
+    const QString folder = IncludeTrailingPathDelimiter(VorantXMLCheckStorageName(path));
+    MakeRepositoryFolder(connector, folder);
+    storageFolder = folder + storageFolder;
+}
+
+// Class and id as the module's listing compares them: ASCII letters, case ignored.
+QString MemberKey(const QString &className, const QString &objectId)
+{
+    return UpperCase(className) + QChar(u'\x1f') + UpperCase(objectId);
+}
+
 } // namespace
 
 void AddObjectToModule(TVorantConnector *connector, const QString &className, const QString &objectId,
@@ -95,20 +111,46 @@ void DictModuleMemberDisposed(TVorantObject *member, const QString &moduleName)
 void GetModuleStorageFolder(TVorantConnector *connector, const QString &className, const QString &objectId,
                             QString &storageFolder)
 {
-    if (SameText(className, QStringLiteral("TDictModule")) || !LivesInRepositoryPath(className))
+    if (!LivesInRepositoryPath(className))
         return;
     DictVisitStored(connector, QStringLiteral("TDictModule"), [&](TVorantObject *object) {
         auto *module = qobject_cast<TDictModule *>(object);
         if (!module || !module->FindObjectIdentifier(className, objectId))
             return true;
-        const QString path = module->RepositoryPath();
-        if (!path.isEmpty()) {
-            const QString folder = IncludeTrailingPathDelimiter(VorantXMLCheckStorageName(path));
-            MakeRepositoryFolder(connector, folder);
-            storageFolder = folder + storageFolder;
-        }
+        PrefixRepositoryPath(connector, module->RepositoryPath(), storageFolder);
         return false;
     });
+}
+
+void TModuleStorageFolders::Get(const QString &className, const QString &objectId, QString &storageFolder)
+{
+    if (!LivesInRepositoryPath(className))
+        return;
+    if (!FRead)
+        ReadModules();
+    const auto found = FPaths.constFind(MemberKey(className, objectId));
+    if (found != FPaths.constEnd())
+        PrefixRepositoryPath(FConnector, found.value(), storageFolder);
+}
+
+void TModuleStorageFolders::ReadModules()
+{
+    FPaths.clear();
+    DictVisitStored(FConnector, QStringLiteral("TDictModule"), [&](TVorantObject *object) {
+        auto *module = qobject_cast<TDictModule *>(object);
+        if (!module)
+            return true;
+        const QString path = module->RepositoryPath();
+        for (int i = 0; i < module->DictClassListCount(); ++i) {
+            // The first module listing a member is the one asked first.
+            const TDictObjectIdentifier *entry = module->GetDictClassList(i);
+            const QString key = entry ? MemberKey(entry->GetDescription(), entry->Id()) : QString();
+            if (entry && !FPaths.contains(key))
+                FPaths.insert(key, path);
+        }
+        return true;
+    });
+    FRead = true;
 }
 
 int StoredProcCount(TVorantConnector *connector)

@@ -7,6 +7,8 @@
 
 #include "DictModel.h"
 
+#include <QHash>
+
 // When the module name or the id is empty nothing happens. Otherwise the module with that
 // id lists (or no longer lists) the member and is stored; EDictionaryError
 // ERR_MODULO_NON_TROVATO when the repository holds no such module.
@@ -26,6 +28,24 @@ void DictModuleMemberDisposed(TVorantObject *member, const QString &moduleName);
 // archiviazione non valida: '%s'" for a path that leaves the root.
 void GetModuleStorageFolder(TVorantConnector *connector, const QString &className, const QString &objectId,
                             QString &storageFolder);
+
+// GetModuleStorageFolder with the modules' listings read once, on the first question: for a
+// span in which no module changes (a repository being opened), where asking every module
+// for every member file would grow with the square of the dictionary.
+class TModuleStorageFolders
+{
+public:
+    explicit TModuleStorageFolders(TVorantConnector *connector) : FConnector(connector) {}
+    void Get(const QString &className, const QString &objectId, QString &storageFolder);
+
+private:
+    void ReadModules();
+
+    TVorantConnector *FConnector;
+    bool FRead = false;
+    // Class and id in upper case -> the first listing module's repository path.
+    QHash<QString, QString> FPaths;
+};
 
 int StoredProcCount(TVorantConnector *connector);
 int ViewCount(TVorantConnector *connector);

@@ -7,6 +7,21 @@
 
 #include "SysUtils.h"
 
+namespace {
+
+// Holders leave in about the reverse order they came (a repository is freed from its last
+// object back): searched from the end, a look-up held by every field of a dictionary does
+// not make each release walk all its holders.
+void RemoveHolder(TVorantObject *instance, TVorantComplex *holder)
+{
+    QList<TVorantComplex *> &holders = instance->RefByList();
+    const qsizetype index = holders.lastIndexOf(holder);
+    if (index >= 0)
+        holders.removeAt(index);
+}
+
+} // namespace
+
 // ---------------------------------------------------------------------------------------
 // Construction and assignment
 
@@ -113,7 +128,7 @@ void TVorantObjectReference::ReleaseInstanceCount()
     if (!instance)
         return;
     if (m_owner)
-        instance->RefByList().removeOne(m_owner);
+        RemoveHolder(instance, m_owner);
     instance->Release();
 }
 
@@ -134,7 +149,7 @@ void TVorantObjectReference::DropInstance(bool quiet)
     m_objectClassName = instance->ClassName();
     m_objectId = instance->Id();
     if (m_owner)
-        instance->RefByList().removeOne(m_owner);
+        RemoveHolder(instance, m_owner);
     if (quiet)
         VorantFreeQuietly(instance);
     else
