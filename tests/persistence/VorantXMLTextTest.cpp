@@ -207,7 +207,7 @@ TEST(VorantXMLText, EndTagsToldInPlaceAnswerAsTheTagNamesDo)
         {"</A>", 0, "AB", 0},
         {"<A>", 0, "A", 0},
         {"<?xml?>", 0, "A", 0},
-        {"</>", 0, "", 1},
+        {"</>", 0, "", -1},
         {"</\u00C4>", 0, "\u00E4", 0},
         {"</\u00C4>", 0, "\u00C4", 1},
         {"<!-- c --></A>", 0, "A", -1},

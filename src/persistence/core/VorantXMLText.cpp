@@ -406,7 +406,8 @@ int TVorantXMLProcessor::MatchEndTag(const QString &name, bool consume)
         if (IsWhiteSpace(ch))
             return -1;
     }
-    if (end > start && charAt(end - 2) == QLatin1Char('/'))
+    // "</>" reads as a self-closing tag of no name, "</x/>" as self-closing too.
+    if (end == start || charAt(end - 2) == QLatin1Char('/'))
         return -1;
     if ((end - start) / 2 != name.size())
         return 0;
