@@ -1,7 +1,9 @@
 #include "ModelFixtures.h"
 #include "VorantMetadata.h"
+#include "VorantSimpleAttributes.h"
 #include "VorantStreams.h"
 
+#include "Classes.h"
 #include "ReadOnlyFolder.h"
 #include "TestSupport.h"
 #include "TextFiles.h"
@@ -325,6 +327,23 @@ TEST_F(VorantMetadata, AttributeClassTableGivesClassNameAndCategory)
     EXPECT_EQ(attribute.AttributeType(), atUnknown);
     attribute.SetAttributeClass(&TTestAttribute::staticMetaObject);
     EXPECT_EQ(attribute.AttributeType(), atUnknown);
+    EXPECT_EQ(attribute.AttributeClass(), nullptr);
+}
+
+TEST_F(VorantMetadata, AttributeClassFollowsTheTypeAndTheClassRegistry)
+{
+    TVorantAttributeMetadata attribute;
+    attribute.SetAttributeType(atString);
+    EXPECT_EQ(attribute.AttributeClass(), &TVorantString::staticMetaObject);
+    attribute.SetAttributeType(atInteger);
+    EXPECT_EQ(attribute.AttributeClass(), &TVorantInteger::staticMetaObject);
+    // Removed from the registry, the class is no longer found; registered again, it is.
+    UnRegisterClass(&TVorantInteger::staticMetaObject);
+    EXPECT_EQ(attribute.AttributeClass(), nullptr);
+    EXPECT_EQ(ErrorMessageOf([&] { attribute.CreateAttribute(nullptr); }), QStringLiteral("Tipo non supportato: Integer"));
+    RegisterClass<TVorantInteger>();
+    EXPECT_EQ(attribute.AttributeClass(), &TVorantInteger::staticMetaObject);
+    attribute.SetAttributeType(atUnknown);
     EXPECT_EQ(attribute.AttributeClass(), nullptr);
 }
 

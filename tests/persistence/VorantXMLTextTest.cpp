@@ -1,6 +1,7 @@
 #include "VorantClasses.h"
 #include "VorantXMLText.h"
 
+#include "SysUtils.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -186,4 +187,65 @@ TEST(VorantXMLText, ReadingPastTheEndRaisesReadError)
     TStringStream stream = Utf16(QStringLiteral("<A>text<B>"));
     TVorantXMLProcessor processor(stream);
     EXPECT_THROW(processor.Skip(), EReadError);
+}
+
+TEST(VorantXMLText, EndTagsToldInPlaceAnswerAsTheTagNamesDo)
+{
+    struct TCase
+    {
+        const char *Text;
+        // Tags read before the question (a self-closing one leaves its end pending).
+        int TagsBefore;
+        const char *Name;
+        // 1 or 0 when told in place, -1 when the tag names must answer.
+        int Expected;
+    };
+    const TCase cases[] = {
+        {"</A>", 0, "A", 1},
+        {" \r\n\t</a>", 0, "A", 1},
+        {"<A></AB>", 1, "A", 0},
+        {"</A>", 0, "AB", 0},
+        {"<A>", 0, "A", 0},
+        {"<?xml?>", 0, "A", 0},
+        {"</>", 0, "", -1},
+        {"</\u00C4>", 0, "\u00E4", 0},
+        {"</\u00C4>", 0, "\u00C4", 1},
+        {"<!-- c --></A>", 0, "A", -1},
+        {"</A >", 0, "A", -1},
+        {"</A/>", 0, "A", -1},
+        {"text</A>", 0, "A", -1},
+        {"</A", 0, "A", -1},
+        {"<", 0, "A", -1},
+        {"", 0, "A", -1},
+        {"<A/>", 1, "A", -1},
+    };
+    for (const TCase &c : cases) {
+        const QString text = QString::fromUtf8(c.Text);
+        const QString name = QString::fromUtf8(c.Name);
+        const auto prepared = [&](TStringStream &stream, TVorantXMLProcessor &processor) {
+            stream.SetPosition(0);
+            for (int i = 0; i < c.TagsBefore; ++i)
+                processor.ReadTagName();
+        };
+        TStringStream asked = Utf16(text);
+        TVorantXMLProcessor processor(asked);
+        prepared(asked, processor);
+        const qint64 before = processor.Position();
+        EXPECT_EQ(processor.MatchEndTag(name, false), c.Expected) << c.Text;
+        EXPECT_EQ(processor.Position(), before) << c.Text;
+        if (c.Expected < 0)
+            continue;
+        // What the tag names answer, and where reading the tag leaves the text.
+        TStringStream read = Utf16(text);
+        TVorantXMLProcessor reference(read);
+        prepared(read, reference);
+        const QString tag = reference.PeekTagName();
+        EXPECT_EQ(tag.size() == name.size() + 1 && tag.startsWith(QLatin1Char('/')) && SameText(tag.mid(1), name),
+                  c.Expected == 1)
+            << c.Text;
+        reference.ReadTagName();
+        EXPECT_EQ(processor.MatchEndTag(name, true), c.Expected) << c.Text;
+        EXPECT_EQ(processor.Position(), c.Expected == 1 ? reference.Position() : before) << c.Text;
+        EXPECT_EQ(asked.Position(), processor.Position()) << c.Text;
+    }
 }

@@ -299,3 +299,73 @@ TEST(Filer, NestingBeyondTheLimitIsRefused)
     TReader reader(stream);
     EXPECT_THROW(reader.SkipValue(), EReadError);
 }
+
+namespace {
+
+// Every step of reading the bytes as values: its answer or its error, and the position
+// after it; a step that fails goes on with the next, as a caller catching errors would.
+QStringList ReadingLog(TStream &stream)
+{
+    TReader reader(stream);
+    QStringList log;
+    const auto step = [&](const char *what, const std::function<QString()> &read) {
+        try {
+            log << QStringLiteral("%1 %2").arg(QLatin1String(what), read());
+        } catch (const Exception &error) {
+            log << QStringLiteral("%1 ! %2: %3").arg(QLatin1String(what), error.ClassName(), error.Message());
+        }
+        log << QString::number(stream.Position());
+    };
+    for (int round = 0; round < 6 && stream.Position() < stream.Size(); ++round) {
+        step("end", [&] { return QString::number(reader.EndOfList()); });
+        step("next", [&] { return ValueTypeName(reader.NextValue()); });
+        step("string", [&] { return reader.ReadString(); });
+        step("integer", [&] { return QString::number(reader.ReadInt64()); });
+        step("name", [&] { return reader.ReadStr(); });
+        step("binary", [&] { return QString::fromLatin1(reader.ReadBinary().toHex()); });
+        step("skip", [&] { reader.SkipValue(); return QString(); });
+    }
+    return log;
+}
+
+} // namespace
+
+TEST(Filer, APlainMemoryStreamReadsAndWritesAsAnyOtherStream)
+{
+    // Values, cut values, unknown codes and lengths beyond the end.
+    const QByteArray cases[] = {
+        Hex("06 03 41 42 43 02 05 00"),
+        Hex("0C 02 00 00 00 C3 A9 13 01 00 00 00 00 00 00 00"),
+        Hex("12 02 00 00 00 41 00 42 00 0A 02 00 00 00 01 02"),
+        Hex("0F 00 06 01"),
+        Hex("0C FF FF FF 7F 41 42"),
+        Hex("0A FF FF FF FF"),
+        Hex("04 01 02"),
+        Hex("05 41"),
+        Hex("01 02 07 00 00"),
+        Hex("00"),
+        QByteArray(),
+    };
+    for (const QByteArray &bytes : cases) {
+        TMemoryStream memory(bytes);
+        // A descendant of the memory stream takes the general way through the stream.
+        TStringStream other;
+        other.WriteBytes(bytes);
+        other.SetPosition(0);
+        EXPECT_EQ(ReadingLog(memory), ReadingLog(other)) << bytes.toHex().constData();
+    }
+    const auto write = [](TStream &stream) {
+        stream.WriteBytes(QByteArray("xxxxxx"));
+        stream.SetPosition(2);
+        TWriter writer(stream);
+        writer.WriteInteger(300);
+        writer.WriteString(QStringLiteral("h\u00E9llo"));
+        writer.WriteStr(QStringLiteral("Name"));
+    };
+    TMemoryStream memory;
+    TStringStream other;
+    write(memory);
+    write(other);
+    EXPECT_EQ(memory.Bytes(), other.Bytes());
+    EXPECT_EQ(memory.Position(), other.Position());
+}

@@ -329,7 +329,10 @@ TPersistent *VorantReadObject(TStream *stream, TVorantStreamFormat format, TPers
     TMemoryStream binary;
     VorantObjectTextToBinary(text, binary);
     binary.SetPosition(0);
-    return VorantReadObjectFromStream(&binary, object);
+    // Straight on the memory stream: no wrapper is there to tell about the objects read,
+    // and the reader then takes its values in place.
+    TVorantReader reader(binary);
+    return reader.ReadObject(object);
 }
 
 TPersistent *VorantReadObjectFromStream(TStream *stream, TPersistent *object, const TInstanceArg &arg,

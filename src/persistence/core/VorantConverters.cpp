@@ -371,11 +371,17 @@ TVorantTextToBinaryConverter::TVorantTextToBinaryConverter(TStream &input, TStre
 
 bool TVorantTextToBinaryConverter::AtEndTagOf(const QString &name)
 {
+    // Told in place where it can be: asked after every element.
+    const int match = m_processor.MatchEndTag(name, false);
+    if (match >= 0)
+        return match == 1;
     return IsEndTagOf(m_processor.PeekTagName(), name);
 }
 
 void TVorantTextToBinaryConverter::ConsumeEndTag(const QString &name)
 {
+    if (m_processor.MatchEndTag(name, true) == 1)
+        return;
     const QString tag = m_processor.ReadTagName();
     if (!IsEndTagOf(tag, name))
         throw EVorantStreamError(SUnexpectedTag().arg(tag, name));

@@ -482,11 +482,19 @@ void TVorantAttributeMetadata::SetAttributeTypeName(const QString &value)
 
 TClass TVorantAttributeMetadata::AttributeClass() const
 {
+    // A class found by its name stays the answer while it is registered: the registry holds
+    // one class per name, so another of that name would have replaced it.
+    if (m_foundClass && m_foundClassType == m_attributeType && IsClassRegistered(m_foundClass))
+        return m_foundClass;
     const QString className = AttributeClassName();
     if (className.isEmpty())
         return nullptr;
     const TClass found = FindClass(className);
-    return ::InheritsFrom(found, &TVorantAbstractAttribute::staticMetaObject) ? found : nullptr;
+    if (!::InheritsFrom(found, &TVorantAbstractAttribute::staticMetaObject))
+        return nullptr;
+    m_foundClass = found;
+    m_foundClassType = m_attributeType;
+    return found;
 }
 
 void TVorantAttributeMetadata::SetAttributeClass(TClass value)

@@ -299,6 +299,10 @@ public:
 
 private:
     TVorantAttributeType m_attributeType = atUnknown;
+    // AttributeClass as last found for that type (asked once per attribute of every object
+    // made); it holds while that class stays registered.
+    mutable TClass m_foundClass = nullptr;
+    mutable TVorantAttributeType m_foundClassType = atUnknown;
     QString m_defaultValue;
     bool m_useNull = false;
     int m_displayWidth = 0;

@@ -29,6 +29,13 @@ bool IsWhiteSpace(QChar ch)
     return ch.unicode() <= 32;
 }
 
+// ASCII letters in upper case, as SameText compares.
+char16_t FoldAscii(QChar ch)
+{
+    const char16_t code = ch.unicode();
+    return code >= 'a' && code <= 'z' ? char16_t(code - 'a' + 'A') : code;
+}
+
 QString Escaped(const QString &data)
 {
     QString result;
@@ -371,6 +378,48 @@ QString TVorantXMLProcessor::PeekTag()
 QString TVorantXMLProcessor::PeekTagName()
 {
     return PeekNextTagName();
+}
+
+int TVorantXMLProcessor::MatchEndTag(const QString &name, bool consume)
+{
+    Load();
+    if (!m_state.PendingEndName.isEmpty())
+        return -1;
+    const char *text = m_text.constData();
+    const qint64 size = m_text.size();
+    const auto charAt = [text](qint64 offset) { return QChar(qFromLittleEndian<quint16>(text + offset)); };
+    qint64 offset = m_state.Offset;
+    while (offset + 2 <= size && IsWhiteSpace(charAt(offset)))
+        offset += 2;
+    if (offset + 4 > size || charAt(offset) != QLatin1Char('<') || charAt(offset + 2) == QLatin1Char('!'))
+        return -1;
+    if (charAt(offset + 2) != QLatin1Char('/'))
+        return 0;
+    const qint64 start = offset + 4;
+    qint64 end = start;
+    for (;; end += 2) {
+        if (end + 2 > size)
+            return -1;
+        const QChar ch = charAt(end);
+        if (ch == QLatin1Char('>'))
+            break;
+        if (IsWhiteSpace(ch))
+            return -1;
+    }
+    // "</>" reads as a self-closing tag of no name, "</x/>" as self-closing too.
+    if (end == start || charAt(end - 2) == QLatin1Char('/'))
+        return -1;
+    if ((end - start) / 2 != name.size())
+        return 0;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        if (FoldAscii(charAt(start + 2 * i)) != FoldAscii(name.at(i)))
+            return 0;
+    }
+    if (consume) {
+        m_state.Offset = end + 2;
+        Sync();
+    }
+    return 1;
 }
 
 void TVorantXMLProcessor::ReadEntity(QString &data)

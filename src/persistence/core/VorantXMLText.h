@@ -68,6 +68,12 @@ public:
     QString ReadTagName();
     QString PeekTag();
     QString PeekTagName();
+    // Whether the next tag is the end tag "/" + name (ASCII case ignored, as SameText), then
+    // consumed when consume is set: 1 when it is, 0 when it is not, -1 when that cannot be
+    // told in place (data, a comment, a tag with attributes or self-closing, the end of a
+    // self-closing element still to be read) and PeekTagName or ReadTagName must answer.
+    // Nothing moves unless it answers 1 with consume set; no string is made.
+    int MatchEndTag(const QString &name, bool consume);
     // The character data up to the next tag, entities decoded; empty when a tag follows.
     QString ReadData();
     // The same, written to target as UTF-16 (2 bytes a character); the next item must

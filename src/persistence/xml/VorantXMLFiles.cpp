@@ -156,9 +156,16 @@ int XMLFileUpdateCount(const QString &fileName)
 QString VorantXMLCheckStorageName(const QString &storageName)
 {
     const QString name = QString(storageName).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    // Asked for every object read: the parts are looked at in place, not split off.
+    const auto hasParentPart = [&name] {
+        for (const QStringView part : QStringView(name).tokenize(u'/')) {
+            if (part == u"..")
+                return true;
+        }
+        return false;
+    };
     const bool unsafe = name.startsWith(QLatin1Char('/')) || QDir::isAbsolutePath(name) ||
-                        name.contains(QChar(u'\0')) ||
-                        name.split(QLatin1Char('/')).contains(QStringLiteral(".."));
+                        name.contains(QChar(u'\0')) || hasParentPart();
     if (unsafe)
         throw EVorantError(SInvalidStorageFolder().arg(storageName));
     return name;

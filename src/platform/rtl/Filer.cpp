@@ -7,9 +7,39 @@
 
 #include <QtEndian>
 
+#include <cstring>
 #include <limits>
+#include <typeinfo>
 
 namespace {
+
+// The stream itself when it is a plain memory stream: its values are then moved in place,
+// without virtual calls per byte. Exact types only, since a descendant may override how
+// bytes are read or written.
+TMemoryStream *PlainMemory(TStream &stream)
+{
+    const std::type_info &type = typeid(stream);
+    return type == typeid(TMemoryStream) || type == typeid(TBytesStream) ? static_cast<TMemoryStream *>(&stream)
+                                                                          : nullptr;
+}
+
+// The next count bytes where they lie, the position moved behind them; nullptr, with
+// nothing moved, when fewer remain.
+const char *TakeBytes(TMemoryStream &memory, qint64 count)
+{
+    const qint64 position = memory.TMemoryStream::Seek(0, soCurrent);
+    if (count < 0 || count > qMax<qint64>(0, memory.TMemoryStream::Size() - position))
+        return nullptr;
+    memory.TMemoryStream::Seek(count, soCurrent);
+    return memory.Memory() + position;
+}
+
+// The byte at the position, not consumed; -1 at the end.
+int PeekByte(TMemoryStream &memory)
+{
+    const qint64 position = memory.TMemoryStream::Seek(0, soCurrent);
+    return position < memory.TMemoryStream::Size() ? quint8(memory.Memory()[position]) : -1;
+}
 
 QString SStreamReadError() { return QStringLiteral("Stream read error"); }
 QString SUnknownProperty() { return QStringLiteral("Property %1 does not exist"); }
@@ -113,7 +143,11 @@ TFiler::~TFiler() = default;
 
 void TWriter::WriteRaw(const void *data, qint64 count)
 {
-    m_stream.WriteBuffer(data, count);
+    TMemoryStream *memory = PlainMemory(m_stream);
+    if (memory && count > 0)
+        memory->TMemoryStream::Write(data, count);
+    else
+        m_stream.WriteBuffer(data, count);
 }
 
 void TWriter::WriteLength(qint64 length)
@@ -380,6 +414,8 @@ TReader::TNesting::TNesting(TReader &reader) : m_reader(reader)
 
 qint64 TReader::Remaining() const
 {
+    if (TMemoryStream *memory = PlainMemory(m_stream))
+        return qMax<qint64>(0, memory->TMemoryStream::Size() - memory->TMemoryStream::Seek(0, soCurrent));
     return qMax<qint64>(0, m_stream.Size() - m_stream.Position());
 }
 
@@ -390,6 +426,13 @@ void TReader::RaiseInvalidValue() const
 
 void TReader::ReadRaw(void *data, qint64 count)
 {
+    if (TMemoryStream *memory = PlainMemory(m_stream)) {
+        const char *bytes = TakeBytes(*memory, count);
+        if (!bytes)
+            throw EReadError(SStreamReadError());
+        std::memcpy(data, bytes, size_t(count));
+        return;
+    }
     if (count < 0 || count > Remaining())
         throw EReadError(SStreamReadError());
     m_stream.ReadBuffer(data, count);
@@ -397,6 +440,12 @@ void TReader::ReadRaw(void *data, qint64 count)
 
 QByteArray TReader::ReadChecked(qint64 count)
 {
+    if (TMemoryStream *memory = PlainMemory(m_stream)) {
+        const char *bytes = TakeBytes(*memory, count);
+        if (!bytes)
+            throw EReadError(SStreamReadError());
+        return QByteArray(bytes, count);
+    }
     if (count < 0 || count > Remaining())
         throw EReadError(SStreamReadError());
     QByteArray bytes(count, Qt::Uninitialized);
@@ -406,6 +455,11 @@ QByteArray TReader::ReadChecked(qint64 count)
 
 void TReader::SkipBytes(qint64 count)
 {
+    if (TMemoryStream *memory = PlainMemory(m_stream)) {
+        if (!TakeBytes(*memory, count))
+            throw EReadError(SStreamReadError());
+        return;
+    }
     if (count < 0 || count > Remaining())
         throw EReadError(SStreamReadError());
     m_stream.Seek(count, soCurrent);
@@ -433,6 +487,17 @@ TValueType TReader::ReadValue()
 
 TValueType TReader::NextValue()
 {
+    if (TMemoryStream *memory = PlainMemory(m_stream)) {
+        const int code = PeekByte(*memory);
+        if (code < 0)
+            throw EReadError(SStreamReadError());
+        if (!IsValueType(quint8(code))) {
+            // Consumed, as the stream path leaves it.
+            TakeBytes(*memory, 1);
+            RaiseInvalidValue();
+        }
+        return TValueType(code);
+    }
     const TValueType value = ReadValue();
     m_stream.Seek(-1, soCurrent);
     return value;
@@ -440,6 +505,12 @@ TValueType TReader::NextValue()
 
 bool TReader::EndOfList()
 {
+    if (TMemoryStream *memory = PlainMemory(m_stream)) {
+        const int code = PeekByte(*memory);
+        if (code < 0)
+            throw EReadError(SStreamReadError());
+        return code == vaNull;
+    }
     quint8 next = 0;
     ReadRaw(&next, 1);
     m_stream.Seek(-1, soCurrent);
