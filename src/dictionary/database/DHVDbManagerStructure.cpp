@@ -382,8 +382,9 @@ void TdmHVDBManagerFireDAC::AlterSQLTable(const QString &TableName, const TField
     });
 }
 
-// Firebird checks NOT NULL only when the transaction commits, and a refused commit cannot be
-// rolled back through the driver: the rows that would refuse it are counted first.
+// Firebird checks NOT NULL only when the transaction commits, and the connection that asked
+// keeps a refused NOT NULL in its cache until it reconnects: the rows that would refuse it are
+// counted first.
 void TdmHVDBManagerFireDAC::CheckRequiredColumnsFilled(const QString &TableName, const TFieldDefs &LiveDefs,
                                                        const TFieldDefs &DictDefs, const TStrings &DictDefaults)
 {
