@@ -23,11 +23,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
-constexpr int TableCount = 1000;
+constexpr int DefaultTableCount = 1000;
 constexpr int ModuleCount = 10;
 
 QString ClassName(int table)
@@ -91,7 +93,7 @@ void StoreTable(TVorantConnector *connector, int t)
     table->Store();
 }
 
-void StoreRepository(TVorantConnector *connector)
+void StoreRepository(TVorantConnector *connector, int tableCount)
 {
     SeedDictionaryLookups(connector);
     for (int m = 0; m < ModuleCount; ++m) {
@@ -100,19 +102,19 @@ void StoreRepository(TVorantConnector *connector)
         module->SetDescription(QStringLiteral("Module %1").arg(m));
         module->Store();
     }
-    for (int t = 0; t < TableCount; ++t)
+    for (int t = 0; t < tableCount; ++t)
         StoreTable(connector, t);
 }
 
 // The reads the comparison needs of every table, made directly on a connection.
-int ReadDirectly(const QString &fileName)
+int ReadDirectly(const QString &fileName, int tableCount)
 {
     TZBFDConnection connection;
     connection.SetDriverName(QStringLiteral("FB"));
     connection.Params().Add(QStringLiteral("Database=") + fileName);
     connection.Open();
     int fieldCount = 0;
-    for (int table = 0; table < TableCount; ++table) {
+    for (int table = 0; table < tableCount; ++table) {
         TZBFDTable sqlTable;
         ReadBenchTableStructure(connection, PhysicalName(table), sqlTable);
         fieldCount += sqlTable.FieldDefs().Count();
@@ -133,6 +135,8 @@ bool CreateAll(TdmDBStructureFireDAC &manager, bool executeImmediate)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // A smaller count, as the first argument, serves profiling.
+    const int tableCount = argc > 1 ? std::max(2, std::atoi(argv[1])) : DefaultTableCount;
     BenchDict::TDictLayers layers;
     InitializeZBWin32();
     QTemporaryDir root;
@@ -147,7 +151,7 @@ int main(int argc, char **argv)
                           "User_Name=SYSDBA\r\nPassword=masterkey\r\n");
     }
     TBenchConnection repository(root.filePath(QStringLiteral("dict")));
-    StoreRepository(repository.Connector());
+    StoreRepository(repository.Connector(), tableCount);
 
     int errors = 0;
     {
@@ -162,7 +166,7 @@ int main(int argc, char **argv)
         const double createMs = BestOfRounds(1, [&] { CreateAll(manager, true); });
         errors += manager.Errors();
         const int statements = manager.SQLScript().Count() / 3;
-        const double directMs = BestOfRounds(2, [&] { ReadDirectly(fileName); });
+        const double directMs = BestOfRounds(2, [&] { ReadDirectly(fileName, tableCount); });
         const double verifyMs = BestOfRounds(2, [&] {
             manager.ClearResults();
             manager.VerifyDB(true, false, false, QString(), QString(), QString(), {});
@@ -175,7 +179,7 @@ int main(int argc, char **argv)
 
         std::printf("verify-1000  %d tables over %d modules; first CreateDB sent %d statements, the dry run of the "
                     "up-to-date database %d; %d verify log lines; %d errors\n",
-                    TableCount, ModuleCount, statements, dryStatements, verifyLines, errors);
+                    tableCount, ModuleCount, statements, dryStatements, verifyLines, errors);
         ReportAgainstBaseline("verify-1000 VerifyDB (aim: under 2,000 ms)", verifyMs, directMs);
         ReportAgainstBaseline("verify-1000 dry-run CreateDB, up to date", dryRunMs, directMs);
         ReportAgainstBaseline("verify-1000 first live CreateDB, empty database", createMs, directMs);

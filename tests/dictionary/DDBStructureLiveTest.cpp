@@ -248,6 +248,39 @@ TEST_F(DDBStructureLiveTest, TheScriptOfADryRunIsWhatALiveRunSends)
     EXPECT_EQ(Manager->Warnings(), 0) << Log().join(u'\n').toStdString();
 }
 
+TEST_F(DDBStructureLiveTest, ADryRunImportsNoPredefinedRows)
+{
+    BuildRepository();
+    OpenManager();
+    ASSERT_TRUE(Create(true, false));
+    Manager->SQLMetaData->ExecSQL(QStringLiteral("INSERT INTO CUSTOMER (CLASS, ID, NAME) VALUES ('TCustomer', '1', 'Kept')"));
+    for (const QString &folder : {Manager->GetTablesToCopyPathDelim(), Manager->GetTablesToReplacePathDelim(),
+                                  Manager->GetTablesTranslatedPathDelim()}) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        Manager->ExportToClientDataSet(QStringLiteral("CUSTOMER"), folder + QStringLiteral("CUSTOMER.xml"));
+    }
+    Manager->SQLMetaData->ExecSQL(QStringLiteral("UPDATE CUSTOMER SET NAME = 'Changed'"));
+    Manager->SQLMetaData->ExecSQL(QStringLiteral("INSERT INTO CUSTOMER (CLASS, ID, NAME) VALUES ('TCustomer', '2', 'New')"));
+    const auto rows = [&] {
+        return Scalar(QStringLiteral("SELECT LIST(ID || '=' || NAME, ',') FROM (SELECT ID, NAME FROM CUSTOMER ORDER BY ID)"))
+            .toString();
+    };
+    ASSERT_EQ(rows(), QStringLiteral("1=Changed,2=New"));
+    const auto createWithData = [&](bool ExecuteImmediate) {
+        Manager->ClearResults();
+        return Manager->CreateDB(umAlterTable, true, false, false, false, false, false, false, false, true, true, true,
+                                 ExecuteImmediate, QString(), QString(), QString(), {});
+    };
+    Trace.clear();
+    ASSERT_TRUE(createWithData(false));
+    EXPECT_EQ(rows(), QStringLiteral("1=Changed,2=New"));
+    EXPECT_EQ(Trace, QStringList());
+    EXPECT_EQ(Manager->Errors(), 0) << Log().join(u'\n').toStdString();
+    // The same files do change the rows of a live run: the dry run left them out.
+    ASSERT_TRUE(createWithData(true));
+    EXPECT_EQ(rows(), QStringLiteral("1=Kept"));
+}
+
 TEST_F(DDBStructureLiveTest, ReadOnlyRowsBecomeLinesOfTheDictionary)
 {
     CreateFirebirdDatabase(DatabaseFile());

@@ -38,7 +38,8 @@ bool TdmDBStructureFireDAC::VerifyDB(bool ForVorantObjects, bool Multilanguage, 
                                      const QString &OnlyTable, const QString &OnlyModule,
                                      const QString &ActiveCompany, const TZBProgressEvent &ProgressEvent)
 {
-    ReopenMetadata();
+    const TReadingScope reading(*this);
+    RefreshMetadata();
     return WalkTables([&](TDictTable *table) {
         if (!Ask(ProgressEvent, Msg::VERIFICA_CLASSE(), table->TabLgName()))
             return false;
@@ -68,7 +69,8 @@ bool TdmDBStructureFireDAC::CreateDB(TUpgradeMode UpgradeMode, bool ForVorantObj
                                      const QString &OnlyTable, const QString &OnlyModule,
                                      const QString &ActiveCompany, const TZBProgressEvent &ProgressEvent)
 {
-    ReopenMetadata();
+    const TReadingScope reading(*this);
+    RefreshMetadata();
     bool done = false;
     try {
         bool hasAppUser = false;
@@ -94,7 +96,7 @@ bool TdmDBStructureFireDAC::CreateDB(TUpgradeMode UpgradeMode, bool ForVorantObj
         }
         throw;
     }
-    ReopenMetadata();
+    RefreshMetadata();
     return done;
 }
 
@@ -204,7 +206,8 @@ bool TdmDBStructureFireDAC::CreateObjects(bool ForVorantObjects, bool UpdateView
 bool TdmDBStructureFireDAC::UpdateZeroDatesToNullDB(bool ForVorantObjects, bool Multilanguage, bool BlobStreamingXML,
                                                     const TZBProgressEvent &ProgressEvent)
 {
-    ReopenMetadata();
+    const TReadingScope reading(*this);
+    RefreshMetadata();
     return WalkTables([&](TDictTable *table) {
         if (!Ask(ProgressEvent, Msg::AGGIORNA_CAMPI_DATA_ZERO(), table->TabPhName()))
             return false;

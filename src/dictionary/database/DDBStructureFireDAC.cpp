@@ -21,8 +21,12 @@
 #include "TDictView.h"
 #include "VorantConnector.h"
 #include "VorantRef.h"
+#include "ZBFDMetadata.h"
+#include "ZBFireDAC.h"
 
+#include <map>
 #include <memory>
+#include <vector>
 
 namespace Msg = DHVDbManagerFireDAC;
 
@@ -64,7 +68,36 @@ bool Passes(const QString &value, const QString &filter)
     return filter.isEmpty() || QString::compare(value, filter, Qt::CaseInsensitive) == 0;
 }
 
+// The look-ups each field asks its connector for when it is made. Held for an operation,
+// they are found in the connector's cache; else every field read from a file reads them
+// from theirs again.
+constexpr const char *FieldLookupClasses[] = {"TDictFieldType", "TDictFieldKind"};
+
+std::unique_ptr<TVorantQuery> OpenDictionaryQuery(TVorantConnector *connector, const QString &command)
+{
+    std::unique_ptr<TVorantQuery> query(connector->CreateQuery());
+    query->SetCommand(command);
+    query->Open();
+    return query;
+}
+
+std::unique_ptr<TVorantQuery> OpenWalk(TVorantConnector *connector, const char *className)
+{
+    return OpenDictionaryQuery(connector,
+                               QStringLiteral("SELECT * FROM %1 ORDER BY Id_Help").arg(QLatin1String(className)));
+}
+
 } // namespace
+
+struct TdmDBStructureFireDAC::TDictionaryReading
+{
+    std::vector<std::unique_ptr<TVorantQuery>> Lookups;
+    // Per class, the walk every pass of the operation visits.
+    std::map<QString, std::unique_ptr<TVorantQuery>> Walks;
+    QHash<QString, bool> Answers;
+    // The connection's catalogue serial when the operation last reopened the metadata.
+    std::optional<int> MetadataSerial;
+};
 
 // --- texts per kind
 
@@ -132,13 +165,71 @@ void TdmDBStructureFireDAC::SetDictionaryParams(const QString &DictionaryDir, co
     FDictionaryConnector = connector;
 }
 
+void TdmDBStructureFireDAC::BeginDictionaryReading()
+{
+    if (FReadingDepth++ > 0)
+        return;
+    try {
+        auto reading = std::make_unique<TDictionaryReading>();
+        if (FDictionaryConnector) {
+            for (const char *className : FieldLookupClasses) {
+                reading->Lookups.push_back(
+                    OpenDictionaryQuery(FDictionaryConnector, QStringLiteral("SELECT * FROM %1").arg(QLatin1String(className))));
+                TVorantQuery &lookups = *reading->Lookups.back();
+                for (int i = 0; i < lookups.ObjectCount(); ++i)
+                    lookups.Objects(i);
+            }
+        }
+        FReading = std::move(reading);
+    } catch (...) {
+        --FReadingDepth;
+        throw;
+    }
+}
+
+void TdmDBStructureFireDAC::EndDictionaryReading()
+{
+    if (--FReadingDepth == 0)
+        FReading.reset();
+}
+
+void TdmDBStructureFireDAC::RefreshMetadata()
+{
+    if (FReading && FReading->MetadataSerial == SQLMetaData->CatalogueSerial() && SQLMetaData->Connected()
+        && !SQLMetaData->InTransaction() && tbTabelle->Active())
+        return;
+    ReopenMetadata();
+    if (FReading)
+        FReading->MetadataSerial = SQLMetaData->CatalogueSerial();
+}
+
+bool TdmDBStructureFireDAC::RememberedAnswer(const QString &Key, const std::function<bool()> &Ask)
+{
+    if (!FReading)
+        return Ask();
+    const auto found = FReading->Answers.constFind(Key);
+    if (found != FReading->Answers.constEnd())
+        return found.value();
+    const bool answer = Ask();
+    FReading->Answers.insert(Key, answer);
+    return answer;
+}
+
 bool TdmDBStructureFireDAC::WalkDictionary(const char *ClassName, const std::function<bool(TVorantObject *)> &Visit)
 {
     if (!FDictionaryConnector)
         return true;
-    const std::unique_ptr<TVorantQuery> query(FDictionaryConnector->CreateQuery());
-    query->SetCommand(QStringLiteral("SELECT * FROM %1 ORDER BY Id_Help").arg(QLatin1String(ClassName)));
-    query->Open();
+    std::unique_ptr<TVorantQuery> own;
+    TVorantQuery *query = nullptr;
+    if (FReading) {
+        std::unique_ptr<TVorantQuery> &walk = FReading->Walks[QLatin1String(ClassName)];
+        if (!walk)
+            walk = OpenWalk(FDictionaryConnector, ClassName);
+        query = walk.get();
+    } else {
+        own = OpenWalk(FDictionaryConnector, ClassName);
+        query = own.get();
+    }
     for (int i = 0; i < query->ObjectCount(); ++i) {
         auto *object = qobject_cast<TVorantObject *>(query->Objects(i));
         if (object && !Visit(object))
@@ -170,30 +261,39 @@ bool TdmDBStructureFireDAC::isModuleActive(const QString &AModuleName, const QSt
 {
     if (AModuleName.isEmpty() || AActiveCompany.isEmpty() || !FDictionaryConnector)
         return true;
-    const auto module = VorantRetrieve<TDictModule>(AModuleName, false, false, FDictionaryConnector);
-    return !module || module->Company().isEmpty() || module->Company() == AActiveCompany;
+    return RememberedAnswer(QStringLiteral("M\n%1\n%2").arg(AModuleName, AActiveCompany), [&] {
+        const auto module = VorantRetrieve<TDictModule>(AModuleName, false, false, FDictionaryConnector);
+        return !module || module->Company().isEmpty() || module->Company() == AActiveCompany;
+    });
 }
 
 void TdmDBStructureFireDAC::BeginTablesWalk()
 {
-    TProcessedNames names;
-    WalkTables([&](TDictTable *table) {
-        const QString key = table->TabPhName().toUpper();
-        if (!names.Tables.contains(key))
-            names.Tables.insert(key, table->TabCache() || table->TabInMem());
-        return true;
-    });
-    for (const char *className : {"TDictView", "TDictStoredProc"})
-        WalkDictionary(className, [&](TVorantObject *object) {
-            names.ViewsAndProcedures.insert(object->Id().toUpper());
+    BeginDictionaryReading();
+    try {
+        TProcessedNames names;
+        WalkTables([&](TDictTable *table) {
+            const QString key = table->TabPhName().toUpper();
+            if (!names.Tables.contains(key))
+                names.Tables.insert(key, table->TabCache() || table->TabInMem());
             return true;
         });
-    FProcessedNames = std::move(names);
+        for (const char *className : {"TDictView", "TDictStoredProc"})
+            WalkDictionary(className, [&](TVorantObject *object) {
+                names.ViewsAndProcedures.insert(object->Id().toUpper());
+                return true;
+            });
+        FProcessedNames = std::move(names);
+    } catch (...) {
+        EndDictionaryReading();
+        throw;
+    }
 }
 
 void TdmDBStructureFireDAC::EndTablesWalk()
 {
     FProcessedNames.reset();
+    EndDictionaryReading();
 }
 
 bool TdmDBStructureFireDAC::IsTableProcessed(const QString &TableName, TDictTable *Table)
@@ -226,14 +326,16 @@ void TdmDBStructureFireDAC::FillDictDefinition(const QString &ClassName, const Q
 
 bool TdmDBStructureFireDAC::IsSQLView(const QString &Name)
 {
-    return FDictionaryConnector && !Name.isEmpty()
-           && VorantRetrieve<TDictView>(Name, false, false, FDictionaryConnector);
+    return FDictionaryConnector && !Name.isEmpty() && RememberedAnswer(QStringLiteral("V\n") + Name, [&] {
+               return bool(VorantRetrieve<TDictView>(Name, false, false, FDictionaryConnector));
+           });
 }
 
 bool TdmDBStructureFireDAC::IsSQLStoredProc(const QString &Name)
 {
-    return FDictionaryConnector && !Name.isEmpty()
-           && VorantRetrieve<TDictStoredProc>(Name, false, false, FDictionaryConnector);
+    return FDictionaryConnector && !Name.isEmpty() && RememberedAnswer(QStringLiteral("P\n") + Name, [&] {
+               return bool(VorantRetrieve<TDictStoredProc>(Name, false, false, FDictionaryConnector));
+           });
 }
 
 void TdmDBStructureFireDAC::ImportaTabella(const QString &TableName, const QString &)

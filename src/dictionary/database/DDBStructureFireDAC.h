@@ -12,7 +12,9 @@
 // or object is logged with its name and the walk goes on.
 //
 // The repository is read only through the borrowed connector, by queries freed on every
-// way out; the module writes it only when it stores the predefined rows of a table.
+// way out; the module writes it only when it stores the predefined rows of a table. An
+// operation reads each class of the repository once: every pass of the operation walks
+// the objects that reading holds until the operation ends.
 
 #include "DHVDbManagerFireDAC.h"
 
@@ -22,6 +24,7 @@
 #include <QSet>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 class TDictScript;
@@ -135,10 +138,34 @@ public:
                           const QString &TriggerName, const QString &TableName);
 
 protected:
+    // A whole-database loop of the base module is one operation too.
     void BeginTablesWalk() override;
     void EndTablesWalk() override;
 
 private:
+    // What one operation has read of the repository, dropped when it ends.
+    struct TDictionaryReading;
+    // Around each operation: the outermost one starts the reading and ends it, on every
+    // way out; nested ones share it.
+    class TReadingScope
+    {
+    public:
+        explicit TReadingScope(TdmDBStructureFireDAC &Module) : FModule(Module) { FModule.BeginDictionaryReading(); }
+        ~TReadingScope() { FModule.EndDictionaryReading(); }
+        TReadingScope(const TReadingScope &) = delete;
+        TReadingScope &operator=(const TReadingScope &) = delete;
+
+    private:
+        TdmDBStructureFireDAC &FModule;
+    };
+    void BeginDictionaryReading();
+    void EndDictionaryReading();
+    // ReopenMetadata, but only once in an operation as long as nothing runs through the
+    // connection: reconnecting and reading the catalogue again would show the same.
+    void RefreshMetadata();
+    // Inside an operation, the answer Ask gave for the key the first time; else Ask's.
+    bool RememberedAnswer(const QString &Key, const std::function<bool()> &Ask);
+
     // What a whole-database loop needs to answer IsTableProcessed by physical name.
     struct TProcessedNames
     {
@@ -198,6 +225,8 @@ private:
     void ReadTableRecords(TDictTable *Table);
 
     TVorantConnector *FDictionaryConnector = nullptr;
+    std::unique_ptr<TDictionaryReading> FReading;
+    int FReadingDepth = 0;
     std::optional<TProcessedNames> FProcessedNames;
     bool FDropPhase = false;
 };

@@ -38,7 +38,8 @@ bool TdmDBStructureFireDAC::ComputeRelations(bool DropRelation, bool CreateRelat
                                              const QString &OnlyModule, const QString &ActiveCompany,
                                              const TZBProgressEvent &ProgressEvent)
 {
-    ReopenMetadata();
+    const TReadingScope reading(*this);
+    RefreshMetadata();
     const QString message = CreateRelation ? Msg::CREA_RELAZIONI_CLASSE() : Msg::ELIMINA_RELAZIONI_CLASSE();
     // A cancel anywhere ends the walk: the next table's answer must not overrule it.
     const bool finished = WalkTables([&](TDictTable *table) {
@@ -55,7 +56,7 @@ bool TdmDBStructureFireDAC::ComputeRelations(bool DropRelation, bool CreateRelat
     });
     if (!finished)
         return false;
-    ReopenMetadata();
+    RefreshMetadata();
     return true;
 }
 
@@ -137,8 +138,9 @@ bool TdmDBStructureFireDAC::ComputeTriggers(bool DropTrigger, bool CreateTrigger
                                             const QString &OnlyTable, const QString &OnlyModule,
                                             const QString &ActiveCompany, const TZBProgressEvent &ProgressEvent)
 {
+    const TReadingScope reading(*this);
     ClearTriggerTemplates();
-    ReopenMetadata();
+    RefreshMetadata();
     const QString message = CreateTrigger ? Msg::CREA_TRIGGER() : Msg::ELIMINA_TRIGGER();
     bool finished = false;
     try {
@@ -156,7 +158,7 @@ bool TdmDBStructureFireDAC::ComputeTriggers(bool DropTrigger, bool CreateTrigger
         ReopenMetadata();
         throw;
     }
-    ReopenMetadata();
+    RefreshMetadata();
     return finished;
 }
 

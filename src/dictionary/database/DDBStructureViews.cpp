@@ -16,7 +16,8 @@ bool TdmDBStructureFireDAC::ComputeNamedObjects(const TNamedObjectPasses &Passes
                                                 const QString &ASingleModule, const QString &ActiveCompany,
                                                 const TZBProgressEvent &ProgressEvent)
 {
-    ReopenMetadata();
+    const TReadingScope reading(*this);
+    RefreshMetadata();
     QList<TVorantRef<TVorantObject>> objects;
     WalkDictionary(Passes.ClassName, [&](TVorantObject *object) {
         objects.append(TVorantRef<TVorantObject>(object));
@@ -56,7 +57,7 @@ bool TdmDBStructureFireDAC::ComputeNamedObjects(const TNamedObjectPasses &Passes
         }
     }
     objects.clear();
-    ReopenMetadata();
+    RefreshMetadata();
     return true;
 }
 

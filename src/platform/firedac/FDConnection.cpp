@@ -474,5 +474,6 @@ int TFDConnection::CatalogueStatementCount() const
 
 void TFDConnection::CatalogueChanged()
 {
+    ++m_catalogueSerial;
     m_catalogue.reset();
 }

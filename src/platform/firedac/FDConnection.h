@@ -123,6 +123,9 @@ public:
     int CatalogueStatementCount() const;
     // Drops what the catalogue read, after a statement that may change the structure.
     void CatalogueChanged();
+    // Changes at every CatalogueChanged: equal values mean that nothing ran through the
+    // connection and that it was neither opened nor closed in between.
+    int CatalogueSerial() const { return m_catalogueSerial; }
 
     // The QtSql connection behind this one, for the layer's datasets.
     QSqlDatabase Database() const;
@@ -155,6 +158,7 @@ private:
     int m_sessionSerial = 0;
     std::unique_ptr<TFDCatalogue> m_catalogue;
     int m_catalogueStatements = 0;
+    int m_catalogueSerial = 0;
 };
 
 // The ODBC connection string of a SQL Server definition: "DRIVER", "SERVER", "DATABASE",
