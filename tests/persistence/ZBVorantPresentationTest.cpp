@@ -820,22 +820,42 @@ protected:
     TVorantRef<THVInvoice> Invoice;
 };
 
-TEST_F(ZBVorantPresentationCursorTest, LastShowsTheLastRecordFromTheFirst)
+// Reading a record may change the subject (a text brought up to date as it is read); the
+// change notice refreshed the dataset in the middle of the fetch, and Last kept showing the
+// record it started from.
+TEST_F(ZBVorantPresentationCursorTest, LastShowsTheLastRecordAlsoWhenReadingChangesTheSubject)
 {
     TZBVorantExposer exposer;
+    // The invoice's code follows the name last read, as a text kept up to date would.
+    int changes = 0;
+    exposer.OnTranslate = [this, &changes](QObject *, TField *field, QVariant &value, bool write) {
+        if (write || field->FieldName() != QLatin1String("Name") || Invoice->Code() == value.toString())
+            return;
+        Invoice->SetCode(value.toString());
+        ++changes;
+    };
     ShowContacts(exposer);
-    TDataSource source;
-    source.SetDataSet(&exposer);
     ASSERT_EQ(exposer.RecordCount(), 2);
     exposer.First();
     ASSERT_EQ(Name(exposer), QStringLiteral("Rossi"));
+    QString seen;
+    exposer.BeforeInsert = [&seen](TDataSet *dataSet) {
+        dataSet->Last();
+        seen = Name(*dataSet);
+    };
     exposer.Last();
     EXPECT_EQ(exposer.RecNo(), 2);
     EXPECT_EQ(exposer.CurrentObject(), C02.Get());
     EXPECT_EQ(Name(exposer), QStringLiteral("Bianchi"));
     EXPECT_TRUE(exposer.Eof());
     exposer.First();
-    EXPECT_EQ(Name(exposer), QStringLiteral("Rossi"));
+    ASSERT_EQ(Name(exposer), QStringLiteral("Rossi"));
+    // As a handler before an insert takes the last record's values.
+    exposer.Append();
+    EXPECT_EQ(seen, QStringLiteral("Bianchi"));
+    exposer.Cancel();
+    EXPECT_EQ(exposer.RecordCount(), 2);
+    EXPECT_GT(changes, 0);
 }
 
 TEST_F(ZBVorantPresentationCursorTest, ASecondAppendCancelledAfterAPostedOneLeavesTheRecordsWhole)
