@@ -303,12 +303,6 @@ TEST_F(WorkbenchEditingTest, EmptyModuleTakesTheCurrentModuleWhileTheModuleFilte
 TEST_F(WorkbenchEditingTest, EmptyModuleIsAskedOfThePickerWhileTheModuleFilterIsOff)
 {
     StoreSalesAndStock();
-    for (const char *name : {"vFirst", "vSecond"}) {
-        auto view = VorantCreate<TDictView>(Dictionary.Connector());
-        view->SetViLgName(QLatin1String(name));
-        view->SetDescription(QLatin1String(name));
-        view->Store();
-    }
     TdmHVWorkbench &module = OpenDictionary();
     QString proposed;
     bool confirm = true;
@@ -318,9 +312,12 @@ TEST_F(WorkbenchEditingTest, EmptyModuleIsAskedOfThePickerWhileTheModuleFilterIs
             name = QStringLiteral("Stock");
         return confirm;
     });
-    ASSERT_TRUE(module.tbViews->Locate(QStringLiteral("ViLgName"), QStringLiteral("vFirst"), {}));
-    module.tbViews->Edit();
-    module.tbViews->FieldByName(QStringLiteral("Description"))->SetAsString(QStringLiteral("Picked"));
+    const auto appendView = [&module](const QString &name) {
+        module.tbViews->Append();
+        module.tbViews->FieldByName(QStringLiteral("ViLgName"))->SetAsString(name);
+        module.tbViews->FieldByName(QStringLiteral("Description"))->SetAsString(name);
+    };
+    appendView(QStringLiteral("vFirst"));
     module.tbViews->Post();
     EXPECT_EQ(proposed, QStringLiteral("Sales"));
     EXPECT_EQ(module.CurrentView()->ModuleName().toUpper(), QStringLiteral("STOCK"));
@@ -328,20 +325,22 @@ TEST_F(WorkbenchEditingTest, EmptyModuleIsAskedOfThePickerWhileTheModuleFilterIs
     // A cancel leaves the module empty for the post to go on with.
     confirm = false;
     proposed.clear();
-    ASSERT_TRUE(module.tbViews->Locate(QStringLiteral("ViLgName"), QStringLiteral("vSecond"), {}));
-    module.tbViews->Edit();
-    module.tbViewsBeforePost(module.tbViews);
+    appendView(QStringLiteral("vSecond"));
+    module.tbViews->Post();
     EXPECT_EQ(proposed, QStringLiteral("Sales"));
-    EXPECT_EQ(module.tbViews->FieldByName(QStringLiteral("ModuleName"))->AsString(), QString());
-    module.tbViews->Cancel();
+    EXPECT_EQ(module.CurrentView()->ViLgName().toUpper(), QStringLiteral("VSECOND"));
+    EXPECT_EQ(module.CurrentView()->ModuleName(), QString());
 
-    // A module already given is kept without asking.
+    // A module already given is kept without asking; the new view then goes again.
     proposed.clear();
-    ASSERT_TRUE(module.tbViews->Locate(QStringLiteral("ViLgName"), QStringLiteral("vFirst"), {}));
-    module.tbViews->Edit();
+    appendView(QStringLiteral("vThird"));
+    module.tbViews->FieldByName(QStringLiteral("ModuleName"))->SetAsString(QStringLiteral("Sales"));
     module.tbViewsBeforePost(module.tbViews);
     EXPECT_EQ(proposed, QString());
     module.tbViews->Cancel();
+    EXPECT_EQ(module.tbViews->State(), dsBrowse);
+    EXPECT_FALSE(module.tbViews->Locate(QStringLiteral("ViLgName"), QStringLiteral("vThird"), loCaseInsensitive));
+    EXPECT_TRUE(module.tbViews->Locate(QStringLiteral("ViLgName"), QStringLiteral("vSecond"), loCaseInsensitive));
 }
 
 // ---------------------------------------------------------------------------------------

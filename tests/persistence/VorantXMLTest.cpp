@@ -156,6 +156,43 @@ TEST_F(VorantXML, StoringOntoAnotherObjectsIdIsAConflict)
     EXPECT_EQ(StoredFiles(), QStringList({"TTestItem.K1.1.xml", "TTestItem.K2.1.xml"}));
 }
 
+TEST_F(VorantXML, ASaveHandlerThatWritesNothingFailsTheStore)
+{
+    TVorantRef<TTestItem> item = StoredItem(QStringLiteral("H1"), QStringLiteral("kept"));
+    const QByteArray kept = ReadFileBytes(FileOf(QStringLiteral("H1")));
+    item->_Name->SetValue(QStringLiteral("changed"));
+    QStringList asked;
+    Accessor.OnCustomSaveToXMLFile = [&asked](TVorantObject *, const QString &fileName) {
+        asked << fileName;
+        return false;
+    };
+    // The store's own failure, naming the file the handler did not write.
+    EXPECT_EQ(ErrorMessageOf([&] { item->Store(); }),
+              QStringLiteral("Errore durante la memorizzazione dell'oggetto TTestItem('H1'): "
+                             "\"Errore nel salvataggio del file \"%1\"\"")
+                  .arg(FileOf(QStringLiteral("H1"))));
+    EXPECT_EQ(asked, QStringList{FileOf(QStringLiteral("H1"))});
+    // The change is still there to store again.
+    EXPECT_TRUE(item->IsChanged());
+    EXPECT_EQ(ReadFileBytes(FileOf(QStringLiteral("H1"))), kept);
+
+    // A new object is not taken for stored either.
+    TVorantRef<TTestItem> fresh = VorantCreate<TTestItem>(&Connector);
+    fresh->SetId(QStringLiteral("H2"));
+    EXPECT_THROW(fresh->Store(), EVorantError);
+    EXPECT_FALSE(fresh->IsPersistent());
+
+    // A handler that wrote the object itself answers True: the store goes on as usual.
+    Accessor.OnCustomSaveToXMLFile = [](TVorantObject *object, const QString &fileName) {
+        WriteFileBytes(fileName, QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n") + object->Id().toUtf8());
+        return true;
+    };
+    item->Store();
+    EXPECT_FALSE(item->IsChanged());
+    EXPECT_EQ(ReadFileBytes(FileOf(QStringLiteral("H1"))).right(2), QByteArray("H1"));
+    Accessor.OnCustomSaveToXMLFile = nullptr;
+}
+
 TEST_F(VorantXML, BuildingMakesTheRootWithItsParentsOnly)
 {
     Accessor.SetRootFolder(Temporary.path() + QStringLiteral("/a/b"));

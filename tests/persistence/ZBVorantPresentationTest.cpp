@@ -790,6 +790,124 @@ TEST_F(ZBVorantPresentationTest, StoringAllWithoutATransactionStopsAtTheFirstFai
 }
 
 // ---------------------------------------------------------------------------------------
+// Moving and editing through the presentation datasets
+
+// Two stored customers and an invoice holding both as contacts, shown in container and
+// selector datasets.
+class ZBVorantPresentationCursorTest : public ZBVorantPresentationTest
+{
+protected:
+    ZBVorantPresentationCursorTest()
+    {
+        C01 = StoredCustomer(QStringLiteral("C01"), QStringLiteral("Rossi"));
+        C02 = StoredCustomer(QStringLiteral("C02"), QStringLiteral("Bianchi"));
+        Invoice = NewInvoice(QStringLiteral("F1"));
+        Invoice->SetDescription(QStringLiteral("Fattura"));
+        Invoice->_Contacts->Add(C01.Get());
+        Invoice->_Contacts->Add(C02.Get());
+        Invoice->Store();
+    }
+    void ShowContacts(TZBVorantExposer &exposer)
+    {
+        exposer.SetGetDictionaryAttributes(false);
+        exposer.SetMode(amContent);
+        exposer.SetContainerName(QStringLiteral("Contacts"));
+        exposer.SetSubject(Invoice.Get());
+    }
+    static QString Name(TDataSet &dataSet) { return dataSet.FieldByName(QStringLiteral("Name"))->AsString(); }
+
+    TVorantRef<THVCustomer> C01, C02;
+    TVorantRef<THVInvoice> Invoice;
+};
+
+// Reading a record may change the subject (a text brought up to date as it is read); the
+// change notice refreshed the dataset in the middle of the fetch, and Last kept showing the
+// record it started from.
+TEST_F(ZBVorantPresentationCursorTest, LastShowsTheLastRecordAlsoWhenReadingChangesTheSubject)
+{
+    TZBVorantExposer exposer;
+    // The invoice's code follows the name last read, as a text kept up to date would.
+    int changes = 0;
+    exposer.OnTranslate = [this, &changes](QObject *, TField *field, QVariant &value, bool write) {
+        if (write || field->FieldName() != QLatin1String("Name") || Invoice->Code() == value.toString())
+            return;
+        Invoice->SetCode(value.toString());
+        ++changes;
+    };
+    ShowContacts(exposer);
+    ASSERT_EQ(exposer.RecordCount(), 2);
+    exposer.First();
+    ASSERT_EQ(Name(exposer), QStringLiteral("Rossi"));
+    QString seen;
+    exposer.BeforeInsert = [&seen](TDataSet *dataSet) {
+        dataSet->Last();
+        seen = Name(*dataSet);
+    };
+    exposer.Last();
+    EXPECT_EQ(exposer.RecNo(), 2);
+    EXPECT_EQ(exposer.CurrentObject(), C02.Get());
+    EXPECT_EQ(Name(exposer), QStringLiteral("Bianchi"));
+    EXPECT_TRUE(exposer.Eof());
+    exposer.First();
+    ASSERT_EQ(Name(exposer), QStringLiteral("Rossi"));
+    // As a handler before an insert takes the last record's values.
+    exposer.Append();
+    EXPECT_EQ(seen, QStringLiteral("Bianchi"));
+    exposer.Cancel();
+    EXPECT_EQ(exposer.RecordCount(), 2);
+    EXPECT_GT(changes, 0);
+}
+
+TEST_F(ZBVorantPresentationCursorTest, ASecondAppendCancelledAfterAPostedOneLeavesTheRecordsWhole)
+{
+    TZBVorantSelector selector;
+    SelectCustomers(selector);
+    selector.Open();
+    ASSERT_EQ(selector.RecordCount(), 2);
+    selector.Append();
+    QPointer<QObject> posted = selector.CurrentObject();
+    selector.FieldByName(QStringLiteral("Id"))->SetAsString(QStringLiteral("C03"));
+    selector.FieldByName(QStringLiteral("Description"))->SetAsString(QStringLiteral("Cliente C03"));
+    selector.FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("Verdi"));
+    selector.Post();
+    ASSERT_EQ(selector.RecordCount(), 3);
+    EXPECT_EQ(Name(selector), QStringLiteral("Verdi"));
+
+    selector.Append();
+    QPointer<QObject> cancelled = selector.CurrentObject();
+    ASSERT_TRUE(cancelled);
+    ASSERT_NE(cancelled, posted);
+    selector.Cancel();
+    EXPECT_EQ(selector.State(), dsBrowse);
+    EXPECT_EQ(selector.RecordCount(), 3);
+    EXPECT_TRUE(cancelled.isNull());
+    EXPECT_EQ(selector.CurrentObject(), posted.data());
+    EXPECT_EQ(Name(selector), QStringLiteral("Verdi"));
+    QStringList names;
+    for (selector.First(); !selector.Eof(); selector.Next())
+        names << Name(selector);
+    EXPECT_EQ(names, QStringList({"Bianchi", "Rossi", "Verdi"}));
+}
+
+TEST_F(ZBVorantPresentationCursorTest, AnObjectAppendedAndPostedIsFreedWithTheSelector)
+{
+    QPointer<QObject> posted;
+    {
+        TZBVorantSelector selector;
+        SelectCustomers(selector);
+        selector.Open();
+        selector.Append();
+        posted = selector.CurrentObject();
+        selector.FieldByName(QStringLiteral("Id"))->SetAsString(QStringLiteral("C03"));
+        selector.FieldByName(QStringLiteral("Description"))->SetAsString(QStringLiteral("Cliente C03"));
+        selector.Post();
+        ASSERT_TRUE(posted);
+        EXPECT_TRUE(qobject_cast<TVorantObject *>(posted.data())->IsPersistent());
+    }
+    EXPECT_TRUE(posted.isNull());
+}
+
+// ---------------------------------------------------------------------------------------
 // Memo in another language
 
 TEST_F(ZBVorantPresentationTest, AMemoBlobWritesTheTranslationOfTheInterfaceLanguage)

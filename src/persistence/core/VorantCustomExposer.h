@@ -352,6 +352,8 @@ private:
     std::unique_ptr<TVorantObjectNotifier> m_notifier;
     bool m_contentChanged = false;
     bool m_inSetFieldData = false;
+    // A record is being read from its object (see ReadRecordData).
+    bool m_readingRecord = false;
     TField *m_pendingField = nullptr;
     QObject *m_newObject = nullptr;
     QObject *m_removedObject = nullptr;

@@ -423,7 +423,8 @@ void TVorantCustomExposer::InternalRefresh()
 
 void TVorantCustomExposer::ObjectChanged(TVorantObject *object)
 {
-    if (!Active())
+    // Changes made by reading a record are the record's own: it shows them once read.
+    if (!Active() || m_readingRecord)
         return;
     if (Accessor()->InContent() && object == Subject()) {
         if (State() == dsBrowse)

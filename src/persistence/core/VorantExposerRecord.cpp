@@ -15,6 +15,8 @@
 #include "TypInfo.h"
 #include "Variants.h"
 
+#include <QScopedValueRollback>
+
 #include <algorithm>
 
 namespace {
@@ -65,6 +67,10 @@ void TVorantCustomExposer::CheckObjectClass(QObject *object)
 void TVorantCustomExposer::ReadRecordData(QObject *object, TRecordBuffer buffer)
 {
     CheckObjectClass(object);
+    // A property read may change its object or the subject (a text brought up to date as
+    // it is read). The change notices that follow must not refresh this dataset while the
+    // record is read: the refresh would refill the buffer window in the middle of a fetch.
+    const QScopedValueRollback<bool> reading(m_readingRecord, true);
     const bool persistent = qobject_cast<TVorantObject *>(object) != nullptr;
     for (TField *field : Fields()) {
         if (persistent)

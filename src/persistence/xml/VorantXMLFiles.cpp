@@ -24,6 +24,7 @@
 namespace {
 
 QString SLoadFileError() { return QStringLiteral("Errore nel caricamento del file \"%1\": %2"); }
+QString SSaveFileError() { return QStringLiteral("Errore nel salvataggio del file \"%1\""); }
 QString SRootFolderNotSet() { return QStringLiteral("Cartella radice non impostata"); }
 QString SInvalidStorageFolder() { return QStringLiteral("Cartella di archiviazione non valida: '%1'"); }
 QString SInvalidObjectId() { return QStringLiteral("Id non valido ('%1') per l'oggetto della classe %2"); }
@@ -340,8 +341,13 @@ bool TXMLFilesAccessor::LoadObjectFromFile(TVorantObject *object, const QString 
 
 bool TXMLFilesAccessor::SaveObjectToFile(TVorantObject *object, const QString &fileName)
 {
-    if (OnCustomSaveToXMLFile)
-        return OnCustomSaveToXMLFile(object, fileName);
+    if (OnCustomSaveToXMLFile) {
+        // The handler's False means nothing was written: passed on as a False answer, the
+        // store would mark the object stored and lose its changes.
+        if (!OnCustomSaveToXMLFile(object, fileName))
+            throw EInOutError(SSaveFileError().arg(fileName));
+        return true;
+    }
     TBytesStream text;
     text.Write(XMLDeclaration, qint64(sizeof XMLDeclaration - 1));
     VorantWriteObject(&text, sfXML, object);

@@ -59,6 +59,8 @@ public:
     void SetXMLFileFormat(TXMLFileFormat value) { m_xmlFileFormat = value; }
 
     TXMLFileOpenEvent OnCustomLoadXMLFile;
+    // Writes the object in place of the accessor; its False (nothing written) fails the
+    // write with EInOutError "Errore nel salvataggio del file \"%s\"".
     TXMLFileSaveEvent OnCustomSaveToXMLFile;
 
     // False when the object's file is missing; EInOutError "Errore nel caricamento del file

@@ -19,6 +19,17 @@ namespace {
 
 QString SNotPersistent() { return QStringLiteral("L'oggetto non è un oggetto persistente"); }
 
+// A reference that counts the object, as the references of the listed files count the
+// objects they retrieve: the query keeps an object added to it alive and frees it with the
+// reference. An uncounted one left an object added by an exposer with no holder at all.
+std::unique_ptr<TVorantObjectReference> CountedReference(QObject *object)
+{
+    auto *persistent = qobject_cast<TVorantObject *>(object);
+    if (!persistent)
+        throw EVorantError(SNotPersistent());
+    return std::make_unique<TVorantObjectReference>(persistent, true);
+}
+
 void AddSorted(QStringList &list, const QString &value, Qt::CaseSensitivity sensitivity)
 {
     for (const QString &present : list) {
@@ -211,21 +222,16 @@ TVorantObject *TVorantXMLQuery::Dereferenced(TVorantObjectReference *reference)
 
 int TVorantXMLQuery::InternalAddObject(QObject *object)
 {
-    auto *persistent = qobject_cast<TVorantObject *>(object);
-    if (!persistent)
-        throw EVorantError(SNotPersistent());
-    References().push_back(std::make_unique<TVorantObjectReference>(persistent, false));
+    References().push_back(CountedReference(object));
     return int(References().size()) - 1;
 }
 
 void TVorantXMLQuery::InternalInsertObject(int index, QObject *object)
 {
-    auto *persistent = qobject_cast<TVorantObject *>(object);
-    if (!persistent)
-        throw EVorantError(SNotPersistent());
+    auto reference = CountedReference(object);
     TReferences &references = References();
     const auto position = references.begin() + std::clamp<qsizetype>(index, 0, qsizetype(references.size()));
-    references.insert(position, std::make_unique<TVorantObjectReference>(persistent, false));
+    references.insert(position, std::move(reference));
 }
 
 int TVorantXMLQuery::InternalGetObjectCount()
