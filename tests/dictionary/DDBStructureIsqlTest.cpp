@@ -11,6 +11,7 @@
 #include "IsqlRun.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 namespace {
 
@@ -218,4 +219,33 @@ TEST_F(DDBStructureIsqlTest, AnUpgradeScriptRunsInIsqlAndLeavesNothingToReport)
 
     OpenManager();
     EXPECT_EQ(VerifyLog(), QStringList());
+}
+
+TEST_F(DDBStructureIsqlTest, ADictionaryTriggerUnderAnAutomaticNameIsSentOnce)
+{
+    BuildEveryTypeRepository();
+    {
+        const auto every = VorantRetrieve<TDictTable>(QStringLiteral("TEveryType"), false, false, Connector());
+        Dictionary.AddTrigger(every.Get(), QStringLiteral("EVERYTYPE_ACF"),
+                              QStringLiteral("ACTIVE BEFORE INSERT OR UPDATE POSITION 0\r\nAS\r\nBEGIN\r\n"
+                                             "  NEW.CUSTOMERCLASS = 'TCustomer';\r\nEND"));
+        every->Store();
+    }
+    OpenManager();
+    ASSERT_TRUE(CreateAll(true));
+    ASSERT_EQ(Manager->Errors(), 0) << Log().toStdString();
+    Manager->ClearResults();
+    ASSERT_TRUE(CreateAll(false));
+    ASSERT_EQ(Manager->Errors(), 0) << Log().toStdString();
+    const QStringList script = ScriptStatements();
+    EXPECT_EQ(script.filter(QStringLiteral("DROP TRIGGER EVERYTYPE_ACF")).size(), 1) << script.join(u'\n').toStdString();
+    EXPECT_EQ(script.filter(QRegularExpression(QStringLiteral("TRIGGER EVERYTYPE_ACF\\s+FOR "))).size(), 1) << script.join(u'\n').toStdString();
+    Manager.reset();
+
+    // The whole upgrade script runs on the database it was written for.
+    const TIsqlRun upgrade = RunIsql(DatabaseFile(), IsqlScript(script));
+    ASSERT_TRUE(upgrade.Clean()) << upgrade.Report() << "\n" << script.join(u'\n').toStdString();
+    const TIsqlRun source = RunIsql(DatabaseFile(), QStringLiteral("SET LIST ON;\nSELECT RDB$TRIGGER_SOURCE FROM RDB$TRIGGERS "
+                                                                   "WHERE RDB$TRIGGER_NAME = 'EVERYTYPE_ACF';\n"));
+    EXPECT_TRUE(source.Output.contains(QStringLiteral("NEW.CUSTOMERCLASS = 'TCustomer'"))) << source.Report();
 }

@@ -176,12 +176,16 @@ bool TdmDBStructureFireDAC::ComputeTableTriggers(TDictTable *Table, bool DropTri
         {settings.AddTriggersForAutoContainers && HasMasterReference(Table), GetAutoContainersTriggerText},
         {settings.AddTriggersForAudit && HasAuditFields(Table), GetAuditTriggerText},
     };
+    // A dictionary trigger under an automatic trigger's name already gave that trigger its
+    // text: sending it again would drop it twice in a drop-only pass, which a script refuses.
+    QStringList automaticNames;
     for (const auto &trigger : automatic) {
         if (!trigger.Wanted)
             continue;
         QString name;
         QString text;
         trigger.Text(Table, kind, name, text);
+        automaticNames.append(name);
         if (!text.isEmpty())
             UpdateSQLTrigger(DropTrigger, CreateTrigger, ExecuteImmediate, text, name, Table->TabPhName());
     }
@@ -190,6 +194,8 @@ bool TdmDBStructureFireDAC::ComputeTableTriggers(TDictTable *Table, bool DropTri
         TDictTrigger *trigger = Table->GetDictTriggers(i);
         if (!Ask(ProgressEvent, message, trigger->TrgName()))
             return false;
+        if (automaticNames.contains(trigger->TrgName(), Qt::CaseInsensitive))
+            continue;
         const QString body = DictTriggerText(trigger, kind);
         if (!body.isEmpty())
             UpdateSQLTrigger(DropTrigger, CreateTrigger, ExecuteImmediate, body, trigger->TrgName(), Table->TabPhName());
