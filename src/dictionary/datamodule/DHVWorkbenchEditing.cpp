@@ -373,11 +373,7 @@ void TdmHVWorkbench::tbTablesAfterInsert(TDataSet *DataSet)
 void TdmHVWorkbench::tbRelationsBeforeInsert(TDataSet *DataSet)
 {
     DataSet->Last();
-    // Read from the last object itself: the cursor's record buffer after Last is not
-    // reliable on an exposer whose cursor stood on an earlier record.
-    const int Count = tbRelations->Active() ? tbRelations->ObjectCount() : 0;
-    const auto *Last = Count > 0 ? qobject_cast<const TDictRelation *>(tbRelations->Objects(Count - 1)) : nullptr;
-    IDHelpRel = Last ? Last->Id_Help() : 0;
+    IDHelpRel = DataSet->FieldByName(QStringLiteral("Id_Help"))->AsInteger();
 }
 
 void TdmHVWorkbench::tbRelationsAfterInsert(TDataSet *DataSet)
