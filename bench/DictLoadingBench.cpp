@@ -6,6 +6,7 @@
 // 50 blocks put together by plain text replacement from names known beforehand.
 
 #include "BenchDictLayers.h"
+#include "BenchDictRepository.h"
 #include "BenchTiming.h"
 
 #include "DictLoading.h"
@@ -42,27 +43,7 @@ constexpr int FieldsPerTable = 10;
 constexpr int ReferenceCount = 50;
 constexpr int TextRounds = 1000;
 
-class TRepository
-{
-public:
-    explicit TRepository(const QString &root, bool routed)
-    {
-        m_accessor.SetRootFolder(root);
-        m_connector.SetConnection(&m_accessor);
-        if (routed) {
-            TVorantConnector *connector = &m_connector;
-            m_accessor.XMLStorageInfo = [connector](const QString &className, const QString &objectId,
-                                                    QString &storage) {
-                GetModuleStorageFolder(connector, className, objectId, storage);
-            };
-        }
-    }
-    TVorantConnector *Connector() { return &m_connector; }
-
-private:
-    TZBXMLFilesAccessor m_accessor;
-    TVorantXMLConnector m_connector;
-};
+using BenchDict::TRepository;
 
 QString ModuleName(int m)
 {

@@ -5,6 +5,7 @@
 // measured in the same run, is libxml2 alone parsing the same files. The peak memory of
 // the process is printed at the end.
 
+#include "BenchDictRepository.h"
 #include "BenchDictTables.h"
 #include "BenchTiming.h"
 
@@ -41,25 +42,20 @@ QString ModuleName(int m)
 
 void StoreDictionary(const QString &root)
 {
-    TZBXMLFilesAccessor accessor;
-    TVorantXMLConnector connector;
-    accessor.SetRootFolder(root);
-    connector.SetConnection(&accessor);
-    accessor.XMLStorageInfo = [&connector](const QString &className, const QString &objectId, QString &storage) {
-        GetModuleStorageFolder(&connector, className, objectId, storage);
-    };
+    BenchDict::TRepository repository(root);
+    TVorantConnector *connector = repository.Connector();
     for (int m = 0; m < ModuleCount; ++m) {
-        TVorantRef<TDictModule> module = VorantCreate<TDictModule>(&connector);
+        TVorantRef<TDictModule> module = VorantCreate<TDictModule>(connector);
         module->SetModName(ModuleName(m));
         module->SetDescription(ModuleName(m));
         if (m < ModulesWithPath)
             module->SetRepositoryPath(ModuleName(m) + QLatin1Char('\\'));
         module->Store();
     }
-    BenchDict::StoreSeed(&connector);
+    BenchDict::StoreSeed(connector);
     for (int t = 0; t < TableCount; ++t) {
-        TVorantRef<TDictTable> table = VorantCreate<TDictTable>(&connector);
-        BenchDict::FillTable(table.Get(), t, &connector, BenchDict::TNameWriting::Direct);
+        TVorantRef<TDictTable> table = VorantCreate<TDictTable>(connector);
+        BenchDict::FillTable(table.Get(), t, connector, BenchDict::TNameWriting::Direct);
         table->SetModuleName(ModuleName(t % ModuleCount));
         table->Store();
     }

@@ -7,6 +7,7 @@
 // tables directly (every command stores each table it touches once), and for the
 // translations the same number of requests posted bare through the HTTPS client.
 
+#include "BenchDictRepository.h"
 #include "BenchDictTables.h"
 #include "BenchTiming.h"
 #include "LocalHttpsServer.h"
@@ -42,24 +43,19 @@ QString TableName(int t)
 
 void StoreDictionary(const QString &root)
 {
-    TZBXMLFilesAccessor accessor;
-    TVorantXMLConnector connector;
-    accessor.SetRootFolder(root);
-    connector.SetConnection(&accessor);
-    accessor.XMLStorageInfo = [&connector](const QString &className, const QString &objectId, QString &storage) {
-        GetModuleStorageFolder(&connector, className, objectId, storage);
-    };
+    BenchDict::TRepository repository(root);
+    TVorantConnector *connector = repository.Connector();
     for (const QString &name : {QStringLiteral("ModA"), QStringLiteral("ModB")}) {
-        TVorantRef<TDictModule> module = VorantCreate<TDictModule>(&connector);
+        TVorantRef<TDictModule> module = VorantCreate<TDictModule>(connector);
         module->SetModName(name);
         module->SetDescription(name);
         module->SetRepositoryPath(name + QLatin1Char('/'));
         module->Store();
     }
-    BenchDict::StoreSeed(&connector);
+    BenchDict::StoreSeed(connector);
     for (int t = 0; t < TableCount; ++t) {
-        TVorantRef<TDictTable> table = VorantCreate<TDictTable>(&connector);
-        BenchDict::FillTable(table.Get(), t, &connector, BenchDict::TNameWriting::Direct);
+        TVorantRef<TDictTable> table = VorantCreate<TDictTable>(connector);
+        BenchDict::FillTable(table.Get(), t, connector, BenchDict::TNameWriting::Direct);
         table->SetModuleName(QStringLiteral("ModA"));
         table->Store();
     }
