@@ -43,12 +43,8 @@ constexpr int FieldsPerTable = 10;
 constexpr int ReferenceCount = 50;
 constexpr int TextRounds = 1000;
 
+using BenchDict::ModuleName;
 using BenchDict::TRepository;
-
-QString ModuleName(int m)
-{
-    return QStringLiteral("Mod%1").arg(m, 2, 10, QLatin1Char('0'));
-}
 
 void AddField(TDictTable *table, TVorantConnector *connector, const QString &name)
 {
@@ -64,17 +60,8 @@ void StoreTables(const QString &root, bool withModules)
 {
     TRepository repository(root, withModules);
     TVorantConnector *connector = repository.Connector();
-    if (withModules) {
-        for (int m = 0; m < ModuleCount; ++m) {
-            TVorantRef<TDictModule> module = VorantCreate<TDictModule>(connector);
-            module->SetModName(ModuleName(m));
-            module->SetDescription(ModuleName(m));
-            if (m < ModulesWithPath)
-                module->SetRepositoryPath(ModuleName(m) + QLatin1Char('\\'));
-            module->ValidateValues();
-            module->Store();
-        }
-    }
+    if (withModules)
+        BenchDict::StoreModules(connector, ModuleCount, ModulesWithPath);
     for (int t = 0; t < TableCount; ++t) {
         TVorantRef<TDictTable> table = VorantCreate<TDictTable>(connector);
         const QString name = QStringLiteral("TTable%1").arg(t, 4, 10, QLatin1Char('0'));

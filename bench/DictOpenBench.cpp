@@ -35,28 +35,16 @@ int TableCount = BenchDict::TableCount;
 constexpr int ModuleCount = 20;
 constexpr int ModulesWithPath = 5;
 
-QString ModuleName(int m)
-{
-    return QStringLiteral("Mod%1").arg(m, 2, 10, QLatin1Char('0'));
-}
-
 void StoreDictionary(const QString &root)
 {
     BenchDict::TRepository repository(root);
     TVorantConnector *connector = repository.Connector();
-    for (int m = 0; m < ModuleCount; ++m) {
-        TVorantRef<TDictModule> module = VorantCreate<TDictModule>(connector);
-        module->SetModName(ModuleName(m));
-        module->SetDescription(ModuleName(m));
-        if (m < ModulesWithPath)
-            module->SetRepositoryPath(ModuleName(m) + QLatin1Char('\\'));
-        module->Store();
-    }
+    BenchDict::StoreModules(connector, ModuleCount, ModulesWithPath);
     BenchDict::StoreSeed(connector);
     for (int t = 0; t < TableCount; ++t) {
         TVorantRef<TDictTable> table = VorantCreate<TDictTable>(connector);
         BenchDict::FillTable(table.Get(), t, connector, BenchDict::TNameWriting::Direct);
-        table->SetModuleName(ModuleName(t % ModuleCount));
+        table->SetModuleName(BenchDict::ModuleName(t % ModuleCount));
         table->Store();
     }
     QFile settings(root + QStringLiteral("HVWorkbench.ini"));
