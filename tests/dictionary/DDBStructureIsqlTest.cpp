@@ -140,25 +140,28 @@ TEST_F(DDBStructureIsqlTest, TheDryRunScriptRunsInIsqlAndBuildsWhatTheLiveRunBui
     ASSERT_TRUE(CreateAll(false));
     const QStringList script = ScriptStatements();
     ASSERT_EQ(Manager->Errors(), 0) << Log().toStdString();
+    EXPECT_EQ(Manager->Warnings(), 0) << Log().toStdString();
+    // A fresh database holds nothing the drop phase could name.
+    EXPECT_EQ(script.filter(QStringLiteral("DROP ")), QStringList()) << script.join(u'\n').toStdString();
     // The embedded reference lives in its own column: no foreign key can point anywhere.
     EXPECT_EQ(Position(script, QStringLiteral("FK_EVERYTYPE_PART")), -1);
+    Manager->ClearResults();
+    Trace.clear();
     ASSERT_TRUE(CreateAll(true));
     EXPECT_EQ(Manager->Errors(), 0) << Log().toStdString();
+    EXPECT_EQ(Manager->Warnings(), 0) << Log().toStdString();
+    // What the dry run wrote is what the live run sent, on the same fresh database.
+    EXPECT_EQ(ScriptStatements(), script);
+    EXPECT_EQ(Trace, script);
     EXPECT_EQ(VerifyLog(), QStringList());
     Manager.reset();
 
-    // A fresh database holds nothing the drop phase names: there each of its statements
-    // fails as it fails, as a warning, in a live run. Everything after it must pass.
-    const int firstCreate = Position(script, QStringLiteral("CREATE TABLE"));
-    ASSERT_GT(firstCreate, 0) << script.join(u'\n').toStdString();
+    // The whole script, on another fresh database, without one error.
     const QString fresh = DatabaseFolder() + QStringLiteral("/isql.fdb");
     CreateFirebirdDatabase(fresh);
-    const TIsqlRun drops = RunIsql(fresh, IsqlScript(script.mid(0, firstCreate)), false);
-    EXPECT_EQ(FailedStatements(drops), firstCreate) << drops.Report();
-    for (const QString &statement : script.mid(0, firstCreate))
-        EXPECT_TRUE(statement.contains(QStringLiteral("DROP "))) << statement.toStdString();
-    const TIsqlRun creation = RunIsql(fresh, IsqlScript(script.mid(firstCreate)));
+    const TIsqlRun creation = RunIsql(fresh, IsqlScript(script));
     ASSERT_TRUE(creation.Clean()) << creation.Report() << "\n" << script.join(u'\n').toStdString();
+    EXPECT_EQ(FailedStatements(creation), 0) << creation.Report();
 
     const TIsqlRun live = IsqlCatalogue(DatabaseFile());
     const TIsqlRun scripted = IsqlCatalogue(fresh);

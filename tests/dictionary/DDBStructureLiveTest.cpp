@@ -82,15 +82,12 @@ TEST_F(DDBStructureLiveTest, ADryRunScriptsEveryPhaseInItsOrder)
 {
     BuildRepository();
     OpenManager();
+    // On a fresh database: nothing to drop, then each table with its scripts, then the objects.
     ASSERT_TRUE(Create(false, true));
-    const QStringList script = ScriptStatements();
-    const QStringList order = {
+    const QStringList fresh = ScriptStatements();
+    EXPECT_EQ(fresh.filter(QStringLiteral("DROP ")), QStringList()) << fresh.join(u'\n').toStdString();
+    const QStringList creation = {
         QStringLiteral("COMMENT ON DATABASE IS 'BCD'"),
-        QStringLiteral("DROP PROCEDURE PNONE"),
-        QStringLiteral("DROP VIEW VNONE"),
-        QStringLiteral("DROP PROCEDURE HVF$NEXT"),
-        QStringLiteral("DROP CONSTRAINT ORDERS_CUSTOMER"),
-        QStringLiteral("DROP TRIGGER TR_ORDERS"),
         QStringLiteral("COMMENT ON DATABASE IS 'BCT ORDERS'"),
         QStringLiteral("CREATE TABLE\r\nORDERS("),
         QStringLiteral("COMMENT ON TABLE ORDERS IS 'ACT'"),
@@ -102,14 +99,52 @@ TEST_F(DDBStructureLiveTest, ADryRunScriptsEveryPhaseInItsOrder)
         QStringLiteral("COMMENT ON DATABASE IS 'ACD'"),
     };
     int previous = -1;
-    for (const QString &text : order) {
-        const int position = Position(script, text);
-        EXPECT_GT(position, previous) << text.toStdString() << "\n" << script.join(u'\n').toStdString();
+    for (const QString &text : creation) {
+        const int position = Position(fresh, text);
+        EXPECT_GT(position, previous) << text.toStdString() << "\n" << fresh.join(u'\n').toStdString();
         previous = position;
     }
     // A dry run changes nothing.
     EXPECT_FALSE(RelationExists(QStringLiteral("ORDERS")));
     EXPECT_TRUE(Trace.isEmpty()) << Trace.join(u'\n').toStdString();
+
+    // On the database a live run made, ORDERS gaining a column: the drops come first.
+    ASSERT_TRUE(Create(true, true));
+    {
+        const auto orders = VorantRetrieve<TDictTable>(QStringLiteral("TOrders"), false, false, Connector());
+        Field(orders.Get(), QStringLiteral("Note"), ftString, 20);
+        orders->Store();
+    }
+    Manager->ClearResults();
+    Trace.clear();
+    ASSERT_TRUE(Create(false, true));
+    const QStringList script = ScriptStatements();
+    const QStringList order = {
+        QStringLiteral("COMMENT ON DATABASE IS 'BCD'"),
+        QStringLiteral("DROP PROCEDURE PNONE"),
+        QStringLiteral("DROP VIEW VNONE"),
+        QStringLiteral("DROP PROCEDURE HVF$NEXT"),
+        QStringLiteral("DROP CONSTRAINT ORDERS_CUSTOMER"),
+        QStringLiteral("DROP TRIGGER TR_ORDERS"),
+        QStringLiteral("COMMENT ON DATABASE IS 'BCT ORDERS'"),
+        QStringLiteral("ADD NOTE VARCHAR(20)"),
+        QStringLiteral("COMMENT ON TABLE ORDERS IS 'ACT'"),
+        QStringLiteral("CREATE PROCEDURE HVF$NEXT"),
+        QStringLiteral("CREATE VIEW VNONE"),
+        QStringLiteral("CREATE OR ALTER TRIGGER TR_ORDERS"),
+        QStringLiteral("ADD CONSTRAINT ORDERS_CUSTOMER"),
+        QStringLiteral("CREATE PROCEDURE PNONE"),
+        QStringLiteral("COMMENT ON DATABASE IS 'ACD'"),
+    };
+    previous = -1;
+    for (const QString &text : order) {
+        const int position = Position(script, text);
+        EXPECT_GT(position, previous) << text.toStdString() << "\n" << script.join(u'\n').toStdString();
+        previous = position;
+    }
+    EXPECT_TRUE(Trace.isEmpty()) << Trace.join(u'\n').toStdString();
+    EXPECT_TRUE(RelationExists(QStringLiteral("VNONE")));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$FIELD_NAME = 'NOTE'")).toInt(), 0);
 }
 
 TEST_F(DDBStructureLiveTest, TheActiveCompanyTakesItsModulesExactlyAndThoseWithoutOne)
@@ -139,7 +174,14 @@ TEST_F(DDBStructureLiveTest, RelationsToQueryTablesAndScriptsOfOtherTablesAreSki
 {
     BuildRepository();
     OpenManager();
+    // The database holds a constraint under the relation's name: it is still not dropped.
+    ASSERT_TRUE(Create(true, false));
+    Manager->SQLMetaData->ExecSQL(QStringLiteral("CREATE TABLE ZBSELECT (ID VARCHAR(32) NOT NULL PRIMARY KEY)"));
+    Manager->SQLMetaData->ExecSQL(
+        QStringLiteral("ALTER TABLE ORDERS ADD CONSTRAINT FK_ORDERS_SELECT FOREIGN KEY (ID) REFERENCES ZBSELECT (ID)"));
+    Manager->ClearResults();
     ASSERT_TRUE(Manager->ComputeRelations(true, true, true, false, QString(), QString(), QString(), {}));
+    EXPECT_GE(Position(ScriptStatements(), QStringLiteral("ADD CONSTRAINT ORDERS_CUSTOMER")), 0);
     EXPECT_EQ(Position(ScriptStatements(), QStringLiteral("FK_ORDERS_SELECT")), -1);
     Manager->ClearResults();
     const auto orders = VorantRetrieve<TDictTable>(QStringLiteral("TOrders"), false, false, Connector());
@@ -233,9 +275,10 @@ TEST_F(DDBStructureLiveTest, TheScriptOfADryRunIsWhatALiveRunSends)
     PvxGlobals().FOREIGNKEYFORMAT = QStringLiteral("FK_%s_%s");
     OpenManager();
     ASSERT_TRUE(Create(true, true));
-    // A fresh database has nothing to drop: expected, hence warnings, not errors.
+    // A fresh database has nothing to drop: no drop is sent, none fails.
     EXPECT_EQ(Manager->Errors(), 0) << Log().join(u'\n').toStdString();
-    EXPECT_GT(Manager->Warnings(), 0);
+    EXPECT_EQ(Manager->Warnings(), 0) << Log().join(u'\n').toStdString();
+    EXPECT_EQ(Trace.filter(QStringLiteral("DROP ")), QStringList());
     Manager->ClearResults();
     ASSERT_TRUE(Create(false, true));
     const QStringList dryRun = Manager->SQLScript().ToStringList();
@@ -246,6 +289,64 @@ TEST_F(DDBStructureLiveTest, TheScriptOfADryRunIsWhatALiveRunSends)
     EXPECT_EQ(ScriptStatements(), Trace);
     EXPECT_EQ(Manager->Errors(), 0) << Log().join(u'\n').toStdString();
     EXPECT_EQ(Manager->Warnings(), 0) << Log().join(u'\n').toStdString();
+}
+
+TEST_F(DDBStructureLiveTest, OnlyWhatTheDatabaseHoldsIsDropped)
+{
+    BuildRepository();
+    PvxGlobals().FOREIGNKEYFORMAT = QStringLiteral("FK_%s_%s");
+    OpenManager();
+    ASSERT_TRUE(Create(true, false));
+    // One object of each kind the drop phase names, some of them only; names in the
+    // dictionary's letter case or not. The check constraint's triggers and a packaged
+    // procedure are the engine's, and a trigger of another name is not the dictionary's.
+    for (const char *statement :
+         {"CREATE VIEW VNONE (X) AS SELECT 2 FROM RDB$DATABASE", "CREATE PROCEDURE \"HVF$NEXT\" AS BEGIN END",
+          "CREATE PACKAGE PKG AS BEGIN PROCEDURE PNONE; END",
+          "CREATE PACKAGE BODY PKG AS BEGIN PROCEDURE PNONE AS BEGIN END END",
+          "CREATE TRIGGER tr_orders FOR ORDERS ACTIVE BEFORE INSERT AS BEGIN END",
+          "CREATE TRIGGER TR_OTHER FOR CUSTOMER ACTIVE BEFORE INSERT AS BEGIN END",
+          "ALTER TABLE ORDERS ADD CONSTRAINT CK_ORDERS CHECK (ID <> '')",
+          "ALTER TABLE ORDERS ADD CONSTRAINT FK_ORDERS_AGENT FOREIGN KEY (AGENTCLASS, AGENTID) REFERENCES AGENT (CLASS, ID)"})
+        Manager->SQLMetaData->ExecSQL(QLatin1String(statement));
+    Manager->ClearResults();
+    ASSERT_TRUE(Create(false, true));
+    const QStringList dryRun = ScriptStatements();
+    EXPECT_EQ(dryRun.filter(QStringLiteral("DROP ")),
+              (QStringList{QStringLiteral("DROP VIEW VNONE"), QStringLiteral("DROP PROCEDURE HVF$NEXT"),
+                           QStringLiteral("ALTER TABLE ORDERS\r\nDROP CONSTRAINT FK_ORDERS_AGENT"),
+                           QStringLiteral("DROP TRIGGER TR_ORDERS")}))
+        << dryRun.join(u'\n').toStdString();
+    // The live run sends just those drops, and none fails.
+    Manager->ClearResults();
+    Trace.clear();
+    ASSERT_TRUE(Create(true, true));
+    EXPECT_EQ(ScriptStatements(), dryRun);
+    EXPECT_EQ(Trace, dryRun);
+    EXPECT_EQ(Manager->Errors(), 0) << Log().join(u'\n').toStdString();
+    EXPECT_EQ(Manager->Warnings(), 0) << Log().join(u'\n').toStdString();
+    // The packaged procedure of the same name stays beside the dictionary's.
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = 'PNONE'")).toInt(), 2);
+}
+
+TEST_F(DDBStructureLiveTest, ADropTheDatabaseRefusesIsAWarning)
+{
+    BuildRepository();
+    OpenManager();
+    ASSERT_TRUE(Create(true, true));
+    // A view outside the dictionary depends on one of its views: that view cannot be dropped.
+    Manager->SQLMetaData->ExecSQL(QStringLiteral("CREATE VIEW VOUTSIDE (X) AS SELECT X FROM VNONE"));
+    Manager->ClearResults();
+    Trace.clear();
+    ASSERT_TRUE(Create(true, true));
+    EXPECT_GE(Position(Trace, QStringLiteral("DROP VIEW VNONE")), 0);
+    EXPECT_EQ(Manager->Warnings(), 1) << Log().join(u'\n').toStdString();
+    const QStringList warnings = Log().filter(DHVDbManagerFireDAC::WARNING_PREFIX() + QStringLiteral(": "));
+    ASSERT_EQ(warnings.size(), 1) << Log().join(u'\n').toStdString();
+    EXPECT_TRUE(warnings[0].contains(QStringLiteral("VNONE"))) << warnings[0].toStdString();
+    // The database's message follows it.
+    EXPECT_EQ(Log().filter(QStringLiteral("DROP VIEW VNONE")).size(), 1) << Log().join(u'\n').toStdString();
+    EXPECT_TRUE(RelationExists(QStringLiteral("VOUTSIDE")));
 }
 
 TEST_F(DDBStructureLiveTest, ADryRunImportsNoPredefinedRows)

@@ -99,6 +99,25 @@ struct TdmDBStructureFireDAC::TDictionaryReading
     std::optional<int> MetadataSerial;
 };
 
+// Read from the catalogue, then kept in step with what the module drops and creates, run or
+// only written. Anything else that runs through the connection changes its catalogue
+// serial, and the objects are read again when next asked about.
+struct TdmDBStructureFireDAC::THeldObjects
+{
+    // The connection's catalogue serial the keys stand for.
+    int Serial = 0;
+    // False where the catalogue does not list the objects.
+    bool Listed = false;
+    QSet<QString> Keys;
+
+    static QString Key(TFDCatalogueObjectKind kind, const QString &tableName, const QString &name)
+    {
+        // Names are unquoted in the statements: the database holds them in upper case.
+        return QString::number(int(kind)) + QLatin1Char('\n') + tableName.trimmed().toUpper() + QLatin1Char('\n')
+               + name.trimmed().toUpper();
+    }
+};
+
 // --- texts per kind
 
 QString DictViewText(const TDictView *view, TSQLType kind)
@@ -379,10 +398,49 @@ void TdmDBStructureFireDAC::RunScripted(const std::function<void(QString &)> &Ge
     AddScript(sql);
 }
 
+TdmDBStructureFireDAC::THeldObjects &TdmDBStructureFireDAC::HeldObjects()
+{
+    if (FHeldObjects && FHeldObjects->Serial == SQLMetaData->CatalogueSerial())
+        return *FHeldObjects;
+    auto held = std::make_unique<THeldObjects>();
+    if (SQLMetaData->Connected() && SQLMetaData->Catalogue().ListsNamedObjects()) {
+        held->Listed = true;
+        for (const TFDCatalogueObject &object : SQLMetaData->Catalogue().NamedObjects())
+            held->Keys.insert(THeldObjects::Key(object.Kind, object.TableName, object.Name));
+    }
+    held->Serial = SQLMetaData->CatalogueSerial();
+    FHeldObjects = std::move(held);
+    return *FHeldObjects;
+}
+
+bool TdmDBStructureFireDAC::DatabaseHolds(TFDCatalogueObjectKind Kind, const QString &Name, const QString &TableName)
+{
+    const THeldObjects &held = HeldObjects();
+    return !held.Listed || held.Keys.contains(THeldObjects::Key(Kind, TableName, Name));
+}
+
+void TdmDBStructureFireDAC::SendTracked(TFDCatalogueObjectKind Kind, const QString &Name, const QString &TableName,
+                                        bool Creates, const std::function<void()> &Send)
+{
+    // Only objects that were up to date before the statement can follow it; others are read
+    // again when next asked about.
+    const bool current = FHeldObjects && FHeldObjects->Serial == SQLMetaData->CatalogueSerial();
+    Send();
+    if (!current)
+        return;
+    const QString key = THeldObjects::Key(Kind, TableName, Name);
+    if (Creates)
+        FHeldObjects->Keys.insert(key);
+    else
+        FHeldObjects->Keys.remove(key);
+    FHeldObjects->Serial = SQLMetaData->CatalogueSerial();
+}
+
 void TdmDBStructureFireDAC::LogObjectFailure(const QString &Message, const QString &Name, const QString &Error)
 {
-    // An object missing from the database is expected when the drop phase of a creation
-    // meets a fresh database; it must not fail the run, yet a real failure stays in sight.
+    // A drop the database refuses (another object still depends on it) or, where the
+    // catalogue cannot be read, the drop of an object it lacks must not fail the creation
+    // that follows, yet it stays in sight.
     if (FDropPhase)
         AppendWarningFmt(Message, {Name});
     else

@@ -9,7 +9,9 @@
 //
 // Every statement goes to the SQL script in the order it is sent, executed or not: a dry
 // run (ExecuteImmediate False) writes the script a live run sends. A failure of one table
-// or object is logged with its name and the walk goes on.
+// or object is logged with its name and the walk goes on. A view, procedure, trigger or
+// foreign key is dropped only when the database holds it (where its catalogue can be read:
+// Firebird), so the script of a fresh database runs without an error.
 //
 // The repository is read only through the borrowed connector, by queries freed on every
 // way out; the module writes it only when it stores the predefined rows of a table. An
@@ -19,6 +21,7 @@
 #include "DHVDbManagerFireDAC.h"
 
 #include "ClassRegistry.h"
+#include "FDCatalogue.h"
 
 #include <QHash>
 #include <QSet>
@@ -179,6 +182,7 @@ private:
     struct TNamedObjectPasses
     {
         const char *ClassName;
+        TFDCatalogueObjectKind Kind;
         QString (*DropProgress)();
         QString (*CreateProgress)();
         QString (*DropFailed)();
@@ -205,6 +209,17 @@ private:
     bool WalkTables(const std::function<bool(TDictTable *)> &Visit);
     // Runs the generator and adds the statement it made to the script, also when it fails.
     void RunScripted(const std::function<void(QString &)> &Generator);
+    // What the database holds of the objects the drop passes name.
+    struct THeldObjects;
+    THeldObjects &HeldObjects();
+    // Whether the database holds the object (of the table, for a foreign key); True where
+    // the catalogue does not list such objects: the drop is sent, as it always was.
+    bool DatabaseHolds(TFDCatalogueObjectKind Kind, const QString &Name, const QString &TableName = QString());
+    // Runs Send, which drops or creates the object, and keeps the held objects in step when
+    // it succeeds, whether the statement ran or was only written: a dry run then drops what
+    // a live run drops.
+    void SendTracked(TFDCatalogueObjectKind Kind, const QString &Name, const QString &TableName, bool Creates,
+                     const std::function<void()> &Send);
     // A database error of a drop or create: the error line, then the database's message.
     // In the drop phase of CreateDB it is a warning.
     void LogObjectFailure(const QString &Message, const QString &Name, const QString &Error);
@@ -228,6 +243,7 @@ private:
     std::unique_ptr<TDictionaryReading> FReading;
     int FReadingDepth = 0;
     std::optional<TProcessedNames> FProcessedNames;
+    std::unique_ptr<THeldObjects> FHeldObjects;
     bool FDropPhase = false;
 };
 

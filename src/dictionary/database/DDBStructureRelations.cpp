@@ -8,6 +8,7 @@
 #include "PvxGlobal.h"
 #include "TDictTable.h"
 #include "VorantRef.h"
+#include "ZBDbLib.h"
 #include "ZBFireDAC.h"
 
 namespace Msg = DHVDbManagerFireDAC;
@@ -113,18 +114,24 @@ void TdmDBStructureFireDAC::UpdateSQLRelation(bool Drop, bool Create, bool Execu
 {
     if (IsUnreferencedTable(RefTable) || IsSQLView(RefTable))
         return;
-    if (Drop) {
+    // The database holds the constraint under the name the statements give it.
+    const QString heldName = TruncateDbIdentifier(RelName, GetDatabaseKind(SQLMetaData), 0);
+    if (Drop && DatabaseHolds(cokForeignKey, heldName, Table)) {
         try {
-            RunScripted([&](QString &sql) { SQLMetaData->DropSQLRelation(Table, RelName, ExecuteImmediate, sql); });
+            SendTracked(cokForeignKey, heldName, Table, false, [&] {
+                RunScripted([&](QString &sql) { SQLMetaData->DropSQLRelation(Table, RelName, ExecuteImmediate, sql); });
+            });
         } catch (const EDatabaseError &error) {
             LogObjectFailure(Msg::ELIMINAZIONE_RELAZIONE_FALLITA(), RelName, error.Message());
         }
     }
     if (Create) {
         try {
-            RunScripted([&](QString &sql) {
-                SQLMetaData->CreateSQLRelation(RefTable, Table, RefFields, Fields, RelName, UpdMode, DelMode, WithCheck,
-                                               ExecuteImmediate, sql);
+            SendTracked(cokForeignKey, heldName, Table, true, [&] {
+                RunScripted([&](QString &sql) {
+                    SQLMetaData->CreateSQLRelation(RefTable, Table, RefFields, Fields, RelName, UpdMode, DelMode,
+                                                   WithCheck, ExecuteImmediate, sql);
+                });
             });
         } catch (const EDatabaseError &error) {
             LogObjectFailure(Msg::CREAZIONE_RELAZIONE_FALLITA(), RelName, error.Message());
@@ -206,17 +213,21 @@ bool TdmDBStructureFireDAC::ComputeTableTriggers(TDictTable *Table, bool DropTri
 void TdmDBStructureFireDAC::UpdateSQLTrigger(bool Drop, bool Create, bool ExecuteImmediate, const QString &Body,
                                              const QString &TriggerName, const QString &TableName)
 {
-    if (Drop) {
+    if (Drop && DatabaseHolds(cokTrigger, TriggerName)) {
         try {
-            RunScripted([&](QString &sql) { SQLMetaData->DropSQLTrigger(TriggerName, ExecuteImmediate, sql); });
+            SendTracked(cokTrigger, TriggerName, QString(), false, [&] {
+                RunScripted([&](QString &sql) { SQLMetaData->DropSQLTrigger(TriggerName, ExecuteImmediate, sql); });
+            });
         } catch (const EDatabaseError &error) {
             LogObjectFailure(Msg::ELIMINAZIONE_TRIGGER_FALLITA(), TriggerName, error.Message());
         }
     }
     if (Create) {
         try {
-            RunScripted([&](QString &sql) {
-                SQLMetaData->CreateSQLTrigger(TriggerName, TableName, Body, ExecuteImmediate, sql);
+            SendTracked(cokTrigger, TriggerName, QString(), true, [&] {
+                RunScripted([&](QString &sql) {
+                    SQLMetaData->CreateSQLTrigger(TriggerName, TableName, Body, ExecuteImmediate, sql);
+                });
             });
         } catch (const EDatabaseError &error) {
             LogObjectFailure(Msg::CREAZIONE_TRIGGER_FALLITA(), TriggerName, error.Message());

@@ -33,10 +33,12 @@ bool TdmDBStructureFireDAC::ComputeNamedObjects(const TNamedObjectPasses &Passes
             const QString name = Passes.Name(it->Get());
             if (!Ask(ProgressEvent, Passes.DropProgress(), name))
                 return false;
-            if (!treated(it->Get()))
+            // A fresh database holds none of them: a drop would only fail.
+            if (!treated(it->Get()) || !DatabaseHolds(Passes.Kind, name))
                 continue;
             try {
-                RunScripted([&](QString &sql) { Passes.DropStatement(name, sql); });
+                SendTracked(Passes.Kind, name, QString(), false,
+                            [&] { RunScripted([&](QString &sql) { Passes.DropStatement(name, sql); }); });
             } catch (const EDatabaseError &error) {
                 LogObjectFailure(Passes.DropFailed(), name, error.Message());
             }
@@ -50,7 +52,7 @@ bool TdmDBStructureFireDAC::ComputeNamedObjects(const TNamedObjectPasses &Passes
             if (!treated(object.Get()))
                 continue;
             try {
-                Passes.Create(name);
+                SendTracked(Passes.Kind, name, QString(), true, [&] { Passes.Create(name); });
             } catch (const EDatabaseError &error) {
                 LogObjectFailure(Passes.CreateFailed(), name, error.Message());
             }
@@ -67,6 +69,7 @@ bool TdmDBStructureFireDAC::ComputeViews(bool DropView, bool CreateView, bool Ex
 {
     const TNamedObjectPasses passes = {
         "TDictView",
+        cokView,
         Msg::ELIMINA_VISTA,
         Msg::CREA_VISTA,
         Msg::ELIMINAZIONE_VISTA_FALLITA,
@@ -86,6 +89,7 @@ bool TdmDBStructureFireDAC::ComputeStoredProc(bool DropSP, bool CreateSP, bool O
 {
     const TNamedObjectPasses passes = {
         "TDictStoredProc",
+        cokProcedure,
         Msg::ELIMINA_SP,
         Msg::CREA_SP,
         Msg::ELIMINAZIONE_SP_FALLITA,

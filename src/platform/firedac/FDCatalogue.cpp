@@ -14,7 +14,9 @@ namespace {
 // The statements of a database kind. Their columns:
 // tables: name, type (1 table, 2 view), ordered by name;
 // columns: table, name, native type, sub type, length, precision, scale, required, position;
-// indexes: table, index, type (2 primary, 1 unique, 0), descending, column, the column's position.
+// indexes: table, index, type (2 primary, 1 unique, 0), descending, column, the column's position;
+// named objects: kind (a TFDCatalogueObjectKind), table (of a foreign key, else empty), name;
+// none where the kind's catalogue is not read for them.
 // Columns and indexes come unordered: sorting them in the engine costs more than reading them,
 // while each table's few rows are put in order here.
 struct TCatalogueStatements
@@ -22,6 +24,7 @@ struct TCatalogueStatements
     const char *Tables;
     const char *Columns;
     const char *Indexes;
+    const char *NamedObjects;
 };
 
 constexpr TCatalogueStatements FirebirdStatements = {
@@ -39,6 +42,15 @@ constexpr TCatalogueStatements FirebirdStatements = {
     "FROM RDB$INDICES I JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = I.RDB$INDEX_NAME "
     "LEFT JOIN RDB$RELATION_CONSTRAINTS C ON C.RDB$INDEX_NAME = I.RDB$INDEX_NAME "
     "WHERE COALESCE(I.RDB$SYSTEM_FLAG, 0) = 0",
+    // A check constraint's triggers are the engine's own (system flag 3), as are packaged
+    // procedures, which no DROP PROCEDURE names.
+    "SELECT 1, CAST('' AS VARCHAR(63)), TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS "
+    "WHERE RDB$VIEW_BLR IS NOT NULL AND COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
+    "UNION ALL SELECT 2, '', TRIM(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES "
+    "WHERE RDB$PACKAGE_NAME IS NULL AND COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
+    "UNION ALL SELECT 3, '', TRIM(RDB$TRIGGER_NAME) FROM RDB$TRIGGERS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
+    "UNION ALL SELECT 4, TRIM(RDB$RELATION_NAME), TRIM(RDB$CONSTRAINT_NAME) FROM RDB$RELATION_CONSTRAINTS "
+    "WHERE RDB$CONSTRAINT_TYPE = 'FOREIGN KEY'",
 };
 
 constexpr TCatalogueStatements SqlServerStatements = {
@@ -55,6 +67,7 @@ constexpr TCatalogueStatements SqlServerStatements = {
     "JOIN sys.index_columns ic ON ic.object_id = i.object_id AND ic.index_id = i.index_id "
     "JOIN sys.columns c ON c.object_id = ic.object_id AND c.column_id = ic.column_id "
     "WHERE i.name IS NOT NULL AND ic.key_ordinal > 0",
+    nullptr,
 };
 
 enum TColumnRow { crTable, crName, crType, crSubType, crLength, crPrecision, crScale, crRequired, crPosition };
@@ -328,6 +341,24 @@ QStringList TFDCatalogue::PrimaryKeyFields(const QString &tableName)
             return index->Fields;
     }
     return {};
+}
+
+bool TFDCatalogue::ListsNamedObjects() const
+{
+    return StatementsOf(m_connection).NamedObjects != nullptr;
+}
+
+const std::vector<TFDCatalogueObject> &TFDCatalogue::NamedObjects()
+{
+    if (!m_namedObjects) {
+        std::vector<TFDCatalogueObject> objects;
+        if (const char *statement = StatementsOf(m_connection).NamedObjects) {
+            for (const QVector<QVariant> &row : Run(QLatin1String(statement)))
+                objects.push_back({TFDCatalogueObjectKind(row[0].toInt()), row[1].toString(), row[2].toString()});
+        }
+        m_namedObjects = std::move(objects);
+    }
+    return *m_namedObjects;
 }
 
 const TFDCatalogueRows &TFDCatalogue::RowsOf(const QString &statement, const QString &tableName)

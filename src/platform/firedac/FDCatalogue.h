@@ -48,6 +48,16 @@ struct TFDCatalogueIndex
     QStringList Fields; // in position order
 };
 
+// The objects of a database that are dropped by name.
+enum TFDCatalogueObjectKind { cokView = 1, cokProcedure, cokTrigger, cokForeignKey };
+
+struct TFDCatalogueObject
+{
+    TFDCatalogueObjectKind Kind = cokView;
+    QString TableName; // the table of a foreign key; empty for the others
+    QString Name;
+};
+
 // The rows of an auxiliary statement whose first column is the table name.
 using TFDCatalogueRows = std::vector<QVector<QVariant>>;
 
@@ -67,6 +77,12 @@ public:
     QStringList PrimaryKeyFields(const QString &tableName);
     // The rows that statement gives for the table: the statement runs once, over every table.
     const TFDCatalogueRows &RowsOf(const QString &statement, const QString &tableName);
+    // Whether NamedObjects lists what the database holds (Firebird's catalogue does). Where
+    // it does not, a missing object cannot be told from one that is there.
+    bool ListsNamedObjects() const;
+    // The user's views, stored procedures outside packages, triggers and foreign keys, read
+    // in one statement; empty where the catalogue does not list them.
+    const std::vector<TFDCatalogueObject> &NamedObjects();
 
 private:
     void ReadTables();
@@ -79,6 +95,7 @@ private:
     std::optional<std::vector<TFDCatalogueTable>> m_tables;
     std::optional<std::vector<TFDCatalogueColumn>> m_columns;
     std::optional<std::vector<TFDCatalogueIndex>> m_indexes;
+    std::optional<std::vector<TFDCatalogueObject>> m_namedObjects;
     QHash<QString, std::vector<int>> m_columnsOfTable;
     QHash<QString, std::vector<int>> m_indexesOfTable;
     QHash<QString, QHash<QString, TFDCatalogueRows>> m_auxiliary;
