@@ -329,6 +329,32 @@ TEST_F(DDBStructureLiveTest, OnlyWhatTheDatabaseHoldsIsDropped)
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = 'PNONE'")).toInt(), 2);
 }
 
+TEST_F(DDBStructureLiveTest, AnObjectNamedTwiceInOnePassIsDroppedOnceAlsoInADryRun)
+{
+    BuildRepository();
+    PvxGlobals().FOREIGNKEYFORMAT = QStringLiteral("FK_%s_%s");
+    {
+        // The dictionary's relation bears the name the reference's foreign key gets.
+        const auto orders = VorantRetrieve<TDictTable>(QStringLiteral("TOrders"), false, false, Connector());
+        Dictionary.AddRelation(orders.Get(), QStringLiteral("FK_ORDERS_CUSTOMER"), QStringLiteral("CUSTOMER"));
+        orders->Store();
+    }
+    OpenManager();
+    ASSERT_TRUE(Create(true, false));
+    Manager->SQLMetaData->ExecSQL(QStringLiteral("ALTER TABLE ORDERS ADD CONSTRAINT FK_ORDERS_CUSTOMER "
+                                                 "FOREIGN KEY (CUSTOMERCLASS, CUSTOMERID) REFERENCES CUSTOMER (CLASS, ID)"));
+    Manager->ClearResults();
+    ASSERT_TRUE(Manager->ComputeRelations(true, false, true, false, QString(), QString(), QString(), {}));
+    const QStringList dryRun = ScriptStatements();
+    EXPECT_EQ(dryRun, QStringList{QStringLiteral("ALTER TABLE ORDERS\r\nDROP CONSTRAINT FK_ORDERS_CUSTOMER")});
+    Manager->ClearResults();
+    Trace.clear();
+    ASSERT_TRUE(Manager->ComputeRelations(true, false, true, true, QString(), QString(), QString(), {}));
+    EXPECT_EQ(ScriptStatements(), dryRun);
+    EXPECT_EQ(Trace, dryRun);
+    EXPECT_EQ(Manager->Errors(), 0) << Log().join(u'\n').toStdString();
+}
+
 TEST_F(DDBStructureLiveTest, ADropTheDatabaseRefusesIsAWarning)
 {
     BuildRepository();
