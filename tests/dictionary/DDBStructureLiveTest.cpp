@@ -355,6 +355,28 @@ TEST_F(DDBStructureLiveTest, AnObjectNamedTwiceInOnePassIsDroppedOnceAlsoInADryR
     EXPECT_EQ(Manager->Errors(), 0) << Log().join(u'\n').toStdString();
 }
 
+TEST_F(DDBStructureLiveTest, ADeletionDropsEachForeignKeyOnceAndItsDryRunIsWhatItSends)
+{
+    BuildRepository();
+    PvxGlobals().FOREIGNKEYFORMAT = QStringLiteral("FK_%s_%s");
+    OpenManager();
+    ASSERT_TRUE(Create(true, true));
+    Manager->ClearResults();
+    // Relations asked for are dropped by a second pass: it finds them gone.
+    ASSERT_TRUE(Manager->DeleteDB(true, true, true, false, {}));
+    const QStringList dryRun = ScriptStatements();
+    EXPECT_EQ(dryRun.filter(QStringLiteral("DROP CONSTRAINT FK_ORDERS_CUSTOMER")).size(), 1) << dryRun.join(u'\n').toStdString();
+    EXPECT_GE(Position(dryRun, QStringLiteral("DROP TABLE ORDERS")), 0) << dryRun.join(u'\n').toStdString();
+    EXPECT_TRUE(RelationExists(QStringLiteral("ORDERS")));
+    Manager->ClearResults();
+    Trace.clear();
+    ASSERT_TRUE(Manager->DeleteDB(true, true, true, true, {}));
+    EXPECT_EQ(ScriptStatements(), dryRun);
+    EXPECT_EQ(Trace, dryRun);
+    EXPECT_EQ(Manager->Errors(), 0) << Log().join(u'\n').toStdString();
+    EXPECT_FALSE(RelationExists(QStringLiteral("ORDERS")));
+}
+
 TEST_F(DDBStructureLiveTest, ADropTheDatabaseRefusesIsAWarning)
 {
     BuildRepository();

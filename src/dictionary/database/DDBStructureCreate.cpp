@@ -201,6 +201,16 @@ bool TdmDBStructureFireDAC::CreateObjects(bool ForVorantObjects, bool UpdateView
                                  ActiveCompany, OnlyTable));
 }
 
+// --- delete
+
+bool TdmDBStructureFireDAC::DeleteDB(bool ForVorantObjects, bool UpdateRelations, bool UpdateTriggers,
+                                     bool ExecuteImmediate, const TZBProgressEvent &ProgressEvent)
+{
+    const TReadingScope reading(*this);
+    return TdmHVDBManagerFireDAC::DeleteDB(ForVorantObjects, UpdateRelations, UpdateTriggers, ExecuteImmediate,
+                                           ProgressEvent);
+}
+
 // --- zero dates
 
 bool TdmDBStructureFireDAC::UpdateZeroDatesToNullDB(bool ForVorantObjects, bool Multilanguage, bool BlobStreamingXML,

@@ -82,6 +82,11 @@ public:
     bool VerifyDB(bool ForVorantObjects, bool Multilanguage, bool BlobStreamingXML, const QString &OnlyTable,
                   const QString &OnlyModule, const QString &ActiveCompany,
                   const TZBProgressEvent &ProgressEvent) override;
+    // One operation: its passes share what they know the database holds, so the foreign
+    // keys it drops a second time when relations are asked for are dropped once, in a dry
+    // run as in a live one.
+    bool DeleteDB(bool ForVorantObjects, bool UpdateRelations, bool UpdateTriggers, bool ExecuteImmediate,
+                  const TZBProgressEvent &ProgressEvent) override;
     bool UpdateZeroDatesToNullDB(bool ForVorantObjects, bool Multilanguage, bool BlobStreamingXML,
                                  const TZBProgressEvent &ProgressEvent) override;
     // The rows of each read-only table whose TimRecords is empty, one line each ended by

@@ -115,19 +115,20 @@ void TdmDBStructureFireDAC::UpdateSQLRelation(bool Drop, bool Create, bool Execu
     if (IsUnreferencedTable(RefTable) || IsSQLView(RefTable))
         return;
     // The database holds the constraint under the name the statements give it.
-    const QString heldName = TruncateDbIdentifier(RelName, GetDatabaseKind(SQLMetaData), 0);
-    if (Drop && DatabaseHolds(cokForeignKey, heldName, Table)) {
+    const auto heldName = [&] { return TruncateDbIdentifier(RelName, GetDatabaseKind(SQLMetaData), 0); };
+    if (Drop) {
         try {
-            SendTracked(cokForeignKey, heldName, Table, false, [&] {
-                RunScripted([&](QString &sql) { SQLMetaData->DropSQLRelation(Table, RelName, ExecuteImmediate, sql); });
-            });
+            if (DatabaseHolds(cokForeignKey, heldName(), Table))
+                SendTracked(cokForeignKey, heldName(), Table, false, [&] {
+                    RunScripted([&](QString &sql) { SQLMetaData->DropSQLRelation(Table, RelName, ExecuteImmediate, sql); });
+                });
         } catch (const EDatabaseError &error) {
             LogObjectFailure(Msg::ELIMINAZIONE_RELAZIONE_FALLITA(), RelName, error.Message());
         }
     }
     if (Create) {
         try {
-            SendTracked(cokForeignKey, heldName, Table, true, [&] {
+            SendTracked(cokForeignKey, heldName(), Table, true, [&] {
                 RunScripted([&](QString &sql) {
                     SQLMetaData->CreateSQLRelation(RefTable, Table, RefFields, Fields, RelName, UpdMode, DelMode,
                                                    WithCheck, ExecuteImmediate, sql);
@@ -213,11 +214,12 @@ bool TdmDBStructureFireDAC::ComputeTableTriggers(TDictTable *Table, bool DropTri
 void TdmDBStructureFireDAC::UpdateSQLTrigger(bool Drop, bool Create, bool ExecuteImmediate, const QString &Body,
                                              const QString &TriggerName, const QString &TableName)
 {
-    if (Drop && DatabaseHolds(cokTrigger, TriggerName)) {
+    if (Drop) {
         try {
-            SendTracked(cokTrigger, TriggerName, QString(), false, [&] {
-                RunScripted([&](QString &sql) { SQLMetaData->DropSQLTrigger(TriggerName, ExecuteImmediate, sql); });
-            });
+            if (DatabaseHolds(cokTrigger, TriggerName))
+                SendTracked(cokTrigger, TriggerName, QString(), false, [&] {
+                    RunScripted([&](QString &sql) { SQLMetaData->DropSQLTrigger(TriggerName, ExecuteImmediate, sql); });
+                });
         } catch (const EDatabaseError &error) {
             LogObjectFailure(Msg::ELIMINAZIONE_TRIGGER_FALLITA(), TriggerName, error.Message());
         }

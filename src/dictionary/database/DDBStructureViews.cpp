@@ -33,12 +33,13 @@ bool TdmDBStructureFireDAC::ComputeNamedObjects(const TNamedObjectPasses &Passes
             const QString name = Passes.Name(it->Get());
             if (!Ask(ProgressEvent, Passes.DropProgress(), name))
                 return false;
-            // A fresh database holds none of them: a drop would only fail.
-            if (!treated(it->Get()) || !DatabaseHolds(Passes.Kind, name))
+            if (!treated(it->Get()))
                 continue;
             try {
-                SendTracked(Passes.Kind, name, QString(), false,
-                            [&] { RunScripted([&](QString &sql) { Passes.DropStatement(name, sql); }); });
+                // A fresh database holds none of them: a drop would only fail.
+                if (DatabaseHolds(Passes.Kind, name))
+                    SendTracked(Passes.Kind, name, QString(), false,
+                                [&] { RunScripted([&](QString &sql) { Passes.DropStatement(name, sql); }); });
             } catch (const EDatabaseError &error) {
                 LogObjectFailure(Passes.DropFailed(), name, error.Message());
             }

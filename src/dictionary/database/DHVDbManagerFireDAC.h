@@ -207,7 +207,7 @@ public:
 
     // Drops every table IsTableProcessed accepts, asking the progress callback before each;
     // False when it answers False. A failing DROP raises out of the loop.
-    bool DeleteDB(bool ForVorantObjects, bool UpdateRelations, bool UpdateTriggers, bool ExecuteImmediate,
+    virtual bool DeleteDB(bool ForVorantObjects, bool UpdateRelations, bool UpdateTriggers, bool ExecuteImmediate,
                   const TZBProgressEvent &ProgressEvent);
     // Empties every table IsTableProcessed accepts, relations and triggers dropped before
     // and created after when asked.

@@ -42,8 +42,8 @@ constexpr TCatalogueStatements FirebirdStatements = {
     "FROM RDB$INDICES I JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = I.RDB$INDEX_NAME "
     "LEFT JOIN RDB$RELATION_CONSTRAINTS C ON C.RDB$INDEX_NAME = I.RDB$INDEX_NAME "
     "WHERE COALESCE(I.RDB$SYSTEM_FLAG, 0) = 0",
-    // A check constraint's triggers are the engine's own (system flag 3), as are packaged
-    // procedures, which no DROP PROCEDURE names.
+    // Left out: the triggers of check constraints (the engine's own, system flag 3) and the
+    // procedures of packages, which no DROP PROCEDURE names.
     "SELECT 1, CAST('' AS VARCHAR(63)), TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS "
     "WHERE RDB$VIEW_BLR IS NOT NULL AND COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
     "UNION ALL SELECT 2, '', TRIM(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES "
