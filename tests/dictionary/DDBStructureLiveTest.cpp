@@ -10,6 +10,8 @@
 
 #include <QLocale>
 
+#include <functional>
+
 namespace {
 
 const QString OrdersForeignKey = QStringLiteral("ALTER TABLE ORDERS\r\nADD CONSTRAINT FK_ORDERS_CUSTOMER\r\n"
@@ -46,6 +48,19 @@ protected:
     }
 
     QStringList Log() const { return Manager->LogResult().ToStringList(); }
+
+    // The live run of an operation whose dry run wrote the script: it sends just that, and
+    // nothing fails.
+    void ExpectTheLiveRunSends(const QStringList &dryRun, const std::function<bool()> &liveRun)
+    {
+        Manager->ClearResults();
+        Trace.clear();
+        ASSERT_TRUE(liveRun());
+        EXPECT_EQ(ScriptStatements(), dryRun);
+        EXPECT_EQ(Trace, dryRun);
+        EXPECT_EQ(Manager->Errors(), 0) << Log().join(u'\n').toStdString();
+        EXPECT_EQ(Manager->Warnings(), 0) << Log().join(u'\n').toStdString();
+    }
 };
 
 TEST_F(DDBStructureLiveTest, OnlyTheTablesCreateTheProcessedOnesAndNoAppUserStatement)
@@ -317,14 +332,7 @@ TEST_F(DDBStructureLiveTest, OnlyWhatTheDatabaseHoldsIsDropped)
                            QStringLiteral("ALTER TABLE ORDERS\r\nDROP CONSTRAINT FK_ORDERS_AGENT"),
                            QStringLiteral("DROP TRIGGER TR_ORDERS")}))
         << dryRun.join(u'\n').toStdString();
-    // The live run sends just those drops, and none fails.
-    Manager->ClearResults();
-    Trace.clear();
-    ASSERT_TRUE(Create(true, true));
-    EXPECT_EQ(ScriptStatements(), dryRun);
-    EXPECT_EQ(Trace, dryRun);
-    EXPECT_EQ(Manager->Errors(), 0) << Log().join(u'\n').toStdString();
-    EXPECT_EQ(Manager->Warnings(), 0) << Log().join(u'\n').toStdString();
+    ExpectTheLiveRunSends(dryRun, [&] { return Create(true, true); });
     // The packaged procedure of the same name stays beside the dictionary's.
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = 'PNONE'")).toInt(), 2);
 }
@@ -347,12 +355,9 @@ TEST_F(DDBStructureLiveTest, AnObjectNamedTwiceInOnePassIsDroppedOnceAlsoInADryR
     ASSERT_TRUE(Manager->ComputeRelations(true, false, true, false, QString(), QString(), QString(), {}));
     const QStringList dryRun = ScriptStatements();
     EXPECT_EQ(dryRun, QStringList{QStringLiteral("ALTER TABLE ORDERS\r\nDROP CONSTRAINT FK_ORDERS_CUSTOMER")});
-    Manager->ClearResults();
-    Trace.clear();
-    ASSERT_TRUE(Manager->ComputeRelations(true, false, true, true, QString(), QString(), QString(), {}));
-    EXPECT_EQ(ScriptStatements(), dryRun);
-    EXPECT_EQ(Trace, dryRun);
-    EXPECT_EQ(Manager->Errors(), 0) << Log().join(u'\n').toStdString();
+    ExpectTheLiveRunSends(dryRun, [&] {
+        return Manager->ComputeRelations(true, false, true, true, QString(), QString(), QString(), {});
+    });
 }
 
 TEST_F(DDBStructureLiveTest, ADeletionDropsEachForeignKeyOnceAndItsDryRunIsWhatItSends)
@@ -368,12 +373,7 @@ TEST_F(DDBStructureLiveTest, ADeletionDropsEachForeignKeyOnceAndItsDryRunIsWhatI
     EXPECT_EQ(dryRun.filter(QStringLiteral("DROP CONSTRAINT FK_ORDERS_CUSTOMER")).size(), 1) << dryRun.join(u'\n').toStdString();
     EXPECT_GE(Position(dryRun, QStringLiteral("DROP TABLE ORDERS")), 0) << dryRun.join(u'\n').toStdString();
     EXPECT_TRUE(RelationExists(QStringLiteral("ORDERS")));
-    Manager->ClearResults();
-    Trace.clear();
-    ASSERT_TRUE(Manager->DeleteDB(true, true, true, true, {}));
-    EXPECT_EQ(ScriptStatements(), dryRun);
-    EXPECT_EQ(Trace, dryRun);
-    EXPECT_EQ(Manager->Errors(), 0) << Log().join(u'\n').toStdString();
+    ExpectTheLiveRunSends(dryRun, [&] { return Manager->DeleteDB(true, true, true, true, {}); });
     EXPECT_FALSE(RelationExists(QStringLiteral("ORDERS")));
 }
 
