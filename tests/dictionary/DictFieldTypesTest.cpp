@@ -7,6 +7,7 @@
 #include "TDictField.h"
 
 #include "VorantClasses.h"
+#include "VorantElements.h"
 
 #include <functional>
 #include <map>
@@ -255,6 +256,45 @@ TEST_F(DictFieldTypesTest, NewFieldWithoutSeededLookupsHasNoTypeOrKind)
     const auto field = VorantCreate<TDictField>(empty.Connector());
     EXPECT_EQ(field->FldType(), nullptr);
     EXPECT_EQ(field->FldKind(), nullptr);
+}
+
+TEST_F(DictFieldTypesTest, AFieldBeingReadTakesItsTypeAndKindFromTheRecordOnly)
+{
+    // Made to receive a record, a field looks no default up; made by users, it does.
+    const TVorantRef<TVorantObject> forReading = VorantAdoptPersistentObject(
+        VorantCreateInstance()(&TDictField::staticMetaObject, TInstanceArg(Dictionary.Connector())));
+    const auto *blank = qobject_cast<TDictField *>(forReading.Get());
+    ASSERT_NE(blank, nullptr);
+    EXPECT_EQ(blank->_FldType->Value(), nullptr);
+    EXPECT_EQ(blank->_FldKind->Value(), nullptr);
+    EXPECT_EQ(VorantCreate<TDictField>(Dictionary.Connector())->FldType(), Type(1));
+
+    auto table = Dictionary.NewTable(QStringLiteral("TCustomer"), QStringLiteral("Customers"));
+    TDictField *name = Dictionary.AddField(table.Get(), QStringLiteral("Name"), QStringLiteral("Nome"));
+    name->SetFldLen(30);
+    TDictField *price = Dictionary.AddField(table.Get(), QStringLiteral("Price"), QStringLiteral("Prezzo"));
+    price->SetFldType(Type(7));
+    price->SetFldKind(Kind(1));
+    table->Store();
+
+    const auto fresh = Dictionary.FreshConnection();
+    const auto read = VorantRetrieve<TDictTable>(QStringLiteral("TCustomer"), false, false, fresh->Connector());
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->DictFieldCount(), 2);
+    const struct
+    {
+        int Type, Kind, Length, Decimals;
+    } expected[] = {{1, 0, 30, 0}, {7, 1, 0, 2}};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        TDictField *field = read->GetDictFields(i);
+        EXPECT_EQ(field->FieldTypeOrdinal(), expected[i].Type);
+        EXPECT_EQ(field->FieldKindOrdinal(), expected[i].Kind);
+        EXPECT_EQ(field->FldLen(), expected[i].Length);
+        EXPECT_EQ(field->FldDec(), expected[i].Decimals);
+        EXPECT_FALSE(field->IsChanged());
+    }
+    EXPECT_FALSE(read->IsChanged());
 }
 
 TEST_F(DictFieldTypesTest, MultiValueFieldWithoutClassIsNotStored)

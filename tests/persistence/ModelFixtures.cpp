@@ -90,9 +90,16 @@ TVorantOperationVerdict &TTestItem::Verdict()
     return verdict;
 }
 
+QList<bool> &TTestItem::CreatedForReading()
+{
+    static QList<bool> flags;
+    return flags;
+}
+
 void TTestItem::ResetHooks()
 {
     Log().clear();
+    CreatedForReading().clear();
     FinalizeError().clear();
     Verdict() = ovProceed;
 }

@@ -107,7 +107,9 @@ public:
     static QStringList &Log();
     static QString &FinalizeError();
     static TVorantOperationVerdict &Verdict();
-    // Clears the log, the finalize error and the verdict.
+    // IsCreatedForReading as each AfterCreate saw it, in order.
+    static QList<bool> &CreatedForReading();
+    // Clears the log, the finalize error, the verdict and the creation flags.
     static void ResetHooks();
 
     // Answers "Hello " and the parameter Who's value.
@@ -131,7 +133,11 @@ public:
 protected:
     void AfterAddRef() override { Log().append(QStringLiteral("AfterAddRef")); }
     void AfterAssign() override { Log().append(QStringLiteral("AfterAssign")); }
-    void AfterCreate() override { Log().append(QStringLiteral("AfterCreate")); }
+    void AfterCreate() override
+    {
+        Log().append(QStringLiteral("AfterCreate"));
+        CreatedForReading().append(IsCreatedForReading());
+    }
     void AfterCreateAttributes() override { Log().append(QStringLiteral("AfterCreateAttributes")); }
     void AfterDispose() override { Log().append(QStringLiteral("AfterDispose")); }
     void AfterRefresh() override { Log().append(QStringLiteral("AfterRefresh")); }

@@ -1,6 +1,9 @@
 #include "ObjectFixtures.h"
 
 #include "TestSupport.h"
+#include "VorantElements.h"
+
+#include "Streams.h"
 
 #include <QPointer>
 #include <QRegularExpression>
@@ -79,6 +82,49 @@ TEST_F(VorantObject, StreamConstructorTakesNilOrAConnectorOnly)
     EXPECT_EQ(ErrorMessageOf([&] { VorantCreateInstance()(&TTestItem::staticMetaObject, TInstanceArg(&other)); }),
               QStringLiteral("Argomento non valido per la classe TTestItem. Argomento della classe atteso: "
                              "TVorantConnector."));
+}
+
+TEST_F(VorantObject, AttributesAreFoundByTheNamesTheyHaveNow)
+{
+    TVorantRef<TTestItem> item = NewItem();
+    for (const QString &name : {QStringLiteral("Name"), QStringLiteral("name"), QStringLiteral("NAME")})
+        EXPECT_EQ(item->FindAttribute(name), item->_Name) << name.toStdString();
+    for (const QString &name : {QStringLiteral("Nam"), QStringLiteral("Names"), QString()})
+        EXPECT_EQ(item->FindAttribute(name), nullptr) << name.toStdString();
+    // Renamed after the object was made, an attribute answers to its new name only, also
+    // once another object has been made by the renamed model and after the name returns.
+    TVorantAttributeMetadata *code = Model->Attribute("Code");
+    code->SetName(QStringLiteral("Serial"));
+    EXPECT_EQ(item->FindAttribute(QStringLiteral("serial")), item->_Code);
+    EXPECT_EQ(item->FindAttribute(QStringLiteral("Code")), nullptr);
+    TVorantRef<TTestItem> other = NewItem();
+    EXPECT_EQ(item->FindAttribute(QStringLiteral("SERIAL")), item->_Code);
+    code->SetName(QStringLiteral("Code"));
+    EXPECT_EQ(item->FindAttribute(QStringLiteral("code")), item->_Code);
+    EXPECT_EQ(item->FindAttribute(QStringLiteral("Serial")), nullptr);
+    TVorantRef<TTestItem> again = NewItem();
+    EXPECT_EQ(item->FindAttribute(QStringLiteral("Code")), item->_Code);
+    EXPECT_EQ(again->FindAttribute(QStringLiteral("code")), again->_Code);
+}
+
+TEST_F(VorantObject, OnlyObjectsMadeToReceiveARecordAreCreatedForReading)
+{
+    // Made by users, or for an id a retrieval did not find: their values come from the
+    // creation steps. Made by the stream constructor, or by a reader: a record follows.
+    TVorantRef<TTestItem> made = NewItem();
+    made->_Name->SetValue(QStringLiteral("written"));
+    TVorantRef<TTestItem> missing = Retrieved(QStringLiteral("nope"), true);
+    TVorantRef<TVorantObject> constructed = VorantAdoptPersistentObject(
+        VorantCreateInstance()(&TTestItem::staticMetaObject, TInstanceArg(&Connector)));
+    TMemoryStream stream(Written(sfBinary, made.Get()));
+    TVorantRef<TVorantObject> read =
+        VorantAdoptPersistentObject(VorantReadObjectFromStream(&stream, nullptr, TInstanceArg(&Connector)));
+    ASSERT_TRUE(read && constructed);
+    EXPECT_EQ(TTestItem::CreatedForReading(), QList<bool>({false, false, true, true}));
+    EXPECT_EQ(qobject_cast<TTestItem *>(read.Get())->_Name->Value(), QStringLiteral("written"));
+    // The flag holds only while the creation step runs.
+    for (const TVorantObject *object : {static_cast<TVorantObject *>(made.Get()), constructed.Get(), read.Get()})
+        EXPECT_FALSE(object->IsCreatedForReading());
 }
 
 TEST_F(VorantObject, ClassWithoutModelGetsAnEmptyClassMetadata)

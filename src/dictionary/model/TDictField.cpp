@@ -368,6 +368,10 @@ void TDictField::AfterCreateAttributes()
 void TDictField::AfterCreate()
 {
     TZBVorantObject::AfterCreate();
+    // A field being read gets its type and kind from the record (the store always writes
+    // both, being required): looking the defaults up would only load them to drop them.
+    if (IsCreatedForReading())
+        return;
     // The look-ups are held by the connector's cache; the field's reference keeps them.
     if (const auto type = VorantRetrieve<TDictFieldType>(QStringLiteral("1"), false, false, Connector()))
         SetFldType(type.Get());

@@ -14,6 +14,16 @@ QString SInvalidValue() { return QStringLiteral("Valore non valido \"%1\" per l'
 QString SMetadataMismatch() { return QStringLiteral("Disallineamento dei metadata per l'attributo %1('%2')"); }
 QString SMetadataMissing() { return QStringLiteral("Metadata non assegnato per l'attributo %1('%2')"); }
 
+// The item as attribute metadata; nil for nil or another kind. Asked at every value read
+// and written: the model's own class is told apart by its meta-object before the walk up
+// the class chain.
+TVorantAttributeMetadata *AsAttributeMetadata(TVorantCollectionItem *metadata)
+{
+    if (metadata && metadata->metaObject() == &TVorantAttributeMetadata::staticMetaObject)
+        return static_cast<TVorantAttributeMetadata *>(metadata);
+    return qobject_cast<TVorantAttributeMetadata *>(metadata);
+}
+
 } // namespace
 
 TVorantAttribute::TVorantAttribute(const TInstanceArg &arg) : TVorantAbstractAttribute(arg)
@@ -30,12 +40,12 @@ QString TVorantAttribute::Name() const
 
 TVorantAttributeMetadata *TVorantAttribute::Metadata() const
 {
-    return qobject_cast<TVorantAttributeMetadata *>(TVorantAbstractAttribute::Metadata());
+    return AsAttributeMetadata(TVorantAbstractAttribute::Metadata());
 }
 
 void TVorantAttribute::SetMetadata(TVorantCollectionItem *metadata)
 {
-    const auto *attributeMetadata = qobject_cast<TVorantAttributeMetadata *>(metadata);
+    const auto *attributeMetadata = AsAttributeMetadata(metadata);
     Assert(!metadata || attributeMetadata, QStringLiteral("The metadata of an attribute is attribute metadata"));
     if (attributeMetadata && attributeMetadata->AttributeType() != AttributeType())
         throw EVorantError(SMetadataMismatch().arg(ClassName(), Name()));

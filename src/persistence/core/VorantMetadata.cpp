@@ -411,6 +411,27 @@ void TVorantClassMetadata::FreeMaps()
 
 TVorantAttributeMetadata::TVorantAttributeMetadata(TCollection *collection) : TVorantMetadata(collection) {}
 
+namespace {
+
+unsigned &AttributeNameGeneration()
+{
+    static unsigned generation = 0;
+    return generation;
+}
+
+} // namespace
+
+unsigned VorantAttributeNameGeneration()
+{
+    return AttributeNameGeneration();
+}
+
+void TVorantAttributeMetadata::SetName(const QString &name)
+{
+    ++AttributeNameGeneration();
+    TVorantMetadata::SetName(name);
+}
+
 TVorantAttributeMetadata::~TVorantAttributeMetadata() = default;
 
 void TVorantAttributeMetadata::Assign(const TPersistent *source)

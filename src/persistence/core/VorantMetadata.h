@@ -203,6 +203,8 @@ public:
 
     // From another attribute metadata: every value but the validator.
     void Assign(const TPersistent *source) override;
+    // Also moves VorantAttributeNameGeneration on.
+    void SetName(const QString &name) override;
 
     TVorantAttributeMetadatas *Collection() const;
     // The class whose collection holds the attribute; nil in no collection.
@@ -407,7 +409,7 @@ public:
 
     // The object layer's table of the published fields that hold the items, kept with
     // the map so that it goes when the map is rebuilt; nil until set.
-    TVorantAttributeFieldTable *FieldTable() const { return m_fieldTable.get(); }
+    const std::shared_ptr<TVorantAttributeFieldTable> &FieldTable() const { return m_fieldTable; }
     void SetFieldTable(std::shared_ptr<TVorantAttributeFieldTable> table) const { m_fieldTable = std::move(table); }
 
 private:
@@ -415,6 +417,10 @@ private:
     const TVorantClassMetadata *m_classMetadata = nullptr;
     mutable std::shared_ptr<TVorantAttributeFieldTable> m_fieldTable;
 };
+
+// A number that changes whenever any attribute metadata is named: what was found by
+// attribute name before stays valid while it is unchanged.
+unsigned VorantAttributeNameGeneration();
 
 // An ordered list of attribute maps, which it owns.
 class TVorantAttributeMaps

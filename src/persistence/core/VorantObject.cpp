@@ -130,7 +130,13 @@ TClass AttributeFieldClass(const QMetaObject *meta, int index)
 
 // For each item of a member map, the field of the class that holds it (index -1 when the
 // class has none). Made for the class that asks and checked against the items at each use,
-// since attribute names may change without the map being rebuilt.
+// since attribute names may change without the map being rebuilt; a table that no longer
+// fits is replaced, never changed, as the objects made from it keep it.
+//
+// It also finds an object's attributes by name: the objects made from it hold one
+// attribute per item with a field, in order (their slots), and the table keeps where the
+// first of each name is, ASCII case ignored, as FindAttribute's walk would find it. The
+// answer holds while no attribute metadata has been named since the table was made.
 class TVorantAttributeFieldTable
 {
 public:
@@ -142,22 +148,29 @@ public:
         TClass FieldClass;
     };
 
+    // Asked at every object made: the names are compared only when some attribute
+    // metadata has been named since they last were.
     bool Fits(const TVorantAttributeMap &members, const QMetaObject *meta) const
     {
         if (meta != m_class || std::size_t(members.Count()) != m_entries.size())
             return false;
+        const unsigned generation = VorantAttributeNameGeneration();
+        const bool compareNames = generation != m_generation;
         for (std::size_t i = 0; i < m_entries.size(); ++i) {
             const TVorantAttributeMetadata *metadata = members.Items(int(i));
-            if (metadata != m_entries[i].Metadata || !metadata || metadata->Name() != m_entries[i].Name)
+            if (metadata != m_entries[i].Metadata || !metadata
+                || (compareNames && metadata->Name() != m_entries[i].Name))
                 return false;
         }
+        // The names are still those the index was made with.
+        m_generation = generation;
         return true;
     }
 
     void Build(const TVorantAttributeMap &members, const QMetaObject *meta)
     {
         m_class = meta;
-        m_entries.clear();
+        m_generation = VorantAttributeNameGeneration();
         m_entries.reserve(std::size_t(members.Count()));
         for (int i = 0; i < members.Count(); ++i) {
             const TVorantAttributeMetadata *metadata = members.Items(i);
@@ -167,30 +180,104 @@ public:
                 entry.PropertyIndex = index;
             m_entries.push_back(std::move(entry));
         }
+        BuildNameIndex();
     }
 
     const TEntry &Entry(int index) const { return m_entries[std::size_t(index)]; }
 
+    // Whether the name index still answers for the map's items and the objects made.
+    bool NamesHold() const { return m_generation == VorantAttributeNameGeneration(); }
+    // The first item of that name, as the map's Find answers; nil when none. Only while
+    // NamesHold.
+    const TVorantAttributeMetadata *ItemNamed(const QString &name) const
+    {
+        const int entry = EntryNamed(name);
+        return entry < 0 ? nullptr : m_entries[std::size_t(entry)].Metadata;
+    }
+    // The slot of the first attribute of that name: -1 when none, -2 when the first item
+    // of the name has no field (then a later one of the same name might). Only while
+    // NamesHold.
+    int SlotNamed(const QString &name) const
+    {
+        const int entry = EntryNamed(name);
+        return entry < 0 ? -1 : (m_slots[std::size_t(entry)] < 0 ? -2 : m_slots[std::size_t(entry)]);
+    }
+
 private:
+    struct TNamedEntry
+    {
+        const QString *Name = nullptr;
+        int Entry = -1;
+    };
+
+    int EntryNamed(const QString &name) const
+    {
+        const std::size_t mask = m_nameIndex.size() - 1;
+        for (std::size_t at = NameHash(name) & mask;; at = (at + 1) & mask) {
+            const TNamedEntry &candidate = m_nameIndex[at];
+            if (candidate.Entry < 0)
+                return -1;
+            if (SameText(*candidate.Name, name))
+                return candidate.Entry;
+        }
+    }
+
+    // A hash that ignores ASCII case as SameText does.
+    static std::size_t NameHash(const QString &name)
+    {
+        std::size_t hash = 0;
+        for (const QChar c : name) {
+            const char16_t unit = c.unicode();
+            hash = hash * 31 + (unit >= u'a' && unit <= u'z' ? unit - (u'a' - u'A') : unit);
+        }
+        return hash;
+    }
+
+    void BuildNameIndex()
+    {
+        std::size_t size = 8;
+        while (size < m_entries.size() * 2)
+            size *= 2;
+        m_nameIndex.assign(size, TNamedEntry());
+        m_slots.assign(m_entries.size(), -1);
+        int slot = 0;
+        for (std::size_t i = 0; i < m_entries.size(); ++i) {
+            const TEntry &entry = m_entries[i];
+            if (entry.PropertyIndex >= 0)
+                m_slots[i] = slot++;
+            if (!entry.Metadata)
+                continue;
+            const std::size_t mask = size - 1;
+            std::size_t at = NameHash(entry.Name) & mask;
+            while (m_nameIndex[at].Entry >= 0 && !SameText(*m_nameIndex[at].Name, entry.Name))
+                at = (at + 1) & mask;
+            if (m_nameIndex[at].Entry < 0)
+                m_nameIndex[at] = TNamedEntry{&entry.Name, int(i)};
+        }
+    }
+
     const QMetaObject *m_class = nullptr;
+    // The naming generation the entries' names were last seen to hold at.
+    mutable unsigned m_generation = 0;
     std::vector<TEntry> m_entries;
+    // Per entry, its attribute's slot in the objects made; -1 for an item without field.
+    std::vector<int> m_slots;
+    std::vector<TNamedEntry> m_nameIndex;
 };
 
 namespace {
 
-// The member map's field table for the class, made or remade when it does not fit.
-const TVorantAttributeFieldTable &FieldTableOf(const TVorantAttributeMap &members, const QMetaObject *meta)
+// The member map's field table for the class, made anew when it does not fit.
+std::shared_ptr<const TVorantAttributeFieldTable> FieldTableOf(const TVorantAttributeMap &members,
+                                                               const QMetaObject *meta)
 {
-    TVorantAttributeFieldTable *table = members.FieldTable();
-    if (!table) {
-        auto made = std::make_shared<TVorantAttributeFieldTable>();
-        table = made.get();
-        members.SetFieldTable(std::move(made));
-    } else if (table->Fits(members, meta)) {
-        return *table;
-    }
-    table->Build(members, meta);
-    return *table;
+    const std::shared_ptr<TVorantAttributeFieldTable> &kept = members.FieldTable();
+    if (kept && kept->Fits(members, meta))
+        return kept;
+    auto made = std::make_shared<TVorantAttributeFieldTable>();
+    made->Build(members, meta);
+    members.SetFieldTable(made);
+    return made;
 }
 
 // Gives back, when it ends, the references taken on a list of objects; Release never
@@ -259,7 +346,9 @@ TVorantAttribute *TVorantAttributeField::Get() const
     QObject *value = nullptr;
     void *arguments[] = {&value};
     QMetaObject::metacall(m_object, QMetaObject::ReadProperty, m_propertyIndex, arguments);
-    return qobject_cast<TVorantAttribute *>(value);
+    // The property is typed with an attribute class (see AttributeFieldClass), so what it
+    // holds is one; single inheritance from QObject throughout.
+    return static_cast<TVorantAttribute *>(value);
 }
 
 void TVorantAttributeField::Set(TVorantAttribute *attribute) const
@@ -291,11 +380,18 @@ TVorantObject::~TVorantObject()
 
 TVorantObject *TVorantObject::Create(TClass aClass, TVorantConnector *connector)
 {
+    return MakeNew(aClass, connector, false);
+}
+
+TVorantObject *TVorantObject::MakeNew(TClass aClass, TVorantConnector *connector, bool forReading)
+{
     TVorantConnector *resolved = VorantResolveConnector(connector);
     TUnfinishedObject made(NewInstance(aClass, resolved));
     made->SetConnector(resolved);
     made->InitializeObject();
+    made->m_createdForReading = forReading;
     made->AfterCreate();
+    made->m_createdForReading = false;
     VorantObjectNotifiers()->Notify(made.get(), onCreated);
     return made.release();
 }
@@ -367,7 +463,7 @@ TVorantObject *TVorantObject::CreateInstance(TClass aClass, const TInstanceArg &
     auto *connector = qobject_cast<TVorantConnector *>(arg.Object);
     if (arg.Class || (arg.Object && !connector))
         throw EVorantError(SInvalidArgument().arg(::ClassName(aClass), QStringLiteral("TVorantConnector")));
-    return Create(aClass, connector);
+    return MakeNew(aClass, connector, true);
 }
 
 TVorantClassMetadata *TVorantObject::Metadata(TClass aClass)
@@ -407,16 +503,19 @@ void TVorantObject::InitializeObject()
 void TVorantObject::CreateAttributes()
 {
     const TVorantAttributeMap *members = Metadata()->MemberMap();
-    const TVorantAttributeFieldTable &fields = FieldTableOf(*members, metaObject());
+    std::shared_ptr<const TVorantAttributeFieldTable> fields = FieldTableOf(*members, metaObject());
     m_attributes.reserve(std::size_t(members->Count()));
+    bool slotsFollowTable = true;
     for (int i = 0; i < members->Count(); ++i) {
         TVorantAttributeMetadata *metadata = members->Items(i);
-        const TVorantAttributeFieldTable::TEntry &entry = fields.Entry(i);
+        const TVorantAttributeFieldTable::TEntry &entry = fields->Entry(i);
         if (entry.PropertyIndex < 0)
             continue;
         const TVorantAttributeField field(this, entry.PropertyIndex, entry.FieldClass);
         if (TVorantAttribute *held = field.Get()) {
             AdoptAttribute(held, metadata);
+            // An attribute that came with metadata of its own has another name.
+            slotsFollowTable = slotsFollowTable && held->Metadata() == metadata;
             continue;
         }
         std::unique_ptr<TVorantAbstractAttribute> made(metadata->CreateAttribute(this));
@@ -426,6 +525,8 @@ void TVorantObject::CreateAttributes()
         m_attributes.push_back(attribute);
         made.release();
     }
+    if (slotsFollowTable)
+        m_fieldTable = std::move(fields);
 }
 
 void TVorantObject::AdoptAttribute(TVorantAttribute *attribute, TVorantAttributeMetadata *metadata)
@@ -491,6 +592,7 @@ void TVorantObject::ReleaseResources()
             m_objectStore->ObjectDestroyed(this);
     }
     m_objectStore = nullptr;
+    m_fieldTable.reset();
     for (TVorantAttribute *attribute : std::exchange(m_attributes, {})) {
         if (attribute->Owner() == this)
             delete attribute;
@@ -920,6 +1022,13 @@ TVorantAttributeField TVorantObject::AttributeAddress(const QString &name) const
 
 TVorantAttribute *TVorantObject::FindAttribute(const QString &attributeName) const
 {
+    // Every attribute read from a stream is looked up by name: the table made with the
+    // attributes answers without walking them while their names stand as they were.
+    if (m_fieldTable && m_fieldTable->NamesHold()) {
+        const int slot = m_fieldTable->SlotNamed(attributeName);
+        if (slot != -2)
+            return slot < 0 ? nullptr : m_attributes[std::size_t(slot)];
+    }
     for (TVorantAttribute *attribute : m_attributes) {
         if (SameText(attribute->Name(), attributeName))
             return attribute;
@@ -1244,8 +1353,11 @@ void VorantRegisterObjectClasses()
         VorantConvertToBinary().Override(objectClass, [](TClass aClass, TVorantTextToBinaryConverter &converter) {
             VorantCheckClass(aClass, &TVorantObject::staticMetaObject);
             const TVorantAttributeMap *members = TVorantObject::Metadata(aClass)->MemberMap();
-            converter.ConvertObjectContent([members](const QString &name) {
-                const TVorantAttributeMetadata *metadata = members->Find(name);
+            // Each element of the record is looked up: through the class's table of the map.
+            const std::shared_ptr<const TVorantAttributeFieldTable> fields = FieldTableOf(*members, aClass);
+            converter.ConvertObjectContent([members, &fields](const QString &name) {
+                const TVorantAttributeMetadata *metadata =
+                    fields->NamesHold() ? fields->ItemNamed(name) : members->Find(name);
                 return metadata ? metadata->AttributeType() : atUnknown;
             });
         });

@@ -123,7 +123,8 @@ public:
     static TVorantObject *Clone(TClass aClass, TVorantObject *source, TVorantConnector *connector = nullptr);
     // A clone of this object, in its own connector when none is given.
     TVorantObject *Clone(TVorantConnector *connector = nullptr);
-    // The class-level stream constructor: argument nil or a connector.
+    // The class-level stream constructor: argument nil or a connector. The object is made
+    // to receive a stored record (see IsCreatedForReading).
     static TVorantObject *CreateInstance(TClass aClass, const TInstanceArg &arg);
 
     // The class metadata named after the class; an empty one is added to the model when
@@ -232,6 +233,10 @@ public:
     TVorantComplex *OwnerAttribute() const { return m_ownerAttribute; }
     bool IsOwned() const { return m_owner != nullptr; }
     bool InUpdate() const { return m_inUpdate; }
+    // True while AfterCreate runs for an object a stream reader made to receive a stored
+    // record: every value it stores is about to be read, so a default that costs a
+    // look-up may be left out. False for objects made any other way.
+    bool IsCreatedForReading() const { return m_createdForReading; }
     void SetInUpdate(bool value) { m_inUpdate = value; }
     bool IsOperationAllowed(TVorantOperationType operationType) { return CheckOperation(operationType) == ovProceed; }
     bool CanStore() const { return true; }
@@ -323,6 +328,8 @@ private:
     // The default container, kept once found; the error when the class has none.
     TVorantContainer *DefaultContainer();
     void WalkAttributes(const TVorantAttributeProc &proc, std::vector<const TVorantObject *> &path);
+    // Create, the stream constructor's form when forReading.
+    static TVorantObject *MakeNew(TClass aClass, TVorantConnector *connector, bool forReading);
     // Reference count 1, the attributes, Initialize with changes disabled.
     void InitializeObject();
     void CreateAttributes();
@@ -341,6 +348,7 @@ private:
     TVorantObjectState &SavedState();
 
     TVorantContainer *m_defaultContainer = nullptr;
+    bool m_createdForReading = false;
     int m_changeCount = 0;
     int m_changesDisabledCount = 0;
     QString m_id;
@@ -355,6 +363,8 @@ private:
     TVorantObjectState m_state;
     // The attributes the object holds, in member-map order.
     std::vector<TVorantAttribute *> m_attributes;
+    // The table they were made by, while it describes them (names by slot).
+    std::shared_ptr<const TVorantAttributeFieldTable> m_fieldTable;
 };
 
 // Disables an object's changes while it lives.
