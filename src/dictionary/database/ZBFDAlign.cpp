@@ -1,4 +1,4 @@
-// ZBFireDAC: the metadata lists of a connection, the index definitions read from them, and
+// ZBFireDAC: the metadata lists of a connection, the index definitions its catalogue holds, and
 // the alignment of dictionary and live definitions before they are compared.
 
 #include "ZBFireDAC.h"
