@@ -7,6 +7,7 @@
 #include "DictTableDefinitions.h"
 #include "Exceptions.h"
 #include "FormatSettings.h"
+#include "ZBFDMetadata.h"
 
 #include <QLocale>
 
@@ -484,6 +485,55 @@ TEST_F(DDBStructureLiveTest, VerifyingLogsADifferentSizeAndStillAnswersTrue)
     EXPECT_EQ(log.filter(QStringLiteral("ERROR: ")).size(), 1) << log.join(u'\n').toStdString();
     // Every table is asked about, processed or not.
     EXPECT_EQ(progress.Questions.size(), 6);
+}
+
+// Between two operations only other connections can change the structure: the second
+// reads the catalogue again instead of reconnecting, and sees what they did. A statement
+// of its own connection makes the next operation reconnect.
+TEST_F(DDBStructureLiveTest, AVerifyReadsWhatOtherConnectionsChangedAndReconnectsOnlyAfterItsOwnStatements)
+{
+    BuildRepository();
+    OpenManager();
+    ASSERT_TRUE(Create(true, false));
+    Manager->ClearResults();
+    ASSERT_TRUE(Manager->VerifyDB(true, false, false, QString(), QString(), QString(), {}));
+    ASSERT_EQ(Manager->Errors(), 0) << Log().join(u'\n').toStdString();
+    int connects = 0;
+    const TFDConnectionEvent afterConnect = Manager->SQLMetaData->AfterConnect;
+    Manager->SQLMetaData->AfterConnect = [&](TFDConnection *connection) {
+        ++connects;
+        afterConnect(connection);
+    };
+    {
+        TZBFDConnection other;
+        other.SetDriverName(QStringLiteral("FB"));
+        other.Params().Add(QStringLiteral("Database=") + DatabaseFile());
+        other.Open();
+        other.ExecSQL(QStringLiteral("ALTER TABLE CUSTOMER ALTER COLUMN NAME TYPE VARCHAR(60)"));
+        other.ExecSQL(QStringLiteral("DROP TABLE LOWERT"));
+        other.Close();
+    }
+    Manager->ClearResults();
+    EXPECT_TRUE(Manager->VerifyDB(true, false, false, QString(), QString(), QString(), {}));
+    const auto failedTables = [this] {
+        QStringList failed = Log().filter(QStringLiteral("ERROR: "));
+        failed.sort();
+        return failed;
+    };
+    EXPECT_EQ(failedTables(), QStringList({QStringLiteral("ERROR: Check table \"CUSTOMER\" failed"),
+                                           QStringLiteral("ERROR: Check table \"LOWERT\" failed")}))
+        << Log().join(u'\n').toStdString();
+    EXPECT_FALSE(Manager->tbTabelle->Locate(QStringLiteral("TABLE_NAME"), QStringLiteral("LOWERT"), TLocateOptions()));
+    EXPECT_EQ(connects, 0);
+
+    Manager->SQLMetaData->ExecSQL(QStringLiteral("DROP TABLE AGENT"));
+    Manager->ClearResults();
+    EXPECT_TRUE(Manager->VerifyDB(true, false, false, QString(), QString(), QString(), {}));
+    EXPECT_EQ(failedTables(), QStringList({QStringLiteral("ERROR: Check table \"AGENT\" failed"),
+                                           QStringLiteral("ERROR: Check table \"CUSTOMER\" failed"),
+                                           QStringLiteral("ERROR: Check table \"LOWERT\" failed")}))
+        << Log().join(u'\n').toStdString();
+    EXPECT_EQ(connects, 1);
 }
 
 TEST_F(DDBStructureLiveTest, ZeroDatesAreSetToNullInProcessedTablesOnly)

@@ -520,6 +520,37 @@ TEST(FDMetaInfoQuery, ListsTablesViewsColumnsAndIndexesFromOneReadOfTheCatalogue
     EXPECT_EQ(connection.CatalogueStatementCount(), 4);
 }
 
+TEST(FDMetaInfoQuery, ShowsTheCurrentCatalogueUntilTheConnectionRunsAStatementOrTheListCloses)
+{
+    TFirebirdTestDatabase database;
+    database.Exec(QStringLiteral("CREATE TABLE A (ID INTEGER NOT NULL)"));
+    TFDConnection connection;
+    database.Connect(connection);
+    TFDMetaInfoQuery fields;
+    fields.SetConnection(&connection);
+    fields.SetMetaInfoKind(mkTableFields);
+    fields.SetObjectName(QStringLiteral("A"));
+    EXPECT_FALSE(fields.ShowsCurrentCatalogue());
+    fields.Open();
+    EXPECT_TRUE(fields.ShowsCurrentCatalogue());
+    // Queries leave the catalogue as it is.
+    connection.ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM A"));
+    EXPECT_TRUE(fields.ShowsCurrentCatalogue());
+    connection.ExecSQL(QStringLiteral("ALTER TABLE A ADD NAME VARCHAR(10)"));
+    EXPECT_FALSE(fields.ShowsCurrentCatalogue());
+    EXPECT_EQ(fields.RecordCount(), 1);
+    fields.Close();
+    fields.Open();
+    EXPECT_TRUE(fields.ShowsCurrentCatalogue());
+    EXPECT_EQ(fields.RecordCount(), 2);
+    connection.CatalogueChanged();
+    EXPECT_FALSE(fields.ShowsCurrentCatalogue());
+    fields.Close();
+    fields.Open();
+    connection.Close();
+    EXPECT_FALSE(fields.ShowsCurrentCatalogue());
+}
+
 TEST(FDCatalogue, MapsNativeTypes)
 {
     const struct

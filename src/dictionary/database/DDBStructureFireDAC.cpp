@@ -95,8 +95,8 @@ struct TdmDBStructureFireDAC::TDictionaryReading
     // Per class, the walk every pass of the operation visits.
     std::map<QString, std::unique_ptr<TVorantQuery>> Walks;
     QHash<QString, bool> Answers;
-    // The connection's catalogue serial when the operation last reopened the metadata.
-    std::optional<int> MetadataSerial;
+    // Whether the operation has brought the metadata up to date.
+    bool MetadataRefreshed = false;
 };
 
 // Read from the catalogue, then kept in step with what the module drops and creates, run or
@@ -214,12 +214,33 @@ void TdmDBStructureFireDAC::EndDictionaryReading()
 
 void TdmDBStructureFireDAC::RefreshMetadata()
 {
-    if (FReading && FReading->MetadataSerial == SQLMetaData->CatalogueSerial() && SQLMetaData->Connected()
-        && !SQLMetaData->InTransaction() && tbTabelle->Active())
+    const bool untouched = FRefreshedSerial == SQLMetaData->CatalogueSerial() && SQLMetaData->Connected()
+                           && !SQLMetaData->InTransaction() && tbTabelle->Active();
+    if (untouched && FReading && FReading->MetadataRefreshed)
         return;
-    ReopenMetadata();
+    if (!untouched || !ReloadMetadata())
+        ReopenMetadata();
+    FRefreshedSerial = SQLMetaData->CatalogueSerial();
     if (FReading)
-        FReading->MetadataSerial = SQLMetaData->CatalogueSerial();
+        FReading->MetadataRefreshed = true;
+}
+
+bool TdmDBStructureFireDAC::ReloadMetadata()
+{
+    // Nothing ran through the connection since it was made: its engine holds nothing a
+    // statement left behind, and only other connections can have changed the structure.
+    // Reading the catalogue again shows their changes; a new attachment would only add
+    // its cost to the same answer.
+    try {
+        SQLMetaData->CatalogueChanged();
+        tbTabelle->Close();
+        tbDati->Close();
+        tbTabelle->Open();
+        return true;
+    } catch (const EDatabaseError &) {
+        // A connection the server dropped meanwhile is made anew.
+        return false;
+    }
 }
 
 bool TdmDBStructureFireDAC::RememberedAnswer(const QString &Key, const std::function<bool()> &Ask)

@@ -168,9 +168,15 @@ private:
     };
     void BeginDictionaryReading();
     void EndDictionaryReading();
-    // ReopenMetadata, but only once in an operation as long as nothing runs through the
-    // connection: reconnecting and reading the catalogue again would show the same.
+    // Brings the table list and the catalogue up to date once in an operation, and again
+    // after something ran through the connection. The connection is made anew (as
+    // ReopenMetadata does) only when something ran through it, it was closed or is inside
+    // a transaction since this module last refreshed it; else the catalogue is read again
+    // on the same connection.
     void RefreshMetadata();
+    // The catalogue read again and the table list reopened on the connection as it is;
+    // False when the database could not be read so.
+    bool ReloadMetadata();
     // Inside an operation, the answer Ask gave for the key the first time; else Ask's.
     bool RememberedAnswer(const QString &Key, const std::function<bool()> &Ask);
 
@@ -250,6 +256,8 @@ private:
     std::optional<TProcessedNames> FProcessedNames;
     std::unique_ptr<THeldObjects> FHeldObjects;
     bool FDropPhase = false;
+    // The connection's catalogue serial when this module last refreshed the metadata.
+    std::optional<int> FRefreshedSerial;
 };
 
 // Registers the class with the class registry and names it as the data module the

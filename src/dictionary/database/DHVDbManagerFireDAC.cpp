@@ -511,7 +511,10 @@ void TdmHVDBManagerFireDAC::GetSQLTableDef(const QString &TableName, bool &isSQL
         // The definitions come from the catalogue: no row of the table is read.
         ZBSQLTable->SetTableName(TableName);
         ZBSQLTable->FieldDefs().Update();
-        OpenTableFields(TableName);
+        // The list already open on the table (the table list's scroll opens it) would
+        // show the same rows again.
+        if (!tbCampiTabella->ShowsCurrentCatalogue() || tbCampiTabella->ObjectName() != TableName)
+            OpenTableFields(TableName);
         const TSQLType kind = DatabaseKind();
         tbCampiTabella->UpdateFieldDefsRequired(kind, ZBSQLTable->FieldDefs());
         ReadSQLIndexDefs(SQLMetaData, tbTabelle->SchemaName(), TableName, ZBSQLTable->IndexDefs(), true);

@@ -1,9 +1,10 @@
-// ZBFireDAC: the metadata lists of a connection, the index definitions read from them, and
+// ZBFireDAC: the metadata lists of a connection, the index definitions its catalogue holds, and
 // the alignment of dictionary and live definitions before they are compared.
 
 #include "ZBFireDAC.h"
 
 #include "ClientDataSet.h"
+#include "FDCatalogue.h"
 #include "FieldDefs.h"
 #include "Fields.h"
 #include "IndexDefs.h"
@@ -201,23 +202,32 @@ std::unique_ptr<TZBFDMetadata> OpenMetadataQuery(TFDConnection *Connection, TFDP
     }
 }
 
-void ReadSQLIndexDefs(TFDConnection *Connection, const QString &SchemaName, const QString &TableName,
-                      TIndexDefs &IndexDefs, bool IncludeNonPrimary)
+void ReadSQLIndexDefs(TFDConnection *Connection, const QString &, const QString &TableName, TIndexDefs &IndexDefs,
+                      bool IncludeNonPrimary)
 {
     const TSQLType kind = GetDatabaseKind(Connection);
-    const auto indexes = OpenMetadataQuery(Connection, mkIndexes, TableName, SchemaName, QString());
+    // The rows the index list and each index's column list would show, taken from the
+    // catalogue they are made of without making a dataset per index.
+    std::vector<std::pair<const TFDCatalogueIndex *, const TFDCatalogueIndex *>> indexes;
+    try {
+        if (!Connection->Connected())
+            Connection->Open();
+        TFDCatalogue &catalogue = Connection->Catalogue();
+        for (const TFDCatalogueIndex *index : catalogue.Indexes(TableName))
+            indexes.emplace_back(index, index->Name.isEmpty() ? nullptr : catalogue.FindIndex(TableName, index->Name));
+    } catch (const Exception &error) {
+        throw EDatabaseError(MetaDataSetNotAssigned().arg(error.Message()));
+    }
     IndexDefs.Clear();
-    for (indexes->First(); !indexes->Eof(); indexes->Next()) {
-        const QString indexName = indexes->FieldByName(QStringLiteral("INDEX_NAME"))->AsString();
-        if (indexName.isEmpty())
+    for (const auto &[index, columns] : indexes) {
+        const QString &indexName = index->Name;
+        if (indexName.isEmpty() || !columns)
             continue;
-        const int indexType = indexes->FieldByName(QStringLiteral("INDEX_TYPE"))->AsInteger();
-        const bool primary = indexType == 2;
+        const bool primary = index->IndexType == 2;
         TIndexOptions options = primary ? TIndexOptions(ixPrimary | ixUnique)
-                                        : indexType == 1 ? TIndexOptions(ixUnique) : TIndexOptions();
-        const auto fields = OpenMetadataQuery(Connection, mkIndexFields, indexName, SchemaName, TableName);
-        for (fields->First(); !fields->Eof(); fields->Next()) {
-            if (fields->FieldByName(QStringLiteral("SORT_ORDER"))->AsString() == QLatin1String("D"))
+                                        : index->IndexType == 1 ? TIndexOptions(ixUnique) : TIndexOptions();
+        for (int position = 1; position <= columns->Fields.size(); ++position) {
+            if (columns->Descending)
                 options |= ixDescending;
             if (!primary && !IsCaseSensitiveSQLType(kind))
                 options |= ixCaseInsensitive;
@@ -231,8 +241,7 @@ void ReadSQLIndexDefs(TFDConnection *Connection, const QString &SchemaName, cons
                 def->SetName(indexName);
             }
             def->SetOptions(options);
-            def->SetFields(PlaceField(def->Fields(), fields->FieldByName(QStringLiteral("COLUMN_POSITION"))->AsInteger(),
-                                      fields->FieldByName(QStringLiteral("COLUMN_NAME"))->AsString()));
+            def->SetFields(PlaceField(def->Fields(), position, columns->Fields[position - 1]));
         }
     }
     for (int i = 0; i < IndexDefs.Count(); ++i) {

@@ -49,14 +49,30 @@ QString DefaultValueOf(const QVector<QVariant> &row)
     return value.isNull() ? row.value(acLongDefaultValue).toString() : value.toString();
 }
 
-const QVector<QVariant> *FindFieldRow(const std::vector<QVector<QVariant>> &rows, const QString &columnName)
+// A table's rows by column name, the names trimmed once for all the list's columns.
+class TFieldRows
 {
-    for (const QVector<QVariant> &row : rows) {
-        if (row.value(acFieldName).toString().trimmed().compare(columnName, Qt::CaseInsensitive) == 0)
-            return &row;
+public:
+    explicit TFieldRows(const std::vector<QVector<QVariant>> *rows)
+    {
+        if (!rows)
+            return;
+        for (const QVector<QVariant> &row : *rows)
+            FRows.push_back({row.value(acFieldName).toString().trimmed(), &row});
     }
-    return nullptr;
-}
+
+    const QVector<QVariant> *Find(const QString &columnName) const
+    {
+        for (const auto &[name, row] : FRows) {
+            if (name.compare(columnName, Qt::CaseInsensitive) == 0)
+                return row;
+        }
+        return nullptr;
+    }
+
+private:
+    std::vector<std::pair<QString, const QVector<QVariant> *>> FRows;
+};
 
 const QString SqlServerTimestamp = QStringLiteral("(CONVERT([timestamp],getdate()");
 
@@ -99,11 +115,13 @@ void TZBFDMetadata::UpdateFieldDefsRequired(TSQLType SQLType, TFieldDefs &FieldD
         return;
     if (!Active())
         Open();
+    const TFieldRows fieldRows(rows);
     First();
+    const TField *columnField = Eof() ? nullptr : FieldByName(QStringLiteral("COLUMN_NAME"));
     while (!Eof()) {
-        const QString columnName = FieldByName(QStringLiteral("COLUMN_NAME"))->AsString();
+        const QString columnName = columnField->AsString();
         TFieldDef *def = FindCollectionItemByName(FieldDefs, columnName);
-        const QVector<QVariant> *row = FindFieldRow(*rows, columnName);
+        const QVector<QVariant> *row = fieldRows.Find(columnName);
         if (def && row)
             def->SetRequired(row->value(acIsRequired).toInt() == 1);
         Next();
@@ -116,10 +134,11 @@ void TZBFDMetadata::UpdateDefaultValues(TSQLType SQLType, TStringList &SQLDefaul
     const std::vector<QVector<QVariant>> *rows = AuxiliaryRows(SQLType);
     if (!Active())
         Open();
+    const TFieldRows fieldRows(rows);
     First();
+    const TField *columnField = rows && !Eof() ? FieldByName(QStringLiteral("COLUMN_NAME")) : nullptr;
     while (!Eof()) {
-        const QVector<QVariant> *row = rows ? FindFieldRow(*rows, FieldByName(QStringLiteral("COLUMN_NAME"))->AsString())
-                                            : nullptr;
+        const QVector<QVariant> *row = columnField ? fieldRows.Find(columnField->AsString()) : nullptr;
         const QString value = row ? DefaultValueOf(*row) : QString();
         SQLDefaultValues.Add(value.isEmpty() ? QString() : CleanDefaultValue(SQLType, value));
         Next();

@@ -212,9 +212,11 @@ private:
 std::unique_ptr<TZBFDMetadata> OpenMetadataQuery(TFDConnection *Connection, TFDPhysMetaInfoKind Kind,
                                                  const QString &ObjectName, const QString &SchemaName,
                                                  const QString &BaseObjectName);
-// The table's indexes as definitions: names and options from the index list, field lists
-// (";"-separated, in position order) from the index columns. System indexes of the kind are
-// left out, and the non-primary ones unless asked for.
+// The table's indexes as definitions: names and options as the index list shows them, field
+// lists (";"-separated, in position order) as the index columns do, both read from the
+// connection's catalogue; a failing read raises EDatabaseError "Meta DataSet not assigned: "
+// with its cause. System indexes of the kind are left out, and the non-primary ones unless
+// asked for.
 void ReadSQLIndexDefs(TFDConnection *Connection, const QString &SchemaName, const QString &TableName,
                       TIndexDefs &IndexDefs, bool IncludeNonPrimary);
 // Brings the dictionary's definitions (field and index definitions and defaults) and the

@@ -299,8 +299,9 @@ bool ValueMatchesKey(const QVariant &value, const QVariant &key, TFieldType type
     if (valueIsNull)
         return false;
     if (IsStringFieldType(type) || IsMemoFieldType(type) || type == ftOraInterval) {
-        const QString text = VarToStr(value);
-        const QString keyText = VarToStr(key);
+        // A text stands as it is: searching a long list compares many of them.
+        const QString text = value.typeId() == QMetaType::QString ? value.toString() : VarToStr(value);
+        const QString keyText = key.typeId() == QMetaType::QString ? key.toString() : VarToStr(key);
         const Qt::CaseSensitivity sensitivity = options.testFlag(loCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
         if (options.testFlag(loPartialKey))
             return text.startsWith(keyText, sensitivity);

@@ -18,7 +18,8 @@ namespace {
 // named objects: kind (a TFDCatalogueObjectKind), table (of a foreign key, else empty), name;
 // none where the kind's catalogue is not read for them.
 // Columns and indexes come unordered: sorting them in the engine costs more than reading them,
-// while each table's few rows are put in order here.
+// while each table's few rows are put in order here. A column carries the system flag of its
+// table, so the columns need no look-up of their table.
 struct TCatalogueStatements
 {
     const char *Tables;
@@ -34,8 +35,7 @@ constexpr TCatalogueStatements FirebirdStatements = {
     "COALESCE(F.RDB$CHARACTER_LENGTH, F.RDB$FIELD_LENGTH, 0), COALESCE(F.RDB$FIELD_PRECISION, 0), "
     "COALESCE(F.RDB$FIELD_SCALE, 0), COALESCE(RF.RDB$NULL_FLAG, F.RDB$NULL_FLAG, 0), COALESCE(RF.RDB$FIELD_POSITION, 0) "
     "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
-    "JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = RF.RDB$RELATION_NAME "
-    "WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0",
+    "WHERE COALESCE(RF.RDB$SYSTEM_FLAG, 0) = 0",
     "SELECT TRIM(I.RDB$RELATION_NAME), TRIM(I.RDB$INDEX_NAME), "
     "CASE WHEN C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' THEN 2 WHEN I.RDB$UNIQUE_FLAG = 1 THEN 1 ELSE 0 END, "
     "COALESCE(I.RDB$INDEX_TYPE, 0), TRIM(S.RDB$FIELD_NAME), COALESCE(S.RDB$FIELD_POSITION, 0) "

@@ -82,6 +82,12 @@ void TFDMetaInfoQuery::SetCatalogName(const QString &name)
     m_catalogName = name;
 }
 
+bool TFDMetaInfoQuery::ShowsCurrentCatalogue() const
+{
+    return Active() && m_connection && m_connection->Connected()
+           && m_catalogueSerial == m_connection->CatalogueSerial();
+}
+
 void TFDMetaInfoQuery::InternalOpen()
 {
     if (!Store())
@@ -96,6 +102,7 @@ void TFDMetaInfoQuery::FillStore()
     if (!m_connection->Connected())
         m_connection->Open();
     TFDCatalogue &catalogue = m_connection->Catalogue();
+    m_catalogueSerial = m_connection->CatalogueSerial();
     std::vector<TCdsFieldInfo> infos;
     AddColumns(infos, CommonColumns);
     switch (m_kind) {

@@ -36,6 +36,9 @@ public:
     void SetSchemaName(const QString &name);
     QString CatalogName() const { return m_catalogName; }
     void SetCatalogName(const QString &name);
+    // Whether the list is open and shows what opening it again would: the same object of
+    // the catalogue the connection holds now.
+    bool ShowsCurrentCatalogue() const;
 
 protected:
     void InternalOpen() override;
@@ -50,4 +53,6 @@ private:
     QString m_baseObjectName;
     QString m_schemaName;
     QString m_catalogName;
+    // The connection's catalogue serial when the rows were read.
+    int m_catalogueSerial = 0;
 };
