@@ -2,6 +2,7 @@
 
 #include "VorantClasses.h"
 
+#include "Filer.h"
 #include "SysUtils.h"
 
 #include <QVarLengthArray>
@@ -14,7 +15,6 @@ namespace {
 QString STokenError() { return QStringLiteral("Token non valido '%1'"); }
 QString SNoOpenTag() { return QStringLiteral("Nessun tag aperto"); }
 QString SInvalidCharacterReference() { return QStringLiteral("Riferimento a carattere non valido '&%1;'"); }
-QString SStreamReadError() { return QStringLiteral("Stream read error"); }
 
 constexpr const char *TokenNames[] = {"xtNone", "xtStartTag", "xtEndTag", "xtAnyTag", "xtData"};
 
@@ -23,6 +23,7 @@ constexpr int MaxEntityLength = 32;
 
 const QString CommentStart = QStringLiteral("<!--");
 const QString CommentEnd = QStringLiteral("-->");
+const QString ProcessingInstructionStart = QStringLiteral("<?");
 
 bool IsWhiteSpace(QChar ch)
 {
@@ -67,21 +68,23 @@ QString DecodeCharacterReference(const QString &name)
     return QString::fromUcs4(&character, 1);
 }
 
-QString DecodeEntity(QStringView name)
+// Appends the entity's text: no string is made for the five escapes texts hold most.
+void AppendEntity(QString &data, QStringView name)
 {
     if (name == QLatin1String("quot"))
-        return QStringLiteral("\"");
-    if (name == QLatin1String("amp"))
-        return QStringLiteral("&");
-    if (name == QLatin1String("apos"))
-        return QStringLiteral("'");
-    if (name == QLatin1String("lt"))
-        return QStringLiteral("<");
-    if (name == QLatin1String("gt"))
-        return QStringLiteral(">");
-    if (name.startsWith(QLatin1Char('#')))
-        return DecodeCharacterReference(name.toString());
-    return QLatin1Char('&') + name.toString() + QLatin1Char(';');
+        data += QLatin1Char('"');
+    else if (name == QLatin1String("amp"))
+        data += QLatin1Char('&');
+    else if (name == QLatin1String("apos"))
+        data += QLatin1Char('\'');
+    else if (name == QLatin1String("lt"))
+        data += QLatin1Char('<');
+    else if (name == QLatin1String("gt"))
+        data += QLatin1Char('>');
+    else if (name.startsWith(QLatin1Char('#')))
+        data += DecodeCharacterReference(name.toString());
+    else
+        data.append(QLatin1Char('&')).append(name).append(QLatin1Char(';'));
 }
 
 } // namespace
@@ -244,6 +247,28 @@ void TVorantXMLProcessor::AppendText(QString &text, qint64 from, qint64 to) cons
     const qsizetype size = text.size();
     text.resize(size + count);
     qFromLittleEndian<quint16>(m_text.constData() + from, count, text.data() + size);
+}
+
+qint64 TVorantXMLProcessor::FindChar(qint64 from, char16_t ch, qint64 limit) const
+{
+    // The whole characters only: an odd last byte is no character.
+    const qint64 end = qMin<qint64>(limit < 0 ? m_text.size() : limit, m_text.size() & ~qint64(1));
+    if (from >= end)
+        return end;
+    const char *start = m_text.constData() + from;
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    // The text's bytes are its characters: searched as a string is, many at a time.
+    if (reinterpret_cast<quintptr>(start) % alignof(char16_t) == 0) {
+        const QStringView text(reinterpret_cast<const char16_t *>(start), qsizetype((end - from) / 2));
+        const qsizetype index = text.indexOf(QChar(ch));
+        return index < 0 ? end : from + 2 * qint64(index);
+    }
+#endif
+    for (qint64 offset = from; offset < end; offset += 2) {
+        if (qFromLittleEndian<quint16>(start + (offset - from)) == ch)
+            return offset;
+    }
+    return end;
 }
 
 bool TVorantXMLProcessor::LookingAt(const QString &text) const
@@ -431,7 +456,7 @@ void TVorantXMLProcessor::ReadEntity(QString &data)
         const QChar ch(qFromLittleEndian<quint16>(m_text.constData() + offset));
         if (ch == QLatin1Char(';')) {
             m_state.Offset = offset + 2;
-            data += DecodeEntity(QStringView(name.constData(), name.size()));
+            AppendEntity(data, QStringView(name.constData(), name.size()));
             return;
         }
         if (ch == QLatin1Char('<') || ch == QLatin1Char('&') || IsWhiteSpace(ch))
@@ -448,6 +473,11 @@ QString TVorantXMLProcessor::ReadData()
         return QString();
     TCallScope scope(*this, false);
     QString data;
+    // Text with entities is made once at the size of its characters as written, which the
+    // decoded text never exceeds; plain text is made at its size by its one run below.
+    const qint64 limit = FindChar(m_state.Offset, u'<');
+    if (FindChar(m_state.Offset, u'&', limit) < limit)
+        data.reserve(qsizetype((limit - m_state.Offset) / 2));
     while (!AtEnd()) {
         const QChar ch = PeekChar();
         if (ch == QLatin1Char('<')) {
@@ -460,12 +490,7 @@ QString TVorantXMLProcessor::ReadData()
             continue;
         }
         // The run of plain characters up to the next markup, taken at once.
-        qint64 end = m_state.Offset + 2;
-        for (; end + 2 <= m_text.size(); end += 2) {
-            const quint16 code = qFromLittleEndian<quint16>(m_text.constData() + end);
-            if (code == '<' || code == '&')
-                break;
-        }
+        const qint64 end = FindChar(m_state.Offset + 2, u'&', FindChar(m_state.Offset + 2, u'<'));
         AppendText(data, m_state.Offset, end);
         m_state.Offset = end;
     }
@@ -510,8 +535,38 @@ void TVorantXMLProcessor::Skip()
 
 void TVorantXMLProcessor::SkipProcessingInstruction()
 {
+    if (SkipProcessingInstructionInPlace())
+        return;
     if (Token() == xtAnyTag && PeekTagName().startsWith(QLatin1Char('?')))
         ReadTag();
+}
+
+bool TVorantXMLProcessor::SkipProcessingInstructionInPlace()
+{
+    // Every file begins with its declaration: skipped without making its text. What the
+    // tag reading would take another way (a "/" closing it) is left to it.
+    Load();
+    if (!m_state.PendingEndName.isEmpty())
+        return false;
+    TCallScope scope(*this, true);
+    SkipWhiteSpace();
+    if (!LookingAt(ProcessingInstructionStart))
+        return false;
+    QChar last;
+    for (qint64 offset = m_state.Offset + 2 * ProcessingInstructionStart.size(); offset + 2 <= m_text.size();
+         offset += 2) {
+        const QChar ch(qFromLittleEndian<quint16>(m_text.constData() + offset));
+        if (ch == QLatin1Char('>')) {
+            if (last == QLatin1Char('/'))
+                return false;
+            m_state.Offset = offset + 2;
+            scope.Keep();
+            return true;
+        }
+        if (!IsWhiteSpace(ch))
+            last = ch;
+    }
+    return false;
 }
 
 qint64 TVorantXMLProcessor::Position()

@@ -41,9 +41,7 @@ int PeekByte(TMemoryStream &memory)
     return position < memory.TMemoryStream::Size() ? quint8(memory.Memory()[position]) : -1;
 }
 
-QString SStreamReadError() { return QStringLiteral("Stream read error"); }
 QString SUnknownProperty() { return QStringLiteral("Property %1 does not exist"); }
-QString SShortStringTooLong() { return QStringLiteral("Text longer than 255 bytes cannot be written as a short string: %1"); }
 QString SNestingTooDeep() { return QStringLiteral("Stream nesting deeper than %1 levels"); }
 QString SPropertyPathTooDeep() { return QStringLiteral("Property %1 nests objects too deeply to be written"); }
 
@@ -134,6 +132,16 @@ bool IsValueType(quint8 code)
 QString SInvalidPropertyValue()
 {
     return QStringLiteral("Valore della propriet\u00E0 non valido");
+}
+
+QString SStreamReadError()
+{
+    return QStringLiteral("Stream read error");
+}
+
+QString SShortStringTooLong()
+{
+    return QStringLiteral("Text longer than 255 bytes cannot be written as a short string: %1");
 }
 
 TFiler::~TFiler() = default;
