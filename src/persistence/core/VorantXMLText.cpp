@@ -249,23 +249,12 @@ void TVorantXMLProcessor::AppendText(QString &text, qint64 from, qint64 to) cons
     qFromLittleEndian<quint16>(m_text.constData() + from, count, text.data() + size);
 }
 
-qint64 TVorantXMLProcessor::FindChar(qint64 from, char16_t ch, qint64 limit) const
+qint64 TVorantXMLProcessor::FindChar(qint64 from, char16_t ch) const
 {
     // The whole characters only: an odd last byte is no character.
-    const qint64 end = qMin<qint64>(limit < 0 ? m_text.size() : limit, m_text.size() & ~qint64(1));
-    if (from >= end)
-        return end;
-    const char *start = m_text.constData() + from;
-#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
-    // The text's bytes are its characters: searched as a string is, many at a time.
-    if (reinterpret_cast<quintptr>(start) % alignof(char16_t) == 0) {
-        const QStringView text(reinterpret_cast<const char16_t *>(start), qsizetype((end - from) / 2));
-        const qsizetype index = text.indexOf(QChar(ch));
-        return index < 0 ? end : from + 2 * qint64(index);
-    }
-#endif
+    const qint64 end = m_text.size() & ~qint64(1);
     for (qint64 offset = from; offset < end; offset += 2) {
-        if (qFromLittleEndian<quint16>(start + (offset - from)) == ch)
+        if (qFromLittleEndian<quint16>(m_text.constData() + offset) == ch)
             return offset;
     }
     return end;
@@ -473,11 +462,7 @@ QString TVorantXMLProcessor::ReadData()
         return QString();
     TCallScope scope(*this, false);
     QString data;
-    // Text with entities is made once at the size of its characters as written, which the
-    // decoded text never exceeds; plain text is made at its size by its one run below.
-    const qint64 limit = FindChar(m_state.Offset, u'<');
-    if (FindChar(m_state.Offset, u'&', limit) < limit)
-        data.reserve(qsizetype((limit - m_state.Offset) / 2));
+    bool reserved = false;
     while (!AtEnd()) {
         const QChar ch = PeekChar();
         if (ch == QLatin1Char('<')) {
@@ -486,11 +471,22 @@ QString TVorantXMLProcessor::ReadData()
             break;
         }
         if (ch == QLatin1Char('&')) {
+            // Text with entities is made at the size of the rest as written, which its
+            // decoded form never exceeds; plain text is made at its size by its one run.
+            if (!reserved) {
+                data.reserve(data.size() + qsizetype((FindChar(m_state.Offset, u'<') - m_state.Offset) / 2));
+                reserved = true;
+            }
             ReadEntity(data);
             continue;
         }
         // The run of plain characters up to the next markup, taken at once.
-        const qint64 end = FindChar(m_state.Offset + 2, u'&', FindChar(m_state.Offset + 2, u'<'));
+        qint64 end = m_state.Offset + 2;
+        for (; end + 2 <= m_text.size(); end += 2) {
+            const quint16 code = qFromLittleEndian<quint16>(m_text.constData() + end);
+            if (code == '<' || code == '&')
+                break;
+        }
         AppendText(data, m_state.Offset, end);
         m_state.Offset = end;
     }

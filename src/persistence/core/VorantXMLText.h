@@ -109,9 +109,8 @@ private:
     bool AtEnd() const { return m_state.Offset + 2 > m_text.size(); }
     QChar PeekChar() const;
     QChar ReadChar();
-    // The offset of the first ch from from up to limit (the end when negative); limit, or
-    // the end, when there is none.
-    qint64 FindChar(qint64 from, char16_t ch, qint64 limit = -1) const;
+    // The offset of the first ch from from on; the end of the text when there is none.
+    qint64 FindChar(qint64 from, char16_t ch) const;
     bool LookingAt(const QString &text) const;
     void SkipWhiteSpace();
     bool SkipComment();
