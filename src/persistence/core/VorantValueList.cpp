@@ -218,45 +218,24 @@ bool TVorantValueListReader::ReadBoolean()
     return value == vaTrue;
 }
 
-double TVorantValueListReader::ReadFloat()
+double TVorantValueListReader::ReadExtendedValue()
 {
-    switch (CurrentValue()) {
-    case vaExtended: {
-        const double value = std::bit_cast<double>(Current().Number);
-        Next();
-        return value;
-    }
-    case vaCurrency:
-        return ReadCurrency().ToDouble();
-    case vaDate:
-        return ReadDate().Value;
-    default:
-        return double(ReadInt64());
-    }
+    const double value = std::bit_cast<double>(Current().Number);
+    Next();
+    return value;
 }
 
-Currency TVorantValueListReader::ReadCurrency()
+Currency TVorantValueListReader::ReadCurrencyValue()
 {
-    if (CurrentValue() != vaCurrency) {
-        const double value = ReadFloat();
-        try {
-            return Currency::FromDouble(value);
-        } catch (const EConvertError &) {
-            RaiseInvalidValue();
-        }
-    }
     const qint64 raw = Current().Number;
     Next();
     return Currency::FromRaw(raw);
 }
 
-TDateTime TVorantValueListReader::ReadDate()
+double TVorantValueListReader::ReadDateValue()
 {
-    if (CurrentValue() != vaDate)
-        return TDateTime(ReadFloat());
-    const double value = std::bit_cast<double>(Current().Number);
-    Next();
-    return TDateTime(value);
+    // Kept as a float is: the double's bits.
+    return ReadExtendedValue();
 }
 
 QString TVorantValueListReader::ReadString()

@@ -54,6 +54,7 @@ public:
     // EWriteError for a name over 255 bytes, as the binary writer.
     void WriteStr(const QString &value) override;
     void WriteBinary(const QByteArray &bytes) override;
+    using TVorantWriter::WriteBinary;
 
 private:
     TVorantStreamValue &Add(TValueType value);
@@ -73,14 +74,17 @@ public:
     void CheckValue(TValueType expected) override;
     qint64 ReadInt64() override;
     bool ReadBoolean() override;
-    double ReadFloat() override;
-    Currency ReadCurrency() override;
-    TDateTime ReadDate() override;
     QString ReadString() override;
     QString ReadStr() override;
     QString ReadIdent() override;
     QByteArray ReadBinary() override;
+    using TVorantReader::ReadBinary;
     void SkipValue() override;
+
+protected:
+    double ReadExtendedValue() override;
+    Currency ReadCurrencyValue() override;
+    double ReadDateValue() override;
 
 private:
     // The value at the position; EReadError "Stream read error" past the end.

@@ -590,15 +590,33 @@ double TReader::ReadDouble()
     return qFromLittleEndian(raw);
 }
 
+double TReader::ReadExtendedValue()
+{
+    ReadValue();
+    TExtended80 bytes{};
+    ReadRaw(bytes.data(), qint64(bytes.size()));
+    return ExtendedToDouble(bytes);
+}
+
+Currency TReader::ReadCurrencyValue()
+{
+    ReadValue();
+    qint64 raw = 0;
+    ReadRaw(&raw, 8);
+    return Currency::FromRaw(qFromLittleEndian(raw));
+}
+
+double TReader::ReadDateValue()
+{
+    ReadValue();
+    return ReadDouble();
+}
+
 double TReader::ReadFloat()
 {
     switch (NextValue()) {
-    case vaExtended: {
-        ReadValue();
-        TExtended80 bytes{};
-        ReadRaw(bytes.data(), qint64(bytes.size()));
-        return ExtendedToDouble(bytes);
-    }
+    case vaExtended:
+        return ReadExtendedValue();
     case vaCurrency:
         return ReadCurrency().ToDouble();
     case vaDate:
@@ -618,18 +636,14 @@ Currency TReader::ReadCurrency()
             RaiseInvalidValue();
         }
     }
-    ReadValue();
-    qint64 raw = 0;
-    ReadRaw(&raw, 8);
-    return Currency::FromRaw(qFromLittleEndian(raw));
+    return ReadCurrencyValue();
 }
 
 TDateTime TReader::ReadDate()
 {
     if (NextValue() != vaDate)
         return TDateTime(ReadFloat());
-    ReadValue();
-    return TDateTime(ReadDouble());
+    return TDateTime(ReadDateValue());
 }
 
 QString TReader::ReadSingleByteString(qint64 length)

@@ -144,9 +144,9 @@ public:
     int ReadInteger();
     virtual bool ReadBoolean();
     // vaExtended, or any integer, currency or date value.
-    virtual double ReadFloat();
-    virtual Currency ReadCurrency();
-    virtual TDateTime ReadDate();
+    double ReadFloat();
+    Currency ReadCurrency();
+    TDateTime ReadDate();
     // Any string value. Single-byte strings (vaString, vaLString) are UTF-8, read as
     // Windows-1252 where they are not valid UTF-8.
     virtual QString ReadString();
@@ -196,6 +196,11 @@ protected:
     void SkipBytes(qint64 count);
     qint64 ReadLength();
     [[noreturn]] void RaiseInvalidValue() const;
+    // The value of the code at the position, which the caller found to be vaExtended,
+    // vaCurrency or vaDate; code and value consumed.
+    virtual double ReadExtendedValue();
+    virtual Currency ReadCurrencyValue();
+    virtual double ReadDateValue();
     // The items of a collection value whose code was read, and the end marker.
     void SkipCollectionItems();
 
