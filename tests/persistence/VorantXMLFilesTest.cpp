@@ -267,6 +267,21 @@ TEST_F(VorantXMLFiles, ListingsTakeFilesOfEachFolderInTurnSortedIgnoringCase)
     EXPECT_EQ(files, QStringList({"A.XML", "b.xml", "c.txt"}));
 }
 
+TEST_F(VorantXMLFiles, ListingsSortAccentedAndSameLetterNamesAsBefore)
+{
+    ForceDirectories(Root() + QStringLiteral("/C"));
+    const QStringList names{QStringLiteral("\u00E0.xml"), QStringLiteral("b.xml"), QStringLiteral("B.xml"),
+                            QStringLiteral("a.xml"), QStringLiteral("\u00C9t\u00E9.XML"), QStringLiteral("zz.xml")};
+    for (const QString &name : names)
+        WriteFileBytes(Root() + QStringLiteral("/C/") + name, "x");
+    QStringList files;
+    Accessor.LoadFileList(files, {QStringLiteral("C")}, QString());
+    // Upper-cased keys first ("A.XML" < "B.XML" < "ZZ.XML" < "\u00C0.XML" < "\u00C9T\u00C9.XML"), then as written.
+    EXPECT_EQ(files, QStringList({QStringLiteral("a.xml"), QStringLiteral("B.xml"), QStringLiteral("b.xml"),
+                                  QStringLiteral("zz.xml"), QStringLiteral("\u00E0.xml"),
+                                  QStringLiteral("\u00C9t\u00E9.XML")}));
+}
+
 TEST_F(VorantXMLFiles, FailedWriteLeavesTheOldFileWhole)
 {
     TVorantRef<TTestItem> item = Item(QStringLiteral("W1"));

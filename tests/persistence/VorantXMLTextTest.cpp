@@ -176,6 +176,41 @@ TEST(VorantXMLText, OnlyTheFirstProcessingInstructionIsSkipped)
     EXPECT_EQ(processor.PeekTagName(), QStringLiteral("?second"));
 }
 
+TEST(VorantXMLText, ALeadingProcessingInstructionIsSkippedAsTheTagReadingTakesIt)
+{
+    // Each text: what the next tag reading answers after the skip, or the skip's error.
+    struct Case
+    {
+        const char *Text;
+        const char *Next;
+    };
+    const Case cases[] = {
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<A/>", "A"},
+        {"  <!-- note --> <?pi?><A>", "A"},
+        {"<?>\r\n<A>", "A"},
+        {"<?x/><A>", "/?x"},
+        {"<?x a=\"1\" / ><A>", "/?x"},
+        {"<?x/ ><A>", "A"},
+        {"<A><?x?>", "A"},
+        {"text<A>", "error: EVorantError: Token non valido 'xtData'"},
+        {"<?xml version=\"1.0\"", "error: EReadError: Stream read error"},
+        {"", "error: EReadError: Stream read error"},
+    };
+    for (const Case &c : cases) {
+        TStringStream stream = Utf16(QString::fromLatin1(c.Text));
+        TVorantXMLProcessor processor(stream);
+        QString next;
+        try {
+            processor.SkipProcessingInstruction();
+            next = processor.ReadTagName();
+            EXPECT_EQ(stream.Position(), processor.Position()) << c.Text;
+        } catch (const Exception &error) {
+            next = QStringLiteral("error: ") + error.ClassName() + QStringLiteral(": ") + error.Message();
+        }
+        EXPECT_EQ(next, QString::fromLatin1(c.Next)) << c.Text;
+    }
+}
+
 TEST(VorantXMLText, ReadingPastTheEndRaisesReadError)
 {
     for (const char *text : {"", "   ", "<A", "<A x=\"1\"", "<!-- open"}) {

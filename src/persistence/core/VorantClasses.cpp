@@ -2,6 +2,7 @@
 
 #include "VorantConverters.h"
 #include "VorantStreams.h"
+#include "VorantValueList.h"
 
 #include "StringList.h"
 #include "SysUtils.h"
@@ -326,12 +327,18 @@ TPersistent *VorantReadObject(TStream *stream, TVorantStreamFormat format, TPers
 #else
     TVorantStringStream text(decoded);
 #endif
-    TMemoryStream binary;
-    VorantObjectTextToBinary(text, binary);
-    binary.SetPosition(0);
-    // Straight on the memory stream: no wrapper is there to tell about the objects read,
-    // and the reader then takes its values in place.
-    TVorantReader reader(binary);
+    // The values go from the text to the objects as a list: the binary form's bytes would
+    // only be written to be read again.
+    TVorantStreamValues values;
+    values.reserve(64);
+    {
+        TVorantValueListWriter writer(values);
+        TVorantTextToBinaryConverter converter(text, writer);
+        converter.Processor().SkipProcessingInstruction();
+        converter.Convert();
+    }
+    // No wrapper is there to tell about the objects read, as with the binary form's bytes.
+    TVorantValueListReader reader(values);
     return reader.ReadObject(object);
 }
 

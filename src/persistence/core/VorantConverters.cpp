@@ -365,9 +365,16 @@ void TVorantBinaryToTextConverter::WriteScalarValue(TValueType value)
 // TVorantTextToBinaryConverter
 
 TVorantTextToBinaryConverter::TVorantTextToBinaryConverter(TStream &input, TStream &output)
-    : m_input(input), m_output(output), m_processor(input), m_writer(output)
+    : m_input(input), m_processor(input), m_ownWriter(std::make_unique<TVorantWriter>(output)), m_writer(*m_ownWriter)
 {
 }
+
+TVorantTextToBinaryConverter::TVorantTextToBinaryConverter(TStream &input, TVorantWriter &writer)
+    : m_input(input), m_processor(input), m_writer(writer)
+{
+}
+
+TVorantTextToBinaryConverter::~TVorantTextToBinaryConverter() = default;
 
 bool TVorantTextToBinaryConverter::AtEndTagOf(const QString &name)
 {

@@ -17,6 +17,7 @@
 #include <QList>
 
 #include <functional>
+#include <memory>
 
 class TVorantConverter
 {
@@ -93,9 +94,12 @@ public:
     using TAttributeKindLookup = std::function<TVorantAttributeType(const QString &elementName)>;
 
     TVorantTextToBinaryConverter(TStream &input, TStream &output);
+    // Writes through writer (not owned), e.g. one that keeps the values as a list.
+    TVorantTextToBinaryConverter(TStream &input, TVorantWriter &writer);
+    ~TVorantTextToBinaryConverter() override;
 
     TStream &InputStream() override { return m_input; }
-    TStream &OutputStream() override { return m_output; }
+    TStream &OutputStream() override { return m_writer.Stream(); }
     TVorantXMLProcessor &Processor() { return m_processor; }
     TVorantWriter &Writer() { return m_writer; }
 
@@ -126,7 +130,7 @@ private:
     bool AtEndTagOf(const QString &name);
 
     TStream &m_input;
-    TStream &m_output;
     TVorantXMLProcessor m_processor;
-    TVorantWriter m_writer;
+    std::unique_ptr<TVorantWriter> m_ownWriter;
+    TVorantWriter &m_writer;
 };

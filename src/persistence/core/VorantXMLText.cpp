@@ -2,6 +2,7 @@
 
 #include "VorantClasses.h"
 
+#include "Filer.h"
 #include "SysUtils.h"
 
 #include <QVarLengthArray>
@@ -14,7 +15,6 @@ namespace {
 QString STokenError() { return QStringLiteral("Token non valido '%1'"); }
 QString SNoOpenTag() { return QStringLiteral("Nessun tag aperto"); }
 QString SInvalidCharacterReference() { return QStringLiteral("Riferimento a carattere non valido '&%1;'"); }
-QString SStreamReadError() { return QStringLiteral("Stream read error"); }
 
 constexpr const char *TokenNames[] = {"xtNone", "xtStartTag", "xtEndTag", "xtAnyTag", "xtData"};
 
@@ -23,6 +23,7 @@ constexpr int MaxEntityLength = 32;
 
 const QString CommentStart = QStringLiteral("<!--");
 const QString CommentEnd = QStringLiteral("-->");
+const QString ProcessingInstructionStart = QStringLiteral("<?");
 
 bool IsWhiteSpace(QChar ch)
 {
@@ -67,21 +68,23 @@ QString DecodeCharacterReference(const QString &name)
     return QString::fromUcs4(&character, 1);
 }
 
-QString DecodeEntity(QStringView name)
+// Appends the entity's text: no string is made for the five escapes texts hold most.
+void AppendEntity(QString &data, QStringView name)
 {
     if (name == QLatin1String("quot"))
-        return QStringLiteral("\"");
-    if (name == QLatin1String("amp"))
-        return QStringLiteral("&");
-    if (name == QLatin1String("apos"))
-        return QStringLiteral("'");
-    if (name == QLatin1String("lt"))
-        return QStringLiteral("<");
-    if (name == QLatin1String("gt"))
-        return QStringLiteral(">");
-    if (name.startsWith(QLatin1Char('#')))
-        return DecodeCharacterReference(name.toString());
-    return QLatin1Char('&') + name.toString() + QLatin1Char(';');
+        data += QLatin1Char('"');
+    else if (name == QLatin1String("amp"))
+        data += QLatin1Char('&');
+    else if (name == QLatin1String("apos"))
+        data += QLatin1Char('\'');
+    else if (name == QLatin1String("lt"))
+        data += QLatin1Char('<');
+    else if (name == QLatin1String("gt"))
+        data += QLatin1Char('>');
+    else if (name.startsWith(QLatin1Char('#')))
+        data += DecodeCharacterReference(name.toString());
+    else
+        data.append(QLatin1Char('&')).append(name).append(QLatin1Char(';'));
 }
 
 } // namespace
@@ -244,6 +247,17 @@ void TVorantXMLProcessor::AppendText(QString &text, qint64 from, qint64 to) cons
     const qsizetype size = text.size();
     text.resize(size + count);
     qFromLittleEndian<quint16>(m_text.constData() + from, count, text.data() + size);
+}
+
+qint64 TVorantXMLProcessor::FindChar(qint64 from, char16_t ch) const
+{
+    // The whole characters only: an odd last byte is no character.
+    const qint64 end = m_text.size() & ~qint64(1);
+    for (qint64 offset = from; offset < end; offset += 2) {
+        if (qFromLittleEndian<quint16>(m_text.constData() + offset) == ch)
+            return offset;
+    }
+    return end;
 }
 
 bool TVorantXMLProcessor::LookingAt(const QString &text) const
@@ -431,7 +445,7 @@ void TVorantXMLProcessor::ReadEntity(QString &data)
         const QChar ch(qFromLittleEndian<quint16>(m_text.constData() + offset));
         if (ch == QLatin1Char(';')) {
             m_state.Offset = offset + 2;
-            data += DecodeEntity(QStringView(name.constData(), name.size()));
+            AppendEntity(data, QStringView(name.constData(), name.size()));
             return;
         }
         if (ch == QLatin1Char('<') || ch == QLatin1Char('&') || IsWhiteSpace(ch))
@@ -448,6 +462,7 @@ QString TVorantXMLProcessor::ReadData()
         return QString();
     TCallScope scope(*this, false);
     QString data;
+    bool reserved = false;
     while (!AtEnd()) {
         const QChar ch = PeekChar();
         if (ch == QLatin1Char('<')) {
@@ -456,6 +471,12 @@ QString TVorantXMLProcessor::ReadData()
             break;
         }
         if (ch == QLatin1Char('&')) {
+            // Text with entities is made at the size of the rest as written, which its
+            // decoded form never exceeds; plain text is made at its size by its one run.
+            if (!reserved) {
+                data.reserve(data.size() + qsizetype((FindChar(m_state.Offset, u'<') - m_state.Offset) / 2));
+                reserved = true;
+            }
             ReadEntity(data);
             continue;
         }
@@ -510,8 +531,38 @@ void TVorantXMLProcessor::Skip()
 
 void TVorantXMLProcessor::SkipProcessingInstruction()
 {
+    if (SkipProcessingInstructionInPlace())
+        return;
     if (Token() == xtAnyTag && PeekTagName().startsWith(QLatin1Char('?')))
         ReadTag();
+}
+
+bool TVorantXMLProcessor::SkipProcessingInstructionInPlace()
+{
+    // Every file begins with its declaration: skipped without making its text. What the
+    // tag reading would take another way (a "/" closing it) is left to it.
+    Load();
+    if (!m_state.PendingEndName.isEmpty())
+        return false;
+    TCallScope scope(*this, true);
+    SkipWhiteSpace();
+    if (!LookingAt(ProcessingInstructionStart))
+        return false;
+    QChar last;
+    for (qint64 offset = m_state.Offset + 2 * ProcessingInstructionStart.size(); offset + 2 <= m_text.size();
+         offset += 2) {
+        const QChar ch(qFromLittleEndian<quint16>(m_text.constData() + offset));
+        if (ch == QLatin1Char('>')) {
+            if (last == QLatin1Char('/'))
+                return false;
+            m_state.Offset = offset + 2;
+            scope.Keep();
+            return true;
+        }
+        if (!IsWhiteSpace(ch))
+            last = ch;
+    }
+    return false;
 }
 
 qint64 TVorantXMLProcessor::Position()

@@ -98,6 +98,9 @@ private:
         QString PendingEndName;
     };
 
+    // Consumes a processing instruction found in the text; false, with nothing moved, when
+    // there is none or the tag reading must decide.
+    bool SkipProcessingInstructionInPlace();
     // The next tag's name, consumed or not; an end tag's name keeps its "/".
     QString ReadNextTagName();
     QString PeekNextTagName();
@@ -106,6 +109,8 @@ private:
     bool AtEnd() const { return m_state.Offset + 2 > m_text.size(); }
     QChar PeekChar() const;
     QChar ReadChar();
+    // The offset of the first ch from from on; the end of the text when there is none.
+    qint64 FindChar(qint64 from, char16_t ch) const;
     bool LookingAt(const QString &text) const;
     void SkipWhiteSpace();
     bool SkipComment();

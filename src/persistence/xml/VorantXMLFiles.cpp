@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -87,6 +88,35 @@ private:
     QRegularExpression m_expression;
 };
 
+#ifdef Q_OS_UNIX
+// A listed name as the file system's encoding reads it; ASCII names, nearly all of a
+// store's, are taken as they are.
+QString DecodedEntryName(const char *name)
+{
+    const size_t length = std::strlen(name);
+    for (size_t i = 0; i < length; ++i) {
+        if (static_cast<unsigned char>(name[i]) >= 0x80)
+            return QFile::decodeName(QByteArray(name, qsizetype(length)));
+    }
+    return QString::fromLatin1(name, qsizetype(length));
+}
+
+// The name in upper case, as the listing sorts; ASCII letters are shifted in place.
+QString UpperCased(const QString &name)
+{
+    QString upper(name.size(), Qt::Uninitialized);
+    char16_t *target = reinterpret_cast<char16_t *>(upper.data());
+    const QChar *source = name.constData();
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t code = source[i].unicode();
+        if (code >= 0x80)
+            return name.toUpper();
+        target[i] = code >= 'a' && code <= 'z' ? char16_t(code - 'a' + 'A') : code;
+    }
+    return upper;
+}
+#endif
+
 // The plain files of a folder whose names match the pattern, without hidden ones (a
 // leading "."), sorted by name ignoring case (upper-cased, then as written), as a folder
 // search lists them. On Unix the entry types come with the listing, so that a folder of
@@ -102,12 +132,12 @@ QStringList ListObjectFiles(const QString &folder, const QString &pattern)
     while (const dirent *entry = readdir(dir)) {
         if (entry->d_name[0] == '.' || entry->d_type == DT_DIR)
             continue;
-        const QString name = QFile::decodeName(entry->d_name);
+        const QString name = DecodedEntryName(entry->d_name);
         if (!matcher.Matches(name))
             continue;
         if (entry->d_type != DT_REG && QFileInfo(IncludeTrailingPathDelimiter(folder) + name).isDir())
             continue;
-        listed.emplace_back(name.toUpper(), name);
+        listed.emplace_back(UpperCased(name), name);
     }
     closedir(dir);
     std::sort(listed.begin(), listed.end());
@@ -284,8 +314,14 @@ QString TXMLFilesAccessor::GetObjectFileName(const QString &storageName, const Q
                                              const QString &objectId)
 {
     VorantXMLCheckObjectId(objectId, objectClassName);
-    return StorageFolder(storageName) + QLatin1Char('/') + objectClassName + QLatin1Char('.') + objectId +
-           QStringLiteral(".1.xml");
+    // Made at its size: every object read or written asks for its file name.
+    const QString folder = StorageFolder(storageName);
+    const QLatin1String suffix(".1.xml");
+    QString fileName;
+    fileName.reserve(folder.size() + objectClassName.size() + objectId.size() + 2 + suffix.size());
+    fileName.append(folder).append(QLatin1Char('/')).append(objectClassName).append(QLatin1Char('.'));
+    fileName.append(objectId).append(suffix);
+    return fileName;
 }
 
 void TXMLFilesAccessor::EnsureStorageFolder(const QString &storageName)

@@ -41,9 +41,7 @@ int PeekByte(TMemoryStream &memory)
     return position < memory.TMemoryStream::Size() ? quint8(memory.Memory()[position]) : -1;
 }
 
-QString SStreamReadError() { return QStringLiteral("Stream read error"); }
 QString SUnknownProperty() { return QStringLiteral("Property %1 does not exist"); }
-QString SShortStringTooLong() { return QStringLiteral("Text longer than 255 bytes cannot be written as a short string: %1"); }
 QString SNestingTooDeep() { return QStringLiteral("Stream nesting deeper than %1 levels"); }
 QString SPropertyPathTooDeep() { return QStringLiteral("Property %1 nests objects too deeply to be written"); }
 
@@ -134,6 +132,16 @@ bool IsValueType(quint8 code)
 QString SInvalidPropertyValue()
 {
     return QStringLiteral("Valore della propriet\u00E0 non valido");
+}
+
+QString SStreamReadError()
+{
+    return QStringLiteral("Stream read error");
+}
+
+QString SShortStringTooLong()
+{
+    return QStringLiteral("Text longer than 255 bytes cannot be written as a short string: %1");
 }
 
 TFiler::~TFiler() = default;
@@ -582,15 +590,33 @@ double TReader::ReadDouble()
     return qFromLittleEndian(raw);
 }
 
+double TReader::ReadExtendedValue()
+{
+    ReadValue();
+    TExtended80 bytes{};
+    ReadRaw(bytes.data(), qint64(bytes.size()));
+    return ExtendedToDouble(bytes);
+}
+
+Currency TReader::ReadCurrencyValue()
+{
+    ReadValue();
+    qint64 raw = 0;
+    ReadRaw(&raw, 8);
+    return Currency::FromRaw(qFromLittleEndian(raw));
+}
+
+double TReader::ReadDateValue()
+{
+    ReadValue();
+    return ReadDouble();
+}
+
 double TReader::ReadFloat()
 {
     switch (NextValue()) {
-    case vaExtended: {
-        ReadValue();
-        TExtended80 bytes{};
-        ReadRaw(bytes.data(), qint64(bytes.size()));
-        return ExtendedToDouble(bytes);
-    }
+    case vaExtended:
+        return ReadExtendedValue();
     case vaCurrency:
         return ReadCurrency().ToDouble();
     case vaDate:
@@ -610,18 +636,14 @@ Currency TReader::ReadCurrency()
             RaiseInvalidValue();
         }
     }
-    ReadValue();
-    qint64 raw = 0;
-    ReadRaw(&raw, 8);
-    return Currency::FromRaw(qFromLittleEndian(raw));
+    return ReadCurrencyValue();
 }
 
 TDateTime TReader::ReadDate()
 {
     if (NextValue() != vaDate)
         return TDateTime(ReadFloat());
-    ReadValue();
-    return TDateTime(ReadDouble());
+    return TDateTime(ReadDateValue());
 }
 
 QString TReader::ReadSingleByteString(qint64 length)

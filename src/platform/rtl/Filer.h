@@ -50,6 +50,10 @@ bool IsValueType(quint8 code);
 
 // The read error of a value that is not the one expected: "Valore della proprietà non valido".
 QString SInvalidPropertyValue();
+// The read error of a stream that ends early: "Stream read error".
+QString SStreamReadError();
+// The write error of a short string over 255 bytes, naming the text.
+QString SShortStringTooLong();
 
 // The stream a reader or writer works on; not owned.
 class TFiler
@@ -67,32 +71,33 @@ protected:
     TStream &m_stream;
 };
 
+// The value calls are virtual, so that a writer may keep the values in another form.
 class TWriter : public TFiler
 {
 public:
     using TFiler::TFiler;
 
-    void WriteValue(TValueType value);
+    virtual void WriteValue(TValueType value);
     // The smallest of vaInt8, vaInt16, vaInt32 and vaInt64 that holds the value.
-    void WriteInteger(qint64 value);
+    virtual void WriteInteger(qint64 value);
     void WriteBoolean(bool value);
     // vaExtended and the 80-bit form.
-    void WriteFloat(double value);
-    void WriteCurrency(Currency value);
-    void WriteDate(TDateTime value);
+    virtual void WriteFloat(double value);
+    virtual void WriteCurrency(Currency value);
+    virtual void WriteDate(TDateTime value);
     // With U the UTF-8 bytes and C the UTF-16 length: when U is shorter than 2 x C, vaUTF8String
     // for non-ASCII text, vaString (up to 255 bytes) or vaLString for ASCII; otherwise
     // (the empty text included) vaWString and the UTF-16 characters.
-    void WriteString(const QString &value);
+    virtual void WriteString(const QString &value);
     // A short string without code: a length byte and the UTF-8 bytes. EWriteError naming
     // the text when it has more than 255 bytes.
-    void WriteStr(const QString &value);
+    virtual void WriteStr(const QString &value);
     // vaIdent and a short string; "False" and "True" (any case) as vaFalse and vaTrue.
     void WriteIdent(const QString &value);
     // vaSet, each member as a short string, an empty short string.
     void WriteSet(const QStringList &members);
     // vaBinary, a 4-byte length, the bytes.
-    void WriteBinary(const QByteArray &bytes);
+    virtual void WriteBinary(const QByteArray &bytes);
     void WriteListBegin();
     // The end marker vaNull.
     void WriteListEnd();
@@ -113,6 +118,7 @@ private:
     void WritePropertyUnder(const QObject *instance, const TPropInfo &prop, const QString &prefix, int depth);
 };
 
+// The value calls are virtual, so that a reader may take the values from another source.
 class TReader : public TFiler
 {
 public:
@@ -122,37 +128,37 @@ public:
     using TFiler::TFiler;
 
     // The next code, consumed; EReadError for a code that is no value type.
-    TValueType ReadValue();
+    virtual TValueType ReadValue();
     // The next code, not consumed.
-    TValueType NextValue();
+    virtual TValueType NextValue();
     // The next byte is the end marker. It may be a short string's length instead (a name
     // follows), so it is not checked as a value-type code.
-    bool EndOfList();
+    virtual bool EndOfList();
     // Consumes the next code; EReadError "Valore della proprietà non valido" when it differs.
-    void CheckValue(TValueType expected);
+    virtual void CheckValue(TValueType expected);
     void ReadListBegin() { CheckValue(vaList); }
     void ReadListEnd() { CheckValue(vaNull); }
 
-    qint64 ReadInt64();
+    virtual qint64 ReadInt64();
     // EReadError when the value does not fit 32 bits.
     int ReadInteger();
-    bool ReadBoolean();
+    virtual bool ReadBoolean();
     // vaExtended, or any integer, currency or date value.
     double ReadFloat();
     Currency ReadCurrency();
     TDateTime ReadDate();
     // Any string value. Single-byte strings (vaString, vaLString) are UTF-8, read as
     // Windows-1252 where they are not valid UTF-8.
-    QString ReadString();
+    virtual QString ReadString();
     // A short string without code.
-    QString ReadStr();
+    virtual QString ReadStr();
     // vaIdent and its name; vaFalse, vaTrue, vaNil and vaNull as "False", "True", "nil", "Null".
-    QString ReadIdent();
+    virtual QString ReadIdent();
     // vaSet and the member names.
     QStringList ReadSet();
-    QByteArray ReadBinary();
+    virtual QByteArray ReadBinary();
     // Skips one value of any kind, nested lists and collections included.
-    void SkipValue();
+    virtual void SkipValue();
     // Skips a property: its name and its value.
     void SkipProperty();
     // vaCollection and its items into the collection, which is emptied first.
@@ -190,12 +196,18 @@ protected:
     void SkipBytes(qint64 count);
     qint64 ReadLength();
     [[noreturn]] void RaiseInvalidValue() const;
+    // The value of the code at the position, which the caller found to be vaExtended,
+    // vaCurrency or vaDate; code and value consumed.
+    virtual double ReadExtendedValue();
+    virtual Currency ReadCurrencyValue();
+    virtual double ReadDateValue();
+    // The items of a collection value whose code was read, and the end marker.
+    void SkipCollectionItems();
 
 private:
     void ReadPropValue(QObject *instance, const TPropInfo &prop);
     QString ReadSingleByteString(qint64 length);
     double ReadDouble();
-    void SkipCollectionItems();
 
     int m_depth = 0;
 };

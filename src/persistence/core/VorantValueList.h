@@ -1,0 +1,98 @@
+#pragma once
+
+// The object stream kept as a list of values instead of bytes. Reading an object from its
+// XML text form goes text -> values -> objects: the values are what the binary writer
+// would have written, in its order and with its value-type codes, but numbers and texts
+// stay as they are, so nothing is encoded to bytes and decoded again. The list reader
+// answers every value call as the binary reader does on the same stream, with the same
+// errors; only values the stream's own structure could not have put where they are read
+// (a name read where a value stands) raise the invalid value error at once.
+
+#include "VorantStreams.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+struct TVorantStreamValue
+{
+    // A short string without code (a name), rather than a value.
+    bool IsName = false;
+    TValueType Value = vaNull;
+    // Integers, currency's raw value; floats and dates as the double's bits.
+    qint64 Number = 0;
+    // A name, a text or an identifier's name.
+    QString Text;
+    QByteArray Bytes;
+};
+
+using TVorantStreamValues = std::vector<TVorantStreamValue>;
+
+namespace VorantValueListDetail {
+
+// The stream a list writer or reader stands on: never read nor written.
+struct TUnusedStream
+{
+    TMemoryStream Unused;
+};
+
+} // namespace VorantValueListDetail
+
+// Appends to a list what the binary writer would write.
+class TVorantValueListWriter : private VorantValueListDetail::TUnusedStream, public TVorantWriter
+{
+public:
+    explicit TVorantValueListWriter(TVorantStreamValues &values);
+
+    void WriteValue(TValueType value) override;
+    void WriteInteger(qint64 value) override;
+    void WriteFloat(double value) override;
+    void WriteCurrency(Currency value) override;
+    void WriteDate(TDateTime value) override;
+    void WriteString(const QString &value) override;
+    // EWriteError for a name over 255 bytes, as the binary writer.
+    void WriteStr(const QString &value) override;
+    void WriteBinary(const QByteArray &bytes) override;
+    using TVorantWriter::WriteBinary;
+
+private:
+    TVorantStreamValue &Add(TValueType value);
+
+    TVorantStreamValues &m_values;
+};
+
+// Reads a list as the binary reader reads the same values' bytes.
+class TVorantValueListReader : private VorantValueListDetail::TUnusedStream, public TVorantReader
+{
+public:
+    explicit TVorantValueListReader(const TVorantStreamValues &values);
+
+    TValueType ReadValue() override;
+    TValueType NextValue() override;
+    bool EndOfList() override;
+    void CheckValue(TValueType expected) override;
+    qint64 ReadInt64() override;
+    bool ReadBoolean() override;
+    QString ReadString() override;
+    QString ReadStr() override;
+    QString ReadIdent() override;
+    QByteArray ReadBinary() override;
+    using TVorantReader::ReadBinary;
+    void SkipValue() override;
+
+protected:
+    double ReadExtendedValue() override;
+    Currency ReadCurrencyValue() override;
+    double ReadDateValue() override;
+
+private:
+    // The value at the position; EReadError "Stream read error" past the end.
+    const TVorantStreamValue &Current() const;
+    // The code there; an empty name reads as the end marker, as its length byte does.
+    TValueType CurrentValue() const;
+    void Next() { ++m_index; }
+
+    const TVorantStreamValues &m_values;
+    size_t m_index = 0;
+};
