@@ -218,7 +218,7 @@ TEST_F(DictModelTest, NewObjectsHoldTheirAttributesAsTheirClassesAndRequiredOnTh
                 TVorantObject::Create(VorantGetClass(Text(row.ClassName)), Dictionary.Connector()));
         TVorantAttribute *attribute = object->FindAttribute(Text(row.Name));
         ASSERT_NE(attribute, nullptr);
-        EXPECT_STREQ(attribute->metaObject()->className(), row.AttributeClass);
+        EXPECT_STREQ(attribute->ClassType()->className(), row.AttributeClass);
         const auto *settings = dynamic_cast<const TZBVorantSettings *>(attribute);
         EXPECT_EQ(settings && settings->Required(), row.Required);
     }
@@ -227,10 +227,10 @@ TEST_F(DictModelTest, NewObjectsHoldTheirAttributesAsTheirClassesAndRequiredOnTh
 TEST_F(DictModelTest, ThePlainAttributesComeFromTheModel)
 {
     const auto table = VorantCreate<TDictTable>(Dictionary.Connector());
-    EXPECT_EQ(qobject_cast<TZBVorantBoolean *>(table->_TabReadonly), nullptr);
-    EXPECT_STREQ(table->_TabReadonly->metaObject()->className(), "TVorantBoolean");
+    EXPECT_EQ(VorantAttributeCast<TZBVorantBoolean>(table->_TabReadonly), nullptr);
+    EXPECT_STREQ(table->_TabReadonly->ClassType()->className(), "TVorantBoolean");
     const auto field = VorantCreate<TDictField>(Dictionary.Connector());
-    EXPECT_NE(qobject_cast<TZBVorantString *>(field->_FldLkClass), nullptr);
+    EXPECT_NE(VorantAttributeCast<TZBVorantString>(field->_FldLkClass), nullptr);
     table->SetTabReadonly(true);
     EXPECT_TRUE(table->property("TabReadonly").toBool());
 }

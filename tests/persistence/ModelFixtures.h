@@ -32,7 +32,8 @@ QStringList MapNames(const TVorantAttributeMap *map);
 
 class TTestAttribute : public TVorantAbstractAttribute
 {
-    Q_OBJECT
+    Q_GADGET
+    VORANT_ATTRIBUTE
 
 public:
     using TVorantAbstractAttribute::TVorantAbstractAttribute;

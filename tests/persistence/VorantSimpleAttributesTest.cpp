@@ -372,7 +372,7 @@ TEST_F(VorantSimpleAttributes, DisplayTextFollowsTheEditMask)
         SCOPED_TRACE(c.Mask);
         const auto metadata = MetadataOf("Shown", c.Type, "", c.Mask);
         std::unique_ptr<TVorantAbstractAttribute> made(metadata->CreateAttribute(nullptr));
-        auto *attribute = qobject_cast<TVorantAttribute *>(made.get());
+        auto *attribute = VorantAttributeCast<TVorantAttribute>(made.get());
         ASSERT_TRUE(attribute);
         c.Set(*attribute);
         EXPECT_EQ(attribute->DisplayText(), QString::fromUtf8(c.Shown));
@@ -389,8 +389,7 @@ TEST_F(VorantSimpleAttributes, AssignTakesTheValueOfTheSameKindOnly)
     EXPECT_TRUE(item->_Kind->IsChanged());
     item->_Name->Assign(&other);
     EXPECT_EQ(item->_Name->Value(), QString());
-    TPersistent plain;
-    EXPECT_THROW(item->_Name->Assign(&plain), EConvertError);
+    EXPECT_THROW(item->_Name->Assign(nullptr), EConvertError);
 }
 
 TEST_F(VorantSimpleAttributes, VariantsReadAsTheirKinds)

@@ -241,4 +241,56 @@ TEST_F(ZBVorantAttributesTest, NoTranslationFunctionMeansNoAutomaticTranslation)
     EXPECT_TRUE(code->Visible());
 }
 
+// Attributes are gadgets: every registered attribute class must be made by its registered
+// constructor, answer its own class, take casts to its bases and none to its siblings.
+TEST_F(ZBVorantAttributesTest, EveryRegisteredAttributeClassIsMadeAndCastAsItself)
+{
+    const char *const classes[] = {
+        "TVorantInteger",    "TVorantEnum",       "TVorantFloat",        "TVorantCurrency",  "TVorantBoolean",
+        "TVorantString",     "TVorantDateTime",   "TVorantDate",         "TVorantTime",      "TVorantBlob",
+        "TVorantMemo",       "TVorantGraphic",    "TVorantPart",         "TVorantReference", "TVorantParts",
+        "TVorantReferences", "TZBVorantString",   "TZBVorantInteger",    "TZBVorantFloat",   "TZBVorantBoolean",
+        "TZBVorantDateTime", "TZBVorantMemo",     "TZBVorantReference",  "TZBVorantReferences",
+        "TZBVorantBlob",     "TZBVorantParts",
+    };
+    for (const char *name : classes) {
+        SCOPED_TRACE(name);
+        const TClass aClass = FindClass(QString::fromLatin1(name));
+        ASSERT_NE(aClass, nullptr);
+        ASSERT_TRUE(IsGadgetClass(aClass));
+        std::unique_ptr<TVorantAbstractAttribute> made(
+            VorantCreateAttribute()(aClass, nullptr, nullptr));
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->ClassType(), aClass);
+        EXPECT_EQ(made->ClassName(), QString::fromLatin1(name));
+        EXPECT_EQ(VorantAttributeCast<TVorantAttribute>(made.get()), made.get());
+        const bool simple = VorantAttributeCast<TVorantSimple>(made.get()) != nullptr;
+        const bool complex = VorantAttributeCast<TVorantComplex>(made.get()) != nullptr;
+        EXPECT_NE(simple, complex);
+        const bool program = QByteArray(name).startsWith("TZB");
+        EXPECT_EQ(dynamic_cast<TZBVorantSettings *>(made.get()) != nullptr, program);
+    }
+    EXPECT_EQ(VorantAttributeCast<TVorantString>(static_cast<TVorantAbstractAttribute *>(nullptr)), nullptr);
+}
+
+// A program attribute's field holds a pointer to its own class, which reaches the other
+// settings base; reading and writing the field keeps both bases intact.
+TEST_F(ZBVorantAttributesTest, AFieldOfAProgramKindHoldsTheAttributeWithBothBases)
+{
+    auto code = Made<TZBVorantString>("Code");
+    code->SetRequired(true);
+    TVorantAttribute *attribute = code.get();
+    const auto *settings = dynamic_cast<const TZBVorantSettings *>(attribute);
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(settings->Required());
+    EXPECT_EQ(VorantAttributeCast<TZBVorantString>(attribute), code.get());
+    EXPECT_EQ(VorantAttributeCast<TVorantMemo>(attribute), nullptr);
+    const QMetaObject *meta = attribute->ClassType();
+    const int required = meta->indexOfProperty("Required");
+    ASSERT_GE(required, 0);
+    EXPECT_TRUE(meta->property(required).readOnGadget(attribute).toBool());
+    EXPECT_TRUE(meta->property(required).writeOnGadget(attribute, false));
+    EXPECT_FALSE(code->Required());
+}
+
 } // namespace

@@ -92,8 +92,9 @@ void TFrameworkObject::BeforeCreateAttributes()
         const TVorantAttributeField field = AttributeAddress(QLatin1String(row.Name));
         if (!field.IsValid() || field.Get())
             continue;
-        QObject *made = ConstructClass(AttributeClasses()[std::size_t(row.Kind)], TInstanceArg(this));
-        field.Set(static_cast<TVorantAttribute *>(made));
+        // The kinds' classes are attribute classes: their constructors answer the attribute base.
+        void *made = ConstructGadget(AttributeClasses()[std::size_t(row.Kind)], TInstanceArg(this));
+        field.Set(static_cast<TVorantAttribute *>(static_cast<TVorantAbstractAttribute *>(made)));
     }
     TZBVorantObject::BeforeCreateAttributes();
 }

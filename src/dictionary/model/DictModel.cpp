@@ -123,7 +123,7 @@ void DictCheckOwnAttributes(TZBVorantObject *object, TStrings *errorList)
         const QMetaProperty property = meta->property(i);
         if (!property.name() || property.name()[0] != '_')
             continue;
-        auto *attribute = qvariant_cast<QObject *>(property.read(object));
+        TVorantAttribute *attribute = object->FindAttribute(QString::fromLatin1(property.name() + 1));
         if (auto *settings = dynamic_cast<TZBVorantSettings *>(attribute))
             settings->CheckValid(errorList, QString::fromLatin1(property.name() + 1));
     }

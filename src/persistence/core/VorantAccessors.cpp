@@ -65,7 +65,7 @@ int TVorantObjectAccessor::AddToSubject(QObject *object)
     TVorantContainer *container = Container();
     const int index = container->Add(persistent);
     // The parts container took the caller's reference over; the caller keeps one.
-    if (qobject_cast<TVorantParts *>(container))
+    if (VorantAttributeCast<TVorantParts>(container))
         persistent->AddRef();
     return index;
 }
@@ -77,7 +77,7 @@ int TVorantObjectAccessor::InsertIntoSubject(int index, QObject *object)
         return -1;
     TVorantContainer *container = Container();
     container->Insert(index, persistent);
-    if (qobject_cast<TVorantParts *>(container))
+    if (VorantAttributeCast<TVorantParts>(container))
         persistent->AddRef();
     return index;
 }

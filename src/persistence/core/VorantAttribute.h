@@ -24,7 +24,8 @@
 
 class TVorantAttribute : public TVorantAbstractAttribute
 {
-    Q_OBJECT
+    Q_GADGET
+    VORANT_ATTRIBUTE
 
 public:
     // The argument's object is the owner: nil or a persistent object.
@@ -137,7 +138,8 @@ private:
 // The base of the value kinds.
 class TVorantSimple : public TVorantAttribute
 {
-    Q_OBJECT
+    Q_GADGET
+    VORANT_ATTRIBUTE
 
 public:
     using TVorantAttribute::TVorantAttribute;

@@ -239,10 +239,10 @@ void TVorantBlob::Reset()
     ResetValue([this] { Stream().Clear(); });
 }
 
-void TVorantBlob::Assign(const TPersistent *source)
+void TVorantBlob::Assign(const TVorantAbstractAttribute *source)
 {
     TVorantSimple::Assign(source);
-    if (const auto *other = qobject_cast<const TVorantBlob *>(source)) {
+    if (const auto *other = VorantAttributeCast<TVorantBlob>(source)) {
         TMemoryStream content(other->Bytes());
         LoadDataFromStream(&content);
     }

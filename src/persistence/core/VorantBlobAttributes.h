@@ -26,7 +26,8 @@ class TStream;
 
 class TVorantBlob : public TVorantSimple
 {
-    Q_OBJECT
+    Q_GADGET
+    VORANT_ATTRIBUTE
     Q_PROPERTY(QString Value READ Value WRITE SetValue)
 
 public:
@@ -77,7 +78,7 @@ public:
     bool IsNull() const override { return Size() == 0; }
     void Reset() override;
     // From another blob of any kind: its content.
-    void Assign(const TPersistent *source) override;
+    void Assign(const TVorantAbstractAttribute *source) override;
     // A binary value holding the whole content.
     void ReadValue(TVorantReader &reader) override;
     void WriteValue(TVorantWriter &writer) const override;
@@ -109,7 +110,8 @@ private:
 // Long text, streamed as a string value.
 class TVorantMemo : public TVorantBlob
 {
-    Q_OBJECT
+    Q_GADGET
+    VORANT_ATTRIBUTE
 
 public:
     using TVorantBlob::TVorantBlob;
@@ -122,7 +124,8 @@ public:
 // A picture file.
 class TVorantGraphic : public TVorantBlob
 {
-    Q_OBJECT
+    Q_GADGET
+    VORANT_ATTRIBUTE
 
 public:
     using TVorantBlob::TVorantBlob;

@@ -16,7 +16,7 @@ TVorantBlobStream::TVorantBlobStream(TField *field, TBlobStreamMode mode, const 
 {
     auto *object = m_exposer ? qobject_cast<TVorantObject *>(m_exposer->CurrentObject()) : nullptr;
     if (object)
-        m_blob = qobject_cast<TVorantBlob *>(VorantFindAttributePath(field->FieldName(), object, true));
+        m_blob = VorantAttributeCast<TVorantBlob>(VorantFindAttributePath(field->FieldName(), object, true));
     if (chooseBlob)
         m_blob = chooseBlob(m_blob, m_exposer);
     if (mode == bmRead)

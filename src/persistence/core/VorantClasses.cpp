@@ -399,6 +399,18 @@ TVorantAbstractAttribute::TVorantAbstractAttribute(const TInstanceArg &arg)
 {
 }
 
+TVorantAbstractAttribute::~TVorantAbstractAttribute() = default;
+
+void TVorantAbstractAttribute::Assign(const TVorantAbstractAttribute *source)
+{
+    if (!source)
+        throw EConvertError(SAssignError().arg(QStringLiteral("nil"), ClassName()));
+}
+
+void TVorantAbstractAttribute::ReadObject(TVorantReader &) {}
+
+void TVorantAbstractAttribute::WriteObject(TVorantWriter &) {}
+
 void TVorantAbstractAttribute::SetMetadata(TVorantCollectionItem *metadata)
 {
     InitializeMetadata(metadata);
@@ -419,15 +431,15 @@ TVorantCreateAttributeMethod &VorantCreateAttribute()
         made.Override(&TVorantAbstractAttribute::staticMetaObject,
                       [](TClass aClass, TVorantAbstractObject *owner,
                          TVorantCollectionItem *metadata) -> TVorantAbstractAttribute * {
-                          if (!HasConstructor(aClass))
+                          // Only attribute classes have gadget constructors that answer
+                          // attributes.
+                          if (!InheritsFrom(aClass, &TVorantAbstractAttribute::staticMetaObject)
+                              || !IsGadgetClass(aClass))
                               return nullptr;
-                          std::unique_ptr<QObject> made(ConstructClass(aClass, TInstanceArg(owner)));
-                          auto *attribute = qobject_cast<TVorantAbstractAttribute *>(made.get());
-                          if (!attribute)
-                              return nullptr;
-                          attribute->InitializeMetadata(metadata);
-                          made.release();
-                          return attribute;
+                          std::unique_ptr<TVorantAbstractAttribute> made(
+                              static_cast<TVorantAbstractAttribute *>(ConstructGadget(aClass, TInstanceArg(owner))));
+                          made->InitializeMetadata(metadata);
+                          return made.release();
                       });
         return made;
     }();

@@ -229,13 +229,39 @@ private:
 
 // The base of the attributes a persistent object holds: each knows its owner and its
 // attribute metadata (a named item of the model), neither of which it owns.
-class TVorantAbstractAttribute : public TVorantStreamable
+//
+// Attributes are made by the million (every object holds one per member of its class), so
+// they are gadgets, not QObjects: a static meta-object for their class, name and published
+// settings, and nothing of the object machinery. Each attribute class declares Q_GADGET
+// and VORANT_ATTRIBUTE, which answers its class at run time; VorantAttributeCast takes the
+// place of qobject_cast. An attribute class derives from one attribute class first, so that
+// a pointer to it is a pointer to its attribute base.
+class TVorantAbstractAttribute
 {
-    Q_OBJECT
+    Q_GADGET
 
 public:
+    // What the class registry's constructors answer for attribute classes.
+    using TGadgetRoot = TVorantAbstractAttribute;
+
     // The argument's object is the owner.
     explicit TVorantAbstractAttribute(const TInstanceArg &arg = {});
+    virtual ~TVorantAbstractAttribute();
+    TVorantAbstractAttribute(const TVorantAbstractAttribute &) = delete;
+    TVorantAbstractAttribute &operator=(const TVorantAbstractAttribute &) = delete;
+
+    // The attribute's class.
+    virtual TClass ClassType() const { return &staticMetaObject; }
+    QString ClassName() const { return ::ClassName(ClassType()); }
+    bool InheritsFrom(TClass aClass) const { return ClassType()->inherits(aClass); }
+
+    // Copies source into this attribute: each kind takes the value of one of its own kind,
+    // and an attribute of another kind changes nothing. EConvertError "Cannot assign a %s
+    // to a %s" for a nil source.
+    virtual void Assign(const TVorantAbstractAttribute *source);
+    // The attribute's record in its object's stream; nothing here.
+    virtual void ReadObject(TVorantReader &reader);
+    virtual void WriteObject(TVorantWriter &writer);
 
     virtual TVorantAbstractObject *Owner() const { return m_owner; }
     TVorantCollectionItem *Metadata() const { return m_metadata; }
@@ -254,6 +280,26 @@ private:
     TVorantAbstractObject *m_owner = nullptr;
     TVorantCollectionItem *m_metadata = nullptr;
 };
+
+// Declared in each attribute class, after Q_GADGET: answers the class at run time.
+#define VORANT_ATTRIBUTE                                                               \
+public:                                                                                \
+    TClass ClassType() const override { return &staticMetaObject; }                   \
+                                                                                       \
+private:
+
+// The attribute as an attribute of class T (or of a class derived from it); nil when it is
+// none or nil.
+template <typename T>
+T *VorantAttributeCast(TVorantAbstractAttribute *attribute)
+{
+    return attribute && attribute->InheritsFrom(&T::staticMetaObject) ? static_cast<T *>(attribute) : nullptr;
+}
+template <typename T>
+const T *VorantAttributeCast(const TVorantAbstractAttribute *attribute)
+{
+    return attribute && attribute->InheritsFrom(&T::staticMetaObject) ? static_cast<const T *>(attribute) : nullptr;
+}
 
 // The class-level constructor of attributes, Create(Owner, Metadata): here the class's
 // registered constructor with the owner, then SetMetadata; nullptr when the class has no

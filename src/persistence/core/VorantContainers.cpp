@@ -367,9 +367,9 @@ bool TVorantParts::DestroyObject(TVorantObject *object)
     return true;
 }
 
-void TVorantParts::Assign(const TPersistent *source)
+void TVorantParts::Assign(const TVorantAbstractAttribute *source)
 {
-    const auto *other = qobject_cast<const TVorantParts *>(source);
+    const auto *other = VorantAttributeCast<TVorantParts>(source);
     if (!other) {
         TVorantContainer::Assign(source);
         return;
@@ -587,9 +587,9 @@ bool TVorantReferences::DestroyObject(TVorantObject *object)
     return true;
 }
 
-void TVorantReferences::Assign(const TPersistent *source)
+void TVorantReferences::Assign(const TVorantAbstractAttribute *source)
 {
-    const auto *other = qobject_cast<const TVorantReferences *>(source);
+    const auto *other = VorantAttributeCast<TVorantReferences>(source);
     if (!other) {
         TVorantContainer::Assign(source);
         return;

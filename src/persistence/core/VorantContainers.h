@@ -37,7 +37,8 @@ using TVorantSortCompare = std::function<int(TVorantObject *holder, TVorantObjec
 
 class TVorantContainer : public TVorantComplex
 {
-    Q_OBJECT
+    Q_GADGET
+    VORANT_ATTRIBUTE
 
 public:
     using TVorantComplex::TVorantComplex;
@@ -123,7 +124,8 @@ private:
 
 class TVorantParts : public TVorantContainer
 {
-    Q_OBJECT
+    Q_GADGET
+    VORANT_ATTRIBUTE
 
 public:
     using TVorantContainer::TVorantContainer;
@@ -148,7 +150,7 @@ public:
     void DestroyObject(int index);
     bool DestroyObject(TVorantObject *object);
     // From another parts container: its items cloned into this container's connector.
-    void Assign(const TPersistent *source) override;
+    void Assign(const TVorantAbstractAttribute *source) override;
 
     // The collection marker, each item as an object record, the end marker. Reading
     // replaces the items.
@@ -186,7 +188,8 @@ private:
 
 class TVorantReferences : public TVorantContainer
 {
-    Q_OBJECT
+    Q_GADGET
+    VORANT_ATTRIBUTE
 
 public:
     using TVorantContainer::TVorantContainer;
@@ -211,7 +214,7 @@ public:
     bool DestroyObject(TVorantObject *object);
     // From another references container: the same objects when both use the same
     // connector, else clones in this container's connector.
-    void Assign(const TPersistent *source) override;
+    void Assign(const TVorantAbstractAttribute *source) override;
 
     // The class names and ids alone: sfBinary as a streamed object reference each, sfXML
     // (only when there are items) as an element named after this class holding one

@@ -41,12 +41,12 @@ void TVorantRecordBuffer::RegisterField(TField *field)
     if (auto *object = qobject_cast<TVorantObject *>(m_subject.data()))
         buffer->Attribute = VorantFindAttributePath(field->FieldName(), object, false);
     if (buffer->Attribute) {
-        TPersistent *copy = VorantCreateInstance()(buffer->Attribute->metaObject(), TInstanceArg());
-        buffer->ClonedAttr.reset(qobject_cast<TVorantAttribute *>(copy));
-        if (!buffer->ClonedAttr) {
-            delete copy;
+        const TClass attributeClass = buffer->Attribute->ClassType();
+        if (!IsGadgetClass(attributeClass))
             throw EVorantError(QStringLiteral("Copia dell'attributo %1 non riuscita").arg(field->FieldName()));
-        }
+        // An attribute class's constructor answers its attribute base (TGadgetRoot).
+        buffer->ClonedAttr.reset(static_cast<TVorantAttribute *>(
+            static_cast<TVorantAbstractAttribute *>(ConstructGadget(attributeClass, TInstanceArg()))));
         buffer->ClonedAttr->Assign(buffer->Attribute);
     } else {
         buffer->PropertyValue = VorantReadProperty(m_subject, field->FieldName());

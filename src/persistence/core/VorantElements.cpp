@@ -248,9 +248,9 @@ void TVorantPart::Unchanged()
         m_value->Unchanged();
 }
 
-void TVorantPart::Assign(const TPersistent *source)
+void TVorantPart::Assign(const TVorantAbstractAttribute *source)
 {
-    const auto *other = qobject_cast<const TVorantPart *>(source);
+    const auto *other = VorantAttributeCast<TVorantPart>(source);
     if (!other) {
         TVorantElement::Assign(source);
         return;
@@ -426,9 +426,9 @@ void TVorantReference::Reset()
         old->DestroyInstance();
 }
 
-void TVorantReference::Assign(const TPersistent *source)
+void TVorantReference::Assign(const TVorantAbstractAttribute *source)
 {
-    const auto *other = qobject_cast<const TVorantReference *>(source);
+    const auto *other = VorantAttributeCast<TVorantReference>(source);
     if (!other) {
         TVorantElement::Assign(source);
         return;

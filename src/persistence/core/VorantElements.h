@@ -38,7 +38,8 @@ TVorantRef<TVorantObject> VorantReadPersistentObject(TVorantReader &reader, TVor
 
 class TVorantComplex : public TVorantAttribute
 {
-    Q_OBJECT
+    Q_GADGET
+    VORANT_ATTRIBUTE
 
 public:
     using TVorantAttribute::TVorantAttribute;
@@ -79,7 +80,8 @@ protected:
 // An attribute holding at most one object, its Value.
 class TVorantElement : public TVorantComplex
 {
-    Q_OBJECT
+    Q_GADGET
+    VORANT_ATTRIBUTE
     Q_PROPERTY(TVorantObject *Value READ GetValue WRITE SetValue)
 
 public:
@@ -119,7 +121,8 @@ protected:
 // Owns one object that lives inside its owner.
 class TVorantPart : public TVorantElement
 {
-    Q_OBJECT
+    Q_GADGET
+    VORANT_ATTRIBUTE
 
 public:
     using TVorantElement::TVorantElement;
@@ -149,7 +152,7 @@ public:
     void Reset() override;
     void Unchanged() override;
     // From another part: a clone of its object (nil without) in this part's connector.
-    void Assign(const TPersistent *source) override;
+    void Assign(const TVorantAbstractAttribute *source) override;
 
     // An empty identifier, then the object (made first when empty) as an object record.
     void ReadValue(TVorantReader &reader) override;
@@ -169,7 +172,8 @@ private:
 // holds one counted reference on it.
 class TVorantReference : public TVorantElement
 {
-    Q_OBJECT
+    Q_GADGET
+    VORANT_ATTRIBUTE
 
 public:
     using TVorantElement::TVorantElement;
@@ -222,7 +226,7 @@ public:
     void Reset() override;
     // From another reference: the same object when both use the same connector field,
     // else a clone of it in this reference's connector.
-    void Assign(const TPersistent *source) override;
+    void Assign(const TVorantAbstractAttribute *source) override;
 
     // An empty identifier, then the class name, the id and two end markers.
     void ReadValue(TVorantReader &reader) override;

@@ -197,7 +197,7 @@ void TVorantCustomExposer::Remove()
 {
     auto *subject = qobject_cast<TVorantObject *>(Subject());
     if (Accessor()->InContent() && subject
-        && qobject_cast<TVorantReferences *>(subject->ContainerByName(ContainerName())))
+        && VorantAttributeCast<TVorantReferences>(subject->ContainerByName(ContainerName())))
         RemoveObject(CurrentObject());
     else
         Delete();
@@ -406,7 +406,7 @@ bool TVorantCustomExposer::DisposeRule()
     if (!m_options.testFlag(eoNotDisposeReferences) || !Accessor()->InContent())
         return true;
     auto *subject = qobject_cast<TVorantObject *>(Subject());
-    return !(subject && qobject_cast<TVorantReferences *>(subject->ContainerByName(ContainerName())));
+    return !(subject && VorantAttributeCast<TVorantReferences>(subject->ContainerByName(ContainerName())));
 }
 
 void TVorantCustomExposer::InternalDelete()

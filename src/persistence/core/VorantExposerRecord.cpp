@@ -226,7 +226,7 @@ bool TVorantCustomExposer::GetFieldData(TField *field, QVariant &value) const
     if (field->IsBlob()) {
         // Blobs stay in the object: the record names it in its bookmark.
         auto *object = qobject_cast<TVorantObject *>(TVorantBookmark::FromBytes(buffer->Bookmark).Instance);
-        auto *blob = object ? qobject_cast<TVorantBlob *>(VorantFindAttributePath(field->FieldName(), object)) : nullptr;
+        auto *blob = object ? VorantAttributeCast<TVorantBlob>(VorantFindAttributePath(field->FieldName(), object)) : nullptr;
         if (!blob)
             return false;
         if (field->DataType() == ftMemo || field->DataType() == ftWideMemo || field->DataType() == ftFmtMemo)

@@ -45,14 +45,14 @@ TVorantContainer *AsContainer(TVorantAttribute *attribute)
 {
     if (!attribute)
         return nullptr;
-    VorantCheckClass(attribute->metaObject(), &TVorantContainer::staticMetaObject);
+    VorantCheckClass(attribute->ClassType(), &TVorantContainer::staticMetaObject);
     return static_cast<TVorantContainer *>(attribute);
 }
 
 // A container whose changes leave its owner unchanged: the model keeps its items elsewhere.
 bool IsVirtualContainer(const TVorantAttribute *attribute)
 {
-    const auto *container = qobject_cast<const TVorantContainer *>(attribute);
+    const auto *container = VorantAttributeCast<TVorantContainer>(attribute);
     return container && container->isVirtual();
 }
 
@@ -120,7 +120,7 @@ int FindFieldIndex(const QMetaObject *meta, const QString &name)
 TClass AttributeFieldClass(const QMetaObject *meta, int index)
 {
     const QMetaType type = meta->property(index).metaType();
-    if (!(type.flags() & QMetaType::PointerToQObject)
+    if (!(type.flags() & QMetaType::PointerToGadget)
         || !::InheritsFrom(type.metaObject(), &TVorantAttribute::staticMetaObject))
         return nullptr;
     return type.metaObject();
@@ -337,18 +337,19 @@ TVorantAttributeField::TVorantAttributeField(QObject *object, int propertyIndex,
 {
 }
 
-// The field is a MEMBER property holding an object pointer: it is read and written through
-// the class's meta-call with the pointer itself, without a QVariant around it.
+// The field is a MEMBER property holding an attribute pointer: it is read and written
+// through the class's meta-call with the pointer itself, without a QVariant around it. The
+// property is typed with an attribute class (see AttributeFieldClass), and every attribute
+// class derives from its attribute base first, so the field's pointer is a pointer to its
+// TVorantAttribute and back.
 TVorantAttribute *TVorantAttributeField::Get() const
 {
     if (!m_object)
         return nullptr;
-    QObject *value = nullptr;
+    void *value = nullptr;
     void *arguments[] = {&value};
     QMetaObject::metacall(m_object, QMetaObject::ReadProperty, m_propertyIndex, arguments);
-    // The property is typed with an attribute class (see AttributeFieldClass), so what it
-    // holds is one; single inheritance from QObject throughout.
-    return static_cast<TVorantAttribute *>(value);
+    return static_cast<TVorantAttribute *>(static_cast<TVorantAbstractAttribute *>(value));
 }
 
 void TVorantAttributeField::Set(TVorantAttribute *attribute) const
@@ -356,9 +357,8 @@ void TVorantAttributeField::Set(TVorantAttribute *attribute) const
     if (!m_object)
         return;
     if (attribute)
-        VorantCheckClass(attribute->metaObject(), m_fieldClass);
-    // Single inheritance from QObject throughout: the pointer is the field's pointer.
-    QObject *pointer = attribute;
+        VorantCheckClass(attribute->ClassType(), m_fieldClass);
+    void *pointer = static_cast<TVorantAbstractAttribute *>(attribute);
     int status = -1;
     int flags = 0;
     void *arguments[] = {&pointer, nullptr, &status, &flags};
@@ -519,7 +519,7 @@ void TVorantObject::CreateAttributes()
             continue;
         }
         std::unique_ptr<TVorantAbstractAttribute> made(metadata->CreateAttribute(this));
-        VorantCheckClass(made->metaObject(), &TVorantAttribute::staticMetaObject);
+        VorantCheckClass(made->ClassType(), &TVorantAttribute::staticMetaObject);
         auto *attribute = static_cast<TVorantAttribute *>(made.get());
         field.Set(attribute);
         m_attributes.push_back(attribute);
@@ -1068,7 +1068,7 @@ void TVorantObject::WalkAttributes(const TVorantAttributeProc &proc, std::vector
     const TVorantAttributeMetadatas *declared = classMetadata->AttributeMetadatas();
     for (int i = 0; i < declared->Count(); ++i) {
         TVorantAttribute *attribute = FindAttribute(declared->Items(i)->Name());
-        if (auto *container = qobject_cast<TVorantContainer *>(attribute)) {
+        if (auto *container = VorantAttributeCast<TVorantContainer>(attribute)) {
             proc(attribute, container, 0);
             for (int j = 0; j < container->Count(); ++j) {
                 if (!container->HasItem(j))
@@ -1080,7 +1080,7 @@ void TVorantObject::WalkAttributes(const TVorantAttributeProc &proc, std::vector
             }
         } else if (attribute) {
             proc(attribute, nullptr, 0);
-            auto *element = qobject_cast<TVorantElement *>(attribute);
+            auto *element = VorantAttributeCast<TVorantElement>(attribute);
             if (element && element->HasValue())
                 element->GetValue()->WalkAttributes(proc, path);
         }
@@ -1211,7 +1211,7 @@ TVorantAttribute *VorantFindAttributePath(const QString &path, TVorantObject *ob
         found = raiseIfMissing ? current->AttributeByName(elements[i]) : current->FindAttribute(elements[i]);
         if (!found)
             return nullptr;
-        auto *element = qobject_cast<TVorantElement *>(found);
+        auto *element = VorantAttributeCast<TVorantElement>(found);
         if (!element || i + 1 == elements.size())
             continue;
         current = element->GetValue();

@@ -81,10 +81,10 @@ bool IsNullValue(const TVorantAttribute &attribute, bool isEmpty)
 
 // A source of the same kind (or a subclass) gives its value through the Value write.
 template <typename Kind>
-void AssignSameKind(Kind &target, const TPersistent *source)
+void AssignSameKind(Kind &target, const TVorantAbstractAttribute *source)
 {
     target.TVorantSimple::Assign(source);
-    if (const auto *other = qobject_cast<const Kind *>(source))
+    if (const auto *other = VorantAttributeCast<Kind>(source))
         target.SetValue(other->Value());
 }
 
@@ -157,7 +157,7 @@ void TVorantInteger::Reset()
     ResetValue([this] { m_value = 0; });
 }
 
-void TVorantInteger::Assign(const TPersistent *source)
+void TVorantInteger::Assign(const TVorantAbstractAttribute *source)
 {
     AssignSameKind(*this, source);
 }
@@ -250,7 +250,7 @@ void TVorantFloat::Reset()
     ResetValue([this] { m_value = 0; });
 }
 
-void TVorantFloat::Assign(const TPersistent *source)
+void TVorantFloat::Assign(const TVorantAbstractAttribute *source)
 {
     AssignSameKind(*this, source);
 }
@@ -353,7 +353,7 @@ void TVorantCurrency::Reset()
     ResetValue([this] { m_value = Currency(); });
 }
 
-void TVorantCurrency::Assign(const TPersistent *source)
+void TVorantCurrency::Assign(const TVorantAbstractAttribute *source)
 {
     AssignSameKind(*this, source);
 }
@@ -437,7 +437,7 @@ void TVorantBoolean::Reset()
     ResetValue([this] { m_value = false; });
 }
 
-void TVorantBoolean::Assign(const TPersistent *source)
+void TVorantBoolean::Assign(const TVorantAbstractAttribute *source)
 {
     AssignSameKind(*this, source);
 }
@@ -529,7 +529,7 @@ void TVorantString::Reset()
     ResetValue([this] { m_value.clear(); });
 }
 
-void TVorantString::Assign(const TPersistent *source)
+void TVorantString::Assign(const TVorantAbstractAttribute *source)
 {
     AssignSameKind(*this, source);
 }
@@ -614,7 +614,7 @@ void TVorantCustomDateTime::Reset()
     ResetValue([this] { m_value = TDateTime(); });
 }
 
-void TVorantCustomDateTime::Assign(const TPersistent *source)
+void TVorantCustomDateTime::Assign(const TVorantAbstractAttribute *source)
 {
     AssignSameKind(*this, source);
 }

@@ -18,7 +18,8 @@
 
 class TVorantNumeric : public TVorantSimple
 {
-    Q_OBJECT
+    Q_GADGET
+    VORANT_ATTRIBUTE
 
 public:
     using TVorantSimple::TVorantSimple;
@@ -26,7 +27,8 @@ public:
 
 class TVorantInteger : public TVorantNumeric
 {
-    Q_OBJECT
+    Q_GADGET
+    VORANT_ATTRIBUTE
     Q_PROPERTY(int Value READ Value WRITE SetValue)
 
 public:
@@ -55,7 +57,7 @@ public:
     bool IsDefault() const override;
     bool IsNull() const override;
     void Reset() override;
-    void Assign(const TPersistent *source) override;
+    void Assign(const TVorantAbstractAttribute *source) override;
     void ReadValue(TVorantReader &reader) override;
     void WriteValue(TVorantWriter &writer) const override;
 
@@ -70,7 +72,8 @@ private:
 // as an integer, but it refuses enumeration metadata given later.
 class TVorantEnum : public TVorantInteger
 {
-    Q_OBJECT
+    Q_GADGET
+    VORANT_ATTRIBUTE
 
 public:
     using TVorantInteger::TVorantInteger;
@@ -78,7 +81,8 @@ public:
 
 class TVorantFloat : public TVorantNumeric
 {
-    Q_OBJECT
+    Q_GADGET
+    VORANT_ATTRIBUTE
     Q_PROPERTY(double Value READ Value WRITE SetValue)
 
 public:
@@ -107,7 +111,7 @@ public:
     bool IsDefault() const override;
     bool IsNull() const override;
     void Reset() override;
-    void Assign(const TPersistent *source) override;
+    void Assign(const TVorantAbstractAttribute *source) override;
     void ReadValue(TVorantReader &reader) override;
     void WriteValue(TVorantWriter &writer) const override;
 
@@ -121,7 +125,8 @@ private:
 
 class TVorantCurrency : public TVorantNumeric
 {
-    Q_OBJECT
+    Q_GADGET
+    VORANT_ATTRIBUTE
     Q_PROPERTY(Currency Value READ Value WRITE SetValue)
 
 public:
@@ -150,7 +155,7 @@ public:
     bool IsDefault() const override;
     bool IsNull() const override;
     void Reset() override;
-    void Assign(const TPersistent *source) override;
+    void Assign(const TVorantAbstractAttribute *source) override;
     void ReadValue(TVorantReader &reader) override;
     void WriteValue(TVorantWriter &writer) const override;
 
@@ -164,7 +169,8 @@ private:
 
 class TVorantBoolean : public TVorantSimple
 {
-    Q_OBJECT
+    Q_GADGET
+    VORANT_ATTRIBUTE
     Q_PROPERTY(bool Value READ Value WRITE SetValue)
 
 public:
@@ -190,7 +196,7 @@ public:
     bool IsDefault() const override;
     bool IsNull() const override;
     void Reset() override;
-    void Assign(const TPersistent *source) override;
+    void Assign(const TVorantAbstractAttribute *source) override;
     void ReadValue(TVorantReader &reader) override;
     void WriteValue(TVorantWriter &writer) const override;
 
@@ -203,7 +209,8 @@ private:
 
 class TVorantString : public TVorantSimple
 {
-    Q_OBJECT
+    Q_GADGET
+    VORANT_ATTRIBUTE
     Q_PROPERTY(QString Value READ Value WRITE SetValue)
 
 public:
@@ -228,7 +235,7 @@ public:
     void SetAsVariant(const QVariant &value) override;
 
     void Reset() override;
-    void Assign(const TPersistent *source) override;
+    void Assign(const TVorantAbstractAttribute *source) override;
     void ReadValue(TVorantReader &reader) override;
     void WriteValue(TVorantWriter &writer) const override;
 
@@ -243,7 +250,8 @@ private:
 // "TIME" (ASCII case ignored) or a "yyyymmdd", "hhnnsszzz" or "yyyymmddhhnnsszzz" text.
 class TVorantCustomDateTime : public TVorantSimple
 {
-    Q_OBJECT
+    Q_GADGET
+    VORANT_ATTRIBUTE
     Q_PROPERTY(TDateTime Value READ Value WRITE SetValue)
 
 public:
@@ -265,7 +273,7 @@ public:
     bool IsDefault() const override;
     bool IsNull() const override;
     void Reset() override;
-    void Assign(const TPersistent *source) override;
+    void Assign(const TVorantAbstractAttribute *source) override;
     void ReadValue(TVorantReader &reader) override;
     void WriteValue(TVorantWriter &writer) const override;
 
@@ -283,7 +291,8 @@ private:
 
 class TVorantDateTime : public TVorantCustomDateTime
 {
-    Q_OBJECT
+    Q_GADGET
+    VORANT_ATTRIBUTE
 
 public:
     using TVorantCustomDateTime::TVorantCustomDateTime;
@@ -299,7 +308,8 @@ public:
 // Holds a date with no time part once written.
 class TVorantDate : public TVorantCustomDateTime
 {
-    Q_OBJECT
+    Q_GADGET
+    VORANT_ATTRIBUTE
 
 public:
     using TVorantCustomDateTime::TVorantCustomDateTime;
@@ -314,7 +324,8 @@ public:
 // Holds a time with a zero date part once written.
 class TVorantTime : public TVorantCustomDateTime
 {
-    Q_OBJECT
+    Q_GADGET
+    VORANT_ATTRIBUTE
 
 public:
     using TVorantCustomDateTime::TVorantCustomDateTime;

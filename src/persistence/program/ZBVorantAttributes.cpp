@@ -205,10 +205,10 @@ void TZBVorantString::SetValue(const QString &value)
     TVorantString::SetValue(text);
 }
 
-void TZBVorantString::Assign(const TPersistent *source)
+void TZBVorantString::Assign(const TVorantAbstractAttribute *source)
 {
     TVorantString::Assign(source);
-    if (const auto *other = qobject_cast<const TZBVorantString *>(source)) {
+    if (const auto *other = VorantAttributeCast<TZBVorantString>(source)) {
         AssignTextSettings(*other, false);
         m_defaultValue = other->m_defaultValue;
     }
@@ -277,10 +277,10 @@ void TZBVorantMemo::SetValue(const QString &value)
     TVorantMemo::SetValue(CasedText(value));
 }
 
-void TZBVorantMemo::Assign(const TPersistent *source)
+void TZBVorantMemo::Assign(const TVorantAbstractAttribute *source)
 {
     TVorantMemo::Assign(source);
-    if (const auto *other = qobject_cast<const TZBVorantMemo *>(source))
+    if (const auto *other = VorantAttributeCast<TZBVorantMemo>(source))
         AssignTextSettings(*other, true);
 }
 
@@ -355,10 +355,10 @@ void TZBVorantInteger::CheckValid(TStrings *errorList, const QString &attributeD
                                    {DescriptionOf(attributeDescription), MinValue(), MaxValue()}));
 }
 
-void TZBVorantInteger::Assign(const TPersistent *source)
+void TZBVorantInteger::Assign(const TVorantAbstractAttribute *source)
 {
     TVorantInteger::Assign(source);
-    if (const auto *other = qobject_cast<const TZBVorantInteger *>(source))
+    if (const auto *other = VorantAttributeCast<TZBVorantInteger>(source))
         AssignRange(*other);
 }
 
@@ -372,19 +372,19 @@ void TZBVorantFloat::CheckValid(TStrings *errorList, const QString &attributeDes
                                    {DescriptionOf(attributeDescription), MinValue(), MaxValue()}));
 }
 
-void TZBVorantFloat::Assign(const TPersistent *source)
+void TZBVorantFloat::Assign(const TVorantAbstractAttribute *source)
 {
     TVorantFloat::Assign(source);
-    if (const auto *other = qobject_cast<const TZBVorantFloat *>(source))
+    if (const auto *other = VorantAttributeCast<TZBVorantFloat>(source))
         AssignRange(*other);
 }
 
 TZBVorantBoolean::TZBVorantBoolean(const TInstanceArg &arg) : TVorantBoolean(arg) {}
 
-void TZBVorantBoolean::Assign(const TPersistent *source)
+void TZBVorantBoolean::Assign(const TVorantAbstractAttribute *source)
 {
     TVorantBoolean::Assign(source);
-    if (const auto *other = qobject_cast<const TZBVorantBoolean *>(source)) {
+    if (const auto *other = VorantAttributeCast<TZBVorantBoolean>(source)) {
         AssignSettings(*other);
         m_defaultValue = other->m_defaultValue;
     }
@@ -408,10 +408,10 @@ void TZBVorantDateTime::CheckValid(TStrings *errorList, const QString &attribute
                                     DateToStr(MaxValue())}));
 }
 
-void TZBVorantDateTime::Assign(const TPersistent *source)
+void TZBVorantDateTime::Assign(const TVorantAbstractAttribute *source)
 {
     TVorantDateTime::Assign(source);
-    if (const auto *other = qobject_cast<const TZBVorantDateTime *>(source))
+    if (const auto *other = VorantAttributeCast<TZBVorantDateTime>(source))
         AssignRange(*other);
 }
 
@@ -420,10 +420,10 @@ void TZBVorantDateTime::Assign(const TPersistent *source)
 
 TZBVorantBlob::TZBVorantBlob(const TInstanceArg &arg) : TVorantBlob(arg) {}
 
-void TZBVorantBlob::Assign(const TPersistent *source)
+void TZBVorantBlob::Assign(const TVorantAbstractAttribute *source)
 {
     TVorantBlob::Assign(source);
-    if (const auto *other = qobject_cast<const TZBVorantBlob *>(source))
+    if (const auto *other = VorantAttributeCast<TZBVorantBlob>(source))
         AssignSettings(*other);
 }
 
@@ -435,10 +435,10 @@ void TZBVorantReference::SetOldReferencedObject(TVorantObject *value)
         m_oldReferencedObject = TVorantRef<TVorantObject>(value);
 }
 
-void TZBVorantReference::Assign(const TPersistent *source)
+void TZBVorantReference::Assign(const TVorantAbstractAttribute *source)
 {
     TVorantReference::Assign(source);
-    if (const auto *other = qobject_cast<const TZBVorantReference *>(source))
+    if (const auto *other = VorantAttributeCast<TZBVorantReference>(source))
         AssignSettings(*other);
 }
 
@@ -447,10 +447,10 @@ void TZBVorantReference::Assign(const TPersistent *source)
 
 TZBVorantReferences::TZBVorantReferences(const TInstanceArg &arg) : TVorantReferences(arg) {}
 
-void TZBVorantReferences::Assign(const TPersistent *source)
+void TZBVorantReferences::Assign(const TVorantAbstractAttribute *source)
 {
     TVorantReferences::Assign(source);
-    if (const auto *other = qobject_cast<const TZBVorantReferences *>(source))
+    if (const auto *other = VorantAttributeCast<TZBVorantReferences>(source))
         AssignSettings(*other);
     if (Count() > 0 && OwnsDetails()) {
         // The copied items are the source's details: emptying the copy must not mark
@@ -490,7 +490,7 @@ int TZBVorantReferences::CountDetailsInMemory(TVorantObject *masterObject, const
         if (!item)
             continue;
         const TVorantDisabledChanges disabled(item);
-        const auto *reference = qobject_cast<TVorantReference *>(item->FindAttribute(masterAttribName));
+        const auto *reference = VorantAttributeCast<TVorantReference>(item->FindAttribute(masterAttribName));
         if (reference && reference->ObjectReference()->Instance() == masterObject)
             ++count;
     }
@@ -505,7 +505,7 @@ void TZBVorantReferences::ReleaseDetailsInMemory(TVorantObject *masterObject, co
         if (!item)
             continue;
         const TVorantDisabledChanges disabled(item);
-        auto *reference = qobject_cast<TVorantReference *>(item->AttributeByName(masterAttribName));
+        auto *reference = VorantAttributeCast<TVorantReference>(item->AttributeByName(masterAttribName));
         if (!reference || reference->ObjectReference()->Instance() != masterObject)
             continue;
         masterObject->AddRef();
@@ -548,10 +548,10 @@ void TZBVorantReferences::InternalMove(int curIndex, int newIndex)
 
 TZBVorantParts::TZBVorantParts(const TInstanceArg &arg) : TVorantParts(arg) {}
 
-void TZBVorantParts::Assign(const TPersistent *source)
+void TZBVorantParts::Assign(const TVorantAbstractAttribute *source)
 {
     TVorantParts::Assign(source);
-    if (const auto *other = qobject_cast<const TZBVorantParts *>(source))
+    if (const auto *other = VorantAttributeCast<TZBVorantParts>(source))
         AssignSettings(*other);
 }
 

@@ -176,7 +176,8 @@ using TAssignTranslationStringToMemoAttributes =
 
 class TZBVorantString : public TVorantString, public TZBVorantMultiLanguage
 {
-    Q_OBJECT
+    Q_GADGET
+    VORANT_ATTRIBUTE
     ZB_VORANT_SETTINGS_PROPERTIES
     Q_PROPERTY(QString DefaultValue READ DefaultValue WRITE SetDefaultValue)
     Q_PROPERTY(ZBClassesTypes::TZBCharCase CharCase READ CharCase WRITE SetCharCase)
@@ -200,7 +201,7 @@ public:
 
     // Letter case, then the text cut to the metadata's Size when that is above 0.
     void SetValue(const QString &value) override;
-    void Assign(const TPersistent *source) override;
+    void Assign(const TVorantAbstractAttribute *source) override;
 
     void AssignMultiLanguage(TZBVorantString *source, const TAssignTranslationStringAttributes &onAssign = {},
                              const QString &prefix = QString(), const QString &postFix = QString(),
@@ -222,7 +223,8 @@ private:
 
 class TZBVorantMemo : public TVorantMemo, public TZBVorantMultiLanguage
 {
-    Q_OBJECT
+    Q_GADGET
+    VORANT_ATTRIBUTE
     ZB_VORANT_SETTINGS_PROPERTIES
     Q_PROPERTY(ZBClassesTypes::TZBCharCase CharCase READ CharCase WRITE SetCharCase)
     Q_PROPERTY(bool IsMultiLanguage READ IsMultiLanguage WRITE SetIsMultiLanguage)
@@ -242,7 +244,7 @@ public:
 
     // Letter case; a memo is never cut.
     void SetValue(const QString &value) override;
-    void Assign(const TPersistent *source) override;
+    void Assign(const TVorantAbstractAttribute *source) override;
 
     void AssignMultiLanguage(TZBVorantMemo *source, const TAssignTranslationMemoAttributes &onAssign = {},
                              const QString &prefix = QString(), const QString &postFix = QString(),
@@ -294,7 +296,8 @@ private:
 
 class TZBVorantInteger : public TVorantInteger, public TZBVorantRange<int>
 {
-    Q_OBJECT
+    Q_GADGET
+    VORANT_ATTRIBUTE
     ZB_VORANT_SETTINGS_PROPERTIES
     Q_PROPERTY(int MinValue READ MinValue WRITE SetMinValue)
     Q_PROPERTY(int MaxValue READ MaxValue WRITE SetMaxValue)
@@ -305,7 +308,7 @@ public:
 
     bool isNull() override { return Value() == 0; }
     void CheckValid(TStrings *errorList, const QString &attributeDescription) override;
-    void Assign(const TPersistent *source) override;
+    void Assign(const TVorantAbstractAttribute *source) override;
 
 protected:
     TVorantAttribute *SettingsAttribute() override { return this; }
@@ -313,7 +316,8 @@ protected:
 
 class TZBVorantFloat : public TVorantFloat, public TZBVorantRange<double>
 {
-    Q_OBJECT
+    Q_GADGET
+    VORANT_ATTRIBUTE
     ZB_VORANT_SETTINGS_PROPERTIES
     Q_PROPERTY(QString DisplayFormat READ DisplayFormat WRITE SetDisplayFormat)
     Q_PROPERTY(double MinValue READ MinValue WRITE SetMinValue)
@@ -328,7 +332,7 @@ public:
 
     bool isNull() override { return Value() == 0; }
     void CheckValid(TStrings *errorList, const QString &attributeDescription) override;
-    void Assign(const TPersistent *source) override;
+    void Assign(const TVorantAbstractAttribute *source) override;
 
 protected:
     TVorantAttribute *SettingsAttribute() override { return this; }
@@ -339,7 +343,8 @@ private:
 
 class TZBVorantBoolean : public TVorantBoolean, public TZBVorantSettings
 {
-    Q_OBJECT
+    Q_GADGET
+    VORANT_ATTRIBUTE
     ZB_VORANT_SETTINGS_PROPERTIES
     Q_PROPERTY(bool DefaultValue READ DefaultValue WRITE SetDefaultValue)
 
@@ -351,7 +356,7 @@ public:
 
     // A boolean always has a value.
     bool isNull() override { return false; }
-    void Assign(const TPersistent *source) override;
+    void Assign(const TVorantAbstractAttribute *source) override;
 
 protected:
     TVorantAttribute *SettingsAttribute() override { return this; }
@@ -362,7 +367,8 @@ private:
 
 class TZBVorantDateTime : public TVorantDateTime, public TZBVorantRange<TDateTime>
 {
-    Q_OBJECT
+    Q_GADGET
+    VORANT_ATTRIBUTE
     ZB_VORANT_SETTINGS_PROPERTIES
     Q_PROPERTY(TDateTime MinValue READ MinValue WRITE SetMinValue)
     Q_PROPERTY(TDateTime MaxValue READ MaxValue WRITE SetMaxValue)
@@ -374,7 +380,7 @@ public:
     // 0; a required time (edit mask "!99:99:99;1; " or "!99:99;1; ") accepts midnight.
     bool isNull() override;
     void CheckValid(TStrings *errorList, const QString &attributeDescription) override;
-    void Assign(const TPersistent *source) override;
+    void Assign(const TVorantAbstractAttribute *source) override;
 
 protected:
     TVorantAttribute *SettingsAttribute() override { return this; }
@@ -382,14 +388,15 @@ protected:
 
 class TZBVorantBlob : public TVorantBlob, public TZBVorantSettings
 {
-    Q_OBJECT
+    Q_GADGET
+    VORANT_ATTRIBUTE
     ZB_VORANT_SETTINGS_PROPERTIES
 
 public:
     Q_INVOKABLE explicit TZBVorantBlob(const TInstanceArg &arg = {});
 
     bool isNull() override { return Value().isEmpty(); }
-    void Assign(const TPersistent *source) override;
+    void Assign(const TVorantAbstractAttribute *source) override;
 
 protected:
     TVorantAttribute *SettingsAttribute() override { return this; }
@@ -397,7 +404,8 @@ protected:
 
 class TZBVorantReference : public TVorantReference, public TZBVorantSettings
 {
-    Q_OBJECT
+    Q_GADGET
+    VORANT_ATTRIBUTE
     ZB_VORANT_SETTINGS_PROPERTIES
     Q_PROPERTY(TVorantObject *OldReferencedObject READ OldReferencedObject WRITE SetOldReferencedObject)
 
@@ -411,7 +419,7 @@ public:
 
     // No object is referenced (the value is read, so retrieved).
     bool isNull() override { return GetValue() == nullptr; }
-    void Assign(const TPersistent *source) override;
+    void Assign(const TVorantAbstractAttribute *source) override;
 
 protected:
     TVorantAttribute *SettingsAttribute() override { return this; }
@@ -430,7 +438,8 @@ private:
 // details, whose attribute named by the owner points back at it.
 class TZBVorantReferences : public TVorantReferences, public TZBVorantSettings
 {
-    Q_OBJECT
+    Q_GADGET
+    VORANT_ATTRIBUTE
     ZB_VORANT_LIST_PROPERTIES
 
 public:
@@ -438,7 +447,7 @@ public:
 
     bool isNull() override { return Count() == 0; }
     // A copy never shares its details: a detail list is emptied after the copy.
-    void Assign(const TPersistent *source) override;
+    void Assign(const TVorantAbstractAttribute *source) override;
 
     // The owner is a program model object that declares this list among its detail lists.
     bool OwnsDetails();
@@ -465,14 +474,15 @@ private:
 
 class TZBVorantParts : public TVorantParts, public TZBVorantSettings
 {
-    Q_OBJECT
+    Q_GADGET
+    VORANT_ATTRIBUTE
     ZB_VORANT_LIST_PROPERTIES
 
 public:
     Q_INVOKABLE explicit TZBVorantParts(const TInstanceArg &arg = {});
 
     bool isNull() override { return Count() == 0; }
-    void Assign(const TPersistent *source) override;
+    void Assign(const TVorantAbstractAttribute *source) override;
 
 protected:
     TVorantAttribute *SettingsAttribute() override { return this; }

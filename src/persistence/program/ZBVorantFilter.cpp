@@ -89,10 +89,10 @@ void TZBSelectObject::CalcStdWhereDescription()
         TVorantAttribute *attribute = FindAttribute(name);
         if (!attribute)
             continue;
-        if (auto *element = qobject_cast<TVorantElement *>(attribute)) {
+        if (auto *element = VorantAttributeCast<TVorantElement>(attribute)) {
             if (TVorantObject *referenced = element->Value())
                 contribute(name, referenced->Id());
-        } else if (qobject_cast<TVorantSimple *>(attribute) && attribute->IsChanged()
+        } else if (VorantAttributeCast<TVorantSimple>(attribute) && attribute->IsChanged()
                    && !attribute->AsString().isEmpty()) {
             contribute(name, attribute->AsString());
         }

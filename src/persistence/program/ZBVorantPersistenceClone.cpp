@@ -27,7 +27,7 @@ TZBVorantObject *Guarded(TZBVorantObject *clone, const std::function<void(TZBVor
 void TZBVorantObject::CanCloneAttribute(TVorantAttribute *attribute, bool &canClone)
 {
     const TVorantAttributeType type = attribute->AttributeType();
-    const bool simpleOrReference = type == atReference || qobject_cast<TVorantSimple *>(attribute) != nullptr;
+    const bool simpleOrReference = type == atReference || VorantAttributeCast<TVorantSimple>(attribute) != nullptr;
     if (SameText(attribute->Name(), QStringLiteral("VorantIdFieldName")) || !simpleOrReference)
         canClone = false;
 }
@@ -61,7 +61,7 @@ TZBVorantObject *TZBVorantObject::CloneDetails(TZBVorantObject *target)
         TVorantClassMetadata *parent = ParentMetadata();
         TVorantAttributeMetadatas *attributes = parent->AttributeMetadatas();
         for (int i = 0; i < attributes->Count(); ++i) {
-            auto *list = qobject_cast<TVorantContainer *>(FindAttribute(attributes->Items(i)->Name()));
+            auto *list = VorantAttributeCast<TVorantContainer>(FindAttribute(attributes->Items(i)->Name()));
             if (!list || list->AttributeType() != atReferences)
                 continue;
             bool canClone = true;

@@ -215,7 +215,7 @@ void TZBVorantObject::UpdateMaster(TZBVorantReference *reference, TVorantObject 
     auto *programMaster = qobject_cast<TZBVorantObject *>(master);
     if (!programMaster)
         return;
-    auto *list = qobject_cast<TVorantReferences *>(programMaster->GetAttribute(containerName));
+    auto *list = VorantAttributeCast<TVorantReferences>(programMaster->GetAttribute(containerName));
     if (!list)
         return;
     if (adding)

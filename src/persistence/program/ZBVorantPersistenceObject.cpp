@@ -222,7 +222,7 @@ bool TZBVorantObject::ShowTrxAttributes(bool show)
         if (auto *text = dynamic_cast<TZBVorantMultiLanguage *>(attribute)) {
             if (text->IsMultiLanguage() && text->ShowTrxAttributes(show))
                 result = true;
-        } else if (auto *reference = qobject_cast<TZBVorantReference *>(attribute)) {
+        } else if (auto *reference = VorantAttributeCast<TZBVorantReference>(attribute)) {
             auto *referenced = qobject_cast<TZBVorantObject *>(reference->Value());
             if (referenced && reference->Visible() && referenced->ShowTrxAttributes(show))
                 result = true;

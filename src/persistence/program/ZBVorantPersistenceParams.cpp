@@ -156,7 +156,7 @@ void TZBVorantObject::AssignParamValue(TParam *param)
     }
     if (!attribute)
         return;
-    if (auto *reference = qobject_cast<TVorantReference *>(attribute)) {
+    if (auto *reference = VorantAttributeCast<TVorantReference>(attribute)) {
         TVorantObject *referenced = reference->Value();
         if (!referenced)
             return SetNull(param, ftWideString);

@@ -15,21 +15,21 @@
 TZBVorantBlobStream::TZBVorantBlobStream(TField *field, TBlobStreamMode mode)
     : TVorantBlobStream(field, mode, &TZBVorantBlobStream::ChooseBlob)
 {
-    auto *memo = qobject_cast<TZBVorantMemo *>(Blob());
+    auto *memo = VorantAttributeCast<TZBVorantMemo>(Blob());
     if (memo && memo->IsTranslation())
         m_translationAttr = memo;
 }
 
 TVorantBlob *TZBVorantBlobStream::ChooseBlob(TVorantBlob *found, TVorantCustomExposer *exposer)
 {
-    auto *memo = qobject_cast<TZBVorantMemo *>(found);
+    auto *memo = VorantAttributeCast<TZBVorantMemo>(found);
     if (!memo || !memo->IsMultiLanguage() || VOAppLanguage() == VODbLanguage() || !exposer)
         return found;
     auto *object = qobject_cast<TVorantObject *>(exposer->CurrentObject());
     if (!object)
         return found;
     const QString path = LanguageCode(VOAppLanguage()) + QLatin1Char('_') + memo->Name();
-    auto *translation = qobject_cast<TZBVorantMemo *>(VorantFindAttributePath(path, object, false));
+    auto *translation = VorantAttributeCast<TZBVorantMemo>(VorantFindAttributePath(path, object, false));
     return translation && translation->IsTranslation() ? translation : found;
 }
 
@@ -42,7 +42,7 @@ qint64 TZBVorantBlobStream::Write(const void *buffer, qint64 count)
 
 void TZBVorantBlobStream::SyncTranslation()
 {
-    auto *memo = qobject_cast<TZBVorantMemo *>(Blob());
+    auto *memo = VorantAttributeCast<TZBVorantMemo>(Blob());
     if (!memo)
         return;
     if (VOAppLanguage() == VODbLanguage()) {

@@ -49,10 +49,20 @@ struct TFieldSettings
     bool operator==(const TFieldSettings &) const = default;
 };
 
-QVariant PublishedValue(const QObject *object, const char *name)
+// A setting the attribute's class publishes; invalid when it publishes none of that name.
+QMetaProperty PublishedSetting(const TVorantAttribute *attribute, const char *name)
 {
-    const TPropInfo prop = GetPropInfo(object, QString::fromLatin1(name));
-    return prop ? GetPropValue(object, prop) : QVariant();
+    const QMetaObject *attributeClass = attribute->ClassType();
+    const int index = attributeClass->indexOfProperty(name);
+    return index < 0 ? QMetaProperty() : attributeClass->property(index);
+}
+
+// Read through the attribute's own class, whose attribute base comes first.
+QVariant PublishedValue(const TVorantAttribute *attribute, const char *name)
+{
+    const QMetaProperty setting = PublishedSetting(attribute, name);
+    return setting.isValid() ? setting.readOnGadget(static_cast<const TVorantAbstractAttribute *>(attribute))
+                             : QVariant();
 }
 
 bool IsReferenceKind(const TVorantAttribute *attribute)
@@ -85,9 +95,11 @@ void TakeAttributeSettings(TVorantAttribute *attribute, TField *field, bool idFi
             field->SetDisplayWidth(size.toInt());
     CopyOwnSettings(attribute, field, !IsReferenceKind(attribute));
     const TPropInfo fieldCase = GetPropInfo(field, QStringLiteral("CharCase"));
-    const TPropInfo attributeCase = GetPropInfo(attribute, QStringLiteral("CharCase"));
-    if (fieldCase && attributeCase)
-        SetEnumProp(field, fieldCase, GetEnumProp(attribute, attributeCase));
+    const QMetaProperty attributeCase = PublishedSetting(attribute, "CharCase");
+    if (fieldCase && attributeCase.isEnumType()) {
+        const int value = attributeCase.readOnGadget(static_cast<const TVorantAbstractAttribute *>(attribute)).toInt();
+        SetEnumProp(field, fieldCase, QString::fromLatin1(attributeCase.enumerator().valueToKey(value)));
+    }
 }
 
 } // namespace

@@ -7,14 +7,23 @@ namespace {
 QString SClassNotFound() { return QStringLiteral("Class %1 not found"); }
 QString SClassWithoutConstructor() { return QStringLiteral("Class %1 cannot be created"); }
 
+// A class's constructor: an object class has the first, a gadget class the second.
+struct TConstructors
+{
+    TClassConstructor Object;
+    TGadgetConstructor Gadget;
+
+    explicit operator bool() const { return Object || Gadget; }
+};
+
 // The process-wide registry. Names are keyed in lower case (ASCII letters); the classes are
 // also kept by their meta-object, since objects are made and checked by class far more often
 // than they are named, and lower-casing a name per object showed in every load.
 struct TRegistry
 {
     QHash<QString, TClass> ByName;
-    // Every class ByName holds, with its constructor (empty when it has none).
-    QHash<TClass, TClassConstructor> ByClass;
+    // Every class ByName holds, with its constructor (both empty when it has none).
+    QHash<TClass, TConstructors> ByClass;
     // The same classes by their names exactly as written: names asked in their own letter
     // case (attribute classes, once per attribute made) are found without lower-casing.
     QHash<QString, TClass> ByExactName;
@@ -33,7 +42,9 @@ QString KeyOf(const QString &className)
 
 } // namespace
 
-void RegisterClass(TClass aClass, TClassConstructor constructor)
+namespace {
+
+void Register(TClass aClass, TConstructors constructors)
 {
     if (!aClass)
         return;
@@ -42,12 +53,24 @@ void RegisterClass(TClass aClass, TClassConstructor constructor)
     // A class registered under a name already taken replaces the other and keeps its
     // constructor unless it brings its own.
     const TClass previous = registry.ByName.value(key);
-    TClassConstructor kept = previous == aClass ? registry.ByClass.value(aClass) : registry.ByClass.take(previous);
+    TConstructors kept = previous == aClass ? registry.ByClass.value(aClass) : registry.ByClass.take(previous);
     if (previous && previous != aClass)
         registry.ByExactName.remove(ClassName(previous));
     registry.ByName.insert(key, aClass);
     registry.ByExactName.insert(ClassName(aClass), aClass);
-    registry.ByClass.insert(aClass, constructor ? std::move(constructor) : std::move(kept));
+    registry.ByClass.insert(aClass, constructors ? std::move(constructors) : std::move(kept));
+}
+
+} // namespace
+
+void RegisterClass(TClass aClass, TClassConstructor constructor)
+{
+    Register(aClass, TConstructors{std::move(constructor), {}});
+}
+
+void RegisterGadgetClass(TClass aClass, TGadgetConstructor constructor)
+{
+    Register(aClass, TConstructors{{}, std::move(constructor)});
 }
 
 void UnRegisterClass(TClass aClass)
@@ -95,16 +118,40 @@ bool InheritsFrom(const QObject *object, TClass aBase)
     return object && InheritsFrom(object->metaObject(), aBase);
 }
 
-QObject *ConstructClass(TClass aClass, const TInstanceArg &arg)
+namespace {
+
+const TConstructors *ConstructorsOf(TClass aClass)
 {
     const auto found = Registry().ByClass.constFind(aClass);
-    if (found == Registry().ByClass.constEnd() || !*found)
+    return found == Registry().ByClass.constEnd() ? nullptr : &found.value();
+}
+
+} // namespace
+
+QObject *ConstructClass(TClass aClass, const TInstanceArg &arg)
+{
+    const TConstructors *found = ConstructorsOf(aClass);
+    if (!found || !found->Object)
         throw EClassNotFound(SClassWithoutConstructor().arg(ClassName(aClass)));
-    return (*found)(arg);
+    return found->Object(arg);
+}
+
+void *ConstructGadget(TClass aClass, const TInstanceArg &arg)
+{
+    const TConstructors *found = ConstructorsOf(aClass);
+    if (!found || !found->Gadget)
+        throw EClassNotFound(SClassWithoutConstructor().arg(ClassName(aClass)));
+    return found->Gadget(arg);
 }
 
 bool HasConstructor(TClass aClass)
 {
-    const auto found = Registry().ByClass.constFind(aClass);
-    return found != Registry().ByClass.constEnd() && *found;
+    const TConstructors *found = ConstructorsOf(aClass);
+    return found && *found;
+}
+
+bool IsGadgetClass(TClass aClass)
+{
+    const TConstructors *found = ConstructorsOf(aClass);
+    return found && found->Gadget;
 }

@@ -32,10 +32,16 @@ struct TInstanceArg
 
 // Makes a new instance of one class; the caller owns it (unless the argument adopts it).
 using TClassConstructor = std::function<QObject *(const TInstanceArg &arg)>;
+// The same for a class that is no QObject but a gadget (a class with a static meta-object
+// and no object machinery, for objects made by the million). The answer points at the
+// new instance as its family's root class, which the family documents; the caller owns it.
+using TGadgetConstructor = std::function<void *(const TInstanceArg &arg)>;
 
 // Registers a class under its class name; registering it again replaces its constructor
 // when one is given. Classes.h offers RegisterClass<T>() that finds the constructor itself.
 void RegisterClass(TClass aClass, TClassConstructor constructor = {});
+// Registers a gadget class the same way, by name, with its constructor.
+void RegisterGadgetClass(TClass aClass, TGadgetConstructor constructor);
 void UnRegisterClass(TClass aClass);
 // The registered class of that name, ASCII case ignored; nullptr when there is none.
 TClass FindClass(const QString &className);
@@ -51,7 +57,12 @@ bool InheritsFrom(const QObject *object, TClass aBase);
 // A new instance made by the constructor registered with exactly this class (a
 // constructor makes one class only); EClassNotFound when the class has none.
 QObject *ConstructClass(TClass aClass, const TInstanceArg &arg = {});
+// A new instance of a gadget class, as its family's root class; EClassNotFound when the
+// class has no gadget constructor.
+void *ConstructGadget(TClass aClass, const TInstanceArg &arg = {});
+// Whether the class has a constructor of either kind.
 bool HasConstructor(TClass aClass);
+bool IsGadgetClass(TClass aClass);
 
 // One class-level virtual operation. The first argument of every call is the class the
 // operation is called for ("Self" of a class method).

@@ -5,9 +5,10 @@
 
 #include <algorithm>
 
+QString SAssignError() { return QStringLiteral("Cannot assign a %1 to a %2"); }
+
 namespace {
 
-QString SAssignError() { return QStringLiteral("Cannot assign a %1 to a %2"); }
 QString SListIndexError() { return QStringLiteral("List index out of bounds (%1)"); }
 QString SInvalidComponentName() { return QStringLiteral("'%1' is not a valid component name"); }
 QString SDuplicateComponentName() { return QStringLiteral("A component named %1 already exists"); }

@@ -13,6 +13,9 @@
 #include <type_traits>
 #include <vector>
 
+// "Cannot assign a %s to a %s": the source's class, then the target's.
+QString SAssignError();
+
 // An object that can copy itself from another (Assign) and names its place in an owner
 // tree (GetNamePath).
 class TPersistent : public QObject
@@ -279,8 +282,31 @@ TClassConstructor ClassConstructorOf()
     }
 }
 
+// The constructor of a gadget class: T(const TInstanceArg &), answered as a pointer to
+// T::TGadgetRoot, the root class of T's family.
+template <typename T>
+TGadgetConstructor GadgetConstructorOf()
+{
+    // A class without its own Q_GADGET would be registered under its base class's name.
+    static_assert(std::is_same_v<decltype(&T::qt_check_for_QGADGET_macro), void (T::*)()>,
+                  "RegisterClass<T>: a gadget class declares Q_GADGET itself");
+    // A gadget has no metaObject(): each class of the family answers its own class.
+    static_assert(std::is_same_v<decltype(&T::ClassType), TClass (T::*)() const>,
+                  "RegisterClass<T>: a gadget class answers its own ClassType");
+    return [](const TInstanceArg &arg) -> void * {
+        T *made = new T(arg);
+        auto *root = static_cast<typename T::TGadgetRoot *>(made);
+        // Fields typed with the class are read back as root pointers: the root comes first.
+        Q_ASSERT(static_cast<void *>(root) == static_cast<void *>(made));
+        return root;
+    };
+}
+
 template <typename T>
 void RegisterClass()
 {
-    RegisterClass(&T::staticMetaObject, ClassConstructorOf<T>());
+    if constexpr (std::is_base_of_v<QObject, T>)
+        RegisterClass(&T::staticMetaObject, ClassConstructorOf<T>());
+    else
+        RegisterGadgetClass(&T::staticMetaObject, GadgetConstructorOf<T>());
 }
