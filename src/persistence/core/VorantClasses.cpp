@@ -1,5 +1,6 @@
 #include "VorantClasses.h"
 
+#include "VorantAttributePool.h"
 #include "VorantConverters.h"
 #include "VorantStreams.h"
 #include "VorantValueList.h"
@@ -310,6 +311,35 @@ QByteArray RemainingBytes(TStream &stream)
     return memory->Bytes();
 }
 
+// The value list of one read. A stored object makes thousands of values: the list's memory
+// is kept for the next read on the thread instead of being taken afresh from the system
+// each time. A read nested in another (or one after a very large list) makes its own.
+class TReadValues
+{
+public:
+    TReadValues() : m_values(std::move(Spare())) { m_values.clear(); }
+    ~TReadValues()
+    {
+        m_values.clear();
+        if (m_values.capacity() <= KeptCapacity && Spare().capacity() < m_values.capacity())
+            Spare() = std::move(m_values);
+    }
+    TReadValues(const TReadValues &) = delete;
+    TReadValues &operator=(const TReadValues &) = delete;
+
+    TVorantStreamValues &Values() { return m_values; }
+
+private:
+    static constexpr std::size_t KeptCapacity = 1 << 16;
+    static TVorantStreamValues &Spare()
+    {
+        thread_local TVorantStreamValues spare;
+        return spare;
+    }
+
+    TVorantStreamValues m_values;
+};
+
 } // namespace
 
 TPersistent *VorantReadObject(TStream *stream, TVorantStreamFormat format, TPersistent *object)
@@ -329,7 +359,8 @@ TPersistent *VorantReadObject(TStream *stream, TVorantStreamFormat format, TPers
 #endif
     // The values go from the text to the objects as a list: the binary form's bytes would
     // only be written to be read again.
-    TVorantStreamValues values;
+    TReadValues read;
+    TVorantStreamValues &values = read.Values();
     values.reserve(64);
     {
         TVorantValueListWriter writer(values);
@@ -400,6 +431,16 @@ TVorantAbstractAttribute::TVorantAbstractAttribute(const TInstanceArg &arg)
 }
 
 TVorantAbstractAttribute::~TVorantAbstractAttribute() = default;
+
+void *TVorantAbstractAttribute::operator new(std::size_t size)
+{
+    return VorantAttributePool::Allocate(size);
+}
+
+void TVorantAbstractAttribute::operator delete(void *block, std::size_t size) noexcept
+{
+    VorantAttributePool::Release(block, size);
+}
 
 void TVorantAbstractAttribute::Assign(const TVorantAbstractAttribute *source)
 {

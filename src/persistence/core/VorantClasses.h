@@ -250,6 +250,14 @@ public:
     TVorantAbstractAttribute(const TVorantAbstractAttribute &) = delete;
     TVorantAbstractAttribute &operator=(const TVorantAbstractAttribute &) = delete;
 
+    // Attributes live in the attribute pool (VorantAttributePool.h). The virtual destructor
+    // makes the size given back the size of the attribute's own class.
+    static void *operator new(std::size_t size);
+    static void operator delete(void *block, std::size_t size) noexcept;
+    // Construction in place (as the meta-type system does) stays available.
+    static void *operator new(std::size_t, void *place) noexcept { return place; }
+    static void operator delete(void *, void *) noexcept {}
+
     // The attribute's class.
     virtual TClass ClassType() const { return &staticMetaObject; }
     QString ClassName() const { return ::ClassName(ClassType()); }

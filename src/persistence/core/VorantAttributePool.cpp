@@ -1,0 +1,104 @@
+#include "VorantAttributePool.h"
+
+#include <array>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define HV_ATTRIBUTE_POOL_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HV_ATTRIBUTE_POOL_ASAN 1
+#endif
+#endif
+
+#ifdef HV_ATTRIBUTE_POOL_ASAN
+#include <sanitizer/asan_interface.h>
+// A block is poisoned while it is free, so that the sanitizer still reports an attribute
+// used after it was freed (until the block is handed out again).
+#define HV_POISON(block, size) ASAN_POISON_MEMORY_REGION(block, size)
+#define HV_UNPOISON(block, size) ASAN_UNPOISON_MEMORY_REGION(block, size)
+#else
+#define HV_POISON(block, size) ((void)(block), (void)(size))
+#define HV_UNPOISON(block, size) ((void)(block), (void)(size))
+#endif
+
+namespace {
+
+// Blocks are multiples of the grain up to the largest size; larger attributes (none of the
+// framework's kinds) use the general heap.
+constexpr std::size_t Grain = 16;
+constexpr std::size_t Largest = 256;
+constexpr std::size_t ChunkSize = 256 * 1024;
+static_assert(Grain >= alignof(std::max_align_t) && Grain % alignof(std::max_align_t) == 0);
+
+struct TFreeBlock
+{
+    TFreeBlock *Next;
+};
+
+// One pool per thread, without locks. Chunks are never given back, so a block is plain
+// memory of its size: one freed on another thread than the one that made it joins that
+// thread's free list. The pool is trivial to make and to end, so a thread pays nothing for
+// it until it makes an attribute; a thread that ends leaves its free blocks unused.
+struct TPool
+{
+    std::array<TFreeBlock *, Largest / Grain + 1> Free;
+    char *Cursor;
+    char *End;
+};
+
+thread_local TPool Pool;
+
+std::size_t SlotOf(std::size_t size)
+{
+    return (size + Grain - 1) / Grain;
+}
+
+void *CarveBlock(std::size_t blockSize)
+{
+    if (std::size_t(Pool.End - Pool.Cursor) < blockSize) {
+        // The rest of the chunk stays unused: the next block may not fit it.
+        Pool.Cursor = static_cast<char *>(::operator new(ChunkSize, std::align_val_t(Grain)));
+        Pool.End = Pool.Cursor + ChunkSize;
+        HV_POISON(Pool.Cursor, ChunkSize);
+    }
+    void *block = Pool.Cursor;
+    Pool.Cursor += blockSize;
+    return block;
+}
+
+} // namespace
+
+namespace VorantAttributePool {
+
+void *Allocate(std::size_t size)
+{
+    if (size > Largest)
+        return ::operator new(size);
+    const std::size_t slot = SlotOf(size);
+    void *block = Pool.Free[slot];
+    if (block) {
+        HV_UNPOISON(block, slot * Grain);
+        Pool.Free[slot] = static_cast<TFreeBlock *>(block)->Next;
+    } else {
+        block = CarveBlock(slot * Grain);
+        HV_UNPOISON(block, slot * Grain);
+    }
+    return block;
+}
+
+void Release(void *block, std::size_t size) noexcept
+{
+    if (!block)
+        return;
+    if (size > Largest) {
+        ::operator delete(block, size);
+        return;
+    }
+    const std::size_t slot = SlotOf(size);
+    Pool.Free[slot] = new (block) TFreeBlock{Pool.Free[slot]};
+    // Poisoned link and all: Allocate lifts the poison before it reads the link.
+    HV_POISON(block, slot * Grain);
+}
+
+} // namespace VorantAttributePool

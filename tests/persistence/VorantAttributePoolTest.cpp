@@ -1,0 +1,86 @@
+// The attribute pool: blocks of mixed sizes never overlap and are aligned, a freed block
+// serves the next attribute of its size, an attribute freed through its base class goes
+// back under its own size, and (under AddressSanitizer) a freed block cannot be read.
+
+#include "VorantAttributePool.h"
+#include "ZBVorantAttributes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+struct TBlock
+{
+    unsigned char *Bytes;
+    std::size_t Size;
+};
+
+TEST(VorantAttributePool, BlocksOfMixedSizesAreAlignedAndApart)
+{
+    std::vector<TBlock> blocks;
+    for (int round = 0; round < 3; ++round) {
+        for (std::size_t size = 1; size <= 300; size += 7) {
+            auto *bytes = static_cast<unsigned char *>(VorantAttributePool::Allocate(size));
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(bytes) % alignof(std::max_align_t), 0u) << size;
+            std::memset(bytes, int(blocks.size() % 251), size);
+            blocks.push_back({bytes, size});
+        }
+    }
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        const TBlock &block = blocks[i];
+        for (std::size_t at = 0; at < block.Size; ++at)
+            ASSERT_EQ(block.Bytes[at], i % 251) << "block " << i << " of " << block.Size << " bytes, byte " << at;
+    }
+    for (const TBlock &block : blocks)
+        VorantAttributePool::Release(block.Bytes, block.Size);
+}
+
+TEST(VorantAttributePool, AFreedBlockServesTheNextRequestOfItsSize)
+{
+    void *first = VorantAttributePool::Allocate(40);
+    VorantAttributePool::Release(first, 40);
+    // 40 and 48 bytes take blocks of one size.
+    void *again = VorantAttributePool::Allocate(48);
+    EXPECT_EQ(again, first);
+    void *other = VorantAttributePool::Allocate(100);
+    EXPECT_NE(other, first);
+    VorantAttributePool::Release(other, 100);
+    VorantAttributePool::Release(again, 48);
+    VorantAttributePool::Release(nullptr, 48);
+}
+
+TEST(VorantAttributePool, AnAttributeFreedThroughItsBaseGoesBackUnderItsOwnSize)
+{
+    auto *text = new TZBVorantString;
+    void *where = text;
+    delete static_cast<TVorantAbstractAttribute *>(text);
+    // A smaller kind does not take the block; the same kind does.
+    auto *flag = new TVorantBoolean;
+    EXPECT_NE(static_cast<void *>(flag), where);
+    auto *again = new TZBVorantString;
+    EXPECT_EQ(static_cast<void *>(again), where);
+    delete flag;
+    delete again;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+TEST(VorantAttributePoolDeathTest, AFreedAttributeCannotBeRead)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            auto *number = new TVorantInteger;
+            number->SetValue(7);
+            delete number;
+            volatile int value = number->Value();
+            (void)value;
+        },
+        "use-after-poison");
+}
+#endif
+
+} // namespace
