@@ -40,9 +40,11 @@ QString KeyOf(const QString &className)
     return LowerCase(className);
 }
 
-} // namespace
-
-namespace {
+const TConstructors *ConstructorsOf(TClass aClass)
+{
+    const auto found = Registry().ByClass.constFind(aClass);
+    return found == Registry().ByClass.constEnd() ? nullptr : &found.value();
+}
 
 void Register(TClass aClass, TConstructors constructors)
 {
@@ -117,16 +119,6 @@ bool InheritsFrom(const QObject *object, TClass aBase)
 {
     return object && InheritsFrom(object->metaObject(), aBase);
 }
-
-namespace {
-
-const TConstructors *ConstructorsOf(TClass aClass)
-{
-    const auto found = Registry().ByClass.constFind(aClass);
-    return found == Registry().ByClass.constEnd() ? nullptr : &found.value();
-}
-
-} // namespace
 
 QObject *ConstructClass(TClass aClass, const TInstanceArg &arg)
 {
