@@ -171,7 +171,7 @@ void TZBDictionary::SetDictionaryResolver(TZBDictionaryResolver *value)
         m_resolver->FreeNotification(this);
 }
 
-void TZBDictionary::Notification(TComponent *component, TOperation operation)
+void TZBDictionary::Notification(TComponentCore *component, TOperation operation)
 {
     TComponent::Notification(component, operation);
     if (operation == opRemove && component == m_resolver) {

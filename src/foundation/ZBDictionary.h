@@ -164,7 +164,7 @@ public:
     static void UpdateFieldProperties(TField &field, const TAttributeAndFieldProperties &properties);
 
 protected:
-    void Notification(TComponent *component, TOperation operation) override;
+    void Notification(TComponentCore *component, TOperation operation) override;
 
 private:
     // Raises EComponentError when no resolver is attached.

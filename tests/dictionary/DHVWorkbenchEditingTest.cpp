@@ -28,7 +28,8 @@ QString FileText(const QString &path)
 
 TField *FieldComponent(TdmHVWorkbench &module, const char *name)
 {
-    return qobject_cast<TField *>(module.FindComponent(QString::fromLatin1(name)));
+    TComponentCore *component = module.FindComponent(QString::fromLatin1(name));
+    return component ? qobject_cast<TField *>(component->ComponentObject()) : nullptr;
 }
 
 class WorkbenchEditingTest : public WorkbenchTest

@@ -59,7 +59,8 @@ TEST_F(WorkbenchTest, ComponentsAreMadeInCreationOrderWithTheirSettings)
     TdmHVWorkbench &module = Workbench();
     QStringList names;
     for (int index = 0; index < module.ComponentCount(); ++index)
-        if (!qobject_cast<TField *>(module.Components(index)) && module.Components(index) != module.FormTranslatorVCL())
+        if (!qobject_cast<TField *>(module.Components(index)->ComponentObject())
+            && module.Components(index) != module.FormTranslatorVCL())
             names << module.Components(index)->Name();
     EXPECT_EQ(names, QStringList({"tbTables", "tbFields", "tbIndex", "tbRelations", "tbTriggers", "tbStoredProc",
                                   "tbViews", "tbModels", "dsTables", "dsFields", "dsIndex", "dsRelations",

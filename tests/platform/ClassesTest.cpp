@@ -129,7 +129,7 @@ TEST(Classes, ComponentsAreFreedByTheirOwnerAndNamedUniquely)
     child->SetName(QStringLiteral("Child"));
     auto *second = new TComponent(owner.get());
 
-    EXPECT_EQ(owner->FindComponent(QStringLiteral("child")), child);
+    EXPECT_EQ(owner->FindComponent(QStringLiteral("child")), child.data());
     EXPECT_EQ(owner->ComponentCount(), 2);
     EXPECT_EQ(child->Owner(), owner.get());
     EXPECT_EQ(child->objectName(), QStringLiteral("Child"));
@@ -139,6 +139,123 @@ TEST(Classes, ComponentsAreFreedByTheirOwnerAndNamedUniquely)
 
     owner.reset();
     EXPECT_TRUE(child.isNull());
+}
+
+namespace {
+
+// A component whose QObject parent is not its owner, as a control's is not.
+class TParentedComponent : public QObject, public TComponentCore
+{
+public:
+    TParentedComponent(QObject *parent, TComponentCore *owner) : QObject(parent), TComponentCore(this, owner) {}
+};
+
+} // namespace
+
+TEST(Classes, OwnerIsApartFromTheParentAndFreesWhatItOwns)
+{
+    auto owner = std::make_unique<TComponent>();
+    QObject parent;
+    QPointer<TParentedComponent> owned = new TParentedComponent(&parent, owner.get());
+    auto *plain = new TComponent(owner.get());
+
+    EXPECT_EQ(owned->parent(), &parent);
+    EXPECT_EQ(owned->Owner(), owner.get());
+    EXPECT_EQ(plain->parent(), owner.get());
+    ASSERT_EQ(owner->ComponentCount(), 2);
+    EXPECT_EQ(owner->Components(0), static_cast<TComponentCore *>(owned.data()));
+    EXPECT_EQ(ComponentOf(owned.data()), static_cast<TComponentCore *>(owned.data()));
+    EXPECT_EQ(ComponentOf(&parent), nullptr);
+
+    // Freed by its parent: the owner lets it go.
+    delete owned.data();
+    EXPECT_EQ(owner->ComponentCount(), 1);
+
+    QPointer<TParentedComponent> second = new TParentedComponent(&parent, owner.get());
+    owner.reset();
+    EXPECT_TRUE(second.isNull());
+    EXPECT_TRUE(parent.children().isEmpty());
+}
+
+TEST(Classes, TakingOverMovesAPlainComponentsParentButNotAControls)
+{
+    TComponent first;
+    TComponent second;
+    QObject parent;
+    auto *plain = new TComponent(&first);
+    auto *parented = new TParentedComponent(&parent, &first);
+    plain->SetName(QStringLiteral("Same"));
+
+    second.InsertComponent(plain);
+    second.InsertComponent(parented);
+    EXPECT_EQ(plain->parent(), &second);
+    EXPECT_EQ(parented->parent(), &parent);
+    EXPECT_EQ(first.ComponentCount(), 0);
+    EXPECT_EQ(plain->OwnerAs<TComponent>(), &second);
+
+    auto *clash = new TComponent(&first);
+    clash->SetName(QStringLiteral("SAME"));
+    EXPECT_THROW(second.InsertComponent(clash), EComponentError);
+    EXPECT_EQ(clash->Owner(), &first);
+
+    second.RemoveComponent(parented);
+    EXPECT_EQ(parented->Owner(), nullptr);
+    delete parented;
+}
+
+TEST(Classes, TagHoldsAPointer)
+{
+    TComponent component;
+    int value = 0;
+    const auto pointer = reinterpret_cast<qintptr>(&value);
+    component.setProperty("Tag", QVariant::fromValue(pointer));
+    EXPECT_EQ(component.Tag(), pointer);
+    EXPECT_EQ(component.property("Tag").value<qintptr>(), pointer);
+}
+
+TEST(Classes, ComponentsMadeWhileTheOwnerLoadsLoadUntilLoaded)
+{
+    class TLoadCounting : public TComponent
+    {
+    public:
+        using TComponent::TComponent;
+        int LoadedCount = 0;
+        void Loaded() override
+        {
+            TComponent::Loaded();
+            ++LoadedCount;
+        }
+    };
+    TLoadCounting owner;
+    owner.SetLoadingTree(true);
+    auto *child = new TLoadCounting(&owner);
+    EXPECT_TRUE(child->ComponentState().testFlag(csLoading));
+    owner.LoadedTree();
+    EXPECT_FALSE(child->ComponentState().testFlag(csLoading));
+    EXPECT_FALSE(owner.ComponentState().testFlag(csLoading));
+    EXPECT_EQ(child->LoadedCount, 1);
+    EXPECT_EQ(owner.LoadedCount, 1);
+}
+
+TEST(Classes, OwnerIsToldOfOwnedComponentsComingAndGoing)
+{
+    class TRecording : public TComponent
+    {
+    public:
+        using TComponent::TComponent;
+        QList<QPair<TComponentCore *, TOperation>> Events;
+
+    protected:
+        void Notification(TComponentCore *component, TOperation operation) override
+        {
+            Events.append({component, operation});
+        }
+    };
+    TRecording owner;
+    auto *child = new TComponent(&owner);
+    delete child;
+    const QList<QPair<TComponentCore *, TOperation>> expected = {{child, opInsert}, {child, opRemove}};
+    EXPECT_EQ(owner.Events, expected);
 }
 
 TEST(Classes, ListTellsAddedDeletedAndExtractedItems)
@@ -167,10 +284,10 @@ class TWatchingComponent : public TComponent
 {
 public:
     using TComponent::TComponent;
-    QList<TComponent *> Removed;
+    QList<TComponentCore *> Removed;
 
 protected:
-    void Notification(TComponent *component, TOperation operation) override
+    void Notification(TComponentCore *component, TOperation operation) override
     {
         if (operation == opRemove)
             Removed.append(component);
@@ -189,7 +306,7 @@ TEST(Classes, FreeNotificationTellsEachReceiverOnceUntilRemoved)
     watched->FreeNotification(&other);
     watched->RemoveFreeNotification(&other);
     delete watched;
-    EXPECT_EQ(watcher.Removed, QList<TComponent *>({watched}));
+    EXPECT_EQ(watcher.Removed, QList<TComponentCore *>({watched}));
     EXPECT_TRUE(other.Removed.isEmpty());
 }
 

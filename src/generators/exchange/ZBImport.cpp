@@ -127,7 +127,7 @@ void TZBDataSetFromCustomImport::SetDataset(TDataSet *dataSet)
         m_dataSet->FreeNotification(this);
 }
 
-void TZBDataSetFromCustomImport::Notification(TComponent *component, TOperation operation)
+void TZBDataSetFromCustomImport::Notification(TComponentCore *component, TOperation operation)
 {
     TComponent::Notification(component, operation);
     if (operation == opRemove && component == m_dataSet)

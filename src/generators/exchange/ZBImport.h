@@ -77,7 +77,7 @@ public:
     static TClass GetIniRulesClass(const QString &fileName);
 
 protected:
-    void Notification(TComponent *component, TOperation operation) override;
+    void Notification(TComponentCore *component, TOperation operation) override;
     // Raises ERR_NO_DATASET without a destination.
     void CheckDataset() const;
     // The input file as it exists on disk (found without regard to case); raises EInOutError

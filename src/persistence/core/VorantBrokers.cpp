@@ -238,7 +238,7 @@ void TVorantConnectionBasedConnector::ApplyLoginPrompt()
         m_connection->SetLoginPrompt(m_loginPrompt);
 }
 
-void TVorantConnectionBasedConnector::Notification(TComponent *component, TOperation operation)
+void TVorantConnectionBasedConnector::Notification(TComponentCore *component, TOperation operation)
 {
     TVorantRelationalConnector::Notification(component, operation);
     if (operation == opRemove && component == m_connection) {
@@ -377,7 +377,7 @@ void TVorantStatementCache::DeleteStatement(int index)
         statement->StatementDataSet()->RemoveFreeNotification(this);
 }
 
-void TVorantStatementCache::Notification(TComponent *component, TOperation operation)
+void TVorantStatementCache::Notification(TComponentCore *component, TOperation operation)
 {
     TComponent::Notification(component, operation);
     if (operation != opRemove)

@@ -156,7 +156,7 @@ public:
     void SetLoginPrompt(bool value);
 
 protected:
-    void Notification(TComponent *component, TOperation operation) override;
+    void Notification(TComponentCore *component, TOperation operation) override;
     // The connection's state when there is one.
     bool GetConnected() const override;
     void InternalConnect() override;
@@ -258,7 +258,7 @@ public:
     void SetCapacity(int value);
 
 protected:
-    void Notification(TComponent *component, TOperation operation) override;
+    void Notification(TComponentCore *component, TOperation operation) override;
 
 private:
     void DeleteStatement(int index);

@@ -234,7 +234,7 @@ void TVorantSelector::SetConnector(TVorantConnector *value)
     DropQuery();
 }
 
-void TVorantSelector::Notification(TComponent *component, TOperation operation)
+void TVorantSelector::Notification(TComponentCore *component, TOperation operation)
 {
     TVorantCustomExposer::Notification(component, operation);
     if (operation != opRemove || component != m_connector)

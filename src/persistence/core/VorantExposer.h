@@ -139,7 +139,7 @@ protected:
     void InternalOpen() override;
     void InternalClose() override;
     TDataSet *CreateNestedDataSet(TDataSetField *field) override;
-    void Notification(TComponent *component, TOperation operation) override;
+    void Notification(TComponentCore *component, TOperation operation) override;
 
 private:
     void CommandChanged();

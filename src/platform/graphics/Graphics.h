@@ -4,6 +4,7 @@
 // from a stream in one named format (no content sniffing), a picture holds one graphic.
 // Only bitmaps and icons load; other formats are recognised elsewhere but not decoded.
 
+#include "Colors.h"
 #include "Exceptions.h"
 
 #include <QImage>
@@ -14,8 +15,6 @@
 class TStream;
 
 HV_DECLARE_EXCEPTION(EInvalidGraphic, Exception)
-
-using TColor = qint32;
 
 class TGraphic;
 

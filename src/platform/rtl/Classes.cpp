@@ -281,102 +281,190 @@ TOwnedCollection::TOwnedCollection(TPersistent *owner, TClass itemClass)
 }
 
 // ---------------------------------------------------------------------------------------
-// TComponent
+// TComponentCore
 
-TComponent::TComponent(TComponent *owner) : TPersistent(owner) {}
+namespace {
 
-TComponent::~TComponent() = default;
-
-void TComponent::FreeNotification(TComponent *receiver)
+void Erase(std::vector<TComponentCore *> &list, const TComponentCore *item)
 {
-    if (!receiver || receiver == this)
+    list.erase(std::remove(list.begin(), list.end(), item), list.end());
+}
+
+bool Contains(const std::vector<TComponentCore *> &list, const TComponentCore *item)
+{
+    return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+} // namespace
+
+TComponentCore::TComponentCore(QObject *self, TComponentCore *owner) : m_self(self)
+{
+    if (owner) {
+        if (owner->m_state.testFlag(csLoading))
+            m_state |= csLoading;
+        owner->Insert(this);
+    }
+}
+
+TComponentCore::~TComponentCore()
+{
+    m_state |= csDestroying;
+    for (TComponentCore *sender : m_notifySenders)
+        Erase(sender->m_notifyReceivers, this);
+    m_notifySenders.clear();
+    // A receiver may free further components from its Notification: take each off first.
+    while (!m_notifyReceivers.empty()) {
+        TComponentCore *receiver = m_notifyReceivers.back();
+        m_notifyReceivers.pop_back();
+        Erase(receiver->m_notifySenders, this);
+        receiver->Notification(this, opRemove);
+    }
+    // Freeing one component may free others with it (a widget's children): each leaves
+    // the list from its own destructor.
+    while (!m_components.empty())
+        delete m_components.back()->m_self;
+    if (m_owner)
+        m_owner->Remove(this);
+}
+
+void TComponentCore::Insert(TComponentCore *component)
+{
+    component->m_owner = this;
+    m_components.push_back(component);
+    Notification(component, opInsert);
+}
+
+void TComponentCore::Remove(TComponentCore *component)
+{
+    Erase(m_components, component);
+    component->m_owner = nullptr;
+    Notification(component, opRemove);
+}
+
+void TComponentCore::FreeNotification(TComponentCore *receiver)
+{
+    if (!receiver || receiver == this || Contains(m_notifyReceivers, receiver))
         return;
-    // Once per receiver. The component is captured as it is now: when destroyed is sent,
-    // only its QObject part is left, and only its address is handed on.
-    RemoveFreeNotification(receiver);
-    QObject::connect(this, &QObject::destroyed, receiver,
-                     [receiver, component = this] { receiver->Notification(component, opRemove); });
+    m_notifyReceivers.push_back(receiver);
+    receiver->m_notifySenders.push_back(this);
 }
 
-void TComponent::RemoveFreeNotification(TComponent *receiver)
+void TComponentCore::RemoveFreeNotification(TComponentCore *receiver)
 {
-    if (receiver)
-        QObject::disconnect(this, &QObject::destroyed, receiver, nullptr);
+    if (!receiver)
+        return;
+    Erase(m_notifyReceivers, receiver);
+    Erase(receiver->m_notifySenders, this);
 }
 
-void TComponent::Notification(TComponent *, TOperation) {}
+void TComponentCore::Notification(TComponentCore *, TOperation) {}
 
-TComponent *TComponent::Owner() const
-{
-    return qobject_cast<TComponent *>(parent());
-}
-
-TPersistent *TComponent::GetOwner() const
-{
-    return Owner();
-}
-
-void TComponent::SetName(const QString &name)
+void TComponentCore::SetName(const QString &name)
 {
     if (name == Name())
         return;
     if (!name.isEmpty() && !IsValidIdent(name))
         throw EComponentError(SInvalidComponentName().arg(name));
-    if (const TComponent *owner = Owner())
-        owner->ValidateRename(this, name);
-    setObjectName(name);
+    if (m_owner)
+        m_owner->ValidateRename(this, name);
+    m_self->setObjectName(name);
 }
 
-void TComponent::ValidateRename(const TComponent *component, const QString &name) const
+void TComponentCore::ValidateRename(const TComponentCore *component, const QString &name) const
 {
     if (name.isEmpty())
         return;
-    const TComponent *existing = FindComponent(name);
+    const TComponentCore *existing = FindComponent(name);
     if (existing && existing != component)
         throw EComponentError(SDuplicateComponentName().arg(name));
 }
 
-QList<TComponent *> TComponent::OwnedComponents() const
+TComponentCore *TComponentCore::Components(int index) const
 {
-    return findChildren<TComponent *>(QString(), Qt::FindDirectChildrenOnly);
-}
-
-int TComponent::ComponentCount() const
-{
-    return int(OwnedComponents().size());
-}
-
-TComponent *TComponent::Components(int index) const
-{
-    const QList<TComponent *> components = OwnedComponents();
-    if (index < 0 || index >= components.size())
+    if (index < 0 || index >= ComponentCount())
         ListIndexError(index);
-    return components.at(index);
+    return m_components[std::size_t(index)];
 }
 
-TComponent *TComponent::FindComponent(const QString &name) const
+TComponentCore *TComponentCore::FindComponent(const QString &name) const
 {
     if (name.isEmpty())
         return nullptr;
-    for (TComponent *component : OwnedComponents()) {
+    for (TComponentCore *component : m_components) {
         if (SameText(component->Name(), name))
             return component;
     }
     return nullptr;
 }
 
-void TComponent::InsertComponent(TComponent *component)
+void TComponentCore::InsertComponent(TComponentCore *component)
 {
-    if (!component || component->parent() == this)
+    if (!component || component->m_owner == this)
         return;
     ValidateRename(component, component->Name());
-    component->setParent(this);
+    if (component->m_owner)
+        component->m_owner->Remove(component);
+    if (component->ParentIsOwner())
+        component->m_self->setParent(m_self);
+    Insert(component);
 }
 
-void TComponent::RemoveComponent(TComponent *component)
+void TComponentCore::RemoveComponent(TComponentCore *component)
 {
-    if (component && component->parent() == this)
-        component->setParent(nullptr);
+    if (!component || component->m_owner != this)
+        return;
+    Remove(component);
+    if (component->ParentIsOwner())
+        component->m_self->setParent(nullptr);
+}
+
+void TComponentCore::SetLoadingTree(bool loading)
+{
+    if (loading)
+        m_state |= csLoading;
+    else
+        m_state &= ~TComponentState(csLoading);
+    for (TComponentCore *component : m_components)
+        component->SetLoadingTree(loading);
+}
+
+void TComponentCore::Loaded()
+{
+    m_state &= ~TComponentState(csLoading);
+}
+
+void TComponentCore::LoadedTree()
+{
+    // A Loaded may add components: those made then are not loading, so a copy serves.
+    const std::vector<TComponentCore *> components = m_components;
+    for (TComponentCore *component : components)
+        component->LoadedTree();
+    Loaded();
+}
+
+TComponentCore *ComponentOf(QObject *object)
+{
+    return dynamic_cast<TComponentCore *>(object);
+}
+
+const TComponentCore *ComponentOf(const QObject *object)
+{
+    return dynamic_cast<const TComponentCore *>(object);
+}
+
+// ---------------------------------------------------------------------------------------
+// TComponent
+
+TComponent::TComponent(TComponentCore *owner)
+    : TPersistent(owner ? owner->ComponentObject() : nullptr), TComponentCore(this, owner)
+{
+}
+
+TComponent::~TComponent() = default;
+
+TPersistent *TComponent::GetOwner() const
+{
+    return Owner() ? qobject_cast<TPersistent *>(Owner()->ComponentObject()) : nullptr;
 }
 
 // ---------------------------------------------------------------------------------------

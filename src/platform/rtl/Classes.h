@@ -167,56 +167,115 @@ private:
     TPersistent *m_owner = nullptr;
 };
 
-// An object owned by another component, which frees it. The owner is the QObject parent,
-// the name the objectName; names are unique under one owner (ASCII case ignored).
 // What Notification tells: a component came or is going.
 enum TOperation { opInsert, opRemove };
 
-class TComponent : public TPersistent
+// What a component is going through. A window's components are csLoading from their
+// construction until Loaded; csDestroying while their owner frees them.
+enum TComponentStateFlag : unsigned { csLoading = 0x1, csReading = 0x2, csWriting = 0x4, csDestroying = 0x8,
+                                      csUpdating = 0x10 };
+Q_DECLARE_FLAGS(TComponentState, TComponentStateFlag)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TComponentState)
+
+// The component side of an object: its owner, which frees it and may be another object
+// than its QObject parent (a control's parent is the widget it sits on, its owner the
+// window), the components it owns in the order they came, its Tag, its state and the
+// notifications between components. TComponent joins it to a plain QObject; a control joins
+// it to the Qt widget it is. The name is the objectName, unique under the owner (ASCII case
+// ignored).
+class TComponentCore
 {
-    Q_OBJECT
-    Q_PROPERTY(QString Name READ Name WRITE SetName)
-    Q_PROPERTY(int Tag READ Tag WRITE SetTag)
-    Q_CLASSINFO("Default:Tag", "0")
-
 public:
-    explicit TComponent(TComponent *owner = nullptr);
-    ~TComponent() override;
+    TComponentCore(const TComponentCore &) = delete;
+    TComponentCore &operator=(const TComponentCore &) = delete;
+    // Tells the components that asked, frees the owned components and leaves the owner.
+    virtual ~TComponentCore();
 
-    TComponent *Owner() const;
-    QString Name() const { return objectName(); }
+    QObject *ComponentObject() const { return m_self; }
+    TComponentCore *Owner() const { return m_owner; }
+    // The owner as a class of its own; nullptr without an owner or of another class.
+    template <typename T>
+    T *OwnerAs() const { return m_owner ? qobject_cast<T *>(m_owner->m_self) : nullptr; }
+
+    QString Name() const { return m_self->objectName(); }
     // EComponentError for a name that is no identifier or is taken under the owner.
     virtual void SetName(const QString &name);
-    int Tag() const { return m_tag; }
-    void SetTag(int tag) { m_tag = tag; }
+    qintptr Tag() const { return m_tag; }
+    void SetTag(qintptr tag) { m_tag = tag; }
+    TComponentState ComponentState() const { return m_state; }
 
-    int ComponentCount() const;
-    TComponent *Components(int index) const;
+    int ComponentCount() const { return int(m_components.size()); }
+    // EListError "List index out of bounds (%d)" outside 0..ComponentCount - 1.
+    TComponentCore *Components(int index) const;
     // The owned component of that name (ASCII case ignored), nullptr when none.
-    TComponent *FindComponent(const QString &name) const;
+    TComponentCore *FindComponent(const QString &name) const;
     // Takes the component over from its current owner.
-    void InsertComponent(TComponent *component);
+    void InsertComponent(TComponentCore *component);
     // Gives up ownership; the caller then owns the component.
-    void RemoveComponent(TComponent *component);
-
-    QString GetNamePath() const override { return Name(); }
+    void RemoveComponent(TComponentCore *component);
 
     // The receiver gets Notification(this, opRemove) when this component is destroyed,
     // until it asks no more or is destroyed itself.
-    void FreeNotification(TComponent *receiver);
-    void RemoveFreeNotification(TComponent *receiver);
+    void FreeNotification(TComponentCore *receiver);
+    void RemoveFreeNotification(TComponentCore *receiver);
+
+    // The component and every component it owns, depth first, enter or leave csLoading.
+    void SetLoadingTree(bool loading);
+    // Called once the component's properties are all set: leaves csLoading.
+    virtual void Loaded();
+    // Calls Loaded on the owned components, depth first, then on this one.
+    void LoadedTree();
+
+protected:
+    // self is the object this part belongs to; a component made while its owner is
+    // loading is loading too.
+    TComponentCore(QObject *self, TComponentCore *owner);
+    // An owned component came or went, or one that asked for FreeNotification is going.
+    virtual void Notification(TComponentCore *component, TOperation operation);
+    // Whether the QObject parent follows the owner when another one takes the component
+    // over: true for plain components, never for a control (its parent is its widget).
+    virtual bool ParentIsOwner() const { return false; }
+    void IncludeState(TComponentStateFlag flag) { m_state |= flag; }
+    void ExcludeState(TComponentStateFlag flag) { m_state &= ~TComponentState(flag); }
+
+private:
+    void ValidateRename(const TComponentCore *component, const QString &name) const;
+    void Insert(TComponentCore *component);
+    void Remove(TComponentCore *component);
+
+    QObject *m_self = nullptr;
+    TComponentCore *m_owner = nullptr;
+    std::vector<TComponentCore *> m_components;
+    // Who is told when this component goes, and whom this one asked: either end may go
+    // first and takes itself off the other's list.
+    std::vector<TComponentCore *> m_notifyReceivers;
+    std::vector<TComponentCore *> m_notifySenders;
+    qintptr m_tag = 0;
+    TComponentState m_state;
+};
+
+// A component that is no control: a plain QObject whose parent is its owner.
+class TComponent : public TPersistent, public TComponentCore
+{
+    Q_OBJECT
+    Q_PROPERTY(QString Name READ Name WRITE SetName)
+    Q_PROPERTY(qintptr Tag READ Tag WRITE SetTag)
+    Q_CLASSINFO("Default:Tag", "0")
+
+public:
+    explicit TComponent(TComponentCore *owner = nullptr);
+    ~TComponent() override;
+
+    QString GetNamePath() const override { return Name(); }
 
 protected:
     TPersistent *GetOwner() const override;
-    // Nothing here.
-    virtual void Notification(TComponent *component, TOperation operation);
-
-private:
-    void ValidateRename(const TComponent *component, const QString &name) const;
-    QList<TComponent *> OwnedComponents() const;
-
-    int m_tag = 0;
+    bool ParentIsOwner() const override { return true; }
 };
+
+// The component part of an object, nullptr when it has none.
+TComponentCore *ComponentOf(QObject *object);
+const TComponentCore *ComponentOf(const QObject *object);
 
 enum TListNotification { lnAdded, lnExtracted, lnDeleted };
 
