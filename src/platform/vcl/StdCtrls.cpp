@@ -1,0 +1,90 @@
+#include "StdCtrls.h"
+
+namespace {
+
+constexpr quint16 VkReturn = 0x0D;
+constexpr quint16 VkEscape = 0x1B;
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// TLabel
+
+TLabel::TLabel(TComponentCore *owner) : TControlOf<QLabel>(owner)
+{
+    setTextFormat(Qt::PlainText);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+void TLabel::SetCaptionText(const QString &caption)
+{
+    setText(caption);
+    AdjustSize();
+}
+
+void TLabel::SetAutoSize(bool value)
+{
+    m_autoSize = value;
+    AdjustSize();
+}
+
+void TLabel::SetAlignment(TAlignment alignment)
+{
+    m_alignment = alignment;
+    static constexpr Qt::Alignment Horizontal[] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter};
+    setAlignment(Horizontal[alignment] | Qt::AlignTop);
+}
+
+void TLabel::SetWordWrap(bool value)
+{
+    setWordWrap(value);
+    AdjustSize();
+}
+
+void TLabel::AdjustSize()
+{
+    if (!m_autoSize || Align() == alClient)
+        return;
+    const QSize hint = sizeHint();
+    SetBounds(Left(), Top(), wordWrap() ? Width() : hint.width(), hint.height());
+}
+
+// ---------------------------------------------------------------------------------------
+// TButton
+
+TButton::TButton(TComponentCore *owner) : TControlOf<QPushButton>(owner)
+{
+    SetClickOnMouse(false);
+    setAutoDefault(false);
+    connect(this, &QAbstractButton::clicked, this, [this] { Click(); });
+    SetBounds(0, 0, 75, 25);
+}
+
+void TButton::SetDefault(bool value)
+{
+    m_default = value;
+    setDefault(value);
+}
+
+void TButton::Click()
+{
+    TControl::Click();
+    if (m_modalResult == mrNone)
+        return;
+    if (TCustomForm *form = GetParentForm(this))
+        form->SetModalResult(m_modalResult);
+}
+
+bool TButton::WantsDialogKey(quint16 key) const
+{
+    if (!isVisible() || !isEnabled())
+        return false;
+    if (key == VkReturn)
+        return m_default || hasFocus();
+    return key == VkEscape && m_cancel;
+}
+
+void TButton::TakeDialogKey(quint16)
+{
+    click();
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+// The standard controls: the label and the push button.
+
+#include "Forms.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+
+// A caption; with AutoSize it takes the size of its text. Its FocusControl takes the focus
+// for the label's accelerator.
+class TLabel : public TControlOf<QLabel>
+{
+    Q_OBJECT
+    HV_CONTROL_PROPERTIES
+    Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
+
+public:
+    Q_INVOKABLE explicit TLabel(TComponentCore *owner = nullptr);
+
+    bool AutoSize() const { return m_autoSize; }
+    void SetAutoSize(bool value);
+    TAlignment Alignment() const { return m_alignment; }
+    void SetAlignment(TAlignment alignment);
+    bool WordWrap() const { return wordWrap(); }
+    void SetWordWrap(bool value);
+    TControl *FocusControl() const { return ControlOf(buddy()); }
+    void SetFocusControl(TControl *control) { setBuddy(control ? control->Widget() : nullptr); }
+
+protected:
+    QString GetCaptionText() const override { return text(); }
+    void SetCaptionText(const QString &caption) override;
+
+private:
+    void AdjustSize();
+
+    bool m_autoSize = true;
+    TAlignment m_alignment = taLeftJustify;
+};
+
+// A push button. Clicked, it runs OnClick and then gives its ModalResult to its form;
+// Default takes Enter on the form, Cancel Esc.
+class TButton : public TControlOf<QPushButton>, public TDialogKeyTarget
+{
+    Q_OBJECT
+    HV_CONTROL_PROPERTIES
+    Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
+    Q_PROPERTY(int ModalResult READ ModalResult WRITE SetModalResult)
+    Q_PROPERTY(bool Default READ Default WRITE SetDefault)
+    Q_PROPERTY(bool Cancel READ Cancel WRITE SetCancel)
+
+public:
+    Q_INVOKABLE explicit TButton(TComponentCore *owner = nullptr);
+
+    TModalResult ModalResult() const { return m_modalResult; }
+    void SetModalResult(TModalResult result) { m_modalResult = result; }
+    bool Default() const { return m_default; }
+    void SetDefault(bool value);
+    bool Cancel() const { return m_cancel; }
+    void SetCancel(bool value) { m_cancel = value; }
+
+    void Click() override;
+
+    bool WantsDialogKey(quint16 key) const override;
+    void TakeDialogKey(quint16 key) override;
+
+protected:
+    QString GetCaptionText() const override { return text(); }
+    void SetCaptionText(const QString &caption) override { setText(caption); }
+
+private:
+    TModalResult m_modalResult = mrNone;
+    bool m_default = false;
+    bool m_cancel = false;
+};
