@@ -26,6 +26,19 @@ void AddDescendants(QObject *parent, const QObject *excluded, QList<QObject *> &
     }
 }
 
+// A component window's components: what it owns, and what they own, depth first in the
+// order they came; never the objects a widget makes for itself.
+void AddOwnedComponents(const TComponentCore *owner, const QObject *excluded, QList<QObject *> &components)
+{
+    for (int i = 0; i < owner->ComponentCount(); ++i) {
+        const TComponentCore *component = owner->Components(i);
+        if (component->ComponentObject() == excluded)
+            continue;
+        components.append(component->ComponentObject());
+        AddOwnedComponents(component, excluded, components);
+    }
+}
+
 QString ClassNameOf(const QObject *component)
 {
     return QString::fromLatin1(component->metaObject()->className());
@@ -84,8 +97,12 @@ QString StripFormInstanceSuffix(const QString &name)
 TFormTranslator::TFormTranslator(QObject *owner)
     : TComponent(nullptr)
 {
-    // The owner may be a Qt window rather than a component: ownership is the QObject parent.
-    setParent(owner);
+    // The owner may be a plain Qt window rather than a component: ownership is then the
+    // QObject parent.
+    if (TComponentCore *component = ComponentOf(owner))
+        component->InsertComponent(this);
+    else
+        setParent(owner);
 }
 
 TFormTranslator::~TFormTranslator() = default;
@@ -159,7 +176,10 @@ bool TFormTranslator::GotoComponent(const QObject *activeComponent, int &formInd
 QList<QObject *> TFormTranslator::FormComponents(QObject *form) const
 {
     QList<QObject *> components;
-    AddDescendants(form, this, components);
+    if (const TComponentCore *owner = ComponentOf(form))
+        AddOwnedComponents(owner, this, components);
+    else
+        AddDescendants(form, this, components);
     return components;
 }
 

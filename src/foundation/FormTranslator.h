@@ -7,8 +7,8 @@
 // mode, keeps each level's file in step with the texts the window shows, so that every text
 // is recorded at the first level that shows it.
 //
-// A window is a QObject whose objectName is its name; its components are its QObject
-// descendants. Which properties are translated is the property list (TrxPropList); reading
+// A window is a QObject whose objectName is its name. A component window's components are
+// those it owns (and those they own); a plain QObject window's are its QObject descendants. Which properties are translated is the property list (TrxPropList); reading
 // and writing them is the level files' business (TCDSTranslator::GetPropertyText and
 // SetPropertyText), so a subclass supplies the file class through CreateTranslator.
 
@@ -62,8 +62,9 @@ public:
 protected:
     // A new, not yet opened translation file on that file, owned by this translator.
     virtual TCDSTranslator *CreateTranslator(const QString &fileName, TAppLanguage language) = 0;
-    // The window's components in processing order: its QObject descendants, depth first in
-    // child order, without this translator and all it owns.
+    // The window's components in processing order, depth first, without this translator and
+    // all it owns: a component window's owned components in the order they came (never the
+    // inner objects of Qt's widgets), a plain window's QObject descendants in child order.
     virtual QList<QObject *> FormComponents(QObject *form) const;
 
 private:

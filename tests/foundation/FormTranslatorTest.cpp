@@ -319,6 +319,33 @@ TEST_F(FormTranslatorTest, RowOfAnUnregisteredClassChangesNothing)
     EXPECT_EQ(registered, QStringLiteral("Name"));
 }
 
+TEST_F(FormTranslatorTest, ComponentWindowVisitsItsNamedComponentsButNoInnerObjects)
+{
+    NewRun();
+    TTestComponentWindow form;
+    form.setObjectName(QStringLiteral("fmControls"));
+    form.Caption = QStringLiteral("Finestra");
+    auto *named = new TTestControl(&form, &form);
+    named->SetName(QStringLiteral("lblNome"));
+    named->Caption = QStringLiteral("Nome");
+    auto *unnamed = new TTestControl(&form, &form);
+    unnamed->Caption = QStringLiteral("Senza nome");
+    // The button sits on a plain container and holds an object of its own, as Qt's
+    // widgets do; neither is a component of the window.
+    auto *container = new QObject(&form);
+    auto *button = new TTestControl(container, &form);
+    button->SetName(QStringLiteral("btOk"));
+    button->Caption = QStringLiteral("Conferma");
+    auto *inner = new TTestLabel(button);
+    inner->setObjectName(QStringLiteral("qt_inner"));
+    inner->Caption = QStringLiteral("Interno");
+    Translate(&form, QStringLiteral("fmControls"));
+    EXPECT_EQ(SavedRecords(QStringLiteral("fmControls")),
+              (QStringList{QStringLiteral("Self/Caption=Finestra||!|F|TTestComponentWindow"),
+                           QStringLiteral("btOk/Caption=Conferma||!|F|TTestControl"),
+                           QStringLiteral("lblNome/Caption=Nome||!|F|TTestControl")}));
+}
+
 TEST_F(FormTranslatorTest, DataModuleFieldTakesItsTranslatedLabel)
 {
     NewRun();

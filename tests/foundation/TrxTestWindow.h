@@ -57,6 +57,28 @@ public:
     QStringList Items;
 };
 
+// A window of the component kind, and a control on it: owned by the window, whatever
+// object it sits on.
+class TTestComponentWindow : public QObject, public TComponentCore
+{
+    Q_OBJECT
+    Q_PROPERTY(QString Caption MEMBER Caption)
+
+public:
+    TTestComponentWindow() : TComponentCore(this, nullptr) {}
+    QString Caption;
+};
+
+class TTestControl : public QObject, public TComponentCore
+{
+    Q_OBJECT
+    Q_PROPERTY(QString Caption MEMBER Caption)
+
+public:
+    TTestControl(QObject *parent, TComponentCore *owner) : QObject(parent), TComponentCore(this, owner) {}
+    QString Caption;
+};
+
 class TTestDataModule : public TComponent
 {
     Q_OBJECT
