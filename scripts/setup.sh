@@ -9,6 +9,7 @@ packages=(
   libqt6sql6-ibase libqt6sql6-odbc libqt6sql6-sqlite
   firebird3.0-server-core firebird3.0-utils firebird-dev libfbclient2
   libxml2-dev libxslt1-dev
+  fonts-dejavu-core  # fixed text metrics for the window tests
   libssl3 ca-certificates
   libxlsxwriter-dev libzip-dev
   libqscintilla2-qt6-dev
