@@ -388,7 +388,7 @@ bool IsInputEvent(QEvent::Type type)
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
     case QEvent::Wheel:
-    case QEvent::Shortcut:
+    case QEvent::ShortcutOverride:
         return true;
     default:
         return false;
