@@ -308,8 +308,10 @@ void TControl::Realign()
 {
     if (m_alignDisabled > 0 || m_aligning || ComponentState().testAnyFlags(csLoading | csDestroying))
         return;
-    m_aligning = true;
     m_alignedSize = m_widget->size();
+    if (m_widget->children().isEmpty())
+        return;
+    m_aligning = true;
     TAlignRun(*this).Run();
     m_aligning = false;
 }
