@@ -237,6 +237,7 @@ int main(int argc, char **argv)
     PrintRow("pump-1m export vs gbak -b", exportMeasure, rowCount, gbakBackup);
     PrintRow("pump-1m export vs isql-fb text", exportMeasure, rowCount, isqlOutput);
     PrintRow("pump-1m import amReplace vs gbak -c", importMeasure, rowCount, gbakRestore);
+    PrintRow("pump-1m import amReplace vs gbak -b", importMeasure, rowCount, gbakBackup);
     PrintRow("pump-1m import amReplace vs isql-fb text", importMeasure, rowCount, isqlOutput);
     PrintGrowth(exportMeasure, importMeasure);
     std::printf("pump-1m rows out: %s; rows back: %s; %s\n", qPrintable(digestOut), qPrintable(digestBack),

@@ -845,6 +845,7 @@ TEST(DataPacket, AFaultPartWayComesAfterTheRowsBeforeItAndNamesFileRowAndField)
         EXPECT_EQ(rows, 1499);
         EXPECT_EQ(message, QStringLiteral("Invalid data packet '%1': Invalid value 'x1' of field 'B' in row 1500 of the "
                                           "data packet").arg(badValue));
+        EXPECT_EQ(ErrorMessageOf([&] { reader.ReadRow(values); }), message) << "the fault stays";
 
         TDataPacketStreamReader cut(truncated, partSize);
         rows = 0;
