@@ -4,8 +4,11 @@
 // imports that file back into the same table in amReplace; each way gives its time, rows per
 // second and peak memory, beside Firebird's own tools run on the same database file in the
 // same run: a backup (gbak -b), a restore of that backup (gbak -c) and isql's text output of
-// the table. The row count may be given as the first argument (default 1,000,000). The
-// database is a scratch file written without forced writes.
+// the table. Memory is the peak resident size above what the process held before each way
+// (the import reads its file as a stream: it should not grow with the row count). The
+// rows back are compared with the rows out through a digest of every column. The row count
+// may be given as the first argument (default 1,000,000). The database is a scratch file
+// written without forced writes.
 
 #include "BenchProgram.h"
 #include "DHVDbManagerFireDAC.h"
@@ -22,7 +25,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -41,6 +46,9 @@ struct TMeasure
     // Processor time, user and system: the machine may be shared, so this is the steadier figure.
     double CpuMs = 0;
     long PeakKb = 0;
+    // The resident size before the work (in-process measures only).
+    long StartKb = 0;
+    long GrowthKb() const { return PeakKb - StartKb; }
 };
 
 double CpuMsOf(const rusage &usage)
@@ -49,16 +57,22 @@ double CpuMsOf(const rusage &usage)
            + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
-// The process's resident high-water mark, in KiB.
-long PeakResidentKb()
+// A size line of the process's status ("VmHWM:", "VmRSS:"), in KiB.
+long StatusKb(const char *key)
 {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::atol(line.c_str() + 6);
+        if (line.rfind(key, 0) == 0)
+            return std::atol(line.c_str() + std::strlen(key));
     }
     return 0;
+}
+
+// The process's resident high-water mark, in KiB.
+long PeakResidentKb()
+{
+    return StatusKb("VmHWM:");
 }
 
 // Starts the high-water mark again from what the process holds now.
@@ -71,6 +85,7 @@ void ResetPeakResident()
 TMeasure MeasureInProcess(const std::function<void()> &work)
 {
     ResetPeakResident();
+    const long startKb = StatusKb("VmRSS:");
     rusage before{};
     getrusage(RUSAGE_SELF, &before);
     QElapsedTimer timer;
@@ -79,7 +94,7 @@ TMeasure MeasureInProcess(const std::function<void()> &work)
     const double ms = double(timer.nsecsElapsed()) / 1e6;
     rusage after{};
     getrusage(RUSAGE_SELF, &after);
-    return {ms, CpuMsOf(after) - CpuMsOf(before), PeakResidentKb()};
+    return {ms, CpuMsOf(after) - CpuMsOf(before), PeakResidentKb(), startKb};
 }
 
 // Runs a program to its end; its wall time and its own peak memory.
@@ -87,7 +102,7 @@ TMeasure MeasureProgram(const std::vector<std::string> &arguments)
 {
     rusage usage{};
     const double ms = RunProgram(arguments, &usage);
-    return {ms, CpuMsOf(usage), usage.ru_maxrss};
+    return {ms, CpuMsOf(usage), usage.ru_maxrss, 0};
 }
 
 // The table, filled by the database itself so the setup costs little beside the timings.
@@ -120,6 +135,39 @@ void PrintRow(const char *what, const TMeasure &measure, int rows, const TMeasur
     PrintBaseline(what, measure, rows);
     std::printf("%-36s   ratios: time %.2f x, cpu %.2f x, peak memory %.2f x\n", "", measure.Ms / baseline.Ms,
                 measure.CpuMs / baseline.CpuMs, double(measure.PeakKb) / double(baseline.PeakKb));
+}
+
+// The growth of the process during each way: the import's beside the export's.
+void PrintGrowth(const TMeasure &exportMeasure, const TMeasure &importMeasure)
+{
+    std::printf("%-36s %7.1f MiB above %7.1f MiB before\n", "pump-1m export memory growth",
+                exportMeasure.GrowthKb() / 1024.0, exportMeasure.StartKb / 1024.0);
+    std::printf("%-36s %7.1f MiB above %7.1f MiB before\n", "pump-1m import memory growth",
+                importMeasure.GrowthKb() / 1024.0, importMeasure.StartKb / 1024.0);
+    std::printf("%-36s   ratios: peak %.2f x, growth %.2f x\n", "pump-1m import vs export",
+                double(importMeasure.PeakKb) / double(exportMeasure.PeakKb),
+                double(importMeasure.GrowthKb()) / double(std::max(1L, exportMeasure.GrowthKb())));
+}
+
+// The machine's load averages, for the figures of a shared machine.
+QString LoadAverage()
+{
+    QFile loadAverage(QStringLiteral("/proc/loadavg"));
+    return loadAverage.open(QIODevice::ReadOnly) ? QString::fromLatin1(loadAverage.readAll()) : QStringLiteral("?\n");
+}
+
+// The row count and a digest of every column of every row: equal digests, equal rows.
+QString TableDigest(TFDConnection &connection)
+{
+    const QString digest = connection
+                               .ExecSQLScalar(QStringLiteral(
+                                   "SELECT CAST(COUNT(*) AS VARCHAR(20)) || ' rows, digest ' || CAST(SUM(MOD(HASH("
+                                   "CLASS || '|' || ID || '|' || COALESCE(UPDATECOUNT, '-') || '|' || "
+                                   "COALESCE(UPDTIMESTAMP, '-') || '|' || COALESCE(DESCRIPTION, '-') || '|' || "
+                                   "COALESCE(QUANTITY, '-') || '|' || COALESCE(PRICE, '-')), 1000000007)) AS VARCHAR(30)) "
+                                   "FROM PUMP"))
+                               .toString();
+    return digest;
 }
 
 } // namespace
@@ -170,11 +218,13 @@ int main(int argc, char **argv)
     QString company;
     manager.OpenDB(QStringLiteral("Bench"), blobs, alter, company);
     const QString packet = root.filePath(QStringLiteral("pump/PUMP.xml"));
+    const QString digestOut = TableDigest(*manager.SQLMetaData);
     const TMeasure exportMeasure =
         MeasureInProcess([&] { manager.ExportToClientDataSet(QStringLiteral("PUMP"), packet); });
     const TMeasure importMeasure =
         MeasureInProcess([&] { manager.ImportFromClientDataSet(packet, amReplace, nullptr, true); });
     const int imported = manager.SQLMetaData->ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM PUMP")).toInt();
+    const QString digestBack = TableDigest(*manager.SQLMetaData);
     manager.SQLMetaData->Close();
 
     std::printf("pump-1m  %d rows x 7 columns; packet %.1f MiB, isql text %.1f MiB, backup %.1f MiB; %d rows back\n",
@@ -187,8 +237,13 @@ int main(int argc, char **argv)
     PrintRow("pump-1m export vs gbak -b", exportMeasure, rowCount, gbakBackup);
     PrintRow("pump-1m export vs isql-fb text", exportMeasure, rowCount, isqlOutput);
     PrintRow("pump-1m import amReplace vs gbak -c", importMeasure, rowCount, gbakRestore);
+    PrintRow("pump-1m import amReplace vs gbak -b", importMeasure, rowCount, gbakBackup);
     PrintRow("pump-1m import amReplace vs isql-fb text", importMeasure, rowCount, isqlOutput);
+    PrintGrowth(exportMeasure, importMeasure);
+    std::printf("pump-1m rows out: %s; rows back: %s; %s\n", qPrintable(digestOut), qPrintable(digestBack),
+                digestOut == digestBack ? "the same" : "DIFFERENT");
+    std::printf("load: %s", qPrintable(LoadAverage()));
     FinalizeZBWin32();
     FinalizeMultiLanguage();
-    return imported == rowCount ? 0 : 1;
+    return imported == rowCount && digestOut == digestBack ? 0 : 1;
 }

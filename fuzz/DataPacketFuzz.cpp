@@ -1,5 +1,6 @@
-// The data packet reader: the packet parser, then a client dataset that loads the bytes,
-// walks every record and field, and writes the packet back in both forms.
+// The data packet reader: the packet parser, the same bytes read from a file a few bytes at
+// a time, then a client dataset that loads the bytes, walks every record and field, and
+// writes the packet back in both forms.
 
 #include "FuzzTarget.h"
 
@@ -7,6 +8,8 @@
 #include "DataPacket.h"
 #include "Fields.h"
 #include "Streams.h"
+
+#include <QTemporaryFile>
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
@@ -36,6 +39,19 @@ void ReadPacket(const QByteArray &bytes)
     ReadDataPacket(bytes, QStringLiteral("fuzz"));
 }
 
+void StreamPacket(const QByteArray &bytes)
+{
+    QTemporaryFile file;
+    if (!file.open())
+        return;
+    file.write(bytes);
+    file.flush();
+    TDataPacketStreamReader reader(file.fileName(), 7);
+    QVector<QVariant> values;
+    while (reader.ReadRow(values)) {
+    }
+}
+
 void LoadDataSet(const QByteArray &bytes)
 {
     TClientDataSet dataSet;
@@ -48,6 +64,6 @@ void LoadDataSet(const QByteArray &bytes)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    RunReaders(data, size, {ReadPacket, LoadDataSet});
+    RunReaders(data, size, {ReadPacket, StreamPacket, LoadDataSet});
     return 0;
 }

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <initializer_list>
 
 namespace {
@@ -460,6 +461,166 @@ TEST_F(DHVDbManagerDataPumpStreamTest, AFailedExportLeavesTheOldFileWhole)
     EXPECT_THROW(FManager.ExportToClientDataSet(QStringLiteral("K"), file), Exception);
     EXPECT_EQ(ReadFile(file), QByteArray("old packet"));
     EXPECT_EQ(QDir(FPump).entryList(QDir::Files), QStringList({QStringLiteral("K.xml")}));
+}
+
+// A table of many more rows than the import holds at once, and its exported file.
+class DHVDbManagerDataPumpLargeTest : public DHVDbManagerDataPumpTest
+{
+protected:
+    static constexpr int RowCount = 3000;
+
+    void SetUp() override
+    {
+        DHVDbManagerDataPumpTest::SetUp();
+        OpenOn({"CREATE TABLE L (CLASS VARCHAR(20) NOT NULL, ID INTEGER NOT NULL, NAME VARCHAR(200), "
+                "ITA_DX VARCHAR(40), AMOUNT DOUBLE PRECISION, MOMENT TIMESTAMP, PRIMARY KEY (CLASS, ID))"});
+        Exec(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
+                            "INSERT INTO L VALUES ('C', :I, LPAD('', 150, 'x') || ' perch\u00e8 <&> ' || :I, "
+                            "IIF(MOD(:I, 3) = 0, NULL, 'riga ' || :I), :I * 0.25 - 100, "
+                            "DATEADD(:I SECOND TO TIMESTAMP '2024-03-31 01:30:00')); I = I + 1; END END")
+                 .arg(RowCount));
+        FFile = FPump + QStringLiteral("L.xml");
+        FManager.ExportToClientDataSet(QStringLiteral("L"), FFile);
+        FBefore = Snapshot();
+        ASSERT_EQ(FBefore.size(), RowCount);
+    }
+
+    // Every row ordered by key, every column.
+    QStringList Snapshot()
+    {
+        TZBFDQuery query;
+        query.SetConnection(FManager.SQLMetaData);
+        query.SQL().SetText(QStringLiteral("SELECT * FROM L ORDER BY CLASS, ID"));
+        query.Open();
+        QStringList rows;
+        for (; !query.Eof(); query.Next()) {
+            QStringList values;
+            for (const TField *field : query.Fields())
+                values << (field->IsNull() ? QStringLiteral("<null>") : field->AsString());
+            rows << values.join(QLatin1Char('|'));
+        }
+        query.Close();
+        return rows;
+    }
+
+    // With ITA a data language, so that ITA_DX is a translation.
+    bool Import(const QString &file, TZBAppendMode mode)
+    {
+        const QString languages = LanguageList();
+        SetLanguageList(QStringLiteral("ITA;ENG"));
+        FManager.ClearResults();
+        FManager.ImportFromClientDataSet(file, mode, nullptr, false);
+        SetLanguageList(languages);
+        return FManager.Errors() == 0;
+    }
+
+    // A copy of the file in a folder of its own, changed by the edit.
+    QString BrokenCopy(const QString &folder, const std::function<void(QByteArray &)> &edit)
+    {
+        QDir(FPump).mkpath(folder);
+        const QString file = FPump + folder + QStringLiteral("/L.xml");
+        QByteArray bytes = ReadFile(FFile);
+        edit(bytes);
+        WriteFile(file, bytes);
+        return file;
+    }
+
+    QString FFile;
+    QStringList FBefore;
+};
+
+TEST_F(DHVDbManagerDataPumpLargeTest, EveryModeThatKeepsTheRowsGivesThemBack)
+{
+    const struct
+    {
+        TZBAppendMode Mode;
+        const char *Before;
+    } cases[] = {
+        {amReplace, "UPDATE L SET NAME = 'changed', AMOUNT = NULL WHERE MOD(ID, 2) = 0"},
+        {amAppend, "DELETE FROM L"},
+        {amAppendIfEmpty, "DELETE FROM L"},
+        {amMerge, "UPDATE L SET NAME = 'changed', ITA_DX = NULL, MOMENT = NULL WHERE ID <= 1000"},
+        {amMerge, "DELETE FROM L WHERE ID > 2000"},
+        // Only empty translations are filled.
+        {amTranslations, "UPDATE L SET ITA_DX = NULL"},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.Before);
+        Exec(QString::fromLatin1(test.Before));
+        EXPECT_TRUE(Import(FFile, test.Mode)) << FManager.LogResult().Text().toStdString();
+        EXPECT_EQ(Snapshot(), FBefore);
+    }
+    // Translations look their rows up and insert none.
+    Exec(QStringLiteral("DELETE FROM L WHERE ID > 2900"));
+    Exec(QStringLiteral("UPDATE L SET ITA_DX = 'kept' WHERE ID = 1"));
+    Exec(QStringLiteral("UPDATE L SET ITA_DX = NULL WHERE ID = 2"));
+    EXPECT_TRUE(Import(FFile, amTranslations));
+    const QStringList after = Snapshot();
+    ASSERT_EQ(after.size(), 2900);
+    EXPECT_TRUE(after[0].contains(QStringLiteral("|kept|")));
+    EXPECT_EQ(after.mid(1), FBefore.mid(1, 2899));
+}
+
+TEST_F(DHVDbManagerDataPumpLargeTest, AFaultPartWayLeavesTheTableAsItWasAndNamesFileRowAndField)
+{
+    const QString badValue = BrokenCopy(QStringLiteral("value"), [](QByteArray &bytes) {
+        const qsizetype row = bytes.indexOf("ID=\"2500\"");
+        const qsizetype amount = bytes.indexOf("AMOUNT=\"", row) + 8;
+        bytes.replace(amount, bytes.indexOf('"', amount) - amount, "x1");
+    });
+    const QString truncated = BrokenCopy(QStringLiteral("cut"), [](QByteArray &bytes) {
+        bytes.truncate(bytes.indexOf("ID=\"2500\""));
+    });
+    Exec(QStringLiteral("UPDATE L SET NAME = 'changed' WHERE ID = 7"));
+    for (TZBAppendMode mode : {amReplace, amAppend, amMerge}) {
+        SCOPED_TRACE(int(mode));
+        // The rows left clash with the file only after the faulty row.
+        if (mode == amAppend)
+            Exec(QStringLiteral("DELETE FROM L WHERE ID < 2990"));
+        const QStringList unchanged = Snapshot();
+        EXPECT_FALSE(Import(badValue, mode));
+        EXPECT_EQ(Snapshot(), unchanged);
+        EXPECT_EQ(Log(), QStringList({QStringLiteral("ERROR: Import XML into table \"L\" failed"),
+                                      QStringLiteral("Invalid data packet '%1': Invalid value 'x1' of field 'AMOUNT' in "
+                                                     "row 2500 of the data packet")
+                                          .arg(badValue)}));
+        EXPECT_FALSE(Import(truncated, mode));
+        EXPECT_EQ(Snapshot(), unchanged);
+        ASSERT_EQ(Log().size(), 2);
+        EXPECT_TRUE(Log()[1].startsWith(QStringLiteral("Invalid data packet '%1': line ").arg(truncated)))
+            << Log()[1].toStdString();
+        EXPECT_FALSE(FManager.cdsImportExport->Active());
+    }
+    try {
+        FManager.ImportFromClientDataSet(badValue, amReplace, nullptr, true);
+        FAIL() << "no error";
+    } catch (const EDatabaseError &error) {
+        EXPECT_TRUE(error.Message().contains(QStringLiteral("of field 'AMOUNT' in row 2500"))) << error.Message().toStdString();
+    }
+}
+
+TEST_F(DHVDbManagerDataPumpLargeTest, AFileWithPendingChangesIsImportedAsItsCurrentRows)
+{
+    QDir(FPump).mkpath(QStringLiteral("changes"));
+    const QString file = FPump + QStringLiteral("changes/L.xml");
+    {
+        TZBClientDataSet dataSet;
+        dataSet.LoadFromFile(FFile);
+        dataSet.First();
+        dataSet.Delete();
+        dataSet.Edit();
+        dataSet.FieldByName(QStringLiteral("NAME"))->SetAsString(QStringLiteral("edited"));
+        dataSet.Post();
+        dataSet.SetSaveChangeLog(true);
+        dataSet.SaveToFile(file, dfXMLUTF8);
+        dataSet.Close();
+    }
+    ASSERT_TRUE(ReadFile(file).contains("CHANGE_LOG"));
+    EXPECT_TRUE(Import(file, amReplace)) << FManager.LogResult().Text().toStdString();
+    const QStringList after = Snapshot();
+    ASSERT_EQ(after.size(), RowCount - 1);
+    EXPECT_TRUE(after[0].startsWith(QStringLiteral("C|2|edited|")));
+    EXPECT_EQ(after.mid(1), FBefore.mid(2));
 }
 
 TEST(DHVDbManagerDataPumpFormat, NexusDBGetsPlainXMLAndTheOthersUTF8)

@@ -257,6 +257,25 @@ TEST(ClientDataSet, EmptyDataSetRemovesEveryRecord)
     EXPECT_EQ(dataSet->ChangeCount(), 0);
 }
 
+TEST(ClientDataSet, ReplacedRecordsStandInPlaceOfTheOldOnesWithoutLogAndWithTheKeyGuarded)
+{
+    auto dataSet = MakeTranslations();
+    dataSet->AddIndex("PK", "ComponentName;PropertyName", ixPrimary | ixUnique);
+    dataSet->SetIndexName("PK");
+    dataSet->AppendRecord({"Old", "1"});
+    dataSet->Last();
+    dataSet->ReplaceRecords({{"B", "2", "!", QVariant()}, {"A", "1", QVariant(), "uno"}});
+    EXPECT_EQ(dataSet->FieldByName("ComponentName")->AsString(), "A") << "the cursor on the first";
+    EXPECT_EQ(Column(*dataSet, "ComponentName"), QStringList({"A", "B"}));
+    EXPECT_EQ(dataSet->ChangeCount(), 0);
+    EXPECT_FALSE(dataSet->DataChanged());
+
+    EXPECT_EQ(ErrorMessageOf([&] { dataSet->ReplaceRecords({{"C", "1"}, {"C", "1"}}); }), "Key violation.");
+    EXPECT_TRUE(dataSet->IsEmpty());
+    dataSet->ReplaceRecords({{"D", "4"}});
+    EXPECT_EQ(Column(*dataSet, "ComponentName"), QStringList({"D"}));
+}
+
 TEST(ClientDataSet, DetailFollowsTheMasterRecord)
 {
     TOrdersAndLines data({{1, "pen"}, {2, "ink"}, {1, "paper"}});

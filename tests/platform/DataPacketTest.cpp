@@ -258,6 +258,79 @@ const char *SortByTXsl = R"XSL(<xsl:stylesheet version="1.0" xmlns:xsl="http://w
   </xsl:template>
 </xsl:stylesheet>)XSL";
 
+// Packets that are not readable, with a part of the message that says where.
+struct TMalformedCase
+{
+    QByteArray Bytes;
+    const char *Expected;
+};
+
+std::vector<TMalformedCase> MalformedCases()
+{
+    return {
+        {"<?xml version=\"1.0\"?>\n<DATAPACKET>\n<METADATA><FIELDS>\n<FIELD attrname=\"A\" fieldtype=\"i4\"></FIELDS>",
+         "line 4"},
+        {"<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"A\" fieldtype=\"complex\"/></FIELDS></METADATA></DATAPACKET>",
+         "Field 'A' has a data packet type that is not supported: complex"},
+        {"<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"A\" fieldtype=\"i4\"/></FIELDS></METADATA>"
+         "<ROWDATA><ROW A=\"1\"/><ROW A=\"x1\"/></ROWDATA></DATAPACKET>",
+         "Invalid value 'x1' of field 'A' in row 2"},
+        {"<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"B\" fieldtype=\"bin.hex\" SUBTYPE=\"Binary\"/></FIELDS></METADATA>"
+         "<ROWDATA><ROW B=\"**\"/></ROWDATA></DATAPACKET>",
+         "of field 'B' in row 1"},
+        {"<OTHER/>", "not DATAPACKET"},
+        {"", "The data packet is empty: test.xml"},
+        {"\xEF\xBB\xBF \r\n", "The data packet is empty: test.xml"},
+        {"\x96\x19\xE0\xBD", "not supported"},
+        {"<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"N\" fieldtype=\"nested\"/></FIELDS></METADATA></DATAPACKET>",
+         "Nested datasets are not supported"},
+        {"<DATAPACKET><METADATA><PARAMS CHANGE_LOG=\"9 0 4\"/></METADATA><ROWDATA/></DATAPACKET>", "change log names row 9"},
+        // A change log after the rows: the rows were read without it.
+        {"<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"A\" fieldtype=\"i4\"/></FIELDS></METADATA>"
+         "<ROWDATA><ROW A=\"1\"/><ROW A=\"2\"/></ROWDATA><METADATA><PARAMS CHANGE_LOG=\"2 1 8\"/></METADATA></DATAPACKET>",
+         "line 1: a second METADATA element"},
+        {"<DATAPACKET><ROWDATA><ROW A=\"1\"/></ROWDATA><METADATA><PARAMS CHANGE_LOG=\"1 0 8\"/></METADATA></DATAPACKET>",
+         "ROWDATA comes before METADATA"},
+        {"<DATAPACKET><METADATA><FIELDS/></METADATA><ROWDATA/><ROWDATA/></DATAPACKET>", "a second ROWDATA element"},
+        {"<DATAPACKET><METADATA><PARAMS/><PARAMS CHANGE_LOG=\"1 0 4\"/></METADATA><ROWDATA/></DATAPACKET>",
+         "a second PARAMS element"},
+        {"<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"A\" fieldtype=\"i4\"/></FIELDS><PARAMS CHANGE_LOG=\"1 2 8 2 1 8\"/>"
+         "</METADATA><ROWDATA><ROW A=\"1\"/><ROW A=\"2\"/></ROWDATA></DATAPACKET>",
+         "the change log's chain of original records through row 1 is a cycle"},
+        {"<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"A\" fieldtype=\"i4\"/></FIELDS><PARAMS CHANGE_LOG=\"1 1 8\"/>"
+         "</METADATA><ROWDATA><ROW A=\"1\"/></ROWDATA></DATAPACKET>",
+         "the change log has row 1 modify itself"},
+        {"<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"A\" fieldtype=\"i4\"/></FIELDS><PARAMS CHANGE_LOG=\"2 1 8 3 1 8\"/>"
+         "</METADATA><ROWDATA><ROW A=\"1\"/><ROW A=\"2\"/><ROW A=\"3\"/></ROWDATA></DATAPACKET>",
+         "the change log has row 1 modified by rows 2 and 3"},
+        {"<DATAPACKET><METADATA><PARAMS CHANGE_LOG=\"1 0\"/></METADATA><ROWDATA><ROW/></ROWDATA></DATAPACKET>",
+         "the change log holds 2 numbers, not groups of three"},
+        {"<DATAPACKET><METADATA><PARAMS CHANGE_LOG=\"1 x 4\"/></METADATA><ROWDATA/></DATAPACKET>",
+         "the change log holds 'x', not a number"},
+        {"<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"S\" fieldtype=\"i2\"/></FIELDS></METADATA>"
+         "<ROWDATA><ROW S=\"32767\"/><ROW S=\"40000\"/></ROWDATA></DATAPACKET>",
+         "Invalid value '40000' of field 'S' in row 2"},
+        {"<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"B\" fieldtype=\"ui1\"/></FIELDS></METADATA>"
+         "<ROWDATA><ROW B=\"-1\"/></ROWDATA></DATAPACKET>",
+         "Invalid value '-1' of field 'B' in row 1"},
+        {"<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"I\" fieldtype=\"i4\"/></FIELDS></METADATA>"
+         "<ROWDATA><ROW I=\"2147483648\"/></ROWDATA></DATAPACKET>",
+         "Invalid value '2147483648' of field 'I' in row 1"},
+        {"<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"A\" fieldtype=\"i4\"/><FIELD attrname=\"a\" fieldtype=\"i4\"/>"
+         "</FIELDS></METADATA></DATAPACKET>",
+         "field 'a' is declared twice"},
+        {"<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"S\" fieldtype=\"string\" WIDTH=\"-4\"/></FIELDS></METADATA></DATAPACKET>",
+         "field 'S' has WIDTH '-4', not a whole number"},
+        {"<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"A\" fieldtype=\"i4\"/></FIELDS></METADATA>"
+         "<ROWDATA><ROW A=\"1\" A=\"2\"/></ROWDATA></DATAPACKET>",
+         "Attribute A redefined"},
+        {"<!DOCTYPE DATAPACKET [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><DATAPACKET><METADATA><FIELDS>"
+         "<FIELD attrname=\"A\" fieldtype=\"string\" WIDTH=\"9\"/></FIELDS></METADATA><ROWDATA><ROW A=\"&x;\"/></ROWDATA></DATAPACKET>",
+         "a data packet has no document type"},
+        {"<?xml version=\"1.0\" encoding=\"X-NO-SUCH-ENCODING\"?><DATAPACKET/>", "encoding"},
+    };
+}
+
 QString LoadError(const QByteArray &bytes)
 {
     try {
@@ -393,74 +466,7 @@ TEST(DataPacket, BinaryPacketIsRefusedWithAClearError)
 
 TEST(DataPacket, MalformedInputRaisesErrorsThatNameWhereItIs)
 {
-    struct TCase
-    {
-        QByteArray Bytes;
-        const char *Expected;
-    };
-    const TCase cases[] = {
-        {"<?xml version=\"1.0\"?>\n<DATAPACKET>\n<METADATA><FIELDS>\n<FIELD attrname=\"A\" fieldtype=\"i4\"></FIELDS>",
-         "line 4"},
-        {"<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"A\" fieldtype=\"complex\"/></FIELDS></METADATA></DATAPACKET>",
-         "Field 'A' has a data packet type that is not supported: complex"},
-        {"<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"A\" fieldtype=\"i4\"/></FIELDS></METADATA>"
-         "<ROWDATA><ROW A=\"1\"/><ROW A=\"x1\"/></ROWDATA></DATAPACKET>",
-         "Invalid value 'x1' of field 'A' in row 2"},
-        {"<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"B\" fieldtype=\"bin.hex\" SUBTYPE=\"Binary\"/></FIELDS></METADATA>"
-         "<ROWDATA><ROW B=\"**\"/></ROWDATA></DATAPACKET>",
-         "of field 'B' in row 1"},
-        {"<OTHER/>", "not DATAPACKET"},
-        {"", "The data packet is empty: test.xml"},
-        {"\xEF\xBB\xBF \r\n", "The data packet is empty: test.xml"},
-        {"\x96\x19\xE0\xBD", "not supported"},
-        {"<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"N\" fieldtype=\"nested\"/></FIELDS></METADATA></DATAPACKET>",
-         "Nested datasets are not supported"},
-        {"<DATAPACKET><METADATA><PARAMS CHANGE_LOG=\"9 0 4\"/></METADATA><ROWDATA/></DATAPACKET>", "change log names row 9"},
-        // A change log after the rows: the rows were read without it.
-        {"<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"A\" fieldtype=\"i4\"/></FIELDS></METADATA>"
-         "<ROWDATA><ROW A=\"1\"/><ROW A=\"2\"/></ROWDATA><METADATA><PARAMS CHANGE_LOG=\"2 1 8\"/></METADATA></DATAPACKET>",
-         "line 1: a second METADATA element"},
-        {"<DATAPACKET><ROWDATA><ROW A=\"1\"/></ROWDATA><METADATA><PARAMS CHANGE_LOG=\"1 0 8\"/></METADATA></DATAPACKET>",
-         "ROWDATA comes before METADATA"},
-        {"<DATAPACKET><METADATA><FIELDS/></METADATA><ROWDATA/><ROWDATA/></DATAPACKET>", "a second ROWDATA element"},
-        {"<DATAPACKET><METADATA><PARAMS/><PARAMS CHANGE_LOG=\"1 0 4\"/></METADATA><ROWDATA/></DATAPACKET>",
-         "a second PARAMS element"},
-        {"<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"A\" fieldtype=\"i4\"/></FIELDS><PARAMS CHANGE_LOG=\"1 2 8 2 1 8\"/>"
-         "</METADATA><ROWDATA><ROW A=\"1\"/><ROW A=\"2\"/></ROWDATA></DATAPACKET>",
-         "the change log's chain of original records through row 1 is a cycle"},
-        {"<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"A\" fieldtype=\"i4\"/></FIELDS><PARAMS CHANGE_LOG=\"1 1 8\"/>"
-         "</METADATA><ROWDATA><ROW A=\"1\"/></ROWDATA></DATAPACKET>",
-         "the change log has row 1 modify itself"},
-        {"<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"A\" fieldtype=\"i4\"/></FIELDS><PARAMS CHANGE_LOG=\"2 1 8 3 1 8\"/>"
-         "</METADATA><ROWDATA><ROW A=\"1\"/><ROW A=\"2\"/><ROW A=\"3\"/></ROWDATA></DATAPACKET>",
-         "the change log has row 1 modified by rows 2 and 3"},
-        {"<DATAPACKET><METADATA><PARAMS CHANGE_LOG=\"1 0\"/></METADATA><ROWDATA><ROW/></ROWDATA></DATAPACKET>",
-         "the change log holds 2 numbers, not groups of three"},
-        {"<DATAPACKET><METADATA><PARAMS CHANGE_LOG=\"1 x 4\"/></METADATA><ROWDATA/></DATAPACKET>",
-         "the change log holds 'x', not a number"},
-        {"<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"S\" fieldtype=\"i2\"/></FIELDS></METADATA>"
-         "<ROWDATA><ROW S=\"32767\"/><ROW S=\"40000\"/></ROWDATA></DATAPACKET>",
-         "Invalid value '40000' of field 'S' in row 2"},
-        {"<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"B\" fieldtype=\"ui1\"/></FIELDS></METADATA>"
-         "<ROWDATA><ROW B=\"-1\"/></ROWDATA></DATAPACKET>",
-         "Invalid value '-1' of field 'B' in row 1"},
-        {"<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"I\" fieldtype=\"i4\"/></FIELDS></METADATA>"
-         "<ROWDATA><ROW I=\"2147483648\"/></ROWDATA></DATAPACKET>",
-         "Invalid value '2147483648' of field 'I' in row 1"},
-        {"<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"A\" fieldtype=\"i4\"/><FIELD attrname=\"a\" fieldtype=\"i4\"/>"
-         "</FIELDS></METADATA></DATAPACKET>",
-         "field 'a' is declared twice"},
-        {"<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"S\" fieldtype=\"string\" WIDTH=\"-4\"/></FIELDS></METADATA></DATAPACKET>",
-         "field 'S' has WIDTH '-4', not a whole number"},
-        {"<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"A\" fieldtype=\"i4\"/></FIELDS></METADATA>"
-         "<ROWDATA><ROW A=\"1\" A=\"2\"/></ROWDATA></DATAPACKET>",
-         "Attribute A redefined"},
-        {"<!DOCTYPE DATAPACKET [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><DATAPACKET><METADATA><FIELDS>"
-         "<FIELD attrname=\"A\" fieldtype=\"string\" WIDTH=\"9\"/></FIELDS></METADATA><ROWDATA><ROW A=\"&x;\"/></ROWDATA></DATAPACKET>",
-         "a data packet has no document type"},
-        {"<?xml version=\"1.0\" encoding=\"X-NO-SUCH-ENCODING\"?><DATAPACKET/>", "encoding"},
-    };
-    for (const TCase &test : cases) {
+    for (const TMalformedCase &test : MalformedCases()) {
         const QString message = LoadError(test.Bytes);
         EXPECT_TRUE(message.contains(QLatin1String(test.Expected))) << message.toStdString() << " / " << test.Expected;
     }
@@ -696,4 +702,181 @@ TEST(DataPacket, RowByRowWritingRefusesWhatTheWholeWriterRefuses)
     EXPECT_EQ(ErrorMessageOf([&] { writer.WriteRow({QVariant::fromValue(TDateTime(EncodeDate(9999, 12, 31).Value + 1))}); }),
               "Value 2958466 of field 'D' in row 2 cannot be written in a data packet");
     EXPECT_EQ(written, beforeBadRow) << "no byte of the refused row";
+}
+
+namespace {
+
+// The parts the stream reader is tried with: a byte, sizes that cut names, values and
+// character references anywhere, and the size it reads by itself.
+const qsizetype PartSizes[] = {1, 7, 61, 4096, 256 * 1024};
+
+// The packet the stream reader hands over, reading the file in parts of partSize bytes.
+TDataPacket StreamRead(const QString &fileName, qsizetype partSize)
+{
+    TDataPacketStreamReader reader(fileName, partSize);
+    EXPECT_TRUE(reader.Streamable());
+    TDataPacket packet;
+    packet.Fields = reader.Fields();
+    packet.Params = reader.Params();
+    QVector<QVariant> values;
+    while (reader.ReadRow(values))
+        packet.Rows.push_back(values);
+    EXPECT_FALSE(reader.ReadRow(values)) << "the end stays the end";
+    return packet;
+}
+
+// The message the stream reader raises reading the whole file; "not streamable" when it
+// leaves the file to the whole reader.
+QString StreamError(const QString &fileName, qsizetype partSize)
+{
+    bool streamable = true;
+    const QString message = ErrorMessageOf([&] {
+        TDataPacketStreamReader reader(fileName, partSize);
+        streamable = reader.Streamable();
+        QVector<QVariant> values;
+        while (reader.ReadRow(values)) {
+        }
+    });
+    return streamable ? message : QStringLiteral("not streamable");
+}
+
+// Two packets hold the same fields and values when the writer writes them in the same bytes.
+void ExpectSamePacket(const TDataPacket &streamed, const TDataPacket &whole)
+{
+    ASSERT_EQ(streamed.Fields.size(), whole.Fields.size());
+    for (std::size_t i = 0; i < whole.Fields.size(); ++i) {
+        EXPECT_EQ(streamed.Fields[i].Name, whole.Fields[i].Name);
+        EXPECT_EQ(streamed.Fields[i].DataType, whole.Fields[i].DataType);
+        EXPECT_EQ(streamed.Fields[i].Size, whole.Fields[i].Size);
+        EXPECT_EQ(streamed.Fields[i].Precision, whole.Fields[i].Precision);
+        EXPECT_EQ(streamed.Fields[i].Required, whole.Fields[i].Required);
+    }
+    EXPECT_EQ(streamed.Rows.size(), whole.Rows.size());
+    EXPECT_EQ(WriteDataPacket(streamed, dfXMLUTF8), WriteDataPacket(whole, dfXMLUTF8));
+}
+
+QByteArray OneTextFieldPacket(const QByteArray &declaration, const QList<QByteArray> &texts)
+{
+    QByteArray bytes = declaration + "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"T\" fieldtype=\"string\" "
+                                     "WIDTH=\"40\"/></FIELDS><PARAMS LCID=\"1040\"/></METADATA><ROWDATA>\r\n";
+    for (const QByteArray &text : texts)
+        bytes += "<ROW T=\"" + text + "\"/>\r\n";
+    return bytes + "</ROWDATA></DATAPACKET>";
+}
+
+} // namespace
+
+TEST(DataPacket, StreamReadingHandsOverTheRowsOfTheWholeReader)
+{
+    TTestFolder folder;
+    auto everyType = MakeEveryType();
+    TMemoryStream utf8;
+    everyType->SaveToStream(utf8, dfXMLUTF8);
+    TMemoryStream plain;
+    everyType->SaveToStream(plain, dfXML);
+    // Enough rows for many parts; the byte that is no UTF-8 comes last, far past the head.
+    QList<QByteArray> manyTexts;
+    for (int i = 0; i < 400; ++i)
+        manyTexts << "riga " + QByteArray::number(i) + " &amp; &#1;&#x1F;";
+    const struct
+    {
+        const char *Name;
+        QByteArray Bytes;
+    } cases[] = {
+        {"every type, UTF-8", utf8.Bytes()},
+        {"every type, character references", plain.Bytes()},
+        {"Windows-1252 without declaration", OneTextFieldPacket("", manyTexts + QList<QByteArray>{"perch\xe8"})},
+        {"UTF-8 without declaration", OneTextFieldPacket("", manyTexts + QList<QByteArray>{"perch\xc3\xa8 \xf0\x9f\x98\x80"})},
+        {"declared Windows-1252", OneTextFieldPacket("<?xml version=\"1.0\" encoding=\"windows-1252\"?>", {"\x80 perch\xe8"})},
+        {"declared Latin-1", OneTextFieldPacket("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", {"perch\xe8"})},
+        {"declared Latin-9", OneTextFieldPacket("<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?>", {"\xa4 perch\xe8"})},
+        {"no rows", OneTextFieldPacket("", {})},
+    };
+    for (const auto &test : cases) {
+        const QString fileName = folder.Write(QStringLiteral("p.xml"), test.Bytes);
+        const TDataPacket whole = ReadDataPacket(test.Bytes, fileName);
+        for (const qsizetype partSize : PartSizes) {
+            SCOPED_TRACE(std::string(test.Name) + " in parts of " + std::to_string(partSize));
+            ExpectSamePacket(StreamRead(fileName, partSize), whole);
+        }
+    }
+}
+
+TEST(DataPacket, StreamReadingRaisesTheMessagesOfTheWholeReader)
+{
+    TTestFolder folder;
+    for (const TMalformedCase &test : MalformedCases()) {
+        const QString fileName = folder.Write(QStringLiteral("test.xml"), test.Bytes);
+        const QString whole = ErrorMessageOf([&] { ReadDataPacket(test.Bytes, fileName); });
+        ASSERT_FALSE(whole.isEmpty());
+        for (const qsizetype partSize : PartSizes) {
+            SCOPED_TRACE(test.Expected + std::string(" in parts of ") + std::to_string(partSize));
+            const QString streamed = StreamError(fileName, partSize);
+            // A change log sends the packet to the whole reader, before its rows are read.
+            if (streamed == QLatin1String("not streamable"))
+                EXPECT_TRUE(test.Bytes.contains("CHANGE_LOG"));
+            else
+                EXPECT_EQ(streamed, whole);
+        }
+    }
+}
+
+TEST(DataPacket, AFaultPartWayComesAfterTheRowsBeforeItAndNamesFileRowAndField)
+{
+    TTestFolder folder;
+    QByteArray bytes = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DATAPACKET><METADATA><FIELDS>"
+                       "<FIELD attrname=\"A\" fieldtype=\"i4\"/><FIELD attrname=\"B\" fieldtype=\"i4\"/></FIELDS>"
+                       "</METADATA><ROWDATA>\r\n";
+    for (int row = 1; row <= 2000; ++row)
+        bytes += "<ROW A=\"" + QByteArray::number(row) + "\" B=\"" + (row == 1500 ? "x1" : "1") + "\"/>\r\n";
+    bytes += "</ROWDATA></DATAPACKET>";
+    const QString badValue = folder.Write(QStringLiteral("bad.xml"), bytes);
+    const qsizetype truncatedAt = bytes.indexOf("<ROW A=\"1200\"") + 9;
+    const QString truncated = folder.Write(QStringLiteral("cut.xml"), bytes.left(truncatedAt));
+    for (const qsizetype partSize : {qsizetype(1), qsizetype(1024)}) {
+        SCOPED_TRACE(partSize);
+        TDataPacketStreamReader reader(badValue, partSize);
+        int rows = 0;
+        QVector<QVariant> values;
+        const QString message = ErrorMessageOf([&] {
+            while (reader.ReadRow(values))
+                ++rows;
+        });
+        EXPECT_EQ(rows, 1499);
+        EXPECT_EQ(message, QStringLiteral("Invalid data packet '%1': Invalid value 'x1' of field 'B' in row 1500 of the "
+                                          "data packet").arg(badValue));
+        EXPECT_EQ(ErrorMessageOf([&] { reader.ReadRow(values); }), message) << "the fault stays";
+
+        TDataPacketStreamReader cut(truncated, partSize);
+        rows = 0;
+        const QString cutMessage = ErrorMessageOf([&] {
+            while (cut.ReadRow(values))
+                ++rows;
+        });
+        EXPECT_EQ(rows, 1199);
+        EXPECT_TRUE(cutMessage.startsWith(QStringLiteral("Invalid data packet '%1': line 1201: ").arg(truncated)))
+            << cutMessage.toStdString();
+    }
+}
+
+TEST(DataPacket, PendingChangesAndUtf16AreLeftToTheWholeReader)
+{
+    TTestFolder folder;
+    auto dataSet = MakeEveryType();
+    dataSet->SetSaveChangeLog(true);
+    dataSet->First();
+    dataSet->Delete();
+    TMemoryStream withChanges;
+    dataSet->SaveToStream(withChanges, dfXMLUTF8);
+    const QString text = QString::fromUtf8(OneTextFieldPacket("", {"perch\xc3\xa8"}));
+    QByteArray utf16("\xFF\xFE", 2);
+    utf16.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    for (const QByteArray &bytes : {withChanges.Bytes(), utf16}) {
+        const QString fileName = folder.Write(QStringLiteral("p.xml"), bytes);
+        TDataPacketStreamReader reader(fileName);
+        EXPECT_FALSE(reader.Streamable());
+        QVector<QVariant> values;
+        EXPECT_FALSE(reader.ReadRow(values));
+        EXPECT_EQ(ReadDataPacket(bytes).Rows.size(), 1u);
+    }
 }

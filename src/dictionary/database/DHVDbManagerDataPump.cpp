@@ -180,6 +180,46 @@ bool TdmHVDBManagerFireDAC::ExportXMLTablesFromDB(const QString &DataPumpPath, b
     });
 }
 
+namespace {
+
+// The rows a packet read a part at a time puts in the dataset at once: few enough that
+// memory does not grow with the file, enough that the window moves seldom.
+constexpr int RowsPerWindow = 256;
+
+// Opens the dataset on the file: on its metadata alone when the file can be read a part at
+// a time (the rows then come through the answer), else on the whole packet.
+std::unique_ptr<TDataPacketStreamReader> OpenPacketFile(TZBClientDataSet &DataSet, const QString &FileName)
+{
+    DataSet.Close();
+    auto stream = std::make_unique<TDataPacketStreamReader>(FileName);
+    if (!stream->Streamable()) {
+        DataSet.SetFileName(FileName);
+        DataSet.Open();
+        return nullptr;
+    }
+    TDataPacket metadata;
+    metadata.Fields = stream->Fields();
+    metadata.Params = stream->Params();
+    DataSet.LoadFromPacket(std::move(metadata));
+    return stream;
+}
+
+// Moves the dataset's window to the next rows of the stream; false when none is left.
+bool LoadNextRows(TDataPacketStreamReader &Stream, TZBClientDataSet &DataSet)
+{
+    std::vector<QVector<QVariant>> rows;
+    rows.reserve(RowsPerWindow);
+    QVector<QVariant> values;
+    while (int(rows.size()) < RowsPerWindow && Stream.ReadRow(values))
+        rows.push_back(std::move(values));
+    if (rows.empty())
+        return false;
+    DataSet.ReplaceRecords(std::move(rows));
+    return true;
+}
+
+} // namespace
+
 void TdmHVDBManagerFireDAC::ImportFromClientDataSet(const QString &FileName, TZBAppendMode AppendMode,
                                                     TFDConnection *AConnection, bool RaiseError)
 {
@@ -189,17 +229,21 @@ void TdmHVDBManagerFireDAC::ImportFromClientDataSet(const QString &FileName, TZB
         cdsImportExport->Close();
         cdsImportExport->SetFileName(QString());
     };
-    cdsImportExport->Close();
-    cdsImportExport->SetFileName(FileName);
+    // A file of any size is imported in the memory of a few rows: the stream's rows pass
+    // through the dataset a window at a time.
+    std::unique_ptr<TDataPacketStreamReader> stream;
     try {
-        cdsImportExport->Open();
+        stream = OpenPacketFile(*cdsImportExport, FileName);
     } catch (...) {
         logFailure();
         closeDataSet();
         throw;
     }
+    std::function<bool()> nextRows;
+    if (stream)
+        nextRows = [&] { return LoadNextRows(*stream, *cdsImportExport); };
     try {
-        if (!ImportDataSetRows(tableName, cdsImportExport, AConnection, AppendMode) && RaiseError)
+        if (!ImportDataSetRows(tableName, cdsImportExport, AConnection, AppendMode, nextRows) && RaiseError)
             DatabaseError(LogResult().Text());
     } catch (...) {
         logFailure();
@@ -210,7 +254,8 @@ void TdmHVDBManagerFireDAC::ImportFromClientDataSet(const QString &FileName, TZB
 }
 
 bool TdmHVDBManagerFireDAC::ImportDataSetRows(const QString &TableName, TZBClientDataSet *DataSet,
-                                              TFDConnection *AConnection, TZBAppendMode AppendMode)
+                                              TFDConnection *AConnection, TZBAppendMode AppendMode,
+                                              const std::function<bool()> &NextRows)
 {
     TFDConnection &connection = AConnection ? *AConnection : *SQLMetaData;
     QString sql;
@@ -244,17 +289,23 @@ bool TdmHVDBManagerFireDAC::ImportDataSetRows(const QString &TableName, TZBClien
             sql = updateText;
             update = std::make_unique<TRowStatement>(connection, updateText);
         }
-        for (; !DataSet->Eof(); DataSet->Next()) {
-            bool updated = false;
-            if (update) {
-                sql = update->Text();
-                updated = update->Run(fields) > 0;
+        // Merge and translations find each row in the database by its key: the UPDATE
+        // answers whether the row was there.
+        do {
+            for (; !DataSet->Eof(); DataSet->Next()) {
+                bool updated = false;
+                if (update) {
+                    sql = update->Text();
+                    updated = update->Run(fields) > 0;
+                }
+                if (!updated && insert) {
+                    sql = insert->Text();
+                    insert->Run(fields);
+                }
             }
-            if (!updated && insert) {
-                sql = insert->Text();
-                insert->Run(fields);
-            }
-        }
+            // A fault of the packet is no statement's.
+            sql.clear();
+        } while (NextRows && NextRows());
         transaction.Commit();
     } catch (const EDatabaseError &error) {
         AppendErrorFmt(Msg::IMPORT_FILE_XML_FALLITO(), {TableName});

@@ -300,9 +300,12 @@ public:
                                const TZBProgressEvent &ProgressEvent);
     // The dataset's rows from its current one into the table, in one transaction (the
     // caller's when one is open): a database error or a name that is not a plain
-    // identifier leaves the table as it was, logs three lines and answers False.
+    // identifier leaves the table as it was, logs three lines and answers False. NextRows,
+    // when given, puts the next rows in the dataset after its last one, answering False
+    // when none is left; its database error (a fault of the packet) fails the same way,
+    // logging two lines.
     bool ImportDataSetRows(const QString &TableName, TZBClientDataSet *DataSet, TFDConnection *AConnection,
-                           TZBAppendMode AppendMode);
+                           TZBAppendMode AppendMode, const std::function<bool()> &NextRows = {});
 
     // The data-pump folders, each ending with "/".
     QString GetTablesToCopyPathDelim() const;

@@ -529,6 +529,11 @@ void TClientDataSet::EmptyDataSet()
 {
     CheckBrowseMode();
     m_store->Clear();
+    ShowRecordsFromStart();
+}
+
+void TClientDataSet::ShowRecordsFromStart()
+{
     RebuildView(true);
     m_cursor = -1;
     Resync(TResyncMode());
@@ -564,6 +569,28 @@ void TClientDataSet::LoadPacketAndOpen(TDataPacket packet)
         m_store.reset();
         throw;
     }
+}
+
+void TClientDataSet::LoadFromPacket(TDataPacket packet)
+{
+    LoadPacketAndOpen(std::move(packet));
+}
+
+void TClientDataSet::ReplaceRecords(std::vector<QVector<QVariant>> rows)
+{
+    CheckBrowseMode();
+    m_store->Clear();
+    try {
+        for (QVector<QVariant> &row : rows)
+            m_store->Insert(std::move(row), nullptr, false);
+    } catch (...) {
+        m_store->Clear();
+        ShowRecordsFromStart();
+        throw;
+    }
+    m_store->SetDataChanged(false);
+    ShowRecordsFromStart();
+    First();
 }
 
 void TClientDataSet::LoadFromFile(const QString &fileName)

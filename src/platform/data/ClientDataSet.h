@@ -68,6 +68,13 @@ public:
     // Copies the definitions and records of another open dataset (all of them, from the
     // first) and opens on them.
     void LoadFromDataSet(TDataSet &source);
+    // Opens on a packet already read (a packet read a part at a time: its fields, and
+    // rows to come through ReplaceRecords).
+    void LoadFromPacket(TDataPacket packet);
+    // Puts the rows in place of every record, the fields kept and nothing logged, with the
+    // cursor on the first: a window that moves along a packet read a part at a time.
+    // Raises "Key violation." when the rows break a unique index, leaving no record.
+    void ReplaceRecords(std::vector<QVector<QVariant>> rows);
     // Dataset properties of the last packet read (DEFAULT_ORDER, LCID...), written back.
     const QList<QPair<QString, QString>> &PacketParams() const { return m_packetParams; }
     // Write pending changes as a change log instead of the merged records.
@@ -185,6 +192,8 @@ private:
     void AddToView(TCdsRecord *record);
     void RemoveFromView(int position);
     void ReopenView();
+    // Shows the store's records again, the cursor before the first.
+    void ShowRecordsFromStart();
     std::unique_ptr<TFilterExpression> ParseFilter(const QString &text) const;
     bool Filtering() const;
     void UpdateRange();

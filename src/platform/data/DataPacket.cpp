@@ -9,10 +9,13 @@
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 
+#include <QFile>
 #include <QHash>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
+#include <exception>
 #include <memory>
 
 namespace {
@@ -76,6 +79,41 @@ QByteArray DeclaredEncoding(const QByteArray &bytes)
     return end < 0 ? QByteArray() : declaration.mid(position + 1, end - position - 1).trimmed().toLower();
 }
 
+// How the bytes reach the parser: as they are (UTF-8, or an encoding the parser knows from
+// the declaration), or decoded here first.
+enum class TInputDecoding { AsIs, Utf16, Windows1252, Latin1 };
+
+// UTF-16 (with its mark), Windows-1252 and Latin-1 are decoded here, and so is a text
+// that declares no encoding or UTF-8 but is not UTF-8 (files of Windows programs); any
+// other declared encoding is left to the parser. The head holds at least the declaration;
+// isUtf8 checks the whole text, asked only when it decides.
+TInputDecoding DecodingOf(const QByteArray &head, const std::function<bool()> &isUtf8)
+{
+    if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF"))
+        return TInputDecoding::Utf16;
+    const QByteArray declared = DeclaredEncoding(head);
+    if (declared.isEmpty() || declared == "utf-8" || declared == "utf8")
+        return isUtf8() ? TInputDecoding::AsIs : TInputDecoding::Windows1252;
+    if (declared == "windows-1252" || declared == "cp1252")
+        return TInputDecoding::Windows1252;
+    if (declared == "iso-8859-1" || declared == "iso_8859-1" || declared == "latin1" || declared == "latin-1")
+        return TInputDecoding::Latin1;
+    return TInputDecoding::AsIs;
+}
+
+// The bytes as UTF-8. The single-byte decodings give the same bytes for a text decoded
+// whole or a part at a time.
+QByteArray DecodedBytes(const QByteArray &bytes, TInputDecoding decoding)
+{
+    switch (decoding) {
+    case TInputDecoding::AsIs: return bytes;
+    case TInputDecoding::Utf16: return DecodeText(bytes).Text.toUtf8();
+    case TInputDecoding::Windows1252: return DecodeWindows1252(bytes).toUtf8();
+    case TInputDecoding::Latin1: return QString::fromLatin1(bytes).toUtf8();
+    }
+    return bytes;
+}
+
 struct TParserInput
 {
     QByteArray Bytes;
@@ -83,21 +121,10 @@ struct TParserInput
     bool Transcoded = false;
 };
 
-// UTF-16 (with its mark), Windows-1252 and Latin-1 are decoded here, and so is a text
-// that declares no encoding or UTF-8 but is not UTF-8 (files of Windows programs); any
-// other declared encoding is left to the parser.
 TParserInput ParserInput(const QByteArray &bytes)
 {
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
-        return {DecodeText(bytes).Text.toUtf8(), true};
-    const QByteArray declared = DeclaredEncoding(bytes);
-    if (declared.isEmpty() || declared == "utf-8" || declared == "utf8")
-        return IsValidUtf8(bytes) ? TParserInput{bytes, false} : TParserInput{DecodeWindows1252(bytes).toUtf8(), true};
-    if (declared == "windows-1252" || declared == "cp1252")
-        return {DecodeWindows1252(bytes).toUtf8(), true};
-    if (declared == "iso-8859-1" || declared == "iso_8859-1" || declared == "latin1" || declared == "latin-1")
-        return {QString::fromLatin1(bytes).toUtf8(), true};
-    return {bytes, false};
+    const TInputDecoding decoding = DecodingOf(bytes, [&] { return IsValidUtf8(bytes); });
+    return {DecodedBytes(bytes, decoding), decoding != TInputDecoding::AsIs};
 }
 
 // --- the change log
@@ -210,6 +237,8 @@ struct TFreeParserContext
 // Reads a packet with libxml2's SAX parser: the packet's elements are taken as they come
 // and the rows go straight into their values, with no document tree in between. A packet
 // has no document type: one is refused, and with it any entity but the predefined ones.
+// The whole packet is parsed at once, or it is fed a part at a time and its rows taken
+// as they come (the change log then applies to nothing: a packet with one is read whole).
 class TPacketReader
 {
 public:
@@ -220,11 +249,58 @@ public:
         if (input.Bytes.size() > INT_MAX)
             Fail(SPacketTooLarge());
         xmlInitParser();
-        std::unique_ptr<xmlParserCtxt, TFreeParserContext> context(
-            xmlCreateMemoryParserCtxt(input.Bytes.constData(), int(input.Bytes.size())));
-        if (!context)
+        m_ownContext.reset(xmlCreateMemoryParserCtxt(input.Bytes.constData(), int(input.Bytes.size())));
+        if (!m_ownContext)
             Fail(SPacketNoRoot());
-        m_context = context.get();
+        m_context = m_ownContext.get();
+        const xmlSAXHandler handler = Handler();
+        std::memcpy(m_context->sax, &handler, sizeof handler);
+        m_context->userData = this;
+        xmlCtxtUseOptions(m_context, ParseOptions(input.Transcoded));
+        const int result = xmlParseDocument(m_context);
+        CheckParsed(result, true);
+        if (m_hasChangeLog)
+            TChangeLogApplier(m_packet, m_changeLog, m_present, m_sourceName).Apply();
+        return std::move(m_packet);
+    }
+
+    // --- a part at a time
+
+    void BeginParts(bool transcoded)
+    {
+        xmlInitParser();
+        const xmlSAXHandler handler = Handler();
+        m_ownContext.reset(xmlCreatePushParserCtxt(const_cast<xmlSAXHandler *>(&handler), this, nullptr, 0, nullptr));
+        if (!m_ownContext)
+            Fail(SPacketNoRoot());
+        m_context = m_ownContext.get();
+        xmlCtxtUseOptions(m_context, ParseOptions(transcoded));
+    }
+
+    // Parses the next part of the text; the last one ends the packet. Raises at the first
+    // fault, as Read does.
+    void ParsePart(const QByteArray &part, bool last)
+    {
+        if (part.size() > INT_MAX)
+            Fail(SPacketTooLarge());
+        const int result = xmlParseChunk(m_context, part.constData(), int(part.size()), last ? 1 : 0);
+        CheckParsed(result, last);
+    }
+
+    // The metadata is whole once the rows begin.
+    bool MetadataRead() const { return m_sawRows; }
+    bool HasChangeLog() const { return m_hasChangeLog; }
+    const TDataPacket &Packet() const { return m_packet; }
+    // The rows parsed and not yet taken.
+    std::vector<QVector<QVariant>> &PendingRows() { return m_packet.Rows; }
+
+private:
+    enum class TPlace { Packet, Metadata, Fields, RowData, Other };
+
+    static TPacketReader &Of(void *context) { return *static_cast<TPacketReader *>(context); }
+
+    static xmlSAXHandler Handler()
+    {
         xmlSAXHandler handler;
         std::memset(&handler, 0, sizeof handler);
         handler.initialized = XML_SAX2_MAGIC;
@@ -232,30 +308,28 @@ public:
         handler.endElementNs = &TPacketReader::OnEndElement;
         handler.internalSubset = &TPacketReader::OnDocumentType;
         handler.serror = &TPacketReader::OnError;
-        std::memcpy(m_context->sax, &handler, sizeof handler);
-        m_context->userData = this;
-        int options = XML_PARSE_NONET | XML_PARSE_NOENT | XML_PARSE_HUGE | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
-        if (input.Transcoded)
-            options |= XML_PARSE_IGNORE_ENC;
-        xmlCtxtUseOptions(m_context, options);
-        const int result = xmlParseDocument(m_context);
-        if (m_failure.isEmpty() && (result != 0 || !m_context->wellFormed))
-            m_failure = Invalid(QStringLiteral("line %1: %2").arg(xmlSAX2GetLineNumber(m_context)).arg(SPacketMalformed()));
-        if (m_failure.isEmpty() && !m_sawPacket)
-            m_failure = Invalid(SPacketNoRoot());
-        m_context = nullptr;
-        context.reset();
-        if (!m_failure.isEmpty())
-            throw EDatabaseError(m_failure);
-        if (m_hasChangeLog)
-            TChangeLogApplier(m_packet, m_changeLog, m_present, m_sourceName).Apply();
-        return std::move(m_packet);
+        return handler;
     }
 
-private:
-    enum class TPlace { Packet, Metadata, Fields, RowData, Other };
+    static int ParseOptions(bool transcoded)
+    {
+        const int options = XML_PARSE_NONET | XML_PARSE_NOENT | XML_PARSE_HUGE | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+        return transcoded ? options | XML_PARSE_IGNORE_ENC : options;
+    }
 
-    static TPacketReader &Of(void *context) { return *static_cast<TPacketReader *>(context); }
+    // Raises the first fault met; at the end also a text that held no packet.
+    void CheckParsed(int result, bool ended)
+    {
+        if (m_failure.isEmpty() && (result != 0 || !m_context->wellFormed))
+            m_failure = Invalid(QStringLiteral("line %1: %2").arg(xmlSAX2GetLineNumber(m_context)).arg(SPacketMalformed()));
+        if (ended && m_failure.isEmpty() && !m_sawPacket)
+            m_failure = Invalid(SPacketNoRoot());
+        if (!m_failure.isEmpty()) {
+            m_context = nullptr;
+            m_ownContext.reset();
+            throw EDatabaseError(m_failure);
+        }
+    }
 
     static void OnStartElement(void *context, const xmlChar *localName, const xmlChar *, const xmlChar *, int,
                                const xmlChar **, int attributeCount, int, const xmlChar **attributes)
@@ -531,18 +605,22 @@ private:
             const std::string_view text(reinterpret_cast<const char *>(attribute[3]), std::size_t(attribute[4] - attribute[3]));
             if (!ParsePacketValue(FieldTypeInfo(field.DataType), text, values[index])) {
                 const QString shown = QString::fromUtf8(text.data(), qsizetype(std::min<std::size_t>(text.size(), 120))).left(40);
-                return StopWith(SInvalidPacketValue().arg(shown, field.Name).arg(m_packet.Rows.size() + 1));
+                return StopWith(Invalid(SInvalidPacketValue().arg(shown, field.Name).arg(m_rowCount + 1)));
             }
             if (trackPresence)
                 present[std::size_t(index)] = true;
         }
         m_packet.Rows.push_back(std::move(values));
+        ++m_rowCount;
         if (trackPresence)
             m_present.push_back(std::move(present));
     }
 
     QString m_sourceName;
+    std::unique_ptr<xmlParserCtxt, TFreeParserContext> m_ownContext;
     xmlParserCtxt *m_context = nullptr;
+    // The rows parsed so far, taken or not: the number of the next one in messages.
+    qint64 m_rowCount = 0;
     TDataPacket m_packet;
     std::vector<TPlace> m_places;
     // The fields by name as written, by name case-folded, and by the parser's interned name.
@@ -562,7 +640,182 @@ private:
     bool m_wholeRows = false;
 };
 
+// The length of the bytes' leading part that ends with a whole UTF-8 sequence: a sequence
+// cut at the end waits for the next part.
+qsizetype WholeUtf8Length(const QByteArray &bytes)
+{
+    const auto *data = reinterpret_cast<const unsigned char *>(bytes.constData());
+    qsizetype lead = bytes.size() - 1;
+    while (lead >= 0 && bytes.size() - lead < 4 && (data[lead] & 0xC0) == 0x80)
+        --lead;
+    if (lead < 0 || data[lead] < 0xC0)
+        return bytes.size();
+    const qsizetype length = data[lead] >= 0xF0 ? 4 : data[lead] >= 0xE0 ? 3 : 2;
+    return lead + length > bytes.size() ? lead : bytes.size();
+}
+
+// Whether the whole file is UTF-8, read a piece at a time; the file is left at its start.
+bool FileIsUtf8(QFile &file)
+{
+    constexpr qint64 PieceSize = 1 << 20;
+    file.seek(0);
+    QByteArray carried;
+    bool valid = true;
+    while (valid && !file.atEnd()) {
+        const QByteArray piece = carried + file.read(PieceSize);
+        CheckFileRead(file);
+        const qsizetype whole = WholeUtf8Length(piece);
+        valid = IsValidUtf8(QByteArray::fromRawData(piece.constData(), whole));
+        carried = piece.mid(whole);
+    }
+    file.seek(0);
+    return valid && carried.isEmpty();
+}
+
+// The longest character reference ProtectControlReferences reads: "&#x" and eight digits.
+constexpr qsizetype LongestReference = 12;
+
+// Where a character reference cut at the end of a part begins, or the part's size.
+qsizetype CutReferenceStart(const QByteArray &part)
+{
+    const qsizetype ampersand = part.lastIndexOf('&');
+    if (ampersand < 0 || part.size() - ampersand >= LongestReference || part.indexOf(';', ampersand) >= 0)
+        return part.size();
+    return ampersand;
+}
+
 } // namespace
+
+struct TDataPacketStreamReader::TState
+{
+    TState(const QString &fileName, qsizetype partSize) : File(fileName), Reader(fileName), PartSize(partSize) {}
+
+    QFile File;
+    TPacketReader Reader;
+    qsizetype PartSize;
+    TInputDecoding Decoding = TInputDecoding::AsIs;
+    // The start of a character reference the last part cut, for the next one.
+    QByteArray Carried;
+    std::size_t NextRow = 0;
+    // The fault met after rows still to hand over.
+    std::exception_ptr Failure;
+    bool Ended = false;
+    bool Streamable = true;
+
+    // The file's first bytes, from which the encoding and the kind of packet are told.
+    QByteArray ReadHead()
+    {
+        constexpr qsizetype DeclarationRoom = 4096;
+        QByteArray head = ReadPart(std::max(PartSize, DeclarationRoom));
+        while (IsBlank(head) && !File.atEnd())
+            head += ReadPart(PartSize);
+        return head;
+    }
+
+    QByteArray ReadPart(qsizetype size)
+    {
+        const QByteArray part = File.read(size);
+        CheckFileRead(File);
+        return part;
+    }
+
+    void Start(const QString &fileName)
+    {
+        OpenFileToRead(File, QIODevice::Unbuffered);
+        const QByteArray head = ReadHead();
+        if (IsBlank(head))
+            DatabaseError(SEmptyDataPacket().arg(SourceText(fileName)));
+        if (!IsXmlDataPacket(head))
+            DatabaseError(SBinaryPacketNotSupported().arg(SourceText(fileName)));
+        Decoding = DecodingOf(head, [&] {
+            const qint64 position = File.pos();
+            const bool utf8 = FileIsUtf8(File);
+            File.seek(position);
+            return utf8;
+        });
+        // UTF-16 has no part that decodes alone.
+        if (Decoding == TInputDecoding::Utf16) {
+            Streamable = false;
+            return;
+        }
+        Reader.BeginParts(Decoding != TInputDecoding::AsIs);
+        ParseNext(head);
+        while (!Ended && !Reader.MetadataRead())
+            ParseNext(ReadPart(PartSize));
+        // Pending changes apply to rows already read, and the rows of a packet may come
+        // in any order: only the whole packet can take them.
+        Streamable = !Reader.HasChangeLog();
+    }
+
+    void ParseNext(const QByteArray &bytes)
+    {
+        const bool last = File.atEnd();
+        QByteArray part = Carried + DecodedBytes(bytes, Decoding);
+        Carried.clear();
+        if (!last) {
+            const qsizetype cut = CutReferenceStart(part);
+            Carried = part.mid(cut);
+            part.truncate(cut);
+        }
+        Ended = last;
+        try {
+            Reader.ParsePart(ProtectControlReferences(part), last);
+        } catch (const EDatabaseError &) {
+            // The rows before a fault are handed over before it; a fault of the metadata
+            // is raised at once.
+            if (!Reader.MetadataRead())
+                throw;
+            Failure = std::current_exception();
+            Ended = true;
+        }
+    }
+
+    bool ReadRow(QVector<QVariant> &values)
+    {
+        std::vector<QVector<QVariant>> &rows = Reader.PendingRows();
+        while (NextRow >= rows.size()) {
+            rows.clear();
+            NextRow = 0;
+            if (Failure)
+                std::rethrow_exception(Failure);
+            if (Ended)
+                return false;
+            ParseNext(ReadPart(PartSize));
+        }
+        values = std::move(rows[NextRow++]);
+        return true;
+    }
+};
+
+TDataPacketStreamReader::TDataPacketStreamReader(const QString &fileName, qsizetype partSize)
+    : m_state(std::make_unique<TState>(fileName, std::max<qsizetype>(partSize, 1)))
+{
+    m_state->Start(fileName);
+}
+
+TDataPacketStreamReader::~TDataPacketStreamReader() = default;
+
+bool TDataPacketStreamReader::Streamable() const
+{
+    return m_state->Streamable;
+}
+
+const std::vector<TPacketField> &TDataPacketStreamReader::Fields() const
+{
+    return m_state->Reader.Packet().Fields;
+}
+
+const QList<QPair<QString, QString>> &TDataPacketStreamReader::Params() const
+{
+    return m_state->Reader.Packet().Params;
+}
+
+bool TDataPacketStreamReader::ReadRow(QVector<QVariant> &values)
+{
+    if (!m_state->Streamable)
+        return false;
+    return m_state->ReadRow(values);
+}
 
 bool IsXmlDataPacket(const QByteArray &bytes)
 {

@@ -54,6 +54,33 @@ struct TDataPacket
 // range (with field and row), and a change log that does not fit the rows.
 TDataPacket ReadDataPacket(const QByteArray &bytes, const QString &sourceName = QString());
 
+// Reads a packet file a part at a time, handing over one row at a time in the memory of a
+// part's rows, with the checks and messages of ReadDataPacket (a value's fault names the
+// file, the field and the row). Made, it has read the file up to the first row, raising
+// for what comes before; ReadRow raises at the first fault after. A packet the stream
+// cannot take in order (pending changes, UTF-16 text) is not Streamable: ReadDataPacket
+// reads it. partSize is the size of the parts read.
+class TDataPacketStreamReader
+{
+public:
+    explicit TDataPacketStreamReader(const QString &fileName, qsizetype partSize = 256 * 1024);
+    ~TDataPacketStreamReader();
+    TDataPacketStreamReader(const TDataPacketStreamReader &) = delete;
+    TDataPacketStreamReader &operator=(const TDataPacketStreamReader &) = delete;
+
+    bool Streamable() const;
+    const std::vector<TPacketField> &Fields() const;
+    const QList<QPair<QString, QString>> &Params() const;
+    // The next row's values in field order (an invalid QVariant is null); false after the
+    // last row, once the end of the packet is read and checked, and for a packet that is
+    // not Streamable.
+    bool ReadRow(QVector<QVariant> &values);
+
+private:
+    struct TState;
+    std::unique_ptr<TState> m_state;
+};
+
 // Takes the written bytes a part at a time.
 using TPacketOutput = std::function<void(const char *data, qsizetype size)>;
 // Writes the packet on one line through the output, a buffer at a time. Raises

@@ -166,15 +166,25 @@ QByteArray EncodeText(const QString &text, TTextEncoding encoding)
     }
 }
 
+void OpenFileToRead(QFile &file, QIODevice::OpenMode extra)
+{
+    if (!file.open(QIODevice::ReadOnly | extra))
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(file.fileName(), file.errorString()));
+}
+
+void CheckFileRead(const QFile &file)
+{
+    if (file.error() != QFileDevice::NoError)
+        throw EInOutError(QStringLiteral("Cannot read file \"%1\". %2").arg(file.fileName(), file.errorString()));
+}
+
 QByteArray ReadFileBytes(const QString &fileName)
 {
     QFile file(fileName);
     // Read whole at once: the device's own buffer would copy every byte a second time.
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+    OpenFileToRead(file, QIODevice::Unbuffered);
     QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw EInOutError(QStringLiteral("Cannot read file \"%1\". %2").arg(fileName, file.errorString()));
+    CheckFileRead(file);
     return bytes;
 }
 

@@ -8,6 +8,7 @@
 #include "Exceptions.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QSaveFile>
 #include <QString>
 
@@ -32,6 +33,10 @@ QByteArray EncodeText(const QString &text, TTextEncoding encoding);
 
 // Raise EFOpenError when the file cannot be read.
 QByteArray ReadFileBytes(const QString &fileName);
+// For a file read a part at a time: OpenFileToRead raises EFOpenError as ReadFileBytes
+// does, CheckFileRead EInOutError after a failed read.
+void OpenFileToRead(QFile &file, QIODevice::OpenMode extra = {});
+void CheckFileRead(const QFile &file);
 TDecodedText LoadTextFile(const QString &fileName);
 
 // Raise EFCreateError or EInOutError when the file cannot be written.
