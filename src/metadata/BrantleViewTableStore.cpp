@@ -25,6 +25,7 @@ namespace {
 QString SDetailStoreNotFound() { return QStringLiteral("DetailStore %s not found."); }
 QString SRecordNotFound() { return QStringLiteral("Record not found"); }
 QString SPartCount() { return QStringLiteral("Value \"%s\" of %s needs %d parts separated by \"%s\"."); }
+QString SNoSortField() { return QStringLiteral("Cannot sort by %s: the view has no such field."); }
 QString SOutsideUploadPath() { return QStringLiteral("File %s is not inside the upload folder."); }
 QString SNotAViewTableField() { return QStringLiteral("The field is no view-table field"); }
 QString SNotADetailStore() { return QStringLiteral("The store is no detail store"); }
@@ -735,6 +736,20 @@ int TBViewTableStore::Load(const QString &filter, const QString &sort, int from,
     });
     query->Close();
     return from != 0 || forCount != 0 ? result : RecordCount();
+}
+
+int TBViewTableStore::LoadSortedBy(const QString &filter, const QStringList &fieldNames, bool isDescending, int from,
+                                   int forCount, const TBViewTableRecordProc &forEachRecord)
+{
+    Assert(m_viewTable != nullptr, SMissingArgument());
+    QStringList terms;
+    for (const QString &name : fieldNames) {
+        TBViewField *field = m_viewTable->FindFieldByAliasedName(name);
+        if (!field)
+            throw EBError(Format(SNoSortField(), {name}));
+        terms.append(field->BuildSortClause(isDescending));
+    }
+    return Load(filter, terms.join(QStringLiteral(", ")), from, forCount, forEachRecord);
 }
 
 TBViewTableRecord *TBViewTableStore::AppendRecord(TQFNode *values)

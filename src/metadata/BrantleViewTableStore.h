@@ -176,9 +176,15 @@ public:
     void SetMasterRecord(TBViewTableRecord *record) { m_masterRecord = record; }
 
     // Replaces the records; answers the matching total when a page is asked for, else the
-    // records loaded.
+    // records loaded. Filter and sort are trusted SQL: they go into the statement as they
+    // stand (no macro is expanded in them), so they must never come from a request. A
+    // client's sort goes through LoadSortedBy, a client's values through parameters.
     int Load(const QString &filter, const QString &sort, int from, int forCount,
              const TBViewTableRecordProc &forEachRecord = {});
+    // Load sorted by the view fields of the aliased names, all one way; a name that is no
+    // field of the view raises EBError before any statement runs.
+    int LoadSortedBy(const QString &filter, const QStringList &fieldNames, bool isDescending, int from, int forCount,
+                     const TBViewTableRecordProc &forEachRecord = {});
     TBViewTableRecord *AppendRecord(TQFNode *values = nullptr);
     // The key values under the fields' aliased names.
     TBViewTableRecord *GetRecord(const QJsonObject &key, const TFormatSettings &formatSettings, int valueIndex = -1);

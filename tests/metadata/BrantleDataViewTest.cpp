@@ -61,6 +61,34 @@ constexpr char OrderColumnsView[] = "Type: Data\r\n"
                                     "    Photo:\r\n"
                                     "      IsPicture: True\r\n";
 
+// Field rules that count how often they are asked: one appends a mark to every new value,
+// so asked again for the value it gave it would never end; the other upper-cases.
+class TBStampRule : public TBRuleImpl
+{
+    QF_CLASS(TBStampRule, TBRuleImpl)
+
+public:
+    static inline int Asked = 0;
+    void BeforeFieldChange(TBField *, const QVariant &, QVariant &newValue, bool &) override
+    {
+        ++Asked;
+        newValue = newValue.toString() + QLatin1Char('!');
+    }
+};
+
+class TBUpperRule : public TBRuleImpl
+{
+    QF_CLASS(TBUpperRule, TBRuleImpl)
+
+public:
+    static inline int Asked = 0;
+    void BeforeFieldChange(TBField *, const QVariant &, QVariant &newValue, bool &) override
+    {
+        ++Asked;
+        newValue = newValue.toString().toUpper();
+    }
+};
+
 class SQLBuilderTest : public DataViewTest
 {
 protected:
@@ -230,8 +258,8 @@ TEST_F(SQLBuilderTest, RecordValuesEnterFilterTextsOnlyAsLiteralsOrNumbers)
     record->FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("x' or '1'='1"));
     record->FieldByName(QStringLiteral("ID"))->SetValue(12);
     EXPECT_EQ(ExpandRecordValues(QStringLiteral("NAME = '{Name}' and ID = {ID}"), record),
-              QStringLiteral("NAME = 'x'' or ''1''=''1' and ID = 12"));
-    EXPECT_EQ(ExpandRecordValues(QStringLiteral("X = {Agent}"), record), QStringLiteral("X = null"));
+              QStringLiteral("NAME = 'x'' or ''1''=''1' and ID = (12)"));
+    EXPECT_EQ(ExpandRecordValues(QStringLiteral("X = {Agent}"), record), QStringLiteral("X = (null)"));
     EXPECT_EQ(ErrorMessageOf([&] { ExpandRecordValues(QStringLiteral("NAME = {Name}"), record); }),
               QStringLiteral("Value of field Name cannot be used in an SQL text."));
     record->FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("{ID}"));
@@ -322,4 +350,34 @@ TEST_F(DataViewTest, DisplayTemplatesShowOtherFieldsButNeverANull)
     EXPECT_EQ(record->FieldByName(QStringLiteral("Name"))->GetAsJSON(true),
               QStringLiteral("\"Name\":\"<b>A \\\"b\\\"</b> (IT)\""));
     EXPECT_EQ(record->FieldByName(QStringLiteral("Name"))->GetAsJSON(false), QStringLiteral("\"Name\":\"A \\\"b\\\"\""));
+}
+
+TEST_F(DataViewTest, EachRuleIsAskedOncePerChangeAndTheValueItGivesIsStored)
+{
+    SharedRuleImplRegistry()->RegisterClass(QStringLiteral("Stamp"), TBStampRule::StaticClass());
+    SharedRuleImplRegistry()->RegisterClass(QStringLiteral("Upper"), TBUpperRule::StaticClass());
+    const struct
+    {
+        const char *Rule;
+        const char *Stored;
+    } cases[] = {{"Stamp", "Alpha!"}, {"Upper", "ALPHA"}};
+    for (const auto &item : cases) {
+        WriteModel("Customer", QByteArray(CustomerModel)
+                                   .replace("    PhysicalName: NAME\r\n", QByteArray("    PhysicalName: NAME\r\n    Rules:\r\n      ") +
+                                                                         item.Rule + ":\r\n")
+                                   .constData());
+        TBConfig::SetAppHomePath(QString()); // read the model again
+        TBViewTable *table = Table("Customers");
+        std::unique_ptr<TBViewTableStore> store = table->CreateStore();
+        TBViewTableRecord *record = store->AppendRecord();
+        int changes = 0;
+        record->OnFieldChange = [&](TBField *, const QVariant &, const QVariant &) { ++changes; };
+        TBStampRule::Asked = 0;
+        TBUpperRule::Asked = 0;
+        record->FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("Alpha"));
+        EXPECT_EQ(record->FieldByName(QStringLiteral("Name"))->AsString(), QString::fromLatin1(item.Stored)) << item.Rule;
+        EXPECT_EQ(TBStampRule::Asked + TBUpperRule::Asked, 1) << item.Rule;
+        EXPECT_EQ(changes, 1) << item.Rule;
+        EXPECT_TRUE(record->FieldByName(QStringLiteral("Name"))->IsModified()) << item.Rule;
+    }
 }

@@ -142,19 +142,61 @@ TEST_F(ViewTableStoreTest, TheSearchTextIsAParameterAndNeverAMacro)
 
 TEST_F(ViewTableStoreTest, RecordValuesInALookupFilterCannotChangeIt)
 {
+    const QString unsafe = QStringLiteral("Value of field Id cannot be used in an SQL text.");
+    const struct
+    {
+        const char *Filter;
+        const char *Field;
+        QVariant Value;
+        QList<int> Found;
+        QString Error;
+    } cases[] = {
+        {"COUNTRY = '{Country}'", "Country", QStringLiteral("IT"), {1, 4}, {}},
+        {"COUNTRY = '{Country}'", "Country", QStringLiteral("x' or '1'='1"), {}, {}},
+        {"ID = {Id}", "Id", 1, {1}, {}},
+        {"ID = {Id}", "Id", QVariant(), {}, {}},
+        {"ID = {Id}", "Id", QStringLiteral("1 or 1=1"), {}, unsafe},
+        // A quote in a comment or a quoted name starts no literal.
+        {"/* the customer's id */ ID = {Id}", "Id", 1, {1}, {}},
+        {"/* the customer's id */ ID = {Id}", "Id", QStringLiteral("1 or 1=1"), {}, unsafe},
+        {"\"ID\" <> 0 and COUNTRY = '{Country}' and ID = {Id}", "Id", 4, {4}, {}},
+        // A negative number after "-" does not start a comment.
+        {"ID > -{Id}", "Id", -3, {4, 5}, {}},
+        // A placeholder in a comment is left alone.
+        {"ID = 2 /* {Id} */", "Id", QStringLiteral("1 or 1=1"), {2}, {}},
+    };
     std::unique_ptr<TBViewTableStore> customers = LoadedCustomers();
     TBViewTableRecord *order = OrdersOf(customers.get(), 0)->Records()->Records(0);
     TBViewField *customer = order->ViewTable()->FieldByName(QStringLiteral("Customer"));
-    customer->SetString(QStringLiteral("LookupFilter"), QStringLiteral("COUNTRY = '{Country}'"));
     order->FieldByName(QStringLiteral("Country"))->SetAsString(QStringLiteral("IT"));
-    EXPECT_EQ(LookUp(order, QString()), QList<int>({1, 4}));
-    order->FieldByName(QStringLiteral("Country"))->SetAsString(QStringLiteral("x' or '1'='1"));
-    EXPECT_EQ(LookUp(order, QString()), QList<int>());
-    customer->SetString(QStringLiteral("LookupFilter"), QStringLiteral("ID = {Id}"));
-    EXPECT_EQ(LookUp(order, QString()), QList<int>({1}));
-    order->FieldByName(QStringLiteral("Id"))->SetValue(QStringLiteral("1 or 1=1"));
-    EXPECT_EQ(ErrorMessageOf([&] { LookUp(order, QString()); }),
-              QStringLiteral("Value of field Id cannot be used in an SQL text."));
+    for (const auto &item : cases) {
+        customer->SetString(QStringLiteral("LookupFilter"), QString::fromLatin1(item.Filter));
+        order->FieldByName(QString::fromLatin1(item.Field))->SetValue(item.Value);
+        if (item.Error.isEmpty())
+            EXPECT_EQ(LookUp(order, QString()), item.Found) << item.Filter << " " << LastCommandText.toStdString();
+        else
+            EXPECT_EQ(ErrorMessageOf([&] { LookUp(order, QString()); }), item.Error) << item.Filter;
+        order->FieldByName(QStringLiteral("Country"))->SetAsString(QStringLiteral("IT"));
+    }
+}
+
+TEST_F(ViewTableStoreTest, KeywordsInsideLiteralsDoNotEndTheWhereClause)
+{
+    std::unique_ptr<TBViewTableStore> customers = LoadedCustomers();
+    EXPECT_EQ(Ids(OrdersOf(customers.get(), 0, QStringLiteral("STATUS <> 'no order here'"))), QList<int>({1, 2, 3, 4}));
+    EXPECT_EQ(Ids(OrdersOf(customers.get(), 0, QStringLiteral("STATUS <> 'a union b' /* group */"))),
+              QList<int>({1, 2, 3, 4}));
+
+    // A record value holding "order" goes in after the filter-by condition is joined.
+    customers->Records()->Records(0)->FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("x order y"));
+    TBViewTableRecord *order = OrdersOf(customers.get(), 0)->Records()->Records(0);
+    TBViewField *customer = order->ViewTable()->FieldByName(QStringLiteral("Customer"));
+    customer->SetString(QStringLiteral("LookupFilter"), QStringLiteral("NAME <> '{MasterRecord.Name}'"));
+    customer->SetString(QStringLiteral("FilterBy/Country"), QStringLiteral("Country"));
+    order->FieldByName(QStringLiteral("Country"))->SetAsString(QStringLiteral("IT"));
+    EXPECT_EQ(LookUp(order, QString()), QList<int>({1, 4})) << LastCommandText.toStdString();
+    EXPECT_TRUE(LastCommandText.contains(QStringLiteral("'x order y'"))) << LastCommandText.toStdString();
+    EXPECT_TRUE(LastCommandText.contains(QStringLiteral("(COUNTRY = :SHIP_COUNTRY)"))) << LastCommandText.toStdString();
 }
 
 TEST_F(ViewTableStoreTest, InsertUpdateAndDeleteEachChangeExactlyOneRow)
@@ -187,6 +229,58 @@ TEST_F(ViewTableStoreTest, InsertUpdateAndDeleteEachChangeExactlyOneRow)
 
     EXPECT_EQ(Run([&](TBSQLBuilder *builder, TQFDBCommand *command) { builder->BuildDeleteCommand(command, order); }), 1);
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from ORDERS")).toInt(), 6);
+}
+
+TEST_F(ViewTableStoreTest, UpdateAndDeleteFindTheRowByTheKeyFieldsNotByAFieldOfTheSameColumn)
+{
+    // The reference comes before the key and adds the customer's ID column under an alias.
+    WriteModel("Order", "PhysicalName: ORDERS\r\n"
+                        "Fields:\r\n"
+                        "  Customer: Reference(Customer) not null\r\n"
+                        "    Fields:\r\n"
+                        "      CustomerId:\r\n"
+                        "        PhysicalName: CUSTOMER_ID\r\n"
+                        "    AutoAddFields:\r\n"
+                        "      Id: CustomerKey\r\n"
+                        "  Id: Integer not null primary key\r\n"
+                        "    PhysicalName: ID\r\n"
+                        "  Status: String(1)\r\n"
+                        "    PhysicalName: STATUS\r\n");
+    std::unique_ptr<TBViewTableStore> customers = LoadedCustomers();
+    TBViewTableRecord *order = OrdersOf(customers.get(), 1)->Records()->Records(0);
+    ASSERT_EQ(order->FieldByName(QStringLiteral("Id"))->AsInteger(), 5);
+    ASSERT_EQ(order->FieldByName(QStringLiteral("CustomerKey"))->AsInteger(), 2);
+    order->FieldByName(QStringLiteral("Status"))->SetAsString(QStringLiteral("U"));
+    EXPECT_EQ(Run([&](TBSQLBuilder *builder, TQFDBCommand *command) { builder->BuildUpdateCommand(command, order); }), 1);
+    EXPECT_EQ(LastCommandText, QStringLiteral("update ORDERS set STATUS = :Status where ID = :Id"));
+    EXPECT_EQ(Scalar(QStringLiteral("select list(ID) from ORDERS where STATUS = 'U'")).toString(), QStringLiteral("5"));
+    EXPECT_EQ(Run([&](TBSQLBuilder *builder, TQFDBCommand *command) { builder->BuildDeleteCommand(command, order); }), 1);
+    EXPECT_EQ(LastCommandText, QStringLiteral("delete from ORDERS where ID = :Id"));
+    EXPECT_EQ(Scalar(QStringLiteral("select list(ID, ',') from (select ID from ORDERS order by ID)")).toString(),
+              QStringLiteral("1,2,3,4,6"));
+}
+
+TEST_F(ViewTableStoreTest, AFieldAddedFromAReferenceIsReadUnderItsOwnName)
+{
+    // Both tables have a NAME column, and the order model adds the customer's: each is read
+    // as a column of its own.
+    Database.Exec(QStringLiteral("alter table ORDERS add NAME varchar(20)"));
+    Database.Exec(QStringLiteral("update ORDERS set NAME = 'Fifth' where ID = 5"));
+    WriteModel("Order", QByteArray(OrderModel)
+                            .replace("      Country:\r\n", "      Country:\r\n      Name:\r\n")
+                            .replace("Rules:", "  Title: String(20)\r\n    PhysicalName: NAME\r\nRules:")
+                            .constData());
+    std::unique_ptr<TBViewTableStore> customers = LoadedCustomers();
+    TBViewTableStore *orders = OrdersOf(customers.get(), 1);
+    EXPECT_EQ(Ids(orders), QList<int>({5, 6}));
+    TBViewTableRecord *order = orders->Records()->Records(0);
+    EXPECT_EQ(order->FieldByName(QStringLiteral("Title"))->AsString(), QStringLiteral("Fifth"));
+    EXPECT_EQ(order->FieldByName(QStringLiteral("Customer_Name"))->AsString(), QStringLiteral("Beta"));
+    EXPECT_EQ(order->FieldByName(QStringLiteral("Customer_Country"))->AsString(), QStringLiteral("DE"));
+    order->FieldByName(QStringLiteral("Title"))->SetAsString(QStringLiteral("Edited"));
+    order->Refresh(true);
+    EXPECT_EQ(order->FieldByName(QStringLiteral("Title"))->AsString(), QStringLiteral("Fifth"));
+    EXPECT_EQ(order->FieldByName(QStringLiteral("Customer_Name"))->AsString(), QStringLiteral("Beta"));
 }
 
 TEST_F(ViewTableStoreTest, ANewReferenceKeyFillsCaptionAndDerivedFields)
