@@ -113,7 +113,9 @@ public:
     // found"; a lax one leaves values and state as they are.
     void Refresh(bool strict);
     void SetDetailFieldValues(TBViewTableRecord *masterRecord);
-    // Deletes the files of emptied file references, only inside the upload folder.
+    // Deletes the files of emptied file references, only inside the upload folder. A name
+    // outside it raises before any file is deleted; a file that cannot be deleted raises
+    // EBError naming it.
     void HandleDeleteFileInstructions();
 
     void ApplyNewRecordRules();
@@ -138,6 +140,8 @@ private:
     bool PropagateReferenceChange(TBViewTableField *field, const QVariant &newValue);
     void RefreshDerivedFields(TBViewTableField *field, TBViewField *reference, const QVariant &newValue);
     void ClearDependentFields(TBViewField *source);
+    // The files HandleDeleteFileInstructions deletes, each checked.
+    QStringList FilesToDelete();
     void SplitCompositeValue(TBViewTableField *field, const QVariant &newValue);
     void ApplyStateRules(bool before);
 

@@ -13,6 +13,7 @@
 #include "Variants.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -116,6 +117,20 @@ TEST_F(ViewTableStoreTest, PagesAnswerTheTotalAndHoldTheirRows)
     const QJsonDocument json = QJsonDocument::fromJson(store->GetAsJSON(false, 0, 0).toUtf8());
     EXPECT_EQ(json.array().at(0).toObject().value(QStringLiteral("Name")).toString(), QStringLiteral("Alpha"));
     EXPECT_TRUE(store->GetAsXML(false, 0, 0).startsWith(QStringLiteral("<Customers><Customer><Id>1</Id>")));
+}
+
+TEST_F(ViewTableStoreTest, ASortOfFieldNamesIsCheckedAgainstTheView)
+{
+    std::unique_ptr<TBViewTableStore> store = Table("Customers")->CreateStore();
+    EXPECT_EQ(store->LoadSortedBy(QString(), {QStringLiteral("Country"), QStringLiteral("Name")}, true, 0, 0), 5);
+    EXPECT_EQ(Ids(store.get()), QList<int>({4, 1, 3, 5, 2}));
+    EXPECT_EQ(store->LoadSortedBy(QStringLiteral("COUNTRY = 'IT'"), {QStringLiteral("name")}, false, 0, 0), 2);
+    EXPECT_EQ(Ids(store.get()), QList<int>({1, 4}));
+    EXPECT_EQ(ErrorMessageOf([&] { store->LoadSortedBy(QString(), {QStringLiteral("NAME; drop table ORDERS")}, false, 0, 0); }),
+              QStringLiteral("Cannot sort by NAME; drop table ORDERS: the view has no such field."));
+    EXPECT_EQ(Ids(store.get()), QList<int>({1, 4})) << "nothing loaded";
+    // A macro in a sort text is never expanded: the statement fails as it stands.
+    EXPECT_ANY_THROW(store->Load(QString(), QStringLiteral("%FILE(/etc/hostname)%"), 0, 0));
 }
 
 TEST_F(ViewTableStoreTest, AnOrInADetailFilterStaysWithinTheMaster)
@@ -292,7 +307,8 @@ TEST_F(ViewTableStoreTest, ANewReferenceKeyFillsCaptionAndDerivedFields)
     order->FieldByName(QStringLiteral("CustomerId"))->SetValue(1);
     EXPECT_EQ(order->FieldByName(QStringLiteral("Customer"))->AsString(), QStringLiteral("Alpha"));
     EXPECT_EQ(order->FieldByName(QStringLiteral("Customer_Country"))->AsString(), QStringLiteral("IT"));
-    EXPECT_GE(changes, 3);
+    // The key, then the caption and the added field it brings.
+    EXPECT_EQ(changes, 3);
     order->FieldByName(QStringLiteral("CustomerId"))->SetValue(999);
     EXPECT_TRUE(order->FieldByName(QStringLiteral("Customer"))->IsNull());
     EXPECT_TRUE(order->FieldByName(QStringLiteral("Customer_Country"))->IsNull());
@@ -372,6 +388,55 @@ TEST_F(ViewTableStoreTest, FilesAreDeletedOnlyInsideTheUploadFolder)
     EXPECT_FALSE(QFile::exists(inside));
 }
 
+TEST_F(ViewTableStoreTest, ALinkInTheUploadFolderLeadingOutIsRefused)
+{
+    const QString outside = Home.Write(QStringLiteral("secret"), "s");
+    const QString inside = Home.Write(QStringLiteral("Uploads/kept.txt"), "k");
+    ASSERT_TRUE(QFile::link(outside, Home.File(QStringLiteral("Uploads/link"))));
+    ASSERT_TRUE(QFile::link(inside, Home.File(QStringLiteral("Uploads/inner-link"))));
+    std::unique_ptr<TBViewTableStore> customers = LoadedCustomers();
+    TBViewTableRecord *order = OrdersOf(customers.get(), 0)->Records()->Records(0);
+    TBViewTableField *photo = order->FieldByName(QStringLiteral("Photo"));
+    photo->SetString(QStringLiteral("Sys/DeleteFile"), QStringLiteral("link"));
+    EXPECT_EQ(ErrorMessageOf([&] { order->HandleDeleteFileInstructions(); }),
+              QStringLiteral("File link is not inside the upload folder."));
+    EXPECT_TRUE(QFile::exists(outside));
+    // A link that stays inside deletes the file it leads to.
+    photo->SetString(QStringLiteral("Sys/DeleteFile"), QStringLiteral("inner-link"));
+    order->HandleDeleteFileInstructions();
+    EXPECT_FALSE(QFile::exists(inside));
+}
+
+TEST_F(ViewTableStoreTest, ARefusedNameLeavesEveryFileInPlace)
+{
+    Database.Exec(QStringLiteral("alter table ORDERS add SCAN varchar(200)"));
+    WriteModel("Order", QByteArray(OrderModel)
+                            .replace("Rules:", "  Scan: FileReference(200)\r\n    PhysicalName: SCAN\r\nRules:")
+                            .constData());
+    const QString first = Home.Write(QStringLiteral("Uploads/a.txt"), "a");
+    std::unique_ptr<TBViewTableStore> customers = LoadedCustomers();
+    TBViewTableRecord *order = OrdersOf(customers.get(), 0)->Records()->Records(0);
+    order->FieldByName(QStringLiteral("Photo"))->SetString(QStringLiteral("Sys/DeleteFile"), QStringLiteral("a.txt"));
+    order->FieldByName(QStringLiteral("Scan"))->SetString(QStringLiteral("Sys/DeleteFile"), QStringLiteral("../x"));
+    EXPECT_EQ(ErrorMessageOf([&] { order->HandleDeleteFileInstructions(); }),
+              QStringLiteral("File ../x is not inside the upload folder."));
+    EXPECT_TRUE(QFile::exists(first));
+}
+
+TEST_F(ViewTableStoreTest, AFileThatCannotBeDeletedIsNamed)
+{
+    const QString file = Home.Write(QStringLiteral("Uploads/locked/a.txt"), "a");
+    std::unique_ptr<TBViewTableStore> customers = LoadedCustomers();
+    TBViewTableRecord *order = OrdersOf(customers.get(), 0)->Records()->Records(0);
+    order->FieldByName(QStringLiteral("Photo"))->SetString(QStringLiteral("Sys/DeleteFile"), QStringLiteral("locked/a.txt"));
+    TReadOnlyFolder locked(Home.File(QStringLiteral("Uploads/locked")));
+    if (!locked.Effective())
+        GTEST_SKIP() << "no way to make a folder read-only here";
+    EXPECT_EQ(ErrorMessageOf([&] { order->HandleDeleteFileInstructions(); }),
+              QStringLiteral("File %1 could not be deleted.").arg(QFileInfo(file).canonicalFilePath()));
+    EXPECT_TRUE(QFile::exists(file));
+}
+
 TEST_F(ViewTableStoreTest, PasswordsShowOnlyMasksAndStayOutOfTheDataTexts)
 {
     TBViewField *pin = Table("Customers")->FieldByName(QStringLiteral("Pin"));
@@ -393,12 +458,28 @@ TEST_F(ViewTableStoreTest, PasswordsShowOnlyMasksAndStayOutOfTheDataTexts)
         EXPECT_FALSE(store->GetAsJSON(true, 0, 0).contains(QStringLiteral("p1")));
         EXPECT_FALSE(store->GetAsXML(true, 0, 0).contains(QStringLiteral("p1")));
     }
-    std::unique_ptr<TBViewTableStore> store = LoadedCustomers();
-    TBViewTableRecord *alpha = store->Records()->Records(0);
-    TQFNode posted;
-    posted.AddChild(QStringLiteral("Pin"), QStringLiteral("****"));
-    posted.AddChild(QStringLiteral("Name"), QStringLiteral("Posted"));
-    alpha->ReadFromNode(&posted);
-    EXPECT_EQ(alpha->FieldByName(QStringLiteral("Pin"))->AsString(), QStringLiteral("p1"));
-    EXPECT_EQ(alpha->FieldByName(QStringLiteral("Name"))->AsString(), QStringLiteral("Posted"));
+}
+
+TEST_F(ViewTableStoreTest, APasswordPostedBackAsItsMaskStaysAsStored)
+{
+    TBViewField *pin = Table("Customers")->FieldByName(QStringLiteral("Pin"));
+    pin->SetBoolean(QStringLiteral("IsPassword"), true);
+    const struct
+    {
+        int Width;
+        const char *Posted;
+        const char *Stored;
+    } cases[] = {{0, "", "p1"}, {0, "****", "p1"}, {5, "*****", "p1"}, {5, "**", "p1"}, {5, "", ""}, {0, "p2", "p2"}};
+    for (const auto &item : cases) {
+        pin->SetInteger(QStringLiteral("DisplayWidth"), item.Width);
+        std::unique_ptr<TBViewTableStore> store = LoadedCustomers();
+        TBViewTableRecord *alpha = store->Records()->Records(0);
+        TQFNode posted;
+        posted.AddChild(QStringLiteral("Pin"), QString::fromLatin1(item.Posted));
+        posted.AddChild(QStringLiteral("Name"), QStringLiteral("Posted"));
+        alpha->ReadFromNode(&posted);
+        EXPECT_EQ(alpha->FieldByName(QStringLiteral("Pin"))->AsString(), QString::fromLatin1(item.Stored))
+            << item.Width << " " << item.Posted;
+        EXPECT_EQ(alpha->FieldByName(QStringLiteral("Name"))->AsString(), QStringLiteral("Posted"));
+    }
 }

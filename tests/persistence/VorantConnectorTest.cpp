@@ -345,4 +345,25 @@ TEST_F(VorantConnector, BuildStepsStartEnabledExceptDropsAndUnsupportedOnesRefus
     EXPECT_EQ(ErrorMessageOf([] { VorantCheckConnection(nullptr); }), QStringLiteral("Connessione non assegnata"));
 }
 
+TEST_F(VorantConnector, AConnectorGoingAwayAbandonsTheObjectsOfEveryStore)
+{
+    std::vector<TVorantRef<TTestItem>> objects;
+    {
+        TMemoryConnector connector;
+        // Each store leaves the connector's client list as it abandons its objects.
+        for (const QMetaObject *objectClass : {&TTestItem::staticMetaObject, &TVorantObject::staticMetaObject}) {
+            TVorantObjectStore *store = connector.EnsureObjectStore(objectClass);
+            for (int i = 0; i < 2; ++i) {
+                TVorantRef<TTestItem> object = VorantCreate<TTestItem>(&connector);
+                object->SetPersistentId(QStringLiteral("%1-%2").arg(QLatin1String(objectClass->className())).arg(i));
+                store->CacheObject(object.Get());
+                objects.push_back(object);
+            }
+        }
+        ASSERT_EQ(connector.ClientCount(), 2);
+    }
+    for (const TVorantRef<TTestItem> &object : objects)
+        EXPECT_TRUE(object->IsAbandoned()) << object->PersistentId().toStdString();
+}
+
 #include "VorantConnectorTest.moc"
