@@ -351,7 +351,8 @@ TEST_F(VorantConnector, AConnectorGoingAwayAbandonsTheObjectsOfEveryStore)
     {
         TMemoryConnector connector;
         // Each store leaves the connector's client list as it abandons its objects.
-        for (const QMetaObject *objectClass : {&TTestItem::staticMetaObject, &TVorantObject::staticMetaObject}) {
+        for (const QMetaObject *objectClass :
+             {&TTestItem::staticMetaObject, &TVorantObject::staticMetaObject, &TTestPart::staticMetaObject}) {
             TVorantObjectStore *store = connector.EnsureObjectStore(objectClass);
             for (int i = 0; i < 2; ++i) {
                 TVorantRef<TTestItem> object = VorantCreate<TTestItem>(&connector);
@@ -360,7 +361,7 @@ TEST_F(VorantConnector, AConnectorGoingAwayAbandonsTheObjectsOfEveryStore)
                 objects.push_back(object);
             }
         }
-        ASSERT_EQ(connector.ClientCount(), 2);
+        ASSERT_EQ(connector.ClientCount(), 3);
     }
     for (const TVorantRef<TTestItem> &object : objects)
         EXPECT_TRUE(object->IsAbandoned()) << object->PersistentId().toStdString();
