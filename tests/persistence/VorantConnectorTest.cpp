@@ -363,6 +363,7 @@ TEST_F(VorantConnector, BuildStepsStartEnabledExceptDropsAndUnsupportedOnesRefus
 
 TEST_F(VorantConnector, AConnectorGoingAwayAbandonsTheObjectsOfEveryStore)
 {
+    const TModelClassScope counting("TAbandonCounting", {});
     std::vector<TVorantRef<TAbandonCounting>> objects;
     TAbandonCounting::Abandoned = 0;
     {
