@@ -308,6 +308,17 @@ TEST_F(SQLBuilderTest, NamesWrittenIntoSortsAndAliasesMustBePlain)
                   });
               }),
               QStringLiteral("Full Name is no plain SQL name."));
+
+    // The look-up selects the caption under its field name.
+    WriteModel("Pair", QByteArray(PairModel).replace("  Label: String(20)\r\n", "  Full Label: String(20)\r\n    PhysicalName: LABEL\r\n").constData());
+    TBConfig::SetAppHomePath(QString());
+    TBViewField *buyer = Table("TView")->FieldByName(QStringLiteral("Buyer"));
+    EXPECT_EQ(ErrorMessageOf([&] {
+                  TBSQLBuilder::CreateAndExecute([&](TBSQLBuilder *builder) {
+                      builder->BuildLookupSelectStatement(buyer, &Query, QString(), nullptr);
+                  });
+              }),
+              QStringLiteral("Full Label is no plain SQL name."));
 }
 
 TEST_F(SQLBuilderTest, AJoinedKeyWithTheWrongNumberOfPartsIsRefusedBeforeItIsStored)
