@@ -8,6 +8,7 @@
 
 #include "QFDB.h"
 #include "QFMacros.h"
+#include "QFSQLLexer.h"
 #include "QFSQLUtils.h"
 #include "QFUtils.h"
 
@@ -59,6 +60,14 @@ QString CheckedColumn(TBModelField *field)
     return column;
 }
 
+// The column (or expression) under the field's name when the two differ; both checked.
+QString AliasedTerm(TBModelField *field)
+{
+    CheckedColumn(field);
+    CheckSQLName(field->FieldName());
+    return field->AliasedDBColumnNameOrExpression();
+}
+
 std::vector<TBModelField *> SubFieldsOf(TBModelField *field)
 {
     if (field->IsReference())
@@ -66,21 +75,29 @@ std::vector<TBModelField *> SubFieldsOf(TBModelField *field)
     return {field};
 }
 
-// The value as it may stand outside a literal: a number or null.
+// The value as it may stand outside a literal: a number or null, in parentheses so that it
+// cannot join the tokens around it (after "-" a negative number would start a comment).
 QString BareValue(TBField *field)
 {
     const QVariant value = field->Value();
-    if (VarIsNull(value) || VarIsEmpty(value))
-        return QStringLiteral("null");
-    if (VarIsOrdinal(value) && value.typeId() != QMetaType::Bool)
-        return QString::number(VarAsInt64(value));
-    if (VarIsFloat(value) && !VarIsStr(value))
-        return FloatToInvariantStr(VarAsFloat(value));
+    QString text;
     static const QRegularExpression number(QStringLiteral("^[+-]?[0-9]+(\\.[0-9]+)?$"));
-    const QString text = field->AsString();
-    if (number.match(text).hasMatch())
-        return text;
-    throw EBError(Format(SUnsafeValue(), {field->FieldName()}));
+    if (VarIsNull(value) || VarIsEmpty(value))
+        text = QStringLiteral("null");
+    else if (VarIsOrdinal(value) && value.typeId() != QMetaType::Bool)
+        text = QString::number(VarAsInt64(value));
+    else if (VarIsFloat(value) && !VarIsStr(value))
+        text = FloatToInvariantStr(VarAsFloat(value));
+    else if (number.match(field->AsString()).hasMatch())
+        text = field->AsString();
+    else
+        throw EBError(Format(SUnsafeValue(), {field->FieldName()}));
+    return QLatin1Char('(') + text + QLatin1Char(')');
+}
+
+QString LiteralValue(TBField *field)
+{
+    return field->AsString().replace(QLatin1Char('\''), QStringLiteral("''"));
 }
 
 TBField *PlaceholderField(TBRecord *record, const QString &name)
@@ -108,38 +125,30 @@ void CheckSQLName(const QString &name, bool allowQualified)
 
 QString ApplyQualification(const QString &text, const QString &qualifier)
 {
-    QString result = text;
-    return result.replace(Qualifier, qualifier.isEmpty() ? QString() : qualifier + QLatin1Char('.'));
+    const QString prefix = qualifier.isEmpty() ? QString() : qualifier + QLatin1Char('.');
+    return RewriteSQLSpans(
+        text, [&](const QString &code) { return QString(code).replace(Qualifier, prefix); }, nullptr);
 }
 
 QString ExpandRecordValues(const QString &text, TBRecord *record)
 {
     if (!record)
         return text;
-    QString result;
-    result.reserve(text.size());
-    bool inLiteral = false;
-    qsizetype i = 0;
-    while (i < text.size()) {
-        const QChar ch = text.at(i);
-        if (ch == u'\'') {
-            inLiteral = !inLiteral;
-        } else if (ch == u'{') {
-            const qsizetype close = text.indexOf(QLatin1Char('}'), i + 1);
-            TBField *field = close > i ? PlaceholderField(record, text.mid(i + 1, close - i - 1)) : nullptr;
-            if (field) {
-                if (inLiteral)
-                    result += field->AsString().replace(QLatin1Char('\''), QStringLiteral("''"));
-                else
-                    result += BareValue(field);
-                i = close + 1;
-                continue;
-            }
-        }
-        result += ch;
-        ++i;
-    }
-    return result;
+    // Placeholders count in code and in literals only, each span read by the same lexer as
+    // the statement: a quote inside a comment or a quoted name flips nothing.
+    const auto expandIn = [record](const QString &span, QString (*write)(TBField *)) {
+        QString result = span;
+        ReplaceDelimited(result, QStringLiteral("{"), QStringLiteral("}"),
+                         [&](const QString &name) -> std::optional<QString> {
+                             if (TBField *field = PlaceholderField(record, name))
+                                 return write(field);
+                             return std::nullopt;
+                         });
+        return result;
+    };
+    return RewriteSQLSpans(
+        text, [&](const QString &code) { return expandIn(code, BareValue); },
+        [&](const QString &literal) { return expandIn(literal, LiteralValue); });
 }
 
 // ---------------------------------------------------------------------------------------
@@ -190,8 +199,8 @@ void TBSQLBuilder::BuildSelectTerms()
         }
         if (field->Expression().isEmpty()) {
             CheckSQLName(field->QualifiedDBName(), true);
-            if (!field->Alias().isEmpty())
-                CheckSQLName(field->Alias());
+            if (!field->Alias().isEmpty() || field->IsAddedFromReference())
+                CheckSQLName(field->AliasedDBName());
         }
         AddSelectTerm(field->QualifiedAliasedDBNameOrExpression());
     }
@@ -253,7 +262,7 @@ QString TBSQLBuilder::GetSelectWhereClause(const QString &filter, TParams *param
     QString where;
     const QString defaultFilter = m_viewTable->DefaultFilter();
     if (!defaultFilter.isEmpty())
-        where = QStringLiteral(" where (") + ApplyQualification(defaultFilter, TableName()) + QLatin1Char(')');
+        where = QStringLiteral(" where (") + Expanded(ApplyQualification(defaultFilter, TableName())) + QLatin1Char(')');
     if (!filter.isEmpty())
         where = AddToWhereClause(where, ApplyQualification(filter, TableName()), QStringLiteral("and"));
     if (!m_viewTable->IsDetail())
@@ -332,14 +341,15 @@ void TBSQLBuilder::BuildSelectQuery(TBViewTable *viewTable, const QString &filte
     ResetBuilder(viewTable);
     ResetCommand(query);
     BuildSelectTerms();
-    const QString select = QStringLiteral("select ") + m_selectTerms;
-    const QString fromClause = QStringLiteral("from ") + GetFromClause();
+    // Macros are expanded in the statement's own texts, before the caller's filter and sort
+    // go in: those are SQL, but a macro in them would read files or the environment.
+    const QString select = Expanded(QStringLiteral("select ") + m_selectTerms);
+    const QString fromClause = Expanded(QStringLiteral("from ") + GetFromClause());
     const QString where = GetSelectWhereClause(filter, query->Params());
-    QString sort = orderBy.isEmpty() ? viewTable->DefaultSorting() : orderBy;
+    const QString sort = orderBy.isEmpty() ? Expanded(viewTable->DefaultSorting()) : orderBy;
     const QString order = sort.isEmpty() ? QString() : QStringLiteral("order by ") + ApplyQualification(sort, TableName());
-    const QString statement =
-        query->Connection()->DBEngineType()->AddLimitClause(select, fromClause, where, order, from, forCount);
-    query->SetCommandText(Expanded(statement));
+    query->SetCommandText(
+        query->Connection()->DBEngineType()->AddLimitClause(select, fromClause, where, order, from, forCount));
     AssignMasterParams(query, masterValues);
 }
 
@@ -350,9 +360,8 @@ void TBSQLBuilder::BuildCountQuery(TBViewTable *viewTable, const QString &filter
     ResetBuilder(viewTable);
     ResetCommand(query);
     BuildSelectTerms();
-    const QString statement =
-        QStringLiteral("select count(*) from ") + GetFromClause() + GetSelectWhereClause(filter, query->Params());
-    query->SetCommandText(Expanded(statement));
+    query->SetCommandText(Expanded(QStringLiteral("select count(*) from ") + GetFromClause()) +
+                          GetSelectWhereClause(filter, query->Params()));
     AssignMasterParams(query, masterValues);
 }
 
@@ -377,10 +386,7 @@ void TBSQLBuilder::BuildSingletonSelectQuery(TBModel *model, TQFDBQuery *query, 
     const QString table = model->DBTableName();
     CheckSQLName(table);
     QStringList terms;
-    model->EnumPhysicalFields([&](TBModelField *field) {
-        CheckedColumn(field);
-        terms.append(field->AliasedDBColumnNameOrExpression());
-    });
+    model->EnumPhysicalFields([&](TBModelField *field) { terms.append(AliasedTerm(field)); });
     const QString statement = QStringLiteral("select ") + terms.join(Comma) + QStringLiteral(" from ") + table +
                               QStringLiteral(" where ") + GetKeyWhereClause(model, query->Params());
     query->SetCommandText(Expanded(ApplyQualification(statement, table)));
@@ -430,60 +436,80 @@ void TBSQLBuilder::BuildLookupSelectStatement(TBViewField *viewField, TQFDBQuery
     Assert(viewField != nullptr && query != nullptr, SMissingArgument());
     Assert(viewField->IsReference(), Format(SNotAReference(), {viewField->Name()}));
     TBModel *referenced = viewField->ModelField()->ReferencedModel();
+    ResetCommand(query);
+    TParams *params = query->Params();
+    QString statement = GetLookupSelectText(referenced);
+    statement = AddLookupFilters(statement, viewField);
+    statement = AddLookupSearch(statement, referenced, searchString, params);
+    statement = AddFilterByConditions(statement, viewField, params, record);
+    statement += QStringLiteral(" order by ") + ApplyQualification(referenced->LookupSorting(), QString());
+    // Macros belong to the metadata's own texts; record values go in last, so that none is
+    // taken for a macro or reaches the splices above.
+    query->SetCommandText(ExpandRecordValues(Expanded(statement), record));
+}
+
+QString TBSQLBuilder::GetLookupSelectText(TBModel *referenced)
+{
     const QString table = referenced->DBTableName();
     CheckSQLName(table);
-    TBModelField *caption = referenced->CaptionField();
     QStringList terms;
-    for (const QString &key : referenced->GetKeyDBColumnNames(false, true)) {
-        CheckSQLName(key.section(QLatin1Char(' '), 0, 0));
-        terms.append(key);
-    }
-    if (!caption->IsKey()) {
-        CheckedColumn(caption);
-        terms.append(ApplyQualification(caption->AliasedDBColumnNameOrExpression(), QString()));
-    }
-    QString statement = QStringLiteral("select ") + terms.join(Comma) + QStringLiteral(" from ") + table;
+    for (const QString &key : referenced->GetKeyFieldNames())
+        terms.append(AliasedTerm(referenced->FieldByName(key)));
+    TBModelField *caption = referenced->CaptionField();
+    if (!caption->IsKey())
+        terms.append(ApplyQualification(AliasedTerm(caption), QString()));
+    return QStringLiteral("select ") + terms.join(Comma) + QStringLiteral(" from ") + table;
+}
+
+QString TBSQLBuilder::AddLookupFilters(const QString &statement, TBViewField *viewField)
+{
+    TBModel *referenced = viewField->ModelField()->ReferencedModel();
     const QString connector = viewField->DefaultFilterConnector();
     const std::pair<QString, QString> filters[] = {
         {referenced->DefaultFilter(), QStringLiteral("and")},
         {viewField->DefaultFilter(), connector.isEmpty() ? QStringLiteral("and") : connector},
         {viewField->LookupFilter(), QStringLiteral("and")},
     };
+    QString result = statement;
     for (const auto &[filter, filterConnector] : filters) {
         if (!filter.isEmpty())
-            statement = AddToWhereClause(statement, QLatin1Char('(') + ApplyQualification(filter, QString()) + QLatin1Char(')'),
-                                         filterConnector);
+            result = AddToWhereClause(result, QLatin1Char('(') + ApplyQualification(filter, QString()) + QLatin1Char(')'),
+                                      filterConnector);
     }
-    // The search goes to a parameter: pasted into the text it could end the literal or be
-    // taken for a macro.
-    QString searchValue;
-    if (!searchString.isEmpty()) {
-        const QString column = ApplyQualification(caption->DBColumnNameOrExpression(), QString());
-        const QString pattern = referenced->GetString(QStringLiteral("LookupSearchModel"), QStringLiteral("%{Value}%"));
-        const bool like = pattern.contains(QLatin1Char('%'));
-        searchValue = searchString;
-        if (like) {
-            searchValue = pattern;
-            const qsizetype at = searchValue.indexOf(QStringLiteral("{Value}"), 0, Qt::CaseInsensitive);
-            if (at >= 0)
-                searchValue.replace(at, 7, searchString);
-        }
-        statement = AddToWhereClause(statement,
-                                     QLatin1Char('(') + column + (like ? QStringLiteral(" like :") : QStringLiteral(" = :")) +
-                                         LookupSearchParam + QLatin1Char(')'),
-                                     QStringLiteral("and"));
-    }
-    statement += QStringLiteral(" order by ") + ApplyQualification(referenced->LookupSorting(), QString());
-    // Record values go in only after the macros are expanded, so that none is taken for one.
-    statement = ExpandRecordValues(Expanded(statement), record);
+    return result;
+}
 
-    ResetCommand(query);
-    TParams *params = query->Params();
-    if (!searchString.isEmpty())
-        AddParam(params, LookupSearchParam)->SetAsString(searchValue);
+// The search goes to a parameter: pasted into the text it could end the literal or be taken
+// for a macro.
+QString TBSQLBuilder::AddLookupSearch(const QString &statement, TBModel *referenced, const QString &searchString,
+                                      TParams *params)
+{
+    if (searchString.isEmpty())
+        return statement;
+    const QString column = ApplyQualification(referenced->CaptionField()->DBColumnNameOrExpression(), QString());
+    const QString pattern = referenced->GetString(QStringLiteral("LookupSearchModel"), QStringLiteral("%{Value}%"));
+    const bool like = pattern.contains(QLatin1Char('%'));
+    QString searchValue = searchString;
+    if (like) {
+        searchValue = pattern;
+        const qsizetype at = searchValue.indexOf(QStringLiteral("{Value}"), 0, Qt::CaseInsensitive);
+        if (at >= 0)
+            searchValue.replace(at, 7, searchString);
+    }
+    AddParam(params, LookupSearchParam)->SetAsString(searchValue);
+    return AddToWhereClause(statement,
+                            QLatin1Char('(') + column + (like ? QStringLiteral(" like :") : QStringLiteral(" = :")) +
+                                LookupSearchParam + QLatin1Char(')'),
+                            QStringLiteral("and"));
+}
+
+QString TBSQLBuilder::AddFilterByConditions(const QString &statement, TBViewField *viewField, TParams *params,
+                                            TBViewTableRecord *record)
+{
+    TBModel *referenced = viewField->ModelField()->ReferencedModel();
+    QString result = statement;
     for (const TBFilterByViewField &entry : viewField->GetFilterByFields()) {
-        TBModelField *foreign = referenced->FieldByName(entry.ForeignFieldName);
-        const std::vector<TBModelField *> foreignParts = SubFieldsOf(foreign);
+        const std::vector<TBModelField *> foreignParts = SubFieldsOf(referenced->FieldByName(entry.ForeignFieldName));
         const std::vector<TBModelField *> sourceParts = SubFieldsOf(entry.SourceField->ModelField());
         Assert(foreignParts.size() == sourceParts.size(), SKeyMismatch());
         QStringList parts;
@@ -497,9 +523,9 @@ void TBSQLBuilder::BuildLookupSelectStatement(TBViewField *viewField, TQFDBQuery
                     field->AssignValueToParam(made);
             }
         }
-        statement = AddToWhereClause(statement, QLatin1Char('(') + parts.join(And) + QLatin1Char(')'), QStringLiteral("and"));
+        result = AddToWhereClause(result, QLatin1Char('(') + parts.join(And) + QLatin1Char(')'), QStringLiteral("and"));
     }
-    query->SetCommandText(statement);
+    return result;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -566,12 +592,17 @@ void TBSQLBuilder::BuildInsertCommand(TQFDBCommand *command, TBViewTableRecord *
 
 QString TBSQLBuilder::GetRecordKeyCondition(TBViewTableRecord *record, TParams *params)
 {
+    // By the key fields' own names: a field a reference adds may name the same column of
+    // another table, and its value would pick another row.
     TBViewTable *viewTable = record->ViewTable();
     QStringList parts;
-    for (const QString &key : viewTable->Model()->GetKeyDBColumnNames(false, false)) {
-        CheckSQLName(key);
-        const QString param = viewTable->FieldByDBColumnName(key)->AliasedName();
-        parts.append(key + QStringLiteral(" = :") + param);
+    TBModel *model = viewTable->Model();
+    for (const QString &keyName : model->GetKeyFieldNames()) {
+        TBModelField *key = model->FieldByName(keyName);
+        const QString column = key->DBColumnName();
+        CheckSQLName(column);
+        const QString param = viewTable->ApplyFieldAliasedName(keyName);
+        parts.append(column + QStringLiteral(" = :") + param);
         AddParam(params, param);
     }
     return parts.join(And);
@@ -619,16 +650,27 @@ QString TBSQLBuilder::GetSortClause(TBViewField *viewField, bool isDescending)
 {
     Assert(viewField != nullptr, SMissingArgument());
     const QString table = viewField->Table()->Model()->DBTableName();
+    CheckSQLName(table);
     QString clause;
     const QString expression = viewField->Expression();
     if (!expression.isEmpty()) {
         clause = ApplyQualification(expression, table);
     } else if (viewField->IsReference()) {
         const QString captionExpression = viewField->ModelField()->ReferencedModel()->CaptionField()->Expression();
-        clause = captionExpression.isEmpty() ? viewField->QualifiedDBNameOrExpression()
-                                             : ApplyQualification(captionExpression, viewField->DBName());
+        if (captionExpression.isEmpty()) {
+            clause = viewField->QualifiedDBNameOrExpression();
+            CheckSQLName(clause, true);
+        } else {
+            CheckSQLName(viewField->DBName());
+            clause = ApplyQualification(captionExpression, viewField->DBName());
+        }
+    } else if (viewField->IsAddedFromReference()) {
+        clause = viewField->QualifiedDBName();
+        CheckSQLName(clause, true);
     } else {
-        clause = ApplyQualification(Qualifier + viewField->DBNameOrExpression(), table);
+        const QString column = viewField->DBName();
+        CheckSQLName(column);
+        clause = table + QLatin1Char('.') + column;
     }
     return isDescending ? clause + QStringLiteral(" desc") : clause;
 }

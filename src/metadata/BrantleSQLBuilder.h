@@ -61,6 +61,14 @@ private:
     QString GetSelectWhereClause(const QString &filter, TParams *params);
     void AssignMasterParams(TQFDBQuery *query, TQFNode *masterValues);
     QString GetKeyWhereClause(TBModel *model, TParams *params);
+    // The look-up's steps: its select, the metadata's filters, the search, the filter-by
+    // conditions; each joined to the WHERE clause of the text before it.
+    static QString GetLookupSelectText(TBModel *referenced);
+    static QString AddLookupFilters(const QString &statement, TBViewField *viewField);
+    static QString AddLookupSearch(const QString &statement, TBModel *referenced, const QString &searchString,
+                                   TParams *params);
+    static QString AddFilterByConditions(const QString &statement, TBViewField *viewField, TParams *params,
+                                         TBViewTableRecord *record);
     QString TableName();
     // The command made ready for a new text: not prepared, no parameters.
     static void ResetCommand(TQFDBCommand *command);
@@ -82,10 +90,11 @@ private:
 // Raises EBError "%s is no plain SQL name." unless the name is a plain identifier (qualified
 // ones joined by "." when allowed).
 void CheckSQLName(const QString &name, bool allowQualified = false);
-// "{Q}" becomes the qualifier and a "."; without one it goes.
+// "{Q}" in code (not in a literal, quoted name or comment) becomes the qualifier and a ".";
+// without one it goes.
 QString ApplyQualification(const QString &text, const QString &qualifier);
 // Each "{Field}" and "{MasterRecord.Field}" of the record becomes the field's value: inside a
-// single-quoted literal as text with its quotes doubled, elsewhere only a number or "null";
-// any other value raises EBError "Value of field %s cannot be used in an SQL text.". A value
-// put in is not searched again.
+// single-quoted literal as text with its quotes doubled, in code only a number or null in
+// parentheses, in a quoted name or comment never; any other value raises EBError "Value of
+// field %s cannot be used in an SQL text.". A value put in is not searched again.
 QString ExpandRecordValues(const QString &text, TBRecord *record);

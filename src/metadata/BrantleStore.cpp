@@ -1,5 +1,7 @@
 #include "BrantleStore.h"
 
+#include <QScopedValueRollback>
+
 #include "BrantleConfig.h"
 
 #include "QFDB.h"
@@ -265,13 +267,15 @@ void TBField::SetToNull(bool forceChangeNotification)
 void TBField::ValueChanging(const QVariant &oldValue, const QVariant &newValue, bool &doIt)
 {
     TQFNode::ValueChanging(oldValue, newValue, doIt);
-    if (!doIt || !NotificationsOn())
+    if (!doIt || !NotificationsOn() || m_storingChangedValue)
         return;
     QVariant changed = newValue;
     ParentRecord()->FieldChanging(this, oldValue, changed, doIt);
     if (doIt && !VarSameValue(changed, newValue)) {
-        // The record asked for another value: that one is stored instead.
+        // The record asked for another value: that one is stored instead, without asking the
+        // rules again (a rule that always changes the value would be asked without end).
         doIt = false;
+        const QScopedValueRollback<bool> storing(m_storingChangedValue, true);
         SetValue(changed);
     }
 }

@@ -131,6 +131,7 @@ private:
     bool m_isModified = false;
     // The change being stored marks the field modified once it is stored.
     bool m_markOnChange = false;
+    bool m_storingChangedValue = false;
 };
 
 class TBRecord : public TQFNode

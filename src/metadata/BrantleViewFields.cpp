@@ -169,6 +169,14 @@ QString TBViewField::AliasedName()
     return name;
 }
 
+bool TBViewField::IsAddedFromReference()
+{
+    if (!Name().contains(QLatin1Char('.')) || IsReference())
+        return false;
+    TBViewField *reference = Table()->FindField(NameParts().first());
+    return reference && reference->IsReference();
+}
+
 QString TBViewField::DBName()
 {
     if (Name().contains(QLatin1Char('.')))
@@ -178,6 +186,10 @@ QString TBViewField::DBName()
 
 QString TBViewField::AliasedDBName()
 {
+    // A field added from a referenced model is read under its own name: its bare column may
+    // also be one of the main table's.
+    if (Alias().isEmpty() && IsAddedFromReference())
+        return AliasedName();
     const QString name = Alias().isEmpty() ? Dotless(DBName()) : Alias();
     if (name.isEmpty())
         throw EBError(Format(SNeedsAlias(), {Name()}));
@@ -226,7 +238,7 @@ QString TBViewField::QualifiedAliasedDBNameOrExpression()
     const QString expression = Expression();
     if (!expression.isEmpty())
         return expression + QLatin1Char(' ') + FieldName();
-    const QString alias = Alias();
+    const QString alias = Alias().isEmpty() && IsAddedFromReference() ? AliasedName() : Alias();
     return alias.isEmpty() ? QualifiedDBName() : QualifiedDBName() + QLatin1Char(' ') + alias;
 }
 

@@ -48,6 +48,8 @@ public:
     QString FieldName();
     QString Alias() const { return AsString(); }
     QString AliasedName();
+    // A field of a referenced model, named "Reference.Field" in the table.
+    bool IsAddedFromReference();
     QString DBName();
     QString AliasedDBName();
     QString QualifiedDBName();

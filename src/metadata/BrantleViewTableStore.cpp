@@ -25,11 +25,18 @@ namespace {
 QString SDetailStoreNotFound() { return QStringLiteral("DetailStore %s not found."); }
 QString SRecordNotFound() { return QStringLiteral("Record not found"); }
 QString SPartCount() { return QStringLiteral("Value \"%s\" of %s needs %d parts separated by \"%s\"."); }
+QString SFileNotDeleted() { return QStringLiteral("File %s could not be deleted."); }
+QString SNoSortField() { return QStringLiteral("Cannot sort by %s: the view has no such field."); }
 QString SOutsideUploadPath() { return QStringLiteral("File %s is not inside the upload folder."); }
 QString SNotAViewTableField() { return QStringLiteral("The field is no view-table field"); }
 QString SNotADetailStore() { return QStringLiteral("The store is no detail store"); }
 QString SKeyMismatch() { return QStringLiteral("Master key and reference differ in size"); }
 QString SMissingArgument() { return QStringLiteral("Missing argument"); }
+
+bool IsPostedMask(const QString &posted, const QString &mask)
+{
+    return posted == mask || (!posted.isEmpty() && posted.count(QLatin1Char('*')) == posted.size());
+}
 
 QString Separator()
 {
@@ -360,6 +367,17 @@ void TBViewTableRecord::SetDetailFieldValues(TBViewTableRecord *masterRecord)
 
 void TBViewTableRecord::HandleDeleteFileInstructions()
 {
+    // Every name is checked before any file goes: a refused name leaves all files in place.
+    const QStringList files = FilesToDelete();
+    for (const QString &file : files) {
+        if (QFileInfo::exists(file) && !QFile::remove(file))
+            throw EBError(Format(SFileNotDeleted(), {file}));
+    }
+}
+
+QStringList TBViewTableRecord::FilesToDelete()
+{
+    QStringList files;
     const QString uploadPath = ConfigInstance()->UploadPath();
     for (int i = 0; i < FieldCount(); ++i) {
         TBViewTableField *field = Fields(i);
@@ -378,8 +396,9 @@ void TBViewTableRecord::HandleDeleteFileInstructions()
         const QString canonical = QFileInfo(path).canonicalFilePath();
         if (!IsInside(canonical, folder))
             throw EBError(Format(SOutsideUploadPath(), {name}));
-        QFile::remove(canonical);
+        files.append(canonical);
     }
+    return files;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -466,13 +485,12 @@ void TBViewTableRecord::ExpandExpression(QString &expression)
 void TBViewTableRecord::AfterReadFromNode()
 {
     TBRecord::AfterReadFromNode();
-    // A client that posts a record back sends no password, or only its mask: the stored one
-    // stays.
+    // A client that posts a record back sends no password, or only the mask it was shown
+    // (empty when the field has no display width) or other asterisks: the stored one stays.
     if (TQFNode *backup = BackupNode()) {
         for (int i = 0; i < FieldCount() && i < backup->ChildCount(); ++i) {
             TBViewTableField *field = Fields(i);
-            if (field->IsPassword() && !field->IsNull() && !field->AsString().isEmpty() &&
-                field->AsString().count(QLatin1Char('*')) == field->AsString().size())
+            if (field->IsPassword() && !field->IsNull() && IsPostedMask(field->AsString(), field->PasswordMask()))
                 field->TQFNode::SetValue(backup->GetChild(i)->Value());
         }
     }
@@ -735,6 +753,20 @@ int TBViewTableStore::Load(const QString &filter, const QString &sort, int from,
     });
     query->Close();
     return from != 0 || forCount != 0 ? result : RecordCount();
+}
+
+int TBViewTableStore::LoadSortedBy(const QString &filter, const QStringList &fieldNames, bool isDescending, int from,
+                                   int forCount, const TBViewTableRecordProc &forEachRecord)
+{
+    Assert(m_viewTable != nullptr, SMissingArgument());
+    QStringList terms;
+    for (const QString &name : fieldNames) {
+        TBViewField *field = m_viewTable->FindFieldByAliasedName(name);
+        if (!field)
+            throw EBError(Format(SNoSortField(), {name}));
+        terms.append(field->BuildSortClause(isDescending));
+    }
+    return Load(filter, terms.join(QStringLiteral(", ")), from, forCount, forEachRecord);
 }
 
 TBViewTableRecord *TBViewTableStore::AppendRecord(TQFNode *values)

@@ -113,7 +113,9 @@ public:
     // found"; a lax one leaves values and state as they are.
     void Refresh(bool strict);
     void SetDetailFieldValues(TBViewTableRecord *masterRecord);
-    // Deletes the files of emptied file references, only inside the upload folder.
+    // Deletes the files of emptied file references, only inside the upload folder. A name
+    // outside it raises before any file is deleted; a file that cannot be deleted raises
+    // EBError naming it.
     void HandleDeleteFileInstructions();
 
     void ApplyNewRecordRules();
@@ -138,6 +140,8 @@ private:
     bool PropagateReferenceChange(TBViewTableField *field, const QVariant &newValue);
     void RefreshDerivedFields(TBViewTableField *field, TBViewField *reference, const QVariant &newValue);
     void ClearDependentFields(TBViewField *source);
+    // The files HandleDeleteFileInstructions deletes, each checked.
+    QStringList FilesToDelete();
     void SplitCompositeValue(TBViewTableField *field, const QVariant &newValue);
     void ApplyStateRules(bool before);
 
@@ -176,9 +180,15 @@ public:
     void SetMasterRecord(TBViewTableRecord *record) { m_masterRecord = record; }
 
     // Replaces the records; answers the matching total when a page is asked for, else the
-    // records loaded.
+    // records loaded. Filter and sort are trusted SQL: they go into the statement as they
+    // stand (no macro is expanded in them), so they must never come from a request. A
+    // client's sort goes through LoadSortedBy, a client's values through parameters.
     int Load(const QString &filter, const QString &sort, int from, int forCount,
              const TBViewTableRecordProc &forEachRecord = {});
+    // Load sorted by the view fields of the aliased names, all one way; a name that is no
+    // field of the view raises EBError before any statement runs.
+    int LoadSortedBy(const QString &filter, const QStringList &fieldNames, bool isDescending, int from, int forCount,
+                     const TBViewTableRecordProc &forEachRecord = {});
     TBViewTableRecord *AppendRecord(TQFNode *values = nullptr);
     // The key values under the fields' aliased names.
     TBViewTableRecord *GetRecord(const QJsonObject &key, const TFormatSettings &formatSettings, int valueIndex = -1);

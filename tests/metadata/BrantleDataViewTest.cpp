@@ -61,6 +61,34 @@ constexpr char OrderColumnsView[] = "Type: Data\r\n"
                                     "    Photo:\r\n"
                                     "      IsPicture: True\r\n";
 
+// Field rules that count how often they are asked: one appends a mark to every new value,
+// so asked again for the value it gave it would never end; the other upper-cases.
+class TBStampRule : public TBRuleImpl
+{
+    QF_CLASS(TBStampRule, TBRuleImpl)
+
+public:
+    static inline int Asked = 0;
+    void BeforeFieldChange(TBField *, const QVariant &, QVariant &newValue, bool &) override
+    {
+        ++Asked;
+        newValue = newValue.toString() + QLatin1Char('!');
+    }
+};
+
+class TBUpperRule : public TBRuleImpl
+{
+    QF_CLASS(TBUpperRule, TBRuleImpl)
+
+public:
+    static inline int Asked = 0;
+    void BeforeFieldChange(TBField *, const QVariant &, QVariant &newValue, bool &) override
+    {
+        ++Asked;
+        newValue = newValue.toString().toUpper();
+    }
+};
+
 class SQLBuilderTest : public DataViewTest
 {
 protected:
@@ -230,12 +258,67 @@ TEST_F(SQLBuilderTest, RecordValuesEnterFilterTextsOnlyAsLiteralsOrNumbers)
     record->FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("x' or '1'='1"));
     record->FieldByName(QStringLiteral("ID"))->SetValue(12);
     EXPECT_EQ(ExpandRecordValues(QStringLiteral("NAME = '{Name}' and ID = {ID}"), record),
-              QStringLiteral("NAME = 'x'' or ''1''=''1' and ID = 12"));
-    EXPECT_EQ(ExpandRecordValues(QStringLiteral("X = {Agent}"), record), QStringLiteral("X = null"));
+              QStringLiteral("NAME = 'x'' or ''1''=''1' and ID = (12)"));
+    EXPECT_EQ(ExpandRecordValues(QStringLiteral("X = {Agent}"), record), QStringLiteral("X = (null)"));
     EXPECT_EQ(ErrorMessageOf([&] { ExpandRecordValues(QStringLiteral("NAME = {Name}"), record); }),
               QStringLiteral("Value of field Name cannot be used in an SQL text."));
     record->FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("{ID}"));
     EXPECT_EQ(ExpandRecordValues(QStringLiteral("'{Name}'"), record), QStringLiteral("'{ID}'")) << "no second pass";
+}
+
+TEST_F(SQLBuilderTest, CallerFilterAndSortAreNeverMacroExpanded)
+{
+    const QString macro = QStringLiteral("%FILE(") + Home.Write(QStringLiteral("secret.txt"), "SECRET") +
+                          QStringLiteral(")%");
+    const QString filter = QStringLiteral("NAME <> '") + macro + QLatin1Char('\'');
+    TBSQLBuilder::CreateAndExecute([&](TBSQLBuilder *builder) {
+        builder->BuildSelectQuery(Table("PlainView"), filter, macro, &Query, nullptr, 0, 0);
+    });
+    EXPECT_EQ(Query.CommandText(), QStringLiteral("select CUSTOMER.CODE, CUSTOMER.NAME from CUSTOMER  where ") + filter +
+                                       QStringLiteral(" order by ") + macro);
+    TBSQLBuilder::CreateAndExecute(
+        [&](TBSQLBuilder *builder) { builder->BuildCountQuery(Table("PlainView"), filter, &Query, nullptr); });
+    EXPECT_EQ(Query.CommandText(), QStringLiteral("select count(*) from CUSTOMER where ") + filter);
+
+    // The view's own texts still have their macros expanded.
+    WriteView("PlainView", (QByteArray(PlainView) + "  DefaultFilter: NAME <> '" + macro.toUtf8() + "'\r\n").constData());
+    TBConfig::SetAppHomePath(QString());
+    EXPECT_EQ(Select("PlainView"), QStringLiteral("select CUSTOMER.CODE, CUSTOMER.NAME from CUSTOMER  where ((NAME <> "
+                                                  "'SECRET')) "));
+}
+
+TEST_F(SQLBuilderTest, NamesWrittenIntoSortsAndAliasesMustBePlain)
+{
+    WriteModel("Plain", "PhysicalName: CUSTOMER\r\n"
+                        "Fields:\r\n"
+                        "  Code: String(10)\r\n"
+                        "    PhysicalName: CODE\r\n"
+                        "  Full Name: String(40)\r\n"
+                        "    PhysicalName: NAME\r\n"
+                        "  Kind: String(40)\r\n"
+                        "    PhysicalName: KIND desc, (select 1)\r\n");
+    TBViewTable *table = Table("PlainView");
+    EXPECT_EQ(table->FieldByName(QStringLiteral("Code"))->BuildSortClause(true), QStringLiteral("CUSTOMER.CODE desc"));
+    EXPECT_EQ(ErrorMessageOf([&] { table->FieldByName(QStringLiteral("Kind"))->BuildSortClause(false); }),
+              QStringLiteral("KIND desc, (select 1) is no plain SQL name."));
+    EXPECT_EQ(ErrorMessageOf([&] {
+                  TBSQLBuilder::CreateAndExecute([&](TBSQLBuilder *builder) {
+                      builder->BuildSingletonSelectQuery(Config()->Models()->ModelByName(QStringLiteral("Plain")), &Query,
+                                                         QVariant(1));
+                  });
+              }),
+              QStringLiteral("Full Name is no plain SQL name."));
+
+    // The look-up selects the caption under its field name.
+    WriteModel("Pair", QByteArray(PairModel).replace("  Label: String(20)\r\n", "  Full Label: String(20)\r\n    PhysicalName: LABEL\r\n").constData());
+    TBConfig::SetAppHomePath(QString());
+    TBViewField *buyer = Table("TView")->FieldByName(QStringLiteral("Buyer"));
+    EXPECT_EQ(ErrorMessageOf([&] {
+                  TBSQLBuilder::CreateAndExecute([&](TBSQLBuilder *builder) {
+                      builder->BuildLookupSelectStatement(buyer, &Query, QString(), nullptr);
+                  });
+              }),
+              QStringLiteral("Full Label is no plain SQL name."));
 }
 
 TEST_F(SQLBuilderTest, AJoinedKeyWithTheWrongNumberOfPartsIsRefusedBeforeItIsStored)
@@ -255,39 +338,67 @@ TEST_F(SQLBuilderTest, AJoinedKeyWithTheWrongNumberOfPartsIsRefusedBeforeItIsSto
     EXPECT_EQ(changes, 0);
 }
 
-TEST_F(DataViewTest, TablesTakeWhatTheyLeaveOutFromTheirModel)
+namespace {
+
+// An order table of a few fields with settings of its own; the rest comes from the model.
+class RangedTableTest : public DataViewTest
 {
-    WriteView("Ranged", "Type: Data\r\n"
-                        "ImageName: default_view\r\n"
-                        "MainTable:\r\n"
-                        "  Model: Order\r\n"
-                        "  ImageName: orders\r\n"
-                        "  DefaultFilter: STATUS <> 'X'\r\n"
-                        "  Fields:\r\n"
-                        "    Start:\r\n"
-                        "    End:\r\n"
-                        "      IsRequired: True\r\n"
-                        "    Customer:\r\n"
-                        "      DefaultValue: 3\r\n"
-                        "  Rules:\r\n"
-                        "    EnforceRange:\r\n"
-                        "      From: End\r\n"
-                        "      To: Start\r\n");
-    WriteView("Layouts/Ranged_Form", "Rows: 1\r\n");
-    TBViewTable *table = Table("Ranged");
-    EXPECT_EQ(table->GetFieldNames(), QStringList({"Start", "End", "Customer"}));
-    EXPECT_EQ(table->DefaultFilter(), QStringLiteral("(STATUS <> 'X')"));
+protected:
+    void SetUp() override
+    {
+        DataViewTest::SetUp();
+        WriteView("Ranged", "Type: Data\r\n"
+                            "ImageName: default_view\r\n"
+                            "MainTable:\r\n"
+                            "  Model: Order\r\n"
+                            "  ImageName: orders\r\n"
+                            "  DefaultFilter: STATUS <> 'X'\r\n"
+                            "  Fields:\r\n"
+                            "    Start:\r\n"
+                            "    End:\r\n"
+                            "      IsRequired: True\r\n"
+                            "    Customer:\r\n"
+                            "      DefaultValue: 3\r\n"
+                            "  Rules:\r\n"
+                            "    EnforceRange:\r\n"
+                            "      From: End\r\n"
+                            "      To: Start\r\n");
+        WriteView("Layouts/Ranged_Form", "Rows: 1\r\n");
+    }
+    TBViewTable *Ranged() { return Table("Ranged"); }
+};
+
+} // namespace
+
+TEST_F(RangedTableTest, ATableListsOnlyItsOwnFieldsAndFilter)
+{
+    EXPECT_EQ(Ranged()->GetFieldNames(), QStringList({"Start", "End", "Customer"}));
+    EXPECT_EQ(Ranged()->DefaultFilter(), QStringLiteral("(STATUS <> 'X')"));
+}
+
+TEST_F(RangedTableTest, ImagesAndLayoutsComeFromTheTableOrItsFiles)
+{
     EXPECT_EQ(View("Ranged")->ImageName(), QStringLiteral("orders"));
-    EXPECT_NE(table->FindLayout(QStringLiteral("Form")), nullptr);
-    EXPECT_EQ(table->FindLayout(QStringLiteral("Grid")), nullptr);
-    EXPECT_EQ(table->GetDetailTableIndex(Table("Customers")), -1);
+    EXPECT_NE(Ranged()->FindLayout(QStringLiteral("Form")), nullptr);
+    EXPECT_EQ(Ranged()->FindLayout(QStringLiteral("Grid")), nullptr);
+}
+
+TEST_F(RangedTableTest, DetailTablesAreFoundByPosition)
+{
+    EXPECT_EQ(Ranged()->GetDetailTableIndex(Table("Customers")), -1);
     EXPECT_EQ(Table("Customers")->GetDetailTableIndex(Table("Customers")->DetailTables(0)), 0);
+}
 
-    // The table's own range replaces the model's of the same kind.
+TEST_F(RangedTableTest, TheTablesOwnRangeReplacesTheModelsOfTheSameKind)
+{
     QStringList froms;
-    table->ApplyRules([&](TBRuleImpl *rule) { froms << rule->Rule()->GetString(QStringLiteral("From")); });
+    Ranged()->ApplyRules([&](TBRuleImpl *rule) { froms << rule->Rule()->GetString(QStringLiteral("From")); });
     EXPECT_EQ(froms, QStringList({"End"}));
+}
 
+TEST_F(RangedTableTest, FieldSettingsOfTheTableWinOverTheModels)
+{
+    TBViewTable *table = Ranged();
     TBViewField *end = table->FieldByName(QStringLiteral("End"));
     EXPECT_TRUE(end->IsRequired());
     EXPECT_FALSE(table->FieldByName(QStringLiteral("Start"))->IsRequired());
@@ -296,8 +407,11 @@ TEST_F(DataViewTest, TablesTakeWhatTheyLeaveOutFromTheirModel)
     EXPECT_FALSE(Table("Customers")->DetailTables(0)->FieldByName(QStringLiteral("Customer.Country"))->CanInsert());
     std::unique_ptr<TQFNode> defaults = table->GetDefaultValues(false);
     EXPECT_EQ(defaults->GetInteger(QStringLiteral("Customer")), 3);
+}
 
-    std::unique_ptr<TBStore> reference = table->FieldByName(QStringLiteral("Customer"))->CreateReferenceStore();
+TEST_F(RangedTableTest, AReferenceStoreHoldsTheKeyAndTheCaption)
+{
+    std::unique_ptr<TBStore> reference = Ranged()->FieldByName(QStringLiteral("Customer"))->CreateReferenceStore();
     EXPECT_EQ(reference->Key()->GetFieldNames(), QStringList({"Id"}));
     EXPECT_EQ(reference->Header()->FieldCount(), 2);
     EXPECT_EQ(reference->Header()->Fields(1)->FieldName(), QStringLiteral("Name"));
@@ -322,4 +436,34 @@ TEST_F(DataViewTest, DisplayTemplatesShowOtherFieldsButNeverANull)
     EXPECT_EQ(record->FieldByName(QStringLiteral("Name"))->GetAsJSON(true),
               QStringLiteral("\"Name\":\"<b>A \\\"b\\\"</b> (IT)\""));
     EXPECT_EQ(record->FieldByName(QStringLiteral("Name"))->GetAsJSON(false), QStringLiteral("\"Name\":\"A \\\"b\\\"\""));
+}
+
+TEST_F(DataViewTest, EachRuleIsAskedOncePerChangeAndTheValueItGivesIsStored)
+{
+    SharedRuleImplRegistry()->RegisterClass(QStringLiteral("Stamp"), TBStampRule::StaticClass());
+    SharedRuleImplRegistry()->RegisterClass(QStringLiteral("Upper"), TBUpperRule::StaticClass());
+    const struct
+    {
+        const char *Rule;
+        const char *Stored;
+    } cases[] = {{"Stamp", "Alpha!"}, {"Upper", "ALPHA"}};
+    for (const auto &item : cases) {
+        WriteModel("Customer", QByteArray(CustomerModel)
+                                   .replace("    PhysicalName: NAME\r\n", QByteArray("    PhysicalName: NAME\r\n    Rules:\r\n      ") +
+                                                                         item.Rule + ":\r\n")
+                                   .constData());
+        TBConfig::SetAppHomePath(QString()); // read the model again
+        TBViewTable *table = Table("Customers");
+        std::unique_ptr<TBViewTableStore> store = table->CreateStore();
+        TBViewTableRecord *record = store->AppendRecord();
+        int changes = 0;
+        record->OnFieldChange = [&](TBField *, const QVariant &, const QVariant &) { ++changes; };
+        TBStampRule::Asked = 0;
+        TBUpperRule::Asked = 0;
+        record->FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("Alpha"));
+        EXPECT_EQ(record->FieldByName(QStringLiteral("Name"))->AsString(), QString::fromLatin1(item.Stored)) << item.Rule;
+        EXPECT_EQ(TBStampRule::Asked + TBUpperRule::Asked, 1) << item.Rule;
+        EXPECT_EQ(changes, 1) << item.Rule;
+        EXPECT_TRUE(record->FieldByName(QStringLiteral("Name"))->IsModified()) << item.Rule;
+    }
 }

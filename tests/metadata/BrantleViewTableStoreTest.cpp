@@ -13,6 +13,7 @@
 #include "Variants.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -118,6 +119,20 @@ TEST_F(ViewTableStoreTest, PagesAnswerTheTotalAndHoldTheirRows)
     EXPECT_TRUE(store->GetAsXML(false, 0, 0).startsWith(QStringLiteral("<Customers><Customer><Id>1</Id>")));
 }
 
+TEST_F(ViewTableStoreTest, ASortOfFieldNamesIsCheckedAgainstTheView)
+{
+    std::unique_ptr<TBViewTableStore> store = Table("Customers")->CreateStore();
+    EXPECT_EQ(store->LoadSortedBy(QString(), {QStringLiteral("Country"), QStringLiteral("Name")}, true, 0, 0), 5);
+    EXPECT_EQ(Ids(store.get()), QList<int>({4, 1, 3, 5, 2}));
+    EXPECT_EQ(store->LoadSortedBy(QStringLiteral("COUNTRY = 'IT'"), {QStringLiteral("name")}, false, 0, 0), 2);
+    EXPECT_EQ(Ids(store.get()), QList<int>({1, 4}));
+    EXPECT_EQ(ErrorMessageOf([&] { store->LoadSortedBy(QString(), {QStringLiteral("NAME; drop table ORDERS")}, false, 0, 0); }),
+              QStringLiteral("Cannot sort by NAME; drop table ORDERS: the view has no such field."));
+    EXPECT_EQ(Ids(store.get()), QList<int>({1, 4})) << "nothing loaded";
+    // A macro in a sort text is never expanded: the statement fails as it stands.
+    EXPECT_ANY_THROW(store->Load(QString(), QStringLiteral("%FILE(/etc/hostname)%"), 0, 0));
+}
+
 TEST_F(ViewTableStoreTest, AnOrInADetailFilterStaysWithinTheMaster)
 {
     std::unique_ptr<TBViewTableStore> customers = LoadedCustomers();
@@ -142,19 +157,61 @@ TEST_F(ViewTableStoreTest, TheSearchTextIsAParameterAndNeverAMacro)
 
 TEST_F(ViewTableStoreTest, RecordValuesInALookupFilterCannotChangeIt)
 {
+    const QString unsafe = QStringLiteral("Value of field Id cannot be used in an SQL text.");
+    const struct
+    {
+        const char *Filter;
+        const char *Field;
+        QVariant Value;
+        QList<int> Found;
+        QString Error;
+    } cases[] = {
+        {"COUNTRY = '{Country}'", "Country", QStringLiteral("IT"), {1, 4}, {}},
+        {"COUNTRY = '{Country}'", "Country", QStringLiteral("x' or '1'='1"), {}, {}},
+        {"ID = {Id}", "Id", 1, {1}, {}},
+        {"ID = {Id}", "Id", QVariant(), {}, {}},
+        {"ID = {Id}", "Id", QStringLiteral("1 or 1=1"), {}, unsafe},
+        // A quote in a comment or a quoted name starts no literal.
+        {"/* the customer's id */ ID = {Id}", "Id", 1, {1}, {}},
+        {"/* the customer's id */ ID = {Id}", "Id", QStringLiteral("1 or 1=1"), {}, unsafe},
+        {"\"ID\" <> 0 and COUNTRY = '{Country}' and ID = {Id}", "Id", 4, {4}, {}},
+        // A negative number after "-" does not start a comment.
+        {"ID > -{Id}", "Id", -3, {4, 5}, {}},
+        // A placeholder in a comment is left alone.
+        {"ID = 2 /* {Id} */", "Id", QStringLiteral("1 or 1=1"), {2}, {}},
+    };
     std::unique_ptr<TBViewTableStore> customers = LoadedCustomers();
     TBViewTableRecord *order = OrdersOf(customers.get(), 0)->Records()->Records(0);
     TBViewField *customer = order->ViewTable()->FieldByName(QStringLiteral("Customer"));
-    customer->SetString(QStringLiteral("LookupFilter"), QStringLiteral("COUNTRY = '{Country}'"));
     order->FieldByName(QStringLiteral("Country"))->SetAsString(QStringLiteral("IT"));
-    EXPECT_EQ(LookUp(order, QString()), QList<int>({1, 4}));
-    order->FieldByName(QStringLiteral("Country"))->SetAsString(QStringLiteral("x' or '1'='1"));
-    EXPECT_EQ(LookUp(order, QString()), QList<int>());
-    customer->SetString(QStringLiteral("LookupFilter"), QStringLiteral("ID = {Id}"));
-    EXPECT_EQ(LookUp(order, QString()), QList<int>({1}));
-    order->FieldByName(QStringLiteral("Id"))->SetValue(QStringLiteral("1 or 1=1"));
-    EXPECT_EQ(ErrorMessageOf([&] { LookUp(order, QString()); }),
-              QStringLiteral("Value of field Id cannot be used in an SQL text."));
+    for (const auto &item : cases) {
+        customer->SetString(QStringLiteral("LookupFilter"), QString::fromLatin1(item.Filter));
+        order->FieldByName(QString::fromLatin1(item.Field))->SetValue(item.Value);
+        if (item.Error.isEmpty())
+            EXPECT_EQ(LookUp(order, QString()), item.Found) << item.Filter << " " << LastCommandText.toStdString();
+        else
+            EXPECT_EQ(ErrorMessageOf([&] { LookUp(order, QString()); }), item.Error) << item.Filter;
+        order->FieldByName(QStringLiteral("Country"))->SetAsString(QStringLiteral("IT"));
+    }
+}
+
+TEST_F(ViewTableStoreTest, KeywordsInsideLiteralsDoNotEndTheWhereClause)
+{
+    std::unique_ptr<TBViewTableStore> customers = LoadedCustomers();
+    EXPECT_EQ(Ids(OrdersOf(customers.get(), 0, QStringLiteral("STATUS <> 'no order here'"))), QList<int>({1, 2, 3, 4}));
+    EXPECT_EQ(Ids(OrdersOf(customers.get(), 0, QStringLiteral("STATUS <> 'a union b' /* group */"))),
+              QList<int>({1, 2, 3, 4}));
+
+    // A record value holding "order" goes in after the filter-by condition is joined.
+    customers->Records()->Records(0)->FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("x order y"));
+    TBViewTableRecord *order = OrdersOf(customers.get(), 0)->Records()->Records(0);
+    TBViewField *customer = order->ViewTable()->FieldByName(QStringLiteral("Customer"));
+    customer->SetString(QStringLiteral("LookupFilter"), QStringLiteral("NAME <> '{MasterRecord.Name}'"));
+    customer->SetString(QStringLiteral("FilterBy/Country"), QStringLiteral("Country"));
+    order->FieldByName(QStringLiteral("Country"))->SetAsString(QStringLiteral("IT"));
+    EXPECT_EQ(LookUp(order, QString()), QList<int>({1, 4})) << LastCommandText.toStdString();
+    EXPECT_TRUE(LastCommandText.contains(QStringLiteral("'x order y'"))) << LastCommandText.toStdString();
+    EXPECT_TRUE(LastCommandText.contains(QStringLiteral("(COUNTRY = :SHIP_COUNTRY)"))) << LastCommandText.toStdString();
 }
 
 TEST_F(ViewTableStoreTest, InsertUpdateAndDeleteEachChangeExactlyOneRow)
@@ -189,6 +246,58 @@ TEST_F(ViewTableStoreTest, InsertUpdateAndDeleteEachChangeExactlyOneRow)
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from ORDERS")).toInt(), 6);
 }
 
+TEST_F(ViewTableStoreTest, UpdateAndDeleteFindTheRowByTheKeyFieldsNotByAFieldOfTheSameColumn)
+{
+    // The reference comes before the key and adds the customer's ID column under an alias.
+    WriteModel("Order", "PhysicalName: ORDERS\r\n"
+                        "Fields:\r\n"
+                        "  Customer: Reference(Customer) not null\r\n"
+                        "    Fields:\r\n"
+                        "      CustomerId:\r\n"
+                        "        PhysicalName: CUSTOMER_ID\r\n"
+                        "    AutoAddFields:\r\n"
+                        "      Id: CustomerKey\r\n"
+                        "  Id: Integer not null primary key\r\n"
+                        "    PhysicalName: ID\r\n"
+                        "  Status: String(1)\r\n"
+                        "    PhysicalName: STATUS\r\n");
+    std::unique_ptr<TBViewTableStore> customers = LoadedCustomers();
+    TBViewTableRecord *order = OrdersOf(customers.get(), 1)->Records()->Records(0);
+    ASSERT_EQ(order->FieldByName(QStringLiteral("Id"))->AsInteger(), 5);
+    ASSERT_EQ(order->FieldByName(QStringLiteral("CustomerKey"))->AsInteger(), 2);
+    order->FieldByName(QStringLiteral("Status"))->SetAsString(QStringLiteral("U"));
+    EXPECT_EQ(Run([&](TBSQLBuilder *builder, TQFDBCommand *command) { builder->BuildUpdateCommand(command, order); }), 1);
+    EXPECT_EQ(LastCommandText, QStringLiteral("update ORDERS set STATUS = :Status where ID = :Id"));
+    EXPECT_EQ(Scalar(QStringLiteral("select list(ID) from ORDERS where STATUS = 'U'")).toString(), QStringLiteral("5"));
+    EXPECT_EQ(Run([&](TBSQLBuilder *builder, TQFDBCommand *command) { builder->BuildDeleteCommand(command, order); }), 1);
+    EXPECT_EQ(LastCommandText, QStringLiteral("delete from ORDERS where ID = :Id"));
+    EXPECT_EQ(Scalar(QStringLiteral("select list(ID, ',') from (select ID from ORDERS order by ID)")).toString(),
+              QStringLiteral("1,2,3,4,6"));
+}
+
+TEST_F(ViewTableStoreTest, AFieldAddedFromAReferenceIsReadUnderItsOwnName)
+{
+    // Both tables have a NAME column, and the order model adds the customer's: each is read
+    // as a column of its own.
+    Database.Exec(QStringLiteral("alter table ORDERS add NAME varchar(20)"));
+    Database.Exec(QStringLiteral("update ORDERS set NAME = 'Fifth' where ID = 5"));
+    WriteModel("Order", QByteArray(OrderModel)
+                            .replace("      Country:\r\n", "      Country:\r\n      Name:\r\n")
+                            .replace("Rules:", "  Title: String(20)\r\n    PhysicalName: NAME\r\nRules:")
+                            .constData());
+    std::unique_ptr<TBViewTableStore> customers = LoadedCustomers();
+    TBViewTableStore *orders = OrdersOf(customers.get(), 1);
+    EXPECT_EQ(Ids(orders), QList<int>({5, 6}));
+    TBViewTableRecord *order = orders->Records()->Records(0);
+    EXPECT_EQ(order->FieldByName(QStringLiteral("Title"))->AsString(), QStringLiteral("Fifth"));
+    EXPECT_EQ(order->FieldByName(QStringLiteral("Customer_Name"))->AsString(), QStringLiteral("Beta"));
+    EXPECT_EQ(order->FieldByName(QStringLiteral("Customer_Country"))->AsString(), QStringLiteral("DE"));
+    order->FieldByName(QStringLiteral("Title"))->SetAsString(QStringLiteral("Edited"));
+    order->Refresh(true);
+    EXPECT_EQ(order->FieldByName(QStringLiteral("Title"))->AsString(), QStringLiteral("Fifth"));
+    EXPECT_EQ(order->FieldByName(QStringLiteral("Customer_Name"))->AsString(), QStringLiteral("Beta"));
+}
+
 TEST_F(ViewTableStoreTest, ANewReferenceKeyFillsCaptionAndDerivedFields)
 {
     std::unique_ptr<TBViewTableStore> customers = LoadedCustomers();
@@ -198,7 +307,8 @@ TEST_F(ViewTableStoreTest, ANewReferenceKeyFillsCaptionAndDerivedFields)
     order->FieldByName(QStringLiteral("CustomerId"))->SetValue(1);
     EXPECT_EQ(order->FieldByName(QStringLiteral("Customer"))->AsString(), QStringLiteral("Alpha"));
     EXPECT_EQ(order->FieldByName(QStringLiteral("Customer_Country"))->AsString(), QStringLiteral("IT"));
-    EXPECT_GE(changes, 3);
+    // The key, then the caption and the added field it brings.
+    EXPECT_EQ(changes, 3);
     order->FieldByName(QStringLiteral("CustomerId"))->SetValue(999);
     EXPECT_TRUE(order->FieldByName(QStringLiteral("Customer"))->IsNull());
     EXPECT_TRUE(order->FieldByName(QStringLiteral("Customer_Country"))->IsNull());
@@ -278,6 +388,55 @@ TEST_F(ViewTableStoreTest, FilesAreDeletedOnlyInsideTheUploadFolder)
     EXPECT_FALSE(QFile::exists(inside));
 }
 
+TEST_F(ViewTableStoreTest, ALinkInTheUploadFolderLeadingOutIsRefused)
+{
+    const QString outside = Home.Write(QStringLiteral("secret"), "s");
+    const QString inside = Home.Write(QStringLiteral("Uploads/kept.txt"), "k");
+    ASSERT_TRUE(QFile::link(outside, Home.File(QStringLiteral("Uploads/link"))));
+    ASSERT_TRUE(QFile::link(inside, Home.File(QStringLiteral("Uploads/inner-link"))));
+    std::unique_ptr<TBViewTableStore> customers = LoadedCustomers();
+    TBViewTableRecord *order = OrdersOf(customers.get(), 0)->Records()->Records(0);
+    TBViewTableField *photo = order->FieldByName(QStringLiteral("Photo"));
+    photo->SetString(QStringLiteral("Sys/DeleteFile"), QStringLiteral("link"));
+    EXPECT_EQ(ErrorMessageOf([&] { order->HandleDeleteFileInstructions(); }),
+              QStringLiteral("File link is not inside the upload folder."));
+    EXPECT_TRUE(QFile::exists(outside));
+    // A link that stays inside deletes the file it leads to.
+    photo->SetString(QStringLiteral("Sys/DeleteFile"), QStringLiteral("inner-link"));
+    order->HandleDeleteFileInstructions();
+    EXPECT_FALSE(QFile::exists(inside));
+}
+
+TEST_F(ViewTableStoreTest, ARefusedNameLeavesEveryFileInPlace)
+{
+    Database.Exec(QStringLiteral("alter table ORDERS add SCAN varchar(200)"));
+    WriteModel("Order", QByteArray(OrderModel)
+                            .replace("Rules:", "  Scan: FileReference(200)\r\n    PhysicalName: SCAN\r\nRules:")
+                            .constData());
+    const QString first = Home.Write(QStringLiteral("Uploads/a.txt"), "a");
+    std::unique_ptr<TBViewTableStore> customers = LoadedCustomers();
+    TBViewTableRecord *order = OrdersOf(customers.get(), 0)->Records()->Records(0);
+    order->FieldByName(QStringLiteral("Photo"))->SetString(QStringLiteral("Sys/DeleteFile"), QStringLiteral("a.txt"));
+    order->FieldByName(QStringLiteral("Scan"))->SetString(QStringLiteral("Sys/DeleteFile"), QStringLiteral("../x"));
+    EXPECT_EQ(ErrorMessageOf([&] { order->HandleDeleteFileInstructions(); }),
+              QStringLiteral("File ../x is not inside the upload folder."));
+    EXPECT_TRUE(QFile::exists(first));
+}
+
+TEST_F(ViewTableStoreTest, AFileThatCannotBeDeletedIsNamed)
+{
+    const QString file = Home.Write(QStringLiteral("Uploads/locked/a.txt"), "a");
+    std::unique_ptr<TBViewTableStore> customers = LoadedCustomers();
+    TBViewTableRecord *order = OrdersOf(customers.get(), 0)->Records()->Records(0);
+    order->FieldByName(QStringLiteral("Photo"))->SetString(QStringLiteral("Sys/DeleteFile"), QStringLiteral("locked/a.txt"));
+    TReadOnlyFolder locked(Home.File(QStringLiteral("Uploads/locked")));
+    if (!locked.Effective())
+        GTEST_SKIP() << "no way to make a folder read-only here";
+    EXPECT_EQ(ErrorMessageOf([&] { order->HandleDeleteFileInstructions(); }),
+              QStringLiteral("File %1 could not be deleted.").arg(QFileInfo(file).canonicalFilePath()));
+    EXPECT_TRUE(QFile::exists(file));
+}
+
 TEST_F(ViewTableStoreTest, PasswordsShowOnlyMasksAndStayOutOfTheDataTexts)
 {
     TBViewField *pin = Table("Customers")->FieldByName(QStringLiteral("Pin"));
@@ -299,12 +458,28 @@ TEST_F(ViewTableStoreTest, PasswordsShowOnlyMasksAndStayOutOfTheDataTexts)
         EXPECT_FALSE(store->GetAsJSON(true, 0, 0).contains(QStringLiteral("p1")));
         EXPECT_FALSE(store->GetAsXML(true, 0, 0).contains(QStringLiteral("p1")));
     }
-    std::unique_ptr<TBViewTableStore> store = LoadedCustomers();
-    TBViewTableRecord *alpha = store->Records()->Records(0);
-    TQFNode posted;
-    posted.AddChild(QStringLiteral("Pin"), QStringLiteral("****"));
-    posted.AddChild(QStringLiteral("Name"), QStringLiteral("Posted"));
-    alpha->ReadFromNode(&posted);
-    EXPECT_EQ(alpha->FieldByName(QStringLiteral("Pin"))->AsString(), QStringLiteral("p1"));
-    EXPECT_EQ(alpha->FieldByName(QStringLiteral("Name"))->AsString(), QStringLiteral("Posted"));
+}
+
+TEST_F(ViewTableStoreTest, APasswordPostedBackAsItsMaskStaysAsStored)
+{
+    TBViewField *pin = Table("Customers")->FieldByName(QStringLiteral("Pin"));
+    pin->SetBoolean(QStringLiteral("IsPassword"), true);
+    const struct
+    {
+        int Width;
+        const char *Posted;
+        const char *Stored;
+    } cases[] = {{0, "", "p1"}, {0, "****", "p1"}, {5, "*****", "p1"}, {5, "**", "p1"}, {5, "", ""}, {0, "p2", "p2"}};
+    for (const auto &item : cases) {
+        pin->SetInteger(QStringLiteral("DisplayWidth"), item.Width);
+        std::unique_ptr<TBViewTableStore> store = LoadedCustomers();
+        TBViewTableRecord *alpha = store->Records()->Records(0);
+        TQFNode posted;
+        posted.AddChild(QStringLiteral("Pin"), QString::fromLatin1(item.Posted));
+        posted.AddChild(QStringLiteral("Name"), QStringLiteral("Posted"));
+        alpha->ReadFromNode(&posted);
+        EXPECT_EQ(alpha->FieldByName(QStringLiteral("Pin"))->AsString(), QString::fromLatin1(item.Stored))
+            << item.Width << " " << item.Posted;
+        EXPECT_EQ(alpha->FieldByName(QStringLiteral("Name"))->AsString(), QStringLiteral("Posted"));
+    }
 }

@@ -1,3 +1,4 @@
+#include "QFSQLLexer.h"
 #include "QFSQLUtils.h"
 
 #include "TestSupport.h"
@@ -127,4 +128,58 @@ TEST(QFSQLTextTest, BeginMarkerWithoutEndRaises)
     const QString endFirst = End + QStringLiteral(" a ") + Begin;
     EXPECT_EQ(ErrorMessageOf([&] { stripper.Strip(endFirst); }),
               QStringLiteral("Unmatched SQL skip marker pair in \"") + endFirst + QStringLiteral("\"."));
+}
+
+TEST(QFSQLTextTest, KeywordsCountOnlyInCode)
+{
+    const struct
+    {
+        const char *Statement;
+        const char *Where;
+    } cases[] = {
+        {"select * from t where s <> 'no order here'", "s <> 'no order here'"},
+        {"select * from t where s = 'a union b' order by c", "s = 'a union b'"},
+        {"select * from t where \"group\" = 1 order by c", "\"group\" = 1"},
+        {"select * from t where a = 1 /* order by x */ order by c", "a = 1 /* order by x */"},
+        {"select * from t where a = 1 -- having it\n order by c", "a = 1 -- having it"},
+        {"select * from t where s = 'it''s plan b' order by c", "s = 'it''s plan b'"},
+        {"select * from t /* where x */", ""},
+    };
+    for (const auto &row : cases)
+        EXPECT_EQ(GetWhereClause(QString::fromLatin1(row.Statement)), QString::fromLatin1(row.Where)) << row.Statement;
+    EXPECT_EQ(AddToWhereClause(QStringLiteral("select * from t where s <> 'no order here' order by c"),
+                               QStringLiteral("a = 1"), QStringLiteral("and")),
+              QStringLiteral("select * from t  where (s <> 'no order here') and (a = 1) order by c"));
+    // A parenthesis inside a literal or comment does not close the group.
+    EXPECT_EQ(AddToWhereClause(QStringLiteral("select * from t where (s = ')') or (b = 1)"), QStringLiteral("(a = 1)"),
+                               QStringLiteral("and")),
+              QStringLiteral("select * from t  where ((s = ')') or (b = 1)) and (a = 1)"));
+}
+
+TEST(QFSQLLexerTest, SpansOfLiteralsNamesAndComments)
+{
+    const auto kinds = [](const QString &text) {
+        QStringList parts;
+        for (const TSQLSpan &span : SQLSpans(text)) {
+            static const char *const names[] = {"code", "literal", "name", "comment"};
+            parts << QString::fromLatin1(names[int(span.Kind)]) + QLatin1Char(':') + text.mid(span.Start, span.Length);
+        }
+        return parts;
+    };
+    const struct
+    {
+        const char *Text;
+        QStringList Spans;
+    } cases[] = {
+        {"a = 'it''s' or b", {"code:a = ", "literal:'it''s'", "code: or b"}},
+        {"\"x\"\"y\" = 1", {"name:\"x\"\"y\"", "code: = 1"}},
+        {"/* it's */ a -- b's\nc", {"comment:/* it's */", "code: a ", "comment:-- b's", "code:\nc"}},
+        {"a - -1", {"code:a - -1"}},
+        {"'open", {"literal:'open"}},
+        {"/* open", {"comment:/* open"}},
+        {"", {}},
+    };
+    for (const auto &row : cases)
+        EXPECT_EQ(kinds(QString::fromLatin1(row.Text)), row.Spans) << row.Text;
+    EXPECT_EQ(SQLCodeOnly(QStringLiteral("a = '(' /*)*/ b")), QStringLiteral("a =           b"));
 }

@@ -407,6 +407,45 @@ TEST_F(VorantCommand, MalformedCommandsRaise)
         EXPECT_EQ(ReadError(QString::fromUtf8(test.Text)), QString::fromUtf8(test.Error)) << test.Text;
 }
 
+TEST_F(VorantCommand, NestingPastTheLimitIsRefusedWithItsPlace)
+{
+    const auto nested = [](int depth, const char *open, const char *close) {
+        return QStringLiteral("SELECT * FROM TDictTable\nWHERE ") + QString::fromLatin1(open).repeated(depth) +
+               QStringLiteral("A = 1") + QString::fromLatin1(close).repeated(depth);
+    };
+    const struct
+    {
+        QString Text;
+        const char *Error;
+    } cases[] = {
+        {nested(100000, "(", ")"),
+         "EVorantVQLError: Annidamento troppo profondo (oltre 500 livelli) alla riga 2, colonna 280"},
+        {nested(100000, "NOT ", ""),
+         "EVorantVQLError: Annidamento troppo profondo (oltre 500 livelli) alla riga 2, colonna 2023"},
+        {nested(100000, "F(", ")"),
+         "EVorantVQLError: Annidamento troppo profondo (oltre 500 livelli) alla riga 2, colonna 363"},
+    };
+    for (const auto &test : cases)
+        EXPECT_EQ(ReadError(test.Text).toStdString(), test.Error) << test.Text.left(40).toStdString();
+    const QString fine = nested(200, "(", ")");
+    EXPECT_EQ(Parse(fine)->Text(), QString(fine).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+}
+
+TEST_F(VorantCommand, ALongChainParsesAndIsFreed)
+{
+    const int LinkCount = 100000;
+    QString where = QStringLiteral("A = 0");
+    where.reserve(10 * qsizetype(LinkCount));
+    for (int i = 1; i < LinkCount; ++i)
+        where += QStringLiteral(" OR A = 1");
+    auto command = Parse(QStringLiteral("SELECT * FROM TDictTable WHERE ") + where);
+    int links = 0;
+    for (TVorantVQLExpression *link = command->Clause()->Expression(); link; link = link->NextExpression())
+        ++links;
+    EXPECT_EQ(links, LinkCount);
+    command.reset();
+}
+
 // ---------------------------------------------------------------------------------------
 // Precedence
 

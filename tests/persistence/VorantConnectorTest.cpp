@@ -14,6 +14,22 @@ QStringList CachedIds(const TVorantCache &cache)
     return ids;
 }
 
+// An object that counts how often it is abandoned.
+class TAbandonCounting : public TVorantObject
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TAbandonCounting(TVorantConnector *connector = nullptr) : TVorantObject(connector) {}
+    void SetConnector(TVorantConnector *connector) override
+    {
+        if (!connector)
+            ++Abandoned;
+        TVorantObject::SetConnector(connector);
+    }
+    static inline int Abandoned = 0;
+};
+
 } // namespace
 
 TEST_F(VorantConnector, MarkingAnotherConnectorDefaultReplacesTheFirst)
@@ -343,6 +359,29 @@ TEST_F(VorantConnector, BuildStepsStartEnabledExceptDropsAndUnsupportedOnesRefus
                                                   "creazione del database non è supportato"));
     }
     EXPECT_EQ(ErrorMessageOf([] { VorantCheckConnection(nullptr); }), QStringLiteral("Connessione non assegnata"));
+}
+
+TEST_F(VorantConnector, AConnectorGoingAwayAbandonsTheObjectsOfEveryStore)
+{
+    const TModelClassScope counting("TAbandonCounting", {});
+    std::vector<TVorantRef<TAbandonCounting>> objects;
+    TAbandonCounting::Abandoned = 0;
+    {
+        TMemoryConnector connector;
+        // Each store leaves the connector's client list as it abandons its objects.
+        for (const QMetaObject *objectClass :
+             {&TTestItem::staticMetaObject, &TVorantObject::staticMetaObject, &TTestPart::staticMetaObject}) {
+            TVorantObjectStore *store = connector.EnsureObjectStore(objectClass);
+            TVorantRef<TAbandonCounting> object = VorantCreate<TAbandonCounting>(&connector);
+            object->SetPersistentId(QString::fromLatin1(objectClass->className()));
+            store->CacheObject(object.Get());
+            objects.push_back(object);
+        }
+        ASSERT_EQ(connector.ClientCount(), 3);
+    }
+    EXPECT_EQ(TAbandonCounting::Abandoned, 3);
+    for (const TVorantRef<TAbandonCounting> &object : objects)
+        EXPECT_TRUE(object->IsAbandoned()) << object->PersistentId().toStdString();
 }
 
 #include "VorantConnectorTest.moc"

@@ -1,5 +1,6 @@
 #include "QFSQLUtils.h"
 
+#include "QFSQLLexer.h"
 #include "QFTypes.h"
 #include "QFUtils.h"
 
@@ -48,26 +49,19 @@ QString ClauseHeader(const QString &keyword)
 }
 
 // True when the whole text is one parenthesised group: its first "(" closes at its last
-// character. Quoted texts and identifiers do not count their parentheses.
+// character. Literals, quoted names and comments do not count their parentheses.
 bool IsOneGroup(const QString &text)
 {
-    if (text.size() < 2 || text.front() != u'(' || text.back() != u')')
+    const QString code = SQLCodeOnly(text);
+    if (code.size() < 2 || code.front() != u'(' || code.back() != u')')
         return false;
     int depth = 0;
-    QChar quote;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar ch = text.at(i);
-        if (!quote.isNull()) {
-            if (ch == quote)
-                quote = QChar();
-            continue;
-        }
-        if (ch == u'\'' || ch == u'"')
-            quote = ch;
-        else if (ch == u'(')
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const QChar ch = code.at(i);
+        if (ch == u'(')
             ++depth;
         else if (ch == u')' && --depth == 0)
-            return i == text.size() - 1;
+            return i == code.size() - 1;
     }
     return false;
 }
@@ -128,11 +122,13 @@ QString GetSQLClause(const QString &sqlString, const QString &keyword, const QSt
 {
     TQFSQLStripper stripper;
     const QString stripped = stripper.Strip(sqlString);
-    const int position = FindWord(keyword, stripped);
+    const QString code = SQLCodeOnly(stripped);
+    const int position = FindWord(keyword, code);
     if (position == 0)
         return QString();
-    const QString rest = stripped.mid(position - 1 + keyword.size());
-    const int terminator = FindFirstOfWords(terminators, rest);
+    const qsizetype restStart = position - 1 + keyword.size();
+    const int terminator = FindFirstOfWords(terminators, code.mid(restStart));
+    const QString rest = stripped.mid(restStart);
     const QString clause = terminator == 0 ? rest : rest.left(terminator - 1);
     return stripper.Unstrip(Trim(clause));
 }
@@ -143,8 +139,9 @@ QString SetSQLClause(const QString &sqlString, const QString &keyword, const QSt
     TQFSQLStripper stripper;
     const QString stripped = stripper.Strip(sqlString);
     QString result = stripped;
-    const int position = FindWord(keyword, stripped);
-    const int terminator = FindFirstTerminator(terminators, stripped);
+    const QString code = SQLCodeOnly(stripped);
+    const int position = FindWord(keyword, code);
+    const int terminator = FindFirstTerminator(terminators, code);
     if (position > 0) {
         result = stripped.left(position - 1);
         if (!clause.isEmpty())

@@ -1,7 +1,7 @@
 #pragma once
 
 // Keyword functions that read and change a statement's WHERE (or any other) clause without
-// parsing SQL. Parts that the search must not see, such as sub-selects, are fenced between
+// parsing SQL; a keyword counts only outside literals, quoted names and comments. Parts that the search must not see, such as sub-selects, are fenced between
 // "/**QF_PARSER_SKIP_BEGIN**/" and "/**QF_PARSER_SKIP_END**/"; the stripper swaps each fenced
 // part for a numbered comment before the search and puts it back afterwards.
 

@@ -5,6 +5,8 @@
 
 #include "SysUtils.h"
 
+#include <QScopedValueRollback>
+
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -17,6 +19,10 @@ QString SInvalidToken() { return QStringLiteral("Token non valido '%1'"); }
 QString SSpecifierMissing() { return QStringLiteral("Specifica non definita"); }
 QString SClassRefMissing() { return QStringLiteral("Riferimento alla classe mancante"); }
 QString SSubqueryMissing() { return QStringLiteral("Subquery mancante"); }
+QString SNestedTooDeeply()
+{
+    return QStringLiteral("Annidamento troppo profondo (oltre %1 livelli) alla riga %2, colonna %3");
+}
 QString SUsingAttributeMissing() { return QStringLiteral("Attributo USING mancante"); }
 QString SUsingAttributeMetadata()
 {
@@ -339,6 +345,23 @@ public:
     void ReadNot(TVorantVQLNotFactor &target);
 
 private:
+    // A level of chains: its node class, the part each link holds (read by the next
+    // tighter level), its operator and the link after it.
+    template <typename TChain, typename TPart, typename TOperator>
+    struct TChainLevel
+    {
+        TPart *TChain::*Part;
+        TOperator *TChain::*Operator;
+        TChain *TChain::*Next;
+        std::unique_ptr<TPart> (*AsPart)(TNode);
+        TVorantVQLOperatorTypes Subset;
+        TNode (TVorantVQLGrouping::*ParseNext)();
+    };
+    // The first part and, while an operator of the level follows, the next ones, as one
+    // chain; the first part alone when none follows.
+    template <typename TChain, typename TPart, typename TOperator>
+    TNode ParseChain(TNode first, const TChainLevel<TChain, TPart, TOperator> &level);
+
     TNode ParseOr();
     TNode ParseAnd();
     TNode ParseNot();
@@ -436,46 +459,41 @@ void TVorantVQLGrouping::ReadNot(TVorantVQLNotFactor &target)
         Attach(target, target.m_factor, AsFactor(std::move(operand)));
 }
 
-TVorantVQLGrouping::TNode TVorantVQLGrouping::ParseOr()
+template <typename TChain, typename TPart, typename TOperator>
+TVorantVQLGrouping::TNode TVorantVQLGrouping::ParseChain(TNode first, const TChainLevel<TChain, TPart, TOperator> &level)
 {
-    TNode first = ParseAnd();
-    if (!first || !OperatorFollows(TVorantVQLAddOp::Types, OrTypes))
+    if (!first || !OperatorFollows(TOperator::Types, level.Subset))
         return first;
-    auto chain = std::make_unique<TVorantVQLExpression>();
-    Attach(*chain, chain->m_term, AsTerm(std::move(first)));
-    TVorantVQLExpression *last = chain.get();
-    while (OperatorFollows(TVorantVQLAddOp::Types, OrTypes)) {
-        last->m_addOp = ReadOperatorInto<TVorantVQLAddOp>(*last);
-        TNode next = ParseAnd();
+    auto chain = std::make_unique<TChain>();
+    Attach(*chain, chain.get()->*level.Part, level.AsPart(std::move(first)));
+    TChain *last = chain.get();
+    while (OperatorFollows(TOperator::Types, level.Subset)) {
+        last->*level.Operator = ReadOperatorInto<TOperator>(*last);
+        TNode next = (this->*level.ParseNext)();
         if (!next)
             break;
-        auto *nextExpression = new TVorantVQLExpression(last);
-        last->m_nextExpression = nextExpression;
-        Attach(*nextExpression, nextExpression->m_term, AsTerm(std::move(next)));
-        last = nextExpression;
+        auto *link = new TChain(last);
+        last->*level.Next = link;
+        Attach(*link, link->*level.Part, level.AsPart(std::move(next)));
+        last = link;
     }
     return chain;
 }
 
+TVorantVQLGrouping::TNode TVorantVQLGrouping::ParseOr()
+{
+    static constexpr TChainLevel<TVorantVQLExpression, TVorantVQLTerm, TVorantVQLAddOp> Or{
+        &TVorantVQLExpression::m_term, &TVorantVQLExpression::m_addOp, &TVorantVQLExpression::m_nextExpression,
+        &AsTerm, OrTypes, &TVorantVQLGrouping::ParseAnd};
+    return ParseChain(ParseAnd(), Or);
+}
+
 TVorantVQLGrouping::TNode TVorantVQLGrouping::ParseAnd()
 {
-    TNode first = ParseNot();
-    if (!first || !OperatorFollows(TVorantVQLMulOp::Types, AndTypes))
-        return first;
-    auto chain = std::make_unique<TVorantVQLTerm>();
-    Attach(*chain, chain->m_factor, AsFactor(std::move(first)));
-    TVorantVQLTerm *last = chain.get();
-    while (OperatorFollows(TVorantVQLMulOp::Types, AndTypes)) {
-        last->m_mulOp = ReadOperatorInto<TVorantVQLMulOp>(*last);
-        TNode next = ParseNot();
-        if (!next)
-            break;
-        auto *nextTerm = new TVorantVQLTerm(last);
-        last->m_nextTerm = nextTerm;
-        Attach(*nextTerm, nextTerm->m_factor, AsFactor(std::move(next)));
-        last = nextTerm;
-    }
-    return chain;
+    static constexpr TChainLevel<TVorantVQLTerm, TVorantVQLFactor, TVorantVQLMulOp> And{
+        &TVorantVQLTerm::m_factor, &TVorantVQLTerm::m_mulOp, &TVorantVQLTerm::m_nextTerm,
+        &AsFactor, AndTypes, &TVorantVQLGrouping::ParseNot};
+    return ParseChain(ParseNot(), And);
 }
 
 TVorantVQLGrouping::TNode TVorantVQLGrouping::ParseNot()
@@ -487,24 +505,13 @@ TVorantVQLGrouping::TNode TVorantVQLGrouping::ParseNot()
 
 TVorantVQLGrouping::TNode TVorantVQLGrouping::ParseComparison()
 {
+    static constexpr TChainLevel<TVorantVQLClause, TVorantVQLExpression, TVorantVQLRelOp> Comparison{
+        &TVorantVQLClause::m_expression, &TVorantVQLClause::m_relOp, &TVorantVQLClause::m_nextClause,
+        &AsExpression, TVorantVQLRelOp::Types, &TVorantVQLGrouping::ParseAdditive};
     TNode first = ParseAdditive();
-    if (!first || !m_reader.m_comparisons ||
-        !OperatorFollows(TVorantVQLRelOp::Types, TVorantVQLRelOp::Types))
+    if (!m_reader.m_comparisons)
         return first;
-    auto chain = std::make_unique<TVorantVQLClause>();
-    Attach(*chain, chain->m_expression, AsExpression(std::move(first)));
-    TVorantVQLClause *last = chain.get();
-    while (OperatorFollows(TVorantVQLRelOp::Types, TVorantVQLRelOp::Types)) {
-        last->m_relOp = ReadOperatorInto<TVorantVQLRelOp>(*last);
-        TNode next = ParseAdditive();
-        if (!next)
-            break;
-        auto *nextClause = new TVorantVQLClause(last);
-        last->m_nextClause = nextClause;
-        Attach(*nextClause, nextClause->m_expression, AsExpression(std::move(next)));
-        last = nextClause;
-    }
-    return chain;
+    return ParseChain(std::move(first), Comparison);
 }
 
 TVorantVQLGrouping::TNode TVorantVQLGrouping::ParseAdditive()
@@ -536,23 +543,10 @@ TVorantVQLGrouping::TNode TVorantVQLGrouping::ParseAdditive()
 
 TVorantVQLGrouping::TNode TVorantVQLGrouping::ParseMultiplicative()
 {
-    TNode first = ParsePrimary();
-    if (!first || !OperatorFollows(TVorantVQLMulOp::Types, MultiplicativeTypes))
-        return first;
-    auto chain = std::make_unique<TVorantVQLTerm>();
-    Attach(*chain, chain->m_factor, AsFactor(std::move(first)));
-    TVorantVQLTerm *last = chain.get();
-    while (OperatorFollows(TVorantVQLMulOp::Types, MultiplicativeTypes)) {
-        last->m_mulOp = ReadOperatorInto<TVorantVQLMulOp>(*last);
-        TNode next = ParseSignedFactor();
-        if (!next)
-            break;
-        auto *nextTerm = new TVorantVQLTerm(last);
-        last->m_nextTerm = nextTerm;
-        Attach(*nextTerm, nextTerm->m_factor, AsFactor(std::move(next)));
-        last = nextTerm;
-    }
-    return chain;
+    static constexpr TChainLevel<TVorantVQLTerm, TVorantVQLFactor, TVorantVQLMulOp> Multiplicative{
+        &TVorantVQLTerm::m_factor, &TVorantVQLTerm::m_mulOp, &TVorantVQLTerm::m_nextTerm,
+        &AsFactor, MultiplicativeTypes, &TVorantVQLGrouping::ParseSignedFactor};
+    return ParseChain(ParsePrimary(), Multiplicative);
 }
 
 // A factor after a multiplicative operator, which may carry its own sign ("A * -1").
@@ -656,13 +650,19 @@ TVorantVQLObject *TVorantVQLObject::Root()
 
 void TVorantVQLObject::Clear()
 {
-    std::vector<TVorantVQLObject *> children;
-    children.swap(m_objects);
-    for (TVorantVQLObject *child : children) {
-        child->m_owner = nullptr;
-        delete child;
-    }
+    // Without recursion: a chain of a million links is a million nodes deep. Each node is
+    // freed after its children are taken from it, so its own destructor frees nothing more.
+    std::vector<TVorantVQLObject *> pending;
+    pending.swap(m_objects);
     ResetContent();
+    while (!pending.empty()) {
+        TVorantVQLObject *node = pending.back();
+        pending.pop_back();
+        node->m_owner = nullptr;
+        pending.insert(pending.end(), node->m_objects.begin(), node->m_objects.end());
+        node->m_objects.clear();
+        delete node;
+    }
 }
 
 void TVorantVQLObject::Read(TVorantVQLReader *reader)
@@ -1362,6 +1362,13 @@ void TVorantVQLReader::ReadObject(TVorantVQLObject *object)
 {
     if (!object)
         return;
+    // Every node read inside another is read a few calls deeper: past the limit the text is
+    // refused before the stack runs out.
+    if (m_depth >= MaxNestingDepth) {
+        const TVorantTextPos at = Position();
+        throw EVorantVQLError(SNestedTooDeeply().arg(MaxNestingDepth).arg(at.Line).arg(at.Column));
+    }
+    const QScopedValueRollback<int> deeper(m_depth, m_depth + 1);
     ObjectReadStart(object);
     ReadObjectContent(object);
     ObjectReadDone(object);

@@ -644,7 +644,12 @@ public:
     using TVorantTextReader::TVorantTextReader;
     ~TVorantVQLReader() override;
 
-    // ObjectReadStart, ReadObjectContent, ObjectReadDone, for an assigned node.
+    // How many nodes may be read one inside another: a parenthesis holds two, a NOT one,
+    // a function argument three, and each further item of a list one more.
+    static constexpr int MaxNestingDepth = 500;
+
+    // ObjectReadStart, ReadObjectContent, ObjectReadDone, for an assigned node. A node
+    // read deeper than MaxNestingDepth raises EVorantVQLError naming line and column.
     void ReadObject(TVorantVQLObject *object);
     // The text reader's token, remembered for a while: the grammar looks at each token
     // several times before it takes it. The text must not change while it is read.
@@ -670,6 +675,7 @@ private:
     // Whether the condition being read may hold comparisons: a function argument or a
     // sort key holds none, unless inside parentheses of its own.
     bool m_comparisons = true;
+    int m_depth = 0;
     TTokenMemo m_tokenMemos[TokenMemoCount];
     int m_nextMemo = 0;
 };

@@ -45,7 +45,12 @@ TVorantConnector::TVorantConnector(TComponent *owner) : TComponent(owner) {}
 
 TVorantConnector::~TVorantConnector()
 {
-    for (QObject *client : std::as_const(m_clients)) {
+    // A store leaves the list as it abandons its objects: the walk is over a copy, and a
+    // client an earlier one took out of the list is passed over.
+    const QList<QObject *> clients = m_clients;
+    for (QObject *client : clients) {
+        if (!m_clients.contains(client))
+            continue;
         if (auto *store = qobject_cast<TVorantObjectStore *>(client))
             store->AbandonObjects();
     }

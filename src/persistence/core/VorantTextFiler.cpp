@@ -355,8 +355,21 @@ QString TVorantTextReader::ReadNumeric()
     QString number;
     if (m_constAware && IsNumberStart(ch)) {
         number = ch;
-        while (!Eof() && VorantIsNumericText(number + NextChar()))
+        // The number grows while it stays numeric text. Each character is judged against
+        // what the number holds so far (digits, at most one point), so reading is linear;
+        // no prefix of a number ends in "e", so an exponent is never taken.
+        int digits = IsDigit(ch.unicode()) ? 1 : 0;
+        bool point = ch == QLatin1Char('.');
+        while (!Eof()) {
+            const QChar next = NextChar();
+            if (IsDigit(next.unicode()))
+                ++digits;
+            else if (next == QLatin1Char('.') && !point && digits > 0)
+                point = true;
+            else
+                break;
             number += ReadChar();
+        }
     }
     if (number.isEmpty())
         SetPosition(start);
