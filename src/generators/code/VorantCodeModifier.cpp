@@ -9,6 +9,8 @@
 #include "SysUtils.h"
 #include "WrapText.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <memory>
 
@@ -630,6 +632,8 @@ void TVorantCodeModifier::DeleteAttribute(TVorantCodeAttribute *attribute)
     if (!attribute)
         return;
     const bool container = attribute->IsContainer();
+    if (TVorantCodeField *field = attribute->FindField())
+        DeleteFieldStatements(attribute->HostClass(), field->Name());
     DeleteField(attribute->FindField());
     DeleteProperty(attribute->FindValueProp());
     if (!container)
@@ -637,6 +641,97 @@ void TVorantCodeModifier::DeleteAttribute(TVorantCodeAttribute *attribute)
     DeleteProperty(attribute->FindCountProp());
     for (const TVorantCodeContainerMethodType methodType : VorantCodeContainerMethodTypes)
         DeleteMethod(attribute->FindMethod(methodType));
+}
+
+namespace {
+
+// A line's text without its line end, trailing comment and blanks, in lower case.
+QString StatementText(QStringView line)
+{
+    QString text = line.toString();
+    const qsizetype comment = text.indexOf(QLatin1String("//"));
+    if (comment >= 0)
+        text.truncate(comment);
+    return text.trimmed().toLower();
+}
+
+// A line that heads a statement continuing on the next line ("if ... then", "else").
+bool IsHeadLine(QStringView line)
+{
+    const QString text = StatementText(line);
+    return text.endsWith(QLatin1String(" then")) || text == QLatin1String("else") || text.endsWith(QLatin1String(" else"))
+           || text.endsWith(QLatin1String(" do")) || text.endsWith(QLatin1String(":="));
+}
+
+qint64 LineStartAt(const QString &code, qint64 offset)
+{
+    return offset > 0 ? code.lastIndexOf(QLatin1Char('\n'), offset - 1) + 1 : 0;
+}
+
+qint64 NextLineStart(const QString &code, qint64 offset)
+{
+    const qint64 lineFeed = code.indexOf(QLatin1Char('\n'), offset);
+    return lineFeed < 0 ? code.size() : lineFeed + 1;
+}
+
+} // namespace
+
+bool TVorantCodeModifier::FindFieldStatement(const TVorantCodeProc *proc, const QString &fieldName, qint64 &start,
+                                             qint64 &end) const
+{
+    // The field itself, or the property's name as the routines' string ("'Code'" for "_Code").
+    const QString property = fieldName.startsWith(QLatin1Char('_')) ? fieldName.mid(1) : fieldName;
+    const QRegularExpression named(QStringLiteral("(?<![A-Za-z0-9_])%1(?![A-Za-z0-9_])|'%2'")
+                                       .arg(QRegularExpression::escape(fieldName), QRegularExpression::escape(property)),
+                                   QRegularExpression::CaseInsensitiveOption);
+    // The routine's heading names no field: the search starts at its body.
+    const qint64 from = m_code.indexOf(QStringLiteral("begin"), proc->StartPos().Offset, Qt::CaseInsensitive);
+    const qint64 to = proc->EndPos().Offset;
+    if (from < 0 || from >= to)
+        return false;
+    const QRegularExpressionMatch match = named.match(QStringView(m_code).left(to), from);
+    if (!match.hasMatch())
+        return false;
+    start = LineStartAt(m_code, match.capturedStart());
+    end = NextLineStart(m_code, match.capturedStart());
+    // The heads of the statement the line ends ("if SameText(...) then" before "Result := _X").
+    for (qint64 previous = LineStartAt(m_code, start - 1); start > from && previous > from
+         && IsHeadLine(QStringView(m_code).mid(previous, start - previous));
+         previous = LineStartAt(m_code, previous - 1))
+        start = previous;
+    // The lines the statement goes on to, when the line is a head itself.
+    while (end < to && IsHeadLine(QStringView(m_code).mid(LineStartAt(m_code, end - 1), end - LineStartAt(m_code, end - 1))))
+        end = NextLineStart(m_code, end);
+    return true;
+}
+
+void TVorantCodeModifier::DeleteFieldStatements(TVorantCodeClass *aClass, const QString &fieldName)
+{
+    if (!aClass || fieldName.isEmpty())
+        return;
+    for (int i = 0; i < aClass->MethodCount(); ++i) {
+        TVorantCodeProc *proc = aClass->Methods(i)->Proc();
+        qint64 start = 0;
+        qint64 end = 0;
+        while (proc && proc->IsFiled() && FindFieldStatement(proc, fieldName, start, end)) {
+            const QStringView statement = QStringView(m_code).mid(start, end - start);
+            const bool opensChain = StatementText(statement).startsWith(QLatin1String("if "));
+            qsizetype blanks = 0;
+            while (blanks < statement.size() && IsSpaceOrTab(statement.at(blanks)))
+                ++blanks;
+            const QString indent = statement.left(blanks).toString();
+            SetCursorPos(PosAt(start));
+            DeleteText(end - start);
+            // The next branch of a chain whose first branch went opens the chain now.
+            const qint64 elseAt = m_code.indexOf(QLatin1String("else "), start, Qt::CaseInsensitive);
+            const bool elseNext = elseAt >= 0 && elseAt < NextLineStart(m_code, start)
+                                  && QStringView(m_code).mid(start, elseAt - start).trimmed().isEmpty();
+            if (opensChain && elseNext) {
+                SetCursorPos(PosAt(start));
+                ReplaceText(elseAt + 5 - start, indent);
+            }
+        }
+    }
 }
 
 void TVorantCodeModifier::ChangeAttribute(TVorantCodeClass *aClass, const QString &name,
@@ -958,7 +1053,8 @@ void TVorantCodeModifier::UpdateClassForward(TVorantCodeClass *oldClass, TVorant
     }
     if (names.size() < 2)
         return;
-    SetCursorPos(types->StartPos());
+    // The paragraph starts with the comments before its keyword: the forwards go after it.
+    TextStart(types);
     SkipLine();
     m_insertMode = imAfter;
     for (int i = 0; i < names.size(); ++i) {
@@ -983,7 +1079,7 @@ bool TVorantCodeModifier::ForwardsStandAsWritten(TVorantCodeTypes *types, const 
         block += QStringLiteral("  %1 = class;").arg(names.at(i)) + LineEnd();
     }
     block += LineEnd();
-    SetCursorPos(types->StartPos());
+    TextStart(types);
     SkipLine();
     return QStringView(m_code).mid(m_cursor.Offset, block.size()) == block;
 }

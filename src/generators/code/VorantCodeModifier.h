@@ -138,6 +138,12 @@ private:
     // would be written again: deleting and writing them would give the same text.
     bool ForwardsStandAsWritten(TVorantCodeTypes *types, const QList<TVorantCodeObject *> &forwards,
                                 const QStringList &names);
+    // Removes from the class's routines every statement that names the field (the lines the
+    // unit generator writes for each attribute), so that the routines still compile.
+    void DeleteFieldStatements(TVorantCodeClass *aClass, const QString &fieldName);
+    // The statement of the line that names the field in the routine's text: its first
+    // offset and the offset after its last line; false when no line names it.
+    bool FindFieldStatement(const TVorantCodeProc *proc, const QString &fieldName, qint64 &start, qint64 &end) const;
     // The base class's unit, when it is not the class's own, into the interface's uses clause.
     void AddBaseClassUnit(TVorantCodeClass *aClass);
 
