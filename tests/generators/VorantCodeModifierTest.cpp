@@ -767,3 +767,37 @@ TEST_F(GoldenSalesTest, DeletedAttributesLeaveNoLineThatNamesThem)
     EXPECT_EQ(GeneratedClassText(m_code, QStringLiteral("TOrder")).Routines, orderRoutines);
     EXPECT_EQ(CompileErrors(), QString()) << qPrintable(m_code);
 }
+
+// A renamed attribute: its members under the new name, and the generated statements of the
+// class's other routines naming the new field and property.
+TEST_F(GoldenSalesTest, RenamedAttributesAreRenamedInEveryGeneratedLine)
+{
+    if (!FreePascalAvailable())
+        GTEST_SKIP() << "fpc is not installed (scripts/setup.sh installs it)";
+    TVorantCodeClass *customer = Class("TCustomer");
+    const QString orderRoutines = GeneratedClassText(m_code, QStringLiteral("TOrder")).Routines;
+    TVorantCodeClassChangeInfo edit;
+    edit.ChangeType = ctEdit;
+    edit.ChangedClass = customer;
+    edit.OldName = customer->Name();
+    for (const auto &[from, to] : {std::pair{"Code", "Key"}, std::pair{"Country", "Nation"}}) {
+        TVorantCodeAttribute *attribute = customer->FindAttribute(QString::fromLatin1(from));
+        ASSERT_NE(attribute, nullptr) << from;
+        attribute->SetName(QString::fromLatin1(to));
+        attribute->Realize();
+        edit.ChangedAttributes.append({QString::fromLatin1(from), attribute});
+    }
+    customer->ApplyToSource(m_code, edit);
+    const TGeneratedClassText text = GeneratedClassText(m_code, QStringLiteral("TCustomer"));
+    for (const char *old : {"_Code", "_Country", "'Code'", "'Country'", "GetCode", "SetCountry"}) {
+        EXPECT_FALSE(text.Routines.contains(QString::fromLatin1(old))) << old;
+        EXPECT_FALSE(text.Declaration.contains(QString::fromLatin1(old))) << old;
+    }
+    for (const char *renamed : {"  _Key.Position := 0;", "  _Key.CheckValid(ErrorList, GetDisplayLabel('Key'));",
+                                "  if SameText(PropertyName, 'Key') then\r\n    Result := _Key\r\n",
+                                "    Result := _Nation;", "function TCustomer.GetNation: TCountry;"})
+        EXPECT_TRUE(m_code.contains(QString::fromLatin1(renamed))) << renamed;
+    EXPECT_TRUE(text.Declaration.contains(QStringLiteral("Key: String(10) stored 'CODE'"))) << qPrintable(text.Declaration);
+    EXPECT_EQ(GeneratedClassText(m_code, QStringLiteral("TOrder")).Routines, orderRoutines);
+    EXPECT_EQ(CompileErrors(), QString()) << qPrintable(m_code);
+}

@@ -631,9 +631,14 @@ void TVorantCodeModifier::DeleteAttribute(TVorantCodeAttribute *attribute)
 {
     if (!attribute)
         return;
-    const bool container = attribute->IsContainer();
     if (TVorantCodeField *field = attribute->FindField())
         DeleteFieldStatements(attribute->HostClass(), field->Name());
+    DeleteAttributeMembers(attribute);
+}
+
+void TVorantCodeModifier::DeleteAttributeMembers(TVorantCodeAttribute *attribute)
+{
+    const bool container = attribute->IsContainer();
     DeleteField(attribute->FindField());
     DeleteProperty(attribute->FindValueProp());
     if (!container)
@@ -740,8 +745,87 @@ void TVorantCodeModifier::ChangeAttribute(TVorantCodeClass *aClass, const QStrin
     TVorantCodeAttribute *attribute = aClass && templateAttribute ? aClass->FindAttribute(name) : nullptr;
     if (!attribute)
         return;
+    if (attribute->Name() != templateAttribute->Name()) {
+        RenameAttribute(aClass, attribute, templateAttribute);
+        return;
+    }
     attribute->SetStorageName(templateAttribute->StorageName());
     ReplaceObjectText(attribute);
+}
+
+void TVorantCodeModifier::ReplaceMatches(qint64 from, TVorantCodeObject *object, const QRegularExpression &pattern,
+                                         const std::function<QString(const QRegularExpressionMatch &)> &replacement)
+{
+    for (;;) {
+        const QRegularExpressionMatch match = pattern.match(QStringView(m_code).left(object->EndPos().Offset), from);
+        if (!match.hasMatch())
+            return;
+        const QString text = replacement(match);
+        SetCursorPos(PosAt(match.capturedStart()));
+        ReplaceText(match.capturedLength(), text);
+        from = match.capturedStart() + text.size();
+    }
+}
+
+void TVorantCodeModifier::RenameAttribute(TVorantCodeClass *aClass, TVorantCodeAttribute *attribute,
+                                          TVorantCodeAttribute *templateAttribute)
+{
+    const QString oldName = attribute->Name();
+    const QString newName = templateAttribute->Name();
+    TVorantCodeField *field = attribute->FindField();
+    QList<TVorantCodeMember *> members{field};
+    for (TVorantCodeProperty *property : {attribute->FindValueProp(), attribute->FindCountProp()}) {
+        if (property)
+            members << property << property->Getter() << property->Setter();
+    }
+    for (const TVorantCodeContainerMethodType methodType : VorantCodeContainerMethodTypes)
+        members << attribute->FindMethod(methodType);
+    members.removeAll(nullptr);
+    QList<TVorantCodeProc *> own;
+    for (TVorantCodeMember *member : members) {
+        if (auto *method = qobject_cast<TVorantCodeMethod *>(member))
+            own << method->Proc();
+    }
+
+    // The members' own names ("_Code", "GetCode", "Code", "CodeCount"), in the declaration
+    // and the members' own routines; elsewhere only the field and the property's name as
+    // the routines' string.
+    const QString prefixes = QStringLiteral("(_|Get|Set|Add|Clear|Delete|IndexOf|Insert|Remove)?");
+    const QRegularExpression memberPattern(
+        QStringLiteral("(?<![A-Za-z0-9_])%1%2(Count)?(?![A-Za-z0-9_])").arg(prefixes, QRegularExpression::escape(oldName)),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression fieldPattern(
+        QStringLiteral("(?<![A-Za-z0-9_])_%1(?![A-Za-z0-9_])|'%1'").arg(QRegularExpression::escape(oldName)),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto rename = [&](const QRegularExpressionMatch &match) {
+        if (match.captured(0).startsWith(QLatin1Char('\'')))
+            return QLatin1Char('\'') + newName + QLatin1Char('\'');
+        return match.captured(1) + newName + match.captured(2);
+    };
+    const auto renameField = [&](const QRegularExpressionMatch &match) {
+        return match.captured(0).startsWith(QLatin1Char('\'')) ? QLatin1Char('\'') + newName + QLatin1Char('\'')
+                                                             : QLatin1Char('_') + newName;
+    };
+    for (int i = 0; i < aClass->MethodCount(); ++i) {
+        TVorantCodeProc *proc = aClass->Methods(i)->Proc();
+        if (proc && proc->IsFiled())
+            ReplaceMatches(TextStart(proc).Offset, proc, own.contains(proc) ? memberPattern : fieldPattern,
+                           own.contains(proc) ? std::function(rename) : std::function(renameField));
+    }
+    for (TVorantCodeMember *member : members) {
+        if (member->IsFiled())
+            ReplaceMatches(TextStart(member).Offset, member, memberPattern, rename);
+    }
+    for (TVorantCodeMember *member : members) {
+        const QString name = member->Name();
+        const qsizetype at = name.indexOf(oldName, 0, Qt::CaseInsensitive);
+        if (at >= 0)
+            member->SetName(name.left(at) + newName + name.mid(at + oldName.size()));
+        if (auto *method = qobject_cast<TVorantCodeMethod *>(member))
+            method->UpdateProcName();
+    }
+    attribute->SetName(newName);
+    attribute->SetStorageName(templateAttribute->StorageName());
 }
 
 // ---------------------------------------------------------------------------------------
