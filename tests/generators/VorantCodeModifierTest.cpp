@@ -632,6 +632,16 @@ protected:
 
     TVorantCodeClass *Class(const char *name) const { return m_model.FindClass(QString::fromLatin1(name)); }
 
+    // An edit of the class under its present name.
+    static TVorantCodeClassChangeInfo EditOf(TVorantCodeClass *aClass)
+    {
+        TVorantCodeClassChangeInfo edit;
+        edit.ChangeType = ctEdit;
+        edit.ChangedClass = aClass;
+        edit.OldName = aClass->Name();
+        return edit;
+    }
+
     QString m_code;
     TVorantCodeProject m_model;
 };
@@ -752,10 +762,7 @@ TEST_F(GoldenSalesTest, DeletedAttributesLeaveNoLineThatNamesThem)
         GTEST_SKIP() << "fpc is not installed (scripts/setup.sh installs it)";
     TVorantCodeClass *customer = Class("TCustomer");
     const QString orderRoutines = GeneratedClassText(m_code, QStringLiteral("TOrder")).Routines;
-    TVorantCodeClassChangeInfo edit;
-    edit.ChangeType = ctEdit;
-    edit.ChangedClass = customer;
-    edit.OldName = customer->Name();
+    const TVorantCodeClassChangeInfo edit = EditOf(customer);
     // The first branch of GetAttribute's chain, one in the middle and the last.
     for (const char *name : {"Code", "Discount", "Country"})
         delete customer->FindAttribute(QString::fromLatin1(name));
@@ -776,10 +783,7 @@ TEST_F(GoldenSalesTest, RenamedAttributesAreRenamedInEveryGeneratedLine)
         GTEST_SKIP() << "fpc is not installed (scripts/setup.sh installs it)";
     TVorantCodeClass *customer = Class("TCustomer");
     const QString orderRoutines = GeneratedClassText(m_code, QStringLiteral("TOrder")).Routines;
-    TVorantCodeClassChangeInfo edit;
-    edit.ChangeType = ctEdit;
-    edit.ChangedClass = customer;
-    edit.OldName = customer->Name();
+    TVorantCodeClassChangeInfo edit = EditOf(customer);
     for (const auto &[from, to] : {std::pair{"Code", "Key"}, std::pair{"Country", "Nation"}}) {
         TVorantCodeAttribute *attribute = customer->FindAttribute(QString::fromLatin1(from));
         ASSERT_NE(attribute, nullptr) << from;
