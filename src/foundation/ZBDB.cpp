@@ -47,7 +47,7 @@ QString CallbackValueText(TField *field, const TZBFieldValueEvent &onFieldValue)
     onFieldValue(field, value);
     if (VarIsNull(value) || !value.isValid())
         return QString();
-    return EscapeXMLText(VarToStr(value));
+    return XMLCharacterData(VarToStr(value));
 }
 
 } // namespace
@@ -92,8 +92,8 @@ QString FieldsToXML(const QString &ListTag, const QString &FieldTag, const QStri
     for (TField *field : Fields) {
         if (!IncludeField(OnIncludeField, field->DataSet(), QString(), field))
             continue;
-        QString entry = XMLElement(QStringLiteral("FieldName"), field->FieldName())
-                        + XMLElement(QStringLiteral("DisplayLabel"), field->DisplayLabel())
+        QString entry = XMLElement(QStringLiteral("FieldName"), XMLCharacterData(field->FieldName()))
+                        + XMLElement(QStringLiteral("DisplayLabel"), XMLCharacterData(field->DisplayLabel()))
                         + XMLElement(QStringLiteral("DataType"), FieldTypeName(field->DataType()))
                         + XMLElement(QStringLiteral("Size"), QString::number(field->Size()))
                         + XMLElement(QStringLiteral("Visible"), field->Visible() ? QStringLiteral("-1") : QStringLiteral("0"));
@@ -121,7 +121,7 @@ QString FieldXMLValue(TField *Field)
     } else {
         text = Field->AsString();
     }
-    return EscapeXMLText(text);
+    return XMLCharacterData(text);
 }
 
 void CopyRecordValues(TDataSet *Source, TClientDataSet *Destination)

@@ -36,7 +36,7 @@ QString DataSetToXML(const QString &RowTag, const QString &Path, TDataSet *DataS
 // Name, label, type, size and visibility of each field, nested fields in ChildTag.
 QString FieldsToXML(const QString &ListTag, const QString &FieldTag, const QString &ChildTag, const TFields &Fields,
                     const TZBIncludeFieldEvent &OnIncludeField);
-// The escaped text of a field's value: dates empty when null or 0, floats with eight and
+// The field's value as XML character data (XMLCharacterData): dates empty when null or 0, floats with eight and
 // currency with four decimals after a ".".
 QString FieldXMLValue(TField *Field);
 

@@ -1,5 +1,7 @@
 #include "ZBXMLUtils.h"
 
+#include "DataPacketValues.h"
+
 #include <iterator>
 #include <utility>
 
@@ -147,6 +149,37 @@ QString XMLDeclaration(int encodingIndex)
 QString XMLElement(const QString &tag, const QString &value)
 {
     return QLatin1Char('<') + tag + QLatin1Char('>') + value + QStringLiteral("</") + tag + QLatin1Char('>');
+}
+
+QString XMLCharacterData(QStringView text)
+{
+    QString result;
+    result.reserve(text.size() + text.size() / 8);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t code = text[i].unicode();
+        switch (code) {
+        case u'&': result += QLatin1String("&amp;"); continue;
+        case u'<': result += QLatin1String("&lt;"); continue;
+        case u'>': result += QLatin1String("&gt;"); continue;
+        case u'"': result += QLatin1String("&quot;"); continue;
+        case u'\r': result += QLatin1String("&#13;"); continue;
+        default: break;
+        }
+        if (IsForbiddenControl(code)) {
+            result += QChar(char16_t(ControlCharBase + code));
+        } else if (IsControlForm(code)) {
+            result += QChar(ControlCharEscape);
+            result += QChar(code);
+        } else if (QChar::isHighSurrogate(code) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            result += QChar(code);
+            result += text[++i];
+        } else if (QChar::isSurrogate(code) || code == 0xFFFE || code == 0xFFFF) {
+            result += QChar(char16_t(0xFFFD)); // no XML character
+        } else {
+            result += QChar(code);
+        }
+    }
+    return result;
 }
 
 QString IndentText(int count)

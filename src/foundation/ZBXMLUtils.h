@@ -13,6 +13,10 @@
 QString XMLDeclaration(int encodingIndex);
 // The value is inserted unchanged: it may be markup.
 QString XMLElement(const QString &tag, const QString &value);
+// The text as XML character data that reads back exactly: every "&", "<", ">" and '"'
+// escaped, CR as a reference (a parser would turn it into LF), and the characters XML 1.0
+// cannot carry in the data packets' private-use form.
+QString XMLCharacterData(QStringView text);
 // count blanks; none for 0 or less.
 QString IndentText(int count);
 // The text with a line break (CR LF) and indentation before each start tag and before each

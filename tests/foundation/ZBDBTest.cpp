@@ -46,7 +46,8 @@ TEST(ZBDB, FieldXMLValueWritesEachKindOfValue)
     EXPECT_EQ(FieldXMLValue(dataSet->FieldByName(QStringLiteral("Amount"))), QStringLiteral("1.50000000"));
     EXPECT_EQ(FieldXMLValue(dataSet->FieldByName(QStringLiteral("Price"))), QStringLiteral("2.5000"));
     EXPECT_EQ(FieldXMLValue(dataSet->FieldByName(QStringLiteral("Stamp"))), QString());
-    EXPECT_EQ(FieldXMLValue(dataSet->FieldByName(QStringLiteral("Text"))), QStringLiteral("a&lt;b &amp; c&amp;"));
+    // A typed "&amp;" is text like any other: it must read back as typed.
+    EXPECT_EQ(FieldXMLValue(dataSet->FieldByName(QStringLiteral("Text"))), QStringLiteral("a&lt;b &amp; c&amp;amp;"));
     dataSet->Edit();
     dataSet->FieldByName(QStringLiteral("Stamp"))->SetAsDateTime(TDateTime(0));
     dataSet->Post();

@@ -181,6 +181,51 @@ TEST_F(ModelsDriverTest, AContainerOfAnEmbeddedClassIsLoggedAsAWarningAndSkipped
     EXPECT_EQ(Errors, 0);
 }
 
+// A reference to a class without storage has no model behind it, and a detail whose model
+// has no reference back cannot be filled: both are left out with a warning, and every
+// model of the project loads and resolves in the framework.
+TEST_F(ModelsDriverTest, VirtualReferencesAndDetailsWithoutTheirFieldAreLeftOutAndTheProjectLoads)
+{
+    auto line = Table(QStringLiteral("TInvoiceLine"), QStringLiteral("INVOICELINE"), QStringLiteral("Lines"));
+    line->SetTabCache(true);
+    Field(line.Get(), QStringLiteral("Amount"), 3);
+    line->Store();
+    auto note = Table(QStringLiteral("TNote"), QStringLiteral("NOTE"), QStringLiteral("Notes"));
+    Field(note.Get(), QStringLiteral("Text"), 1, 40);
+    note->Store();
+    auto invoice = Table(QStringLiteral("TInvoice"), QStringLiteral("INVOICE"), QStringLiteral("Invoices"));
+    Field(invoice.Get(), QStringLiteral("Number"), 3);
+    Reference(invoice.Get(), QStringLiteral("LastLine"), QStringLiteral("TInvoiceLine"));
+    Reference(invoice.Get(), QStringLiteral("Notes"), QStringLiteral("TNote"), 29);
+    invoice->Store();
+    Module(QStringLiteral("Billing"), {QStringLiteral("TInvoice"), QStringLiteral("TInvoiceLine"), QStringLiteral("TNote")});
+    ASSERT_TRUE(Run()) << LogLines(Log).join(QLatin1Char('\n')).toStdString();
+
+    const QStringList lines = LogLines(Log);
+    EXPECT_TRUE(lines.contains(
+        QStringLiteral("Reference field LastLine refers to class TInvoiceLine, which has no model. Skipping...")))
+        << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(lines.contains(
+        QStringLiteral("  Couldn't find a reference field in detail model Note for foreign key Notes. Skipping...")))
+        << lines.join(QLatin1Char('\n')).toStdString();
+    TBModels *models = ReadModels();
+    TBModel *model = models->ModelByName(QStringLiteral("Invoice"));
+    ASSERT_NE(model, nullptr);
+    for (int i = 0; i < model->FieldCount(); ++i)
+        EXPECT_NE(model->GetField(i)->FieldName(), QStringLiteral("LastLine"));
+    EXPECT_EQ(model->DetailReferenceCount(), 0);
+    for (const QString &name : {QStringLiteral("Invoice"), QStringLiteral("Note")}) {
+        TBModel *loaded = models->ModelByName(name);
+        ASSERT_NE(loaded, nullptr) << name.toStdString();
+        for (int i = 0; i < loaded->FieldCount(); ++i)
+            EXPECT_NO_THROW(loaded->GetField(i)->GetDataType()) << loaded->GetField(i)->AsString().toStdString();
+        for (int i = 0; i < loaded->DetailReferenceCount(); ++i) {
+            EXPECT_NE(loaded->GetDetailReference(i)->DetailModel(), nullptr);
+            EXPECT_NE(loaded->GetDetailReference(i)->ReferenceField(), nullptr);
+        }
+    }
+}
+
 TEST_F(ModelsDriverTest, AStopInTheFirstPassWritesNothingAndInTheSecondKeepsTheFirst)
 {
     SalesDictionary();

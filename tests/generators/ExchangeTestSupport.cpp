@@ -3,6 +3,44 @@
 #include "CDSTranslator.h"
 
 #include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace {
+
+// The standard output of the program, or no bytes when it is missing or fails.
+QByteArray ProgramOutput(const QString &program, const QStringList &arguments, QString *errors = nullptr)
+{
+    const QString path = QStandardPaths::findExecutable(program);
+    if (path.isEmpty()) {
+        if (errors)
+            *errors = QStringLiteral("no ") + program;
+        return QByteArray();
+    }
+    QProcess process;
+    process.start(path, arguments);
+    process.waitForFinished(60000);
+    if (errors) {
+        *errors = QString::fromLocal8Bit(process.readAllStandardError());
+        if (process.exitCode() != 0 && errors->isEmpty())
+            *errors = QStringLiteral("exit code %1").arg(process.exitCode());
+    }
+    return process.exitCode() == 0 ? process.readAllStandardOutput() : QByteArray();
+}
+
+} // namespace
+
+QByteArray UnzippedEntry(const QString &package, const QString &entry)
+{
+    return ProgramOutput(QStringLiteral("unzip"), {QStringLiteral("-p"), package, entry});
+}
+
+QString XmllintErrors(const QString &file)
+{
+    QString errors;
+    ProgramOutput(QStringLiteral("xmllint"), {QStringLiteral("--noout"), file}, &errors);
+    return errors;
+}
 
 std::unique_ptr<TClientDataSet> NewDataSet(std::initializer_list<TFieldSpec> fields)
 {

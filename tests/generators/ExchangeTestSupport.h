@@ -25,6 +25,11 @@ QStringList RegisteredMessageKeys(const QString &repository, const QString &unit
 // The folder's file names, hidden ones included.
 QStringList FolderEntries(const QString &folder);
 
+// The bytes of a package entry as the unzip program reads them; empty when it is missing.
+QByteArray UnzippedEntry(const QString &package, const QString &entry);
+// What xmllint says of the file (empty when it is well-formed); "no xmllint" without one.
+QString XmllintErrors(const QString &file);
+
 // English messages and a temporary folder for every test of the fixture.
 class ExchangeTest : public ::testing::Test
 {

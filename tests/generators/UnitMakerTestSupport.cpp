@@ -254,8 +254,11 @@ type
   TZBVorantObject = class(TVorantObject)
   protected
     _Description: TZBVorantString;
+    _UpdateTimeStamp: TZBVorantDateTime;
     function GetDescription: string; virtual;
     procedure SetDescription(const Value: string); virtual;
+    function GetUpdateTimeStamp: TDateTime; virtual;
+    procedure SetUpdateTimeStamp(Value: TDateTime); virtual;
     procedure BeforeCreateAttributes; virtual;
     procedure BeforeDispose; virtual;
     procedure AfterAssign; virtual;
@@ -287,6 +290,7 @@ type
     class function HasDescriptionLocalized: boolean; virtual;
   published
     property Description: string read GetDescription write SetDescription;
+    property UpdateTimeStamp: TDateTime read GetUpdateTimeStamp write SetUpdateTimeStamp;
   end;
   TZBSelectObject = class(TZBVorantObject) end;
 var
@@ -309,6 +313,8 @@ procedure TVorantContainer.Insert(Index: Integer; AObject: TVorantObject); begin
 function TVorantContainer.Remove(AObject: TVorantObject): Integer; begin Result := -1; end;
 function TZBVorantObject.GetDescription: string; begin Result := ''; end;
 procedure TZBVorantObject.SetDescription(const Value: string); begin end;
+function TZBVorantObject.GetUpdateTimeStamp: TDateTime; begin Result := 0; end;
+procedure TZBVorantObject.SetUpdateTimeStamp(Value: TDateTime); begin end;
 procedure TZBVorantObject.BeforeCreateAttributes; begin end;
 procedure TZBVorantObject.BeforeDispose; begin end;
 procedure TZBVorantObject.AfterAssign; begin end;

@@ -338,23 +338,46 @@ TEST_F(VOUnitsDriverTest, FailedFieldsAreLoggedAndLeftOut)
     EXPECT_FALSE(text.contains(QStringLiteral("_Type")));
 }
 
+// A class that inherits a dictionary class names the class the main unit declares (the
+// child class lives in a unit that uses the main one), declared after its base, and a
+// base of another module brings that module's unit.
 TEST_F(VOUnitsDriverTest, BaseClassesFromTheParentClassName)
 {
     Module(QStringLiteral("Sales"));
+    Module(QStringLiteral("Basics"));
     Table(QStringLiteral("TPlain"), QStringLiteral("PLAIN"), QStringLiteral("Plain"), QStringLiteral("Semplice"));
-    TDictTable *select =
-        Table(QStringLiteral("TPick"), QStringLiteral("PICK"), QStringLiteral("Pick"), QStringLiteral("Scelta"));
-    select->_ParentClassName->SetValue(QStringLiteral("TZBSelectObject"));
-    select->Store();
     TDictTable *derived =
         Table(QStringLiteral("TDerived"), QStringLiteral("DERIVED"), QStringLiteral("Derived"), QStringLiteral("Derivata"));
     derived->SetParentClassName(QStringLiteral("TPlain"));
     derived->Store();
+    // The derived class comes first in the module's list.
+    std::swap(Tables[0], Tables[1]);
+    TDictTable *select =
+        Table(QStringLiteral("TPick"), QStringLiteral("PICK"), QStringLiteral("Pick"), QStringLiteral("Scelta"));
+    select->_ParentClassName->SetValue(QStringLiteral("TZBSelectObject"));
+    select->Store();
+    Table(QStringLiteral("TRoot"), QStringLiteral("ROOT"), QStringLiteral("Root"), QStringLiteral("Radice"),
+          QStringLiteral("Basics"));
+    TDictTable *leaf =
+        Table(QStringLiteral("TLeaf"), QStringLiteral("LEAF"), QStringLiteral("Leaf"), QStringLiteral("Foglia"));
+    leaf->SetParentClassName(QStringLiteral("TRoot"));
+    leaf->Store();
     ASSERT_TRUE(Run());
     const QStringList lines = UnitLines(QStringLiteral("Sales.pas"));
     EXPECT_TRUE(lines.contains(QStringLiteral("  TPlain = class(TZBVorantObject)")));
     EXPECT_TRUE(lines.contains(QStringLiteral("  TPick = class(TZBSelectObject)")));
-    EXPECT_TRUE(lines.contains(QStringLiteral("  TDerived = class(THVPlain)")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("  TDerived = class(TPlain)")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("  TLeaf = class(TRoot)")));
+    EXPECT_LT(lines.indexOf(QStringLiteral("  TPlain = class(TZBVorantObject)")),
+              lines.indexOf(QStringLiteral("  TDerived = class(TPlain)")));
+    EXPECT_EQ(lines.value(lines.indexOf(QStringLiteral("uses")) + 1), QStringLiteral("  Basics"));
+    if (!FreePascalAvailable())
+        GTEST_SKIP() << "fpc is not installed (scripts/setup.sh installs it)";
+    // The main unit alone, and the child units that use it.
+    EXPECT_EQ(CompileWithFreePascal(Folder(), {QStringLiteral("Sales")}), QString());
+    EXPECT_EQ(CompileWithFreePascal(Folder(), {QStringLiteral("Sales"), QStringLiteral("Basics"), QStringLiteral("UDerived"),
+                                               QStringLiteral("ULeaf")}),
+              QString());
 }
 
 TEST_F(VOUnitsDriverTest, ProgressStopAtTheSecondModuleKeepsTheFirstUnit)

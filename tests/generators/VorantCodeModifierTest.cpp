@@ -632,6 +632,16 @@ protected:
 
     TVorantCodeClass *Class(const char *name) const { return m_model.FindClass(QString::fromLatin1(name)); }
 
+    // An edit of the class under its present name.
+    static TVorantCodeClassChangeInfo EditOf(TVorantCodeClass *aClass)
+    {
+        TVorantCodeClassChangeInfo edit;
+        edit.ChangeType = ctEdit;
+        edit.ChangedClass = aClass;
+        edit.OldName = aClass->Name();
+        return edit;
+    }
+
     QString m_code;
     TVorantCodeProject m_model;
 };
@@ -719,4 +729,79 @@ TEST_F(GoldenSalesTest, TheGeneratedUnitCompilesAfterEachChangeAndKeepsWhatTheCh
     EXPECT_FALSE(m_code.contains(QStringLiteral("TArticle")));
     EXPECT_EQ(generated("TCountry"), countryEdited);
     expectUntouched({"TCustomer", "TOrder", "TOrderRow"});
+}
+
+// The module's memo writes a constants section, and a comment, before the classes.
+TEST_F(GoldenSalesTest, ForwardsFollowTheTypeKeywordWhateverCommentsPrecedeIt)
+{
+    if (!FreePascalAvailable())
+        GTEST_SKIP() << "fpc is not installed (scripts/setup.sh installs it)";
+    const qint64 type = m_code.indexOf(QStringLiteral("\r\ntype\r\n"));
+    ASSERT_GT(type, 0);
+    m_code.insert(type, QStringLiteral("\r\nconst\r\n  SalesVersion = 1;\r\n{ The classes }\r\n// of the module"));
+    m_model.LoadModule(Crlf("unit Products;\ninterface\ntype\n"
+                            "  TProduct = class(TZBVorantObject)\n  {VOMETADATA stored 'PRODUCTS'; }\n  end;\n"
+                            "implementation\nend.\n"),
+                       QStringLiteral("Products.pas"), scImplementation);
+    TVorantCodeClass *product = Class("TProduct");
+    AddAttribute(product, "Title", "String");
+    TVorantCodeClassChangeInfo added;
+    added.ChangeType = ctNew;
+    added.ChangedClass = product;
+    product->ApplyToSource(m_code, added);
+    EXPECT_TRUE(m_code.contains(QStringLiteral("  SalesVersion = 1;\r\n{ The classes }\r\n// of the module\r\ntype\r\n"
+                                               "  TCountry = class;\r\n")))
+        << qPrintable(m_code.left(1500));
+    EXPECT_EQ(CompileErrors(), QString()) << qPrintable(m_code);
+}
+
+// The generated routines name each attribute's field: they lose those lines with it.
+TEST_F(GoldenSalesTest, DeletedAttributesLeaveNoLineThatNamesThem)
+{
+    if (!FreePascalAvailable())
+        GTEST_SKIP() << "fpc is not installed (scripts/setup.sh installs it)";
+    TVorantCodeClass *customer = Class("TCustomer");
+    const QString orderRoutines = GeneratedClassText(m_code, QStringLiteral("TOrder")).Routines;
+    const TVorantCodeClassChangeInfo edit = EditOf(customer);
+    // The first branch of GetAttribute's chain, one in the middle and the last.
+    for (const char *name : {"Code", "Discount", "Country"})
+        delete customer->FindAttribute(QString::fromLatin1(name));
+    customer->ApplyToSource(m_code, edit);
+    for (const char *field : {"_Code", "_Discount", "_Country", "'Code'", "'Discount'", "'Country'"})
+        EXPECT_FALSE(GeneratedClassText(m_code, QStringLiteral("TCustomer")).Routines.contains(QString::fromLatin1(field)))
+            << field;
+    EXPECT_TRUE(m_code.contains(QStringLiteral("  if SameText(PropertyName, 'Contact') then\r\n    Result := _Contact\r\n")));
+    EXPECT_EQ(GeneratedClassText(m_code, QStringLiteral("TOrder")).Routines, orderRoutines);
+    EXPECT_EQ(CompileErrors(), QString()) << qPrintable(m_code);
+}
+
+// A renamed attribute: its members under the new name, and the generated statements of the
+// class's other routines naming the new field and property.
+TEST_F(GoldenSalesTest, RenamedAttributesAreRenamedInEveryGeneratedLine)
+{
+    if (!FreePascalAvailable())
+        GTEST_SKIP() << "fpc is not installed (scripts/setup.sh installs it)";
+    TVorantCodeClass *customer = Class("TCustomer");
+    const QString orderRoutines = GeneratedClassText(m_code, QStringLiteral("TOrder")).Routines;
+    TVorantCodeClassChangeInfo edit = EditOf(customer);
+    for (const auto &[from, to] : {std::pair{"Code", "Key"}, std::pair{"Country", "Nation"}}) {
+        TVorantCodeAttribute *attribute = customer->FindAttribute(QString::fromLatin1(from));
+        ASSERT_NE(attribute, nullptr) << from;
+        attribute->SetName(QString::fromLatin1(to));
+        attribute->Realize();
+        edit.ChangedAttributes.append({QString::fromLatin1(from), attribute});
+    }
+    customer->ApplyToSource(m_code, edit);
+    const TGeneratedClassText text = GeneratedClassText(m_code, QStringLiteral("TCustomer"));
+    for (const char *old : {"_Code", "_Country", "'Code'", "'Country'", "GetCode", "SetCountry"}) {
+        EXPECT_FALSE(text.Routines.contains(QString::fromLatin1(old))) << old;
+        EXPECT_FALSE(text.Declaration.contains(QString::fromLatin1(old))) << old;
+    }
+    for (const char *renamed : {"  _Key.Position := 0;", "  _Key.CheckValid(ErrorList, GetDisplayLabel('Key'));",
+                                "  if SameText(PropertyName, 'Key') then\r\n    Result := _Key\r\n",
+                                "    Result := _Nation;", "function TCustomer.GetNation: TCountry;"})
+        EXPECT_TRUE(m_code.contains(QString::fromLatin1(renamed))) << renamed;
+    EXPECT_TRUE(text.Declaration.contains(QStringLiteral("Key: String(10) stored 'CODE'"))) << qPrintable(text.Declaration);
+    EXPECT_EQ(GeneratedClassText(m_code, QStringLiteral("TOrder")).Routines, orderRoutines);
+    EXPECT_EQ(CompileErrors(), QString()) << qPrintable(m_code);
 }

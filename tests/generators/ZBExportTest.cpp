@@ -5,6 +5,7 @@
 #include "FormatSettings.h"
 #include "IniFiles.h"
 #include "TextFiles.h"
+#include "Variants.h"
 #include "ZBExport.h"
 
 #include <QFile>
@@ -156,6 +157,50 @@ TEST_F(ExchangeTest, FixedWidthValuesByType)
     }
 }
 
+// A float fills the width of its precision; an exponent stays at the end of the column.
+TEST_F(ExchangeTest, FixedWidthFloatsKeepTheirExponentWhole)
+{
+    struct Case { double Value; const char *Expected; };
+    const Case cases[] = {
+        {1e20, "1.0000000000E20"},
+        {-1e20, "-1.000000000E20"},
+        {1.5e-9, "0.0000000015000"},
+        {-2.5e-7, "-0.000000250000"},
+        {1.25e15, "1.2500000000E15"},
+        {1.25e14, "125000000000000"},
+        {0.5, "0.5000000000000"},
+    };
+    for (const Case &c : cases) {
+        auto data = NewDataSet({{"V", ftFloat}});
+        data->AppendRecord({c.Value});
+        TZBDatasetToText exporter;
+        exporter.SetDataSet(data.get());
+        const QString file = m_folder.File(QStringLiteral("float.txt"));
+        exporter.ExportFile(file);
+        EXPECT_EQ(ReadFileBytes(file), QByteArray(c.Expected) + "\r\n") << c.Value;
+    }
+    // Fifteen significant digits and a three-digit exponent cannot fit fifteen characters.
+    auto data = NewDataSet({{"V", ftFloat}});
+    data->AppendRecord({-1.23456789012345e-100});
+    TZBDatasetToText exporter;
+    exporter.SetDataSet(data.get());
+    EXPECT_EQ(ErrorMessageOf([&] { exporter.ExportFile(m_folder.File(QStringLiteral("wide.txt"))); }),
+              QStringLiteral("The value of field \"V\" at record 1 exceeds the column width 15"));
+}
+
+TEST_F(ExchangeTest, FixedWidthDateTimesBeforeDayZeroKeepTheirDate)
+{
+    auto data = NewDataSet({{"AT", ftDateTime}});
+    data->AppendRecord({VarFromDateTime(EncodeDateTime(1899, 12, 29, 18, 0, 0, 0))});
+    data->AppendRecord({VarFromDateTime(EncodeDateTime(1899, 12, 30, 6, 0, 0, 0))});
+    data->AppendRecord({VarFromDateTime(EncodeDateTime(1850, 6, 15, 10, 30, 0, 0))});
+    TZBDatasetToText exporter;
+    exporter.SetDataSet(data.get());
+    const QString file = m_folder.File(QStringLiteral("old.txt"));
+    exporter.ExportFile(file);
+    EXPECT_EQ(ReadFileBytes(file), QByteArray("18991229-18:00:00\r\n06:00:00\r\n18500615-10:30:00\r\n"));
+}
+
 TEST_F(ExchangeTest, FixedWidthCurrencyFollowsTheLocale)
 {
     TFormatSettingsScope italian(QLocale(QStringLiteral("it_IT")));
@@ -216,6 +261,26 @@ TEST_F(ZBExportXmlTest, DeclarationAndRecords)
     EXPECT_TRUE(bytes.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<DataSet><Record>")) << bytes.constData();
     EXPECT_TRUE(bytes.endsWith("</Record></DataSet>"));
     EXPECT_TRUE(bytes.contains("perch\xC3\xA9"));
+}
+
+// Texts a parser would refuse or read otherwise: control characters, a typed "&amp;", CR.
+TEST_F(ZBExportXmlTest, ElementsAreWellFormedAndReadBackAsTyped)
+{
+    auto data = NewDataSet({{"NOTE", ftString, 40}});
+    const QString typed = QStringLiteral("a\u0001b &amp; <c> \"d\"\r\ne \uF701");
+    data->AppendRecord({typed});
+    TZBDatasetToXML exporter;
+    exporter.SetDataSet(data.get());
+    exporter.SetIncludeHeader(true);
+    const QString file = m_folder.File(QStringLiteral("controls.xml"));
+    exporter.ExportFile(file);
+    const QString errors = XmllintErrors(file);
+    if (errors == QStringLiteral("no xmllint"))
+        GTEST_SKIP() << "xmllint is not installed";
+    EXPECT_EQ(errors, QString());
+    const QString text = QString::fromUtf8(ReadFileBytes(file));
+    EXPECT_TRUE(text.contains(QStringLiteral("<NOTE>a\uF701b &amp;amp; &lt;c&gt; &quot;d&quot;&#13;\ne \uF720\uF701</NOTE>")))
+        << text.toStdString();
 }
 
 TEST_F(ZBExportXmlTest, WithoutUtfEncodingNoDeclarationStillUtf8)

@@ -130,3 +130,60 @@ TEST_F(ZBImportExcelTest, RulesReadBack)
     EXPECT_EQ(back.ExcelSheetName(), QStringLiteral("Data"));
     EXPECT_EQ(back.FieldMappings().ToStringList(), QStringList{QStringLiteral("Code=CODE")});
 }
+
+// Every value reads back as it was through the importer, and the sheet holds what another
+// reader shows right: escapes for what XML cannot carry, a literal "_x" escaped itself,
+// integers beyond a double's as text, the 1900 system's serials and older dates as text.
+TEST_F(ZBImportExcelTest, ValuesAnotherReaderCouldMisreadComeBackEqual)
+{
+    const QString texts[] = {QStringLiteral("a\rb\u0001c"), QStringLiteral("_x0041_"), QStringLiteral("x_x005f_y _x"),
+                             QStringLiteral("tab\tand\nline"), QStringLiteral("plain")};
+    const qint64 integers[] = {-9223372036854775807LL, 9007199254740993LL, 9007199254740992LL, 1234567890123456LL, 42};
+    const TDateTime days[] = {EncodeDate(1900, 2, 28), EncodeDate(1850, 6, 15), EncodeDate(1900, 3, 1),
+                              EncodeDate(1900, 1, 1), EncodeDate(2024, 3, 5)};
+    const TDateTime moments[] = {EncodeDateTime(1899, 12, 29, 18, 0, 0, 0), EncodeDateTime(1850, 6, 15, 10, 30, 0, 0),
+                                 EncodeDateTime(1900, 2, 28, 12, 0, 0, 0), EncodeDateTime(1900, 1, 1, 6, 0, 0, 0),
+                                 EncodeDateTime(2024, 3, 5, 14, 7, 9, 0)};
+    auto original = NewDataSet({{"NOTE", ftString, 40}, {"BIG", ftLargeint}, {"DAY", ftDate}, {"AT", ftDateTime}});
+    for (int i = 0; i < 5; ++i)
+        original->AppendRecord({texts[i], integers[i], VarFromDateTime(days[i]), VarFromDateTime(moments[i])});
+    TZBDatasetToExcel exporter;
+    exporter.SetDataSet(original.get());
+    const QString file = m_folder.File(QStringLiteral("edges.xlsx"));
+    exporter.ExportFile(file);
+
+    auto dest = NewDataSet({{"NOTE", ftString, 40}, {"BIG", ftLargeint}, {"DAY", ftDate}, {"AT", ftDateTime}});
+    TZBDataSetFromExcel import;
+    import.SetDataset(dest.get());
+    import.ImportFile(file);
+    ASSERT_EQ(dest->RecordCount(), 5);
+    int row = 0;
+    for (original->First(), dest->First(); !original->Eof(); original->Next(), dest->Next(), ++row) {
+        for (TField *field : original->Fields())
+            EXPECT_EQ(dest->FieldByName(field->FieldName())->Value(), field->Value())
+                << field->FieldName().toStdString() << " of row " << row;
+    }
+
+    const QByteArray sheet = UnzippedEntry(file, QStringLiteral("xl/worksheets/sheet1.xml"));
+    if (sheet.isEmpty())
+        GTEST_SKIP() << "unzip is not installed";
+    for (const char *stored : {">a_x000D_b_x0001_c<", ">_x005F_x0041_<", ">x_x005F_x005f_y _x<",
+                               ">-9223372036854775807<", ">9007199254740993<", "<v>9007199254740992</v>",
+                               "<v>1234567890123456</v>", "<v>59</v>", "<v>1</v>", "<v>61</v>",
+                               ">1850-06-15<", ">1899-12-29 18:00:00<", ">1850-06-15 10:30:00<", "<v>59.5</v>"})
+        EXPECT_TRUE(sheet.contains(stored)) << stored;
+}
+
+TEST_F(ZBImportExcelTest, AValueTheDestinationRefusesNamesFieldRecordAndColumn)
+{
+    const QString file = Workbook("big.xlsx", {{Text("CODE"), Text("BIG")},
+                                               {Text("a"), TXlsxCell::FromNumber(1)},
+                                               {Text("b"), TXlsxCell::FromNumber(-1e19)}});
+    auto dest = NewDataSet({{"CODE", ftString, 10}, {"BIG", ftLargeint}});
+    TZBDataSetFromExcel import;
+    import.SetDataset(dest.get());
+    const QString message = ErrorMessageOf([&] { import.ImportFile(file); });
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Error reading Field \"BIG\" value: \"-1E19\" from record 2, column B:\r\n")))
+        << message.toStdString();
+    EXPECT_EQ(dest->RecordCount(), 1);
+}

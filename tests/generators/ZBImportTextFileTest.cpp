@@ -45,6 +45,8 @@ TEST_F(ZBImportLineTest, FixedWidthValues)
         {"QTY;integer(4)", "  42", 42},
         {"QTY;integer(4)", "42  ", 42},
         {"RATE;float(8)", "1,234567", 1.2346},
+        {"RATE;float(15)", "1.0000000000E20", 1e20},
+        {"RATE;float(15)", "0.0000000015000", 0.0},
         {"OK;boolean(1)", "S", true},
         {"OK;boolean(1)", "Y", true},
         {"OK;boolean(1)", "1", true},
@@ -67,6 +69,12 @@ TEST_F(ZBImportLineTest, FixedWidthDates)
     EXPECT_EQ(moment->Fields()[0]->AsDateTime().Value, EncodeDateTime(2024, 3, 5, 14, 7, 9, 0).Value);
     auto day = Fixed({QStringLiteral("DAY;date(10);dd/mm/yyyy")}, QStringLiteral("05/03/2024"));
     EXPECT_EQ(day->Fields()[0]->AsDateTime().Value, EncodeDate(2024, 3, 5).Value);
+    // Before day 0 the time counts away from it, as everywhere in the run-time layer.
+    for (const auto &[text, expected] : {std::pair{"18991229-18:00:00", EncodeDateTime(1899, 12, 29, 18, 0, 0, 0)},
+                                         std::pair{"18500615-10:30:00", EncodeDateTime(1850, 6, 15, 10, 30, 0, 0)}}) {
+        auto old = Fixed({QStringLiteral("AT;datetime(17)")}, QString::fromLatin1(text));
+        EXPECT_EQ(old->Fields()[0]->AsDateTime().Value, expected.Value) << text;
+    }
     auto blank = Fixed({QStringLiteral("DAY;date(8)")}, QStringLiteral("        "));
     EXPECT_TRUE(blank->Fields()[0]->IsNull());
 }

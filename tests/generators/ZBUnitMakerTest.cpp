@@ -413,6 +413,23 @@ TEST_F(UnitMakerTest, GoldenUnitsCompileWithFreePascal)
     EXPECT_EQ(CompileWithFreePascal(Folder(), SalesUnitNames()), QString());
 }
 
+// A dictionary's tables carry the framework's own time stamp column: the generated routines
+// name the framework's attribute.
+TEST_F(UnitMakerTest, AnInheritedTimeStampCompilesWithFreePascal)
+{
+    if (!FreePascalAvailable())
+        GTEST_SKIP() << "fpc is not installed (scripts/setup.sh installs it)";
+    TZBUnitMaker maker;
+    FillSalesMaker(maker, Folder());
+    TZBVOAttribute *stamp = AddAttribute(*maker.Classes()->Items(0), QStringLiteral("UpdateTimeStamp"), atDateTime,
+                                         QStringLiteral("UPDATETIMESTAMP"));
+    stamp->SetAttributeInherited(true);
+    stamp->SetAttributeUseNull(true);
+    maker.CreateUnit(true, false);
+    EXPECT_TRUE(UnitText(QStringLiteral("Sales.pas")).contains(QStringLiteral("_UpdateTimeStamp")));
+    EXPECT_EQ(CompileWithFreePascal(Folder(), SalesUnitNames()), QString());
+}
+
 TEST_F(UnitMakerTest, ResourceStringUnitsCompileWithFreePascal)
 {
     if (!FreePascalAvailable())

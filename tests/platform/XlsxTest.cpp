@@ -90,6 +90,56 @@ TEST(Xlsx, WrittenCellsReadBackTyped)
     EXPECT_EQ(row.at(4).Text, QString::fromUtf8("è <&>"));
 }
 
+// What another program writes: escapes of the characters XML cannot carry (and of a
+// literal "_x"), and serials of the 1900 system, which counts a 29 February 1900.
+TEST(Xlsx, ReaderDecodesEscapesAndEarlySerials)
+{
+    TTestFolder folder;
+    const QString file = folder.File(QStringLiteral("e.xlsx"));
+    const QByteArray workbook =
+        "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+        "<sheets><sheet name=\"Data\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
+    const QByteArray strings = "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                               "<si><t>a_x000D_b_x0001_c</t></si><si><t>_x005F_x0041_ _x00e8_ _x12_</t></si></sst>";
+    const QByteArray sheet =
+        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData><row r=\"1\">"
+        "<c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c>"
+        "<c r=\"C1\" t=\"inlineStr\"><is><t>x_x0009_y</t></is></c>"
+        "<c r=\"D1\" s=\"1\"><v>59</v></c><c r=\"E1\" s=\"1\"><v>61</v></c><c r=\"F1\" s=\"3\"><v>0.25</v></c>"
+        "<c r=\"G1\" s=\"1\"><v>1</v></c></row></sheetData></worksheet>";
+    WritePackage(file, {{"xl/_rels/workbook.xml.rels", Rels}, {"xl/workbook.xml", workbook},
+                        {"xl/styles.xml", Styles}, {"xl/sharedStrings.xml", strings}, {"xl/worksheets/sheet1.xml", sheet}});
+    const TXlsxRow row = TXlsxReader(file).ReadSheet(QStringLiteral("Data")).value(0);
+    ASSERT_EQ(row.size(), 7);
+    EXPECT_EQ(row.at(0).Text, QStringLiteral("a\rb\u0001c"));
+    EXPECT_EQ(row.at(1).Text, QString::fromUtf8("_x0041_ \u00e8 _x12_"));
+    EXPECT_EQ(row.at(2).Text, QStringLiteral("x\ty"));
+    EXPECT_EQ(row.at(3).Number, EncodeDate(1900, 2, 28).Value);
+    EXPECT_EQ(row.at(4).Number, EncodeDate(1900, 3, 1).Value);
+    EXPECT_EQ(row.at(5).Number, 0.25); // a time alone
+    EXPECT_EQ(row.at(6).Number, EncodeDate(1900, 1, 1).Value);
+}
+
+TEST(Xlsx, WrittenTextsEscapeWhatXmlCannotCarry)
+{
+    TTestFolder folder;
+    const QString file = folder.File(QStringLiteral("t.xlsx"));
+    const QString texts[] = {QStringLiteral("a\rb\u0001c"), QStringLiteral("_x0041_"), QStringLiteral("_X00411_ _x_"),
+                             QStringLiteral("\u001f\t\n")};
+    {
+        TXlsxWriter writer(file, QStringLiteral("S"));
+        for (int r = 0; r < 4; ++r)
+            writer.WriteRow(r, {TXlsxCell::FromText(texts[r])});
+        writer.Commit();
+    }
+    const QList<TXlsxRow> rows = TXlsxReader(file).ReadSheet(QStringLiteral("S"));
+    ASSERT_EQ(rows.size(), 4);
+    for (int r = 0; r < 4; ++r)
+        EXPECT_EQ(rows.at(r).value(0).Text, texts[r]) << r;
+    EXPECT_EQ(XlsxEscapeText(QStringLiteral("_x0041_\r")), QStringLiteral("_x005F_x0041__x000D_"));
+}
+
 TEST(Xlsx, UnfinishedWorkbookLeavesNoFile)
 {
     TTestFolder folder;

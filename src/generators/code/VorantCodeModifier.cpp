@@ -9,6 +9,8 @@
 #include "SysUtils.h"
 #include "WrapText.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <memory>
 
@@ -629,6 +631,13 @@ void TVorantCodeModifier::DeleteAttribute(TVorantCodeAttribute *attribute)
 {
     if (!attribute)
         return;
+    if (TVorantCodeField *field = attribute->FindField())
+        DeleteFieldStatements(attribute->HostClass(), field->Name());
+    DeleteAttributeMembers(attribute);
+}
+
+void TVorantCodeModifier::DeleteAttributeMembers(TVorantCodeAttribute *attribute)
+{
     const bool container = attribute->IsContainer();
     DeleteField(attribute->FindField());
     DeleteProperty(attribute->FindValueProp());
@@ -639,14 +648,184 @@ void TVorantCodeModifier::DeleteAttribute(TVorantCodeAttribute *attribute)
         DeleteMethod(attribute->FindMethod(methodType));
 }
 
+namespace {
+
+// A line's text without its line end, trailing comment and blanks, in lower case.
+QString StatementText(QStringView line)
+{
+    QString text = line.toString();
+    const qsizetype comment = text.indexOf(QLatin1String("//"));
+    if (comment >= 0)
+        text.truncate(comment);
+    return text.trimmed().toLower();
+}
+
+// A line that heads a statement continuing on the next line ("if ... then", "else").
+bool IsHeadLine(QStringView line)
+{
+    const QString text = StatementText(line);
+    return text.endsWith(QLatin1String(" then")) || text == QLatin1String("else") || text.endsWith(QLatin1String(" else"))
+           || text.endsWith(QLatin1String(" do")) || text.endsWith(QLatin1String(":="));
+}
+
+qint64 LineStartAt(const QString &code, qint64 offset)
+{
+    return offset > 0 ? code.lastIndexOf(QLatin1Char('\n'), offset - 1) + 1 : 0;
+}
+
+qint64 NextLineStart(const QString &code, qint64 offset)
+{
+    const qint64 lineFeed = code.indexOf(QLatin1Char('\n'), offset);
+    return lineFeed < 0 ? code.size() : lineFeed + 1;
+}
+
+} // namespace
+
+bool TVorantCodeModifier::FindFieldStatement(const TVorantCodeProc *proc, const QString &fieldName, qint64 &start,
+                                             qint64 &end) const
+{
+    // The field itself, or the property's name as the routines' string ("'Code'" for "_Code").
+    const QString property = fieldName.startsWith(QLatin1Char('_')) ? fieldName.mid(1) : fieldName;
+    const QRegularExpression named(QStringLiteral("(?<![A-Za-z0-9_])%1(?![A-Za-z0-9_])|'%2'")
+                                       .arg(QRegularExpression::escape(fieldName), QRegularExpression::escape(property)),
+                                   QRegularExpression::CaseInsensitiveOption);
+    // The routine's heading names no field: the search starts at its body.
+    const qint64 from = m_code.indexOf(QStringLiteral("begin"), proc->StartPos().Offset, Qt::CaseInsensitive);
+    const qint64 to = proc->EndPos().Offset;
+    if (from < 0 || from >= to)
+        return false;
+    const QRegularExpressionMatch match = named.match(QStringView(m_code).left(to), from);
+    if (!match.hasMatch())
+        return false;
+    start = LineStartAt(m_code, match.capturedStart());
+    end = NextLineStart(m_code, match.capturedStart());
+    // The heads of the statement the line ends ("if SameText(...) then" before "Result := _X").
+    for (qint64 previous = LineStartAt(m_code, start - 1); start > from && previous > from
+         && IsHeadLine(QStringView(m_code).mid(previous, start - previous));
+         previous = LineStartAt(m_code, previous - 1))
+        start = previous;
+    // The lines the statement goes on to, when the line is a head itself.
+    while (end < to && IsHeadLine(QStringView(m_code).mid(LineStartAt(m_code, end - 1), end - LineStartAt(m_code, end - 1))))
+        end = NextLineStart(m_code, end);
+    return true;
+}
+
+void TVorantCodeModifier::DeleteFieldStatements(TVorantCodeClass *aClass, const QString &fieldName)
+{
+    if (!aClass || fieldName.isEmpty())
+        return;
+    for (int i = 0; i < aClass->MethodCount(); ++i) {
+        TVorantCodeProc *proc = aClass->Methods(i)->Proc();
+        qint64 start = 0;
+        qint64 end = 0;
+        while (proc && proc->IsFiled() && FindFieldStatement(proc, fieldName, start, end)) {
+            const QStringView statement = QStringView(m_code).mid(start, end - start);
+            const bool opensChain = StatementText(statement).startsWith(QLatin1String("if "));
+            qsizetype blanks = 0;
+            while (blanks < statement.size() && IsSpaceOrTab(statement.at(blanks)))
+                ++blanks;
+            const QString indent = statement.left(blanks).toString();
+            SetCursorPos(PosAt(start));
+            DeleteText(end - start);
+            // The next branch of a chain whose first branch went opens the chain now.
+            const qint64 elseAt = m_code.indexOf(QLatin1String("else "), start, Qt::CaseInsensitive);
+            const bool elseNext = elseAt >= 0 && elseAt < NextLineStart(m_code, start)
+                                  && QStringView(m_code).mid(start, elseAt - start).trimmed().isEmpty();
+            if (opensChain && elseNext) {
+                SetCursorPos(PosAt(start));
+                ReplaceText(elseAt + 5 - start, indent);
+            }
+        }
+    }
+}
+
 void TVorantCodeModifier::ChangeAttribute(TVorantCodeClass *aClass, const QString &name,
                                           TVorantCodeAttribute *templateAttribute)
 {
     TVorantCodeAttribute *attribute = aClass && templateAttribute ? aClass->FindAttribute(name) : nullptr;
     if (!attribute)
         return;
+    if (attribute->Name() != templateAttribute->Name()) {
+        RenameAttribute(aClass, attribute, templateAttribute);
+        return;
+    }
     attribute->SetStorageName(templateAttribute->StorageName());
     ReplaceObjectText(attribute);
+}
+
+void TVorantCodeModifier::ReplaceMatches(qint64 from, TVorantCodeObject *object, const QRegularExpression &pattern,
+                                         const std::function<QString(const QRegularExpressionMatch &)> &replacement)
+{
+    for (;;) {
+        const QRegularExpressionMatch match = pattern.match(QStringView(m_code).left(object->EndPos().Offset), from);
+        if (!match.hasMatch())
+            return;
+        const QString text = replacement(match);
+        SetCursorPos(PosAt(match.capturedStart()));
+        ReplaceText(match.capturedLength(), text);
+        from = match.capturedStart() + text.size();
+    }
+}
+
+void TVorantCodeModifier::RenameAttribute(TVorantCodeClass *aClass, TVorantCodeAttribute *attribute,
+                                          TVorantCodeAttribute *templateAttribute)
+{
+    const QString oldName = attribute->Name();
+    const QString newName = templateAttribute->Name();
+    TVorantCodeField *field = attribute->FindField();
+    QList<TVorantCodeMember *> members{field};
+    for (TVorantCodeProperty *property : {attribute->FindValueProp(), attribute->FindCountProp()}) {
+        if (property)
+            members << property << property->Getter() << property->Setter();
+    }
+    for (const TVorantCodeContainerMethodType methodType : VorantCodeContainerMethodTypes)
+        members << attribute->FindMethod(methodType);
+    members.removeAll(nullptr);
+    QList<TVorantCodeProc *> own;
+    for (TVorantCodeMember *member : members) {
+        if (auto *method = qobject_cast<TVorantCodeMethod *>(member))
+            own << method->Proc();
+    }
+
+    // The members' own names ("_Code", "GetCode", "Code", "CodeCount"), in the declaration
+    // and the members' own routines; elsewhere only the field and the property's name as
+    // the routines' string.
+    const QString prefixes = QStringLiteral("(_|Get|Set|Add|Clear|Delete|IndexOf|Insert|Remove)?");
+    const QRegularExpression memberPattern(
+        QStringLiteral("(?<![A-Za-z0-9_])%1%2(Count)?(?![A-Za-z0-9_])").arg(prefixes, QRegularExpression::escape(oldName)),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression fieldPattern(
+        QStringLiteral("(?<![A-Za-z0-9_])_%1(?![A-Za-z0-9_])|'%1'").arg(QRegularExpression::escape(oldName)),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto rename = [&](const QRegularExpressionMatch &match) {
+        if (match.captured(0).startsWith(QLatin1Char('\'')))
+            return QLatin1Char('\'') + newName + QLatin1Char('\'');
+        return match.captured(1) + newName + match.captured(2);
+    };
+    const auto renameField = [&](const QRegularExpressionMatch &match) {
+        return match.captured(0).startsWith(QLatin1Char('\'')) ? QLatin1Char('\'') + newName + QLatin1Char('\'')
+                                                             : QLatin1Char('_') + newName;
+    };
+    for (int i = 0; i < aClass->MethodCount(); ++i) {
+        TVorantCodeProc *proc = aClass->Methods(i)->Proc();
+        if (proc && proc->IsFiled())
+            ReplaceMatches(TextStart(proc).Offset, proc, own.contains(proc) ? memberPattern : fieldPattern,
+                           own.contains(proc) ? std::function(rename) : std::function(renameField));
+    }
+    for (TVorantCodeMember *member : members) {
+        if (member->IsFiled())
+            ReplaceMatches(TextStart(member).Offset, member, memberPattern, rename);
+    }
+    for (TVorantCodeMember *member : members) {
+        const QString name = member->Name();
+        const qsizetype at = name.indexOf(oldName, 0, Qt::CaseInsensitive);
+        if (at >= 0)
+            member->SetName(name.left(at) + newName + name.mid(at + oldName.size()));
+        if (auto *method = qobject_cast<TVorantCodeMethod *>(member))
+            method->UpdateProcName();
+    }
+    attribute->SetName(newName);
+    attribute->SetStorageName(templateAttribute->StorageName());
 }
 
 // ---------------------------------------------------------------------------------------
@@ -958,7 +1137,8 @@ void TVorantCodeModifier::UpdateClassForward(TVorantCodeClass *oldClass, TVorant
     }
     if (names.size() < 2)
         return;
-    SetCursorPos(types->StartPos());
+    // The paragraph starts with the comments before its keyword: the forwards go after it.
+    TextStart(types);
     SkipLine();
     m_insertMode = imAfter;
     for (int i = 0; i < names.size(); ++i) {
@@ -983,7 +1163,7 @@ bool TVorantCodeModifier::ForwardsStandAsWritten(TVorantCodeTypes *types, const 
         block += QStringLiteral("  %1 = class;").arg(names.at(i)) + LineEnd();
     }
     block += LineEnd();
-    SetCursorPos(types->StartPos());
+    TextStart(types);
     SkipLine();
     return QStringView(m_code).mid(m_cursor.Offset, block.size()) == block;
 }

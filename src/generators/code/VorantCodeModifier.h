@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class TVorantCodeAttribute;
@@ -27,6 +28,8 @@ class TVorantCodeProject;
 class TVorantCodeProperty;
 class TVorantCodeSection;
 class TVorantCodeTypes;
+class QRegularExpression;
+class QRegularExpressionMatch;
 
 // Whether an insertion moves an object that starts or ends exactly at the cursor.
 enum TVorantCodeInsertMode { imBefore, imAfter };
@@ -138,6 +141,22 @@ private:
     // would be written again: deleting and writing them would give the same text.
     bool ForwardsStandAsWritten(TVorantCodeTypes *types, const QList<TVorantCodeObject *> &forwards,
                                 const QStringList &names);
+    // Removes from the class's routines every statement that names the field (the lines the
+    // unit generator writes for each attribute), so that the routines still compile.
+    void DeleteFieldStatements(TVorantCodeClass *aClass, const QString &fieldName);
+    // The statement of the line that names the field in the routine's text: its first
+    // offset and the offset after its last line; false when no line names it.
+    bool FindFieldStatement(const TVorantCodeProc *proc, const QString &fieldName, qint64 &start, qint64 &end) const;
+    // The members of an attribute: field, properties, accessors and container methods.
+    void DeleteAttributeMembers(TVorantCodeAttribute *attribute);
+    // The attribute's members (field, properties, accessors and container methods) take the
+    // template's name in their declarations and routines, keeping their types and bodies;
+    // the class's other routines name the new field and property in place of the old.
+    void RenameAttribute(TVorantCodeClass *aClass, TVorantCodeAttribute *attribute,
+                         TVorantCodeAttribute *templateAttribute);
+    // Replaces every match from the offset to the object's end by the replacement's text.
+    void ReplaceMatches(qint64 from, TVorantCodeObject *object, const QRegularExpression &pattern,
+                        const std::function<QString(const QRegularExpressionMatch &)> &replacement);
     // The base class's unit, when it is not the class's own, into the interface's uses clause.
     void AddBaseClassUnit(TVorantCodeClass *aClass);
 

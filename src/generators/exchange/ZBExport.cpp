@@ -95,19 +95,55 @@ QString PadLeft(TField *field, int recordNo, const QString &text, int width)
     return text.rightJustified(width, QLatin1Char('0'));
 }
 
-// A float is padded with "0" only behind a decimal separator, added when missing: padding
-// a whole number with zeros would multiply it.
-QString FloatFixedText(TField *field)
+// The general form's text of a float without its exponent ("1.5E-9" as "0.0000000015"),
+// moved by the digits themselves so that nothing is rounded again.
+QString PlainFloatText(const QString &text, qsizetype exponentAt, QChar separator)
+{
+    QString mantissa = text.left(exponentAt);
+    const int exponent = text.mid(exponentAt + 1).toInt();
+    QString sign;
+    if (mantissa.startsWith(QLatin1Char('-')) || mantissa.startsWith(QLatin1Char('+'))) {
+        sign = mantissa.startsWith(QLatin1Char('-')) ? QStringLiteral("-") : QString();
+        mantissa.remove(0, 1);
+    }
+    qsizetype point = mantissa.indexOf(separator);
+    if (point < 0)
+        point = mantissa.size();
+    const QString digits = QString(mantissa).remove(separator);
+    const qsizetype newPoint = point + exponent;
+    if (newPoint <= 0)
+        return sign + QLatin1Char('0') + separator + QString(-newPoint, QLatin1Char('0')) + digits;
+    if (newPoint >= digits.size())
+        return sign + digits + QString(newPoint - digits.size(), QLatin1Char('0'));
+    return sign + digits.left(newPoint) + separator + digits.mid(newPoint);
+}
+
+// A float fills its column's width (the field's precision) with "0" only behind a decimal
+// separator, added when missing: padding a whole number with zeros would multiply it. A
+// value with an exponent is written plainly when that fits; otherwise the zeros go into
+// its mantissa, never after the exponent.
+QString FloatFixedText(TField *field, int recordNo)
 {
     QString text = field->DisplayText();
     const auto *numeric = qobject_cast<TDoubleValueField *>(field);
-    const int precision = numeric ? numeric->Precision() : 15;
-    if (text.size() >= precision)
-        return text;
+    const int width = numeric ? numeric->Precision() : 15;
     const QChar separator = FormatSettings().DecimalSeparator;
-    if (!text.contains(separator))
+    QString exponent;
+    const qsizetype exponentAt = text.indexOf(QLatin1Char('E'), 0, Qt::CaseInsensitive);
+    if (exponentAt >= 0) {
+        const QString plain = PlainFloatText(text, exponentAt, separator);
+        if (plain.size() <= width) {
+            text = plain;
+        } else {
+            exponent = text.mid(exponentAt);
+            text.truncate(exponentAt);
+        }
+    }
+    if (text.size() + exponent.size() > width)
+        RaiseTooWide(field, recordNo, width);
+    if (!text.contains(separator) && text.size() + exponent.size() < width)
         text += separator;
-    return text.leftJustified(precision, QLatin1Char('0'));
+    return text.leftJustified(width - exponent.size(), QLatin1Char('0')) + exponent;
 }
 
 } // namespace
@@ -399,7 +435,7 @@ QString TZBDatasetToText::FixedWidthValue(TField *field, int recordNo)
         text = field->AsBoolean() ? QStringLiteral("1") : QStringLiteral("0");
         break;
     case ftFloat:
-        text = FloatFixedText(field);
+        text = FloatFixedText(field, recordNo);
         break;
     case ftCurrency:
     case ftBCD:

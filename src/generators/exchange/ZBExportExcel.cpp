@@ -1,6 +1,7 @@
 #include "ZBExportExcel.h"
 
 #include "DataSet.h"
+#include "DateUtils.h"
 #include "FilePaths.h"
 #include "Format.h"
 #include "IniFiles.h"
@@ -41,6 +42,43 @@ int DateFormatOf(TFieldType type)
     if (type == ftTime)
         return TimeFormat;
     return DateTimeFormat;
+}
+
+// A double holds every integer up to 2^53; a larger one is written as text so that it reads
+// back exactly.
+constexpr qint64 LargestExactInteger = qint64(1) << 53;
+
+TXlsxCell IntegerCell(qint64 value)
+{
+    if (value > LargestExactInteger || value < -LargestExactInteger)
+        return TXlsxCell::FromText(QString::number(value));
+    return TXlsxCell::FromNumber(double(value));
+}
+
+QString TwoDigits(int value)
+{
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
+
+// The 1900 date system counts 29 February 1900, which never was, and starts on
+// 1 January 1900: earlier serials are one day behind ours, and a date before the first
+// has no serial at all and is written as text ("YYYY-MM-DD", " HH:MM:SS" when it has a time).
+constexpr double FirstSerialDay = 2;    // 1 January 1900
+constexpr double FirstSharedDay = 61;   // 1 March 1900, from which both counts agree
+
+TXlsxCell DateCell(TDateTime value, TFieldType type)
+{
+    if (type == ftTime || value.Value >= FirstSharedDay)
+        return TXlsxCell::FromNumber(value.Value, DateFormatOf(type));
+    if (value.Value >= FirstSerialDay)
+        return TXlsxCell::FromNumber(value.Value - 1, DateFormatOf(type));
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, msec = 0;
+    DecodeDateTime(value, year, month, day, hour, minute, second, msec);
+    QString text = QStringLiteral("%1-%2-%3").arg(year, 4, 10, QLatin1Char('0')).arg(TwoDigits(month), TwoDigits(day));
+    if (type != ftDate && (hour != 0 || minute != 0 || second != 0))
+        text += QLatin1Char(' ') + TwoDigits(hour) + QLatin1Char(':') + TwoDigits(minute) + QLatin1Char(':')
+                + TwoDigits(second);
+    return TXlsxCell::FromText(text);
 }
 
 bool IsMemo(TFieldType type)
@@ -126,12 +164,13 @@ TXlsxCell TZBDatasetToExcel::CellValue(TField *field, int recordNo)
     case 2:
     case 3:
     case 5:
-    case 20:
         return TXlsxCell::FromNumber(VarAsFloat(value));
+    case 20:
+        return IntegerCell(VarAsInt64(value));
     case 6:
         return TXlsxCell::FromNumber(VarAsFloat(value), CurrencyFormat);
     case 7:
-        return TXlsxCell::FromNumber(VarAsDateTime(value).Value, DateFormatOf(field->DataType()));
+        return DateCell(VarAsDateTime(value), field->DataType());
     case 11:
         return TXlsxCell::FromBoolean(VarAsBoolean(value));
     default:

@@ -84,6 +84,28 @@ void CancelEditing(TDataSet *dataSet)
         dataSet->Cancel();
 }
 
+bool IsDateTimeType(TFieldType type)
+{
+    return type == ftDate || type == ftTime || type == ftDateTime || type == ftTimeStamp;
+}
+
+// A date written as "YYYY-MM-DD", with " HH:MM:SS" when it has a time (as a sheet holds
+// the dates its date system cannot count), whatever the locale's date format.
+bool IsoDateTime(const QVariant &value, TDateTime &result)
+{
+    if (value.typeId() != QMetaType::QString)
+        return false;
+    const QString text = value.toString().trimmed();
+    if (text.size() != 10 && text.size() != 19)
+        return false;
+    const QDate date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+    const QTime time = text.size() == 10 ? QTime(0, 0) : QTime::fromString(text.mid(11), QStringLiteral("HH:mm:ss"));
+    if (!date.isValid() || !time.isValid() || (text.size() == 19 && text.at(10) != QLatin1Char(' ')))
+        return false;
+    result = EncodeDateTime(date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second(), 0);
+    return true;
+}
+
 } // namespace
 
 QString ValidColumnName(const TField *Field)
@@ -228,7 +250,7 @@ void TZBDataSetFromCustomImport::ImportRecord(TDataSet *source, const std::vecto
                 QVariant value = entry.Source->Value();
                 if (OnGetFieldValue)
                     OnGetFieldValue(entry.Dest, value);
-                entry.Dest->SetValue(value);
+                SetImportedValue(source, entry, value);
             } else if (entry.HasConstant) {
                 entry.Dest->SetAsString(entry.Constant);
             } else if (!entry.Special.isEmpty()) {
@@ -248,6 +270,29 @@ void TZBDataSetFromCustomImport::ImportRecord(TDataSet *source, const std::vecto
     } catch (...) {
         CancelEditing(m_dataSet);
         throw;
+    }
+}
+
+QString TZBDataSetFromCustomImport::SourcePlace(TField *) const
+{
+    return QString();
+}
+
+void TZBDataSetFromCustomImport::SetImportedValue(TDataSet *source, const TFieldSource &entry, const QVariant &value) const
+{
+    try {
+        TDateTime moment;
+        if (IsDateTimeType(entry.Dest->DataType()) && IsoDateTime(value, moment))
+            entry.Dest->SetAsDateTime(moment);
+        else
+            entry.Dest->SetValue(value);
+    } catch (const Exception &error) {
+        const QString place = SourcePlace(entry.Source);
+        throw TZBDBFromImportError(QStringLiteral("Error reading Field \"%1\" value: \"%2\" from record %3%4:")
+                                       .arg(entry.Dest->FieldName(), VarToStr(value))
+                                       .arg(source->RecNo())
+                                       .arg(place.isEmpty() ? QString() : QStringLiteral(", ") + place)
+                                   + QStringLiteral("\r\nError Message: \"%1\"").arg(error.Message()));
     }
 }
 

@@ -84,11 +84,15 @@ protected:
     // FILE_NOT_FOUND when there is none.
     QString ExistingInputFile() const;
     QVariant ConvertSpecialValue(const QString &specialValue) const;
+    // Where a source field's value stands in the input, for the message of a value the
+    // destination cannot take ("" says nothing more than field and record).
+    virtual QString SourcePlace(TField *source) const;
 
 private:
     struct TFieldSource;
     std::vector<TFieldSource> FieldSources(TDataSet *source) const;
     void ImportRecord(TDataSet *source, const std::vector<TFieldSource> &sources);
+    void SetImportedValue(TDataSet *source, const TFieldSource &entry, const QVariant &value) const;
     void ImportRecords(TDataSet *source, const TZBProgressEvent &progress);
 
     TDataSet *m_dataSet = nullptr;

@@ -1,7 +1,9 @@
 #include "ZBImportExcel.h"
 
 #include "ClassRegistry.h"
+#include "DataSet.h"
 #include "IniFiles.h"
+#include "XlsxCells.h"
 #include "XlsxSheetLoader.h"
 #include "ZBCommonMessages.h"
 
@@ -31,6 +33,12 @@ void TZBDataSetFromExcel::ImportFile(const QString &fileName, const TZBProgressE
     TClientDataSet sheet;
     LoadXlsxSheet(ExistingInputFile(), m_excelSheetName, sheet);
     ImportFileFromDataSet(&sheet, progress);
+}
+
+QString TZBDataSetFromExcel::SourcePlace(TField *source) const
+{
+    // The sheet's fields stand in the order of its columns.
+    return QStringLiteral("column %1").arg(XlsxColumnLetters(source->Index()));
 }
 
 void TZBDataSetFromExcel::WriteRules(TCustomIniFile &ini)

@@ -25,6 +25,10 @@ public:
     void WriteRules(TCustomIniFile &ini) override;
     void ReadRules(TCustomIniFile &ini) override;
 
+protected:
+    // The sheet column of the source field ("column B").
+    QString SourcePlace(TField *source) const override;
+
 private:
     TExcelVersion m_excelVersion = ex2000;
     QString m_excelSheetName = QStringLiteral("Foglio1");

@@ -107,7 +107,8 @@ bool ParseByPattern(const QString &text, const QString &pattern, TDateTime &valu
     TDateTime date, time;
     if (!TryEncodeDate(parts[0], parts[1], parts[2], date) || !TryEncodeTime(parts[3], parts[4], parts[5], 0, time))
         return false;
-    value = TDateTime(date.Value + time.Value);
+    // Before 30 December 1899 the day count is negative and the time counts away from zero.
+    value = EncodeDateTime(parts[0], parts[1], parts[2], parts[3], parts[4], parts[5], 0);
     return true;
 }
 

@@ -37,6 +37,13 @@ void ForEachDictField(TDictTable *table, Proc proc)
         proc(table->GetDictFields(i));
 }
 
+// A reference to a class without storage: no model stands behind it, so the framework could
+// not load it; the model leaves it out.
+bool IsVirtualReference(TDictField *field)
+{
+    return field->FieldTypeOrdinal() == 28 && !field->IsStoredReference();
+}
+
 bool HasDictColumn(TDictTable *table, const QString &columnName)
 {
     for (int i = 0; i < table->DictFieldCount(); ++i) {
@@ -104,7 +111,7 @@ void TDictTableModelUpdateAction::PlanFields()
     if (m_options.AutoClassDefine)
         planField(AutoClassFieldValues(Table()->TabLgName(), Table()->TabPhName()));
     ForEachDictField(Table(), [&](TDictField *field) {
-        if (!field->IsStoredReference() && !field->IsContainer())
+        if (!field->IsStoredReference() && !field->IsContainer() && !IsVirtualReference(field))
             planField(DictFieldValues(field));
     });
 }
@@ -210,6 +217,11 @@ void TAddModel::InternalExecute()
     const QString modelName = plan->GetString(QStringLiteral("ModelName"));
     const QString physicalName = plan->GetString(QStringLiteral("PhysicalName"));
     Log("Adding model %s.", {modelName});
+    ForEachDictField(Table(), [&](TDictField *field) {
+        if (IsVirtualReference(field))
+            Log("Reference field %s refers to class %s, which has no model. Skipping...",
+                {field->FldLgName(), field->FldLkClass()}, true);
+    });
     std::unique_ptr<TBModel> model(
         static_cast<TBModel *>(TBModels::DefaultModelClassType()->CreateInstance().release()));
     SetModelName(model.get(), modelName);
@@ -516,12 +528,13 @@ void TAddDetailReference::InternalExecute()
     reference->SetString(QStringLiteral("PhysicalName"), foreignKeyName);
     TBModelField *referenceField =
         foreignKeyName.isEmpty() ? nullptr : FindReferenceByForeignKey(detailModel, foreignKeyName);
-    if (referenceField)
-        reference->SetString(QStringLiteral("ReferenceField"), referenceField->FieldName());
-    else
-        Log("Couldn't find a reference field in detail model %s for foreign key %s. Detail reference will be "
-            "created without one.",
+    // Without its reference field the framework cannot fill the detail: it is left out.
+    if (!referenceField) {
+        Log("Couldn't find a reference field in detail model %s for foreign key %s. Skipping...",
             {detailModel->ModelName(), plan->GetString(QStringLiteral("ContainerName"))}, true);
+        return;
+    }
+    reference->SetString(QStringLiteral("ReferenceField"), referenceField->FieldName());
     AddModelDetailReference(Model(), std::move(reference));
 }
 

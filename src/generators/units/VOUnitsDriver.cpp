@@ -115,6 +115,18 @@ void CheckMetadataValues(const TZBVOAttribute &attribute)
                            QStringLiteral("CLASS;") + attribute.AttributeMasterField() + QStringLiteral("ID"));
 }
 
+// The table of the class name; nil when none.
+const TDictTable *FindTable(const QList<TDictTable *> &tables, const QString &className)
+{
+    if (className.isEmpty())
+        return nullptr;
+    for (const TDictTable *table : tables) {
+        if (QString::compare(table->TabLgName(), className, Qt::CaseInsensitive) == 0)
+            return table;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 TVOUnitsDriver::TVOUnitsDriver(TVorantConnector *connector, const TGeneratorLogResult &log)
@@ -153,6 +165,9 @@ bool TVOUnitsDriver::Execute(const QList<TDictModule *> &modules, const QList<TD
     m_log.Lines.Clear();
     m_log.Errors = 0;
     m_log.Warnings = 0;
+    m_moduleUnits.clear();
+    for (const TDictModule *module : modules)
+        m_moduleUnits.insert(module->ModName().toUpper(), module->ModName());
     for (TDictModule *module : modules) {
         const QString modName = module->ModName();
         if (!IsValidModule(modName, module->ChildUnitPrefix())) {
@@ -202,6 +217,10 @@ bool TVOUnitsDriver::GenerateModuleUnit(TDictModule &module, const QList<TDictTa
         if (IsFrameworkBaseClass(table->TabLgName()))
             continue;
         AddClass(*maker, *table, ChildUnitPrefix, DBLanguages);
+        // A base of another module is declared by that module's unit.
+        const TDictTable *base = FindTable(tables, table->ParentClassName());
+        if (base && QString::compare(base->ModuleName(), modName, Qt::CaseInsensitive) != 0)
+            maker->InterfaceUses().Add(m_moduleUnits.value(base->ModuleName().toUpper(), base->ModuleName()));
     }
     maker->CreateUnit(true, PvxGlobals().StorageNameForBaseClasses);
     return true;
@@ -216,9 +235,10 @@ void TVOUnitsDriver::AddClass(TZBUnitMaker &maker, TDictTable &table, const QStr
     voClass->SetVOClassDesc2(table.Description2());
     voClass->SetChildUnitPrefix(ChildUnitPrefix);
     const QString parent = table.ParentClassName();
-    // No parent leaves the framework's object class to the maker.
+    // No parent leaves the framework's object class to the maker. A dictionary class is the
+    // base the main unit declares, not its child class: the main unit compiles alone.
     if (!parent.isEmpty())
-        voClass->SetBaseClass(IsFrameworkBaseClass(parent) ? parent : PrefixedClassName(parent));
+        voClass->SetBaseClass(parent);
     voClass->SetHelpContext(table.Id_help() * 10000);
     voClass->SetStorageName(table.TabCache() ? QString() : table.TabPhName());
     if (table.TabReadonly())

@@ -9,6 +9,7 @@
 #include "ZBClasses.h"
 #include "ZBVOAttribute.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -71,4 +72,6 @@ private:
 
     TVorantConnector *m_connector;
     TGeneratorLogResult m_log;
+    // The unit name of each module of the run, by its name in capitals (as tables hold it).
+    QHash<QString, QString> m_moduleUnits;
 };

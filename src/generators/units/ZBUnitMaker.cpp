@@ -5,10 +5,12 @@
 #include "SysUtils.h"
 #include "ZBStrUtils.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 
 #include <array>
+#include <functional>
 
 namespace {
 
@@ -108,6 +110,31 @@ QString IdentifierPart(const QString &text)
     while (result.contains(QStringLiteral("__")))
         result.replace(QStringLiteral("__"), QStringLiteral("_"));
     return result;
+}
+
+// The classes in an order a compiler takes: a class whose base is another class of the
+// unit comes after that base (a forward declaration is no base), the rest as listed.
+QList<const TZBVOClass *> DeclarationOrder(const TZBVOClasses &classes)
+{
+    QHash<QString, const TZBVOClass *> byName;
+    for (int i = 0; i < classes.Count(); ++i)
+        byName.insert(classes.Items(i)->VOClassName().toLower(), classes.Items(i));
+    QList<const TZBVOClass *> order;
+    QSet<const TZBVOClass *> placed;
+    QSet<const TZBVOClass *> visiting;
+    std::function<void(const TZBVOClass *)> place = [&](const TZBVOClass *voClass) {
+        if (placed.contains(voClass) || visiting.contains(voClass))
+            return;
+        visiting.insert(voClass);
+        if (const TZBVOClass *base = byName.value(voClass->BaseClass().toLower()); base && base != voClass)
+            place(base);
+        visiting.remove(voClass);
+        placed.insert(voClass);
+        order << voClass;
+    };
+    for (int i = 0; i < classes.Count(); ++i)
+        place(classes.Items(i));
+    return order;
 }
 
 } // namespace
@@ -326,8 +353,8 @@ void TZBUnitMaker::CreateUnit(bool OverWrite, bool StorageNameForBaseClasses)
         childClass->SetConstValues(voClass->ConstValues());
     }
     main.Blank();
-    for (int i = 0; i < FClasses->Count(); ++i)
-        main.Lines(FClasses->Items(i)->GetDeclaration());
+    for (const TZBVOClass *voClass : DeclarationOrder(*FClasses))
+        main.Lines(voClass->GetDeclaration());
     main.Blank();
     main.Line(QStringLiteral("implementation"));
     main.Blank();

@@ -31,6 +31,77 @@ TXlsxCell TXlsxCell::FromText(const QString &value)
     return cell;
 }
 
+namespace {
+
+int HexDigit(QChar ch)
+{
+    const char16_t c = ch.unicode();
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    return -1;
+}
+
+// The code of the escape "_xHHHH_" at the index; -1 when none stands there.
+int EscapeCodeAt(QStringView text, qsizetype index)
+{
+    if (index + 7 > text.size() || text.at(index) != u'_' || text.at(index + 6) != u'_'
+        || (text.at(index + 1) != u'x' && text.at(index + 1) != u'X'))
+        return -1;
+    int code = 0;
+    for (qsizetype i = index + 2; i < index + 6; ++i) {
+        const int digit = HexDigit(text.at(i));
+        if (digit < 0)
+            return -1;
+        code = code * 16 + digit;
+    }
+    return code;
+}
+
+bool NeedsEscape(QStringView text, qsizetype index)
+{
+    const char16_t code = text.at(index).unicode();
+    if (code == u'_')
+        return EscapeCodeAt(text, index) >= 0;
+    return code < 0x20 && code != u'\t' && code != u'\n';
+}
+
+} // namespace
+
+QString XlsxUnescapeText(const QString &text)
+{
+    if (!text.contains(QLatin1String("_x"), Qt::CaseInsensitive))
+        return text;
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const int code = EscapeCodeAt(text, i);
+        if (code < 0) {
+            result += text.at(i);
+        } else {
+            result += QChar(char16_t(code));
+            i += 6;
+        }
+    }
+    return result;
+}
+
+QString XlsxEscapeText(const QString &text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (NeedsEscape(text, i))
+            result += QStringLiteral("_x%1_").arg(QString::number(text.at(i).unicode(), 16).toUpper().rightJustified(4, u'0'));
+        else
+            result += text.at(i);
+    }
+    return result;
+}
+
 QString XlsxColumnLetters(int column)
 {
     QString letters;

@@ -19,8 +19,9 @@ struct TXlsxCell
     // Built-in number format of a written cell (0 General, 4 "#,##0.00", 14 date, 21 time,
     // 22 date and time); 0 when read.
     int NumberFormat = 0;
-    // A read number shown by a date or time format: Number is then a day count of the
-    // 1900 system whatever the workbook's date system.
+    // A read number shown by a date or time format: Number is then the run-time day count
+    // (day 0 is 30 December 1899) whatever the workbook's date system; the 1900 system's
+    // serials before 1 March 1900 are a day behind it.
     bool IsDate = false;
 
     static TXlsxCell FromNumber(double value, int numberFormat = 0);
@@ -32,6 +33,12 @@ using TXlsxRow = QList<TXlsxCell>;
 
 // The most characters a cell holds.
 constexpr int XlsxMaxCellText = 32767;
+
+// The cell text of a workbook's string: "_xHHHH_" stands for the character of code HHHH,
+// which is how control characters (that XML cannot carry) and a literal "_x0041_"
+// (written "_x005F_x0041_") are stored.
+QString XlsxUnescapeText(const QString &text);
+QString XlsxEscapeText(const QString &text);
 
 HV_DECLARE_EXCEPTION(EXlsxError, Exception)
 

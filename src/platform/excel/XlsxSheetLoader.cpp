@@ -5,6 +5,7 @@
 #include "XlsxReader.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -30,15 +31,25 @@ QString DateCellText(double value)
     return text;
 }
 
-// The text a cell shows in a column of mixed kinds (and in the header): numbers with "."
-// and up to 15 significant digits, Booleans as TRUE and FALSE.
+// A whole number as all its digits (a large integer in a column of texts reads back
+// exactly); any other with "." and up to 15 significant digits.
+QString NumberText(double value)
+{
+    constexpr double LargestExactInteger = 9007199254740992.0; // 2^53
+    if (std::trunc(value) == value && std::fabs(value) <= LargestExactInteger)
+        return QString::number(qint64(value));
+    return QString::number(value, 'g', 15);
+}
+
+// The text a cell shows in a column of mixed kinds (and in the header): numbers as
+// NumberText, Booleans as TRUE and FALSE.
 QString CellText(const TXlsxCell &cell)
 {
     switch (cell.Kind) {
     case TXlsxCell::ckText:
         return cell.Text;
     case TXlsxCell::ckNumber:
-        return cell.IsDate ? DateCellText(cell.Number) : QString::number(cell.Number, 'g', 15);
+        return cell.IsDate ? DateCellText(cell.Number) : NumberText(cell.Number);
     case TXlsxCell::ckBoolean:
         return cell.Boolean ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     default:

@@ -68,7 +68,7 @@ void AddCell(xmlNode *row, int column, int number, const TXlsxCell &value, const
         // Inline strings leave the shared-string part of the template untouched.
         SetAttribute(cell, "t", QStringLiteral("inlineStr"));
         xmlNode *item = xmlNewChild(cell, row->ns, XmlName("is"), nullptr);
-        xmlNode *text = xmlNewTextChild(item, row->ns, XmlName("t"), XmlName(value.Text.toUtf8().constData()));
+        xmlNode *text = xmlNewTextChild(item, row->ns, XmlName("t"), XmlName(XlsxEscapeText(value.Text).toUtf8().constData()));
         if (xmlNs *xmlNamespace = xmlSearchNs(row->doc, text, XmlName("xml")))
             xmlSetNsProp(text, xmlNamespace, XmlName("space"), XmlName("preserve"));
         break;

@@ -72,7 +72,7 @@ void TXlsxWriter::WriteCell(int row, int column, const TXlsxCell &cell)
     case TXlsxCell::ckError: {
         if (cell.Text.isEmpty())
             break;
-        const QByteArray text = cell.Text.toUtf8();
+        const QByteArray text = XlsxEscapeText(cell.Text).toUtf8();
         error = worksheet_write_string(m_state->Sheet, lxw_row_t(row), lxw_col_t(column), text.constData(), format);
         break;
     }

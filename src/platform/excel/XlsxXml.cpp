@@ -120,7 +120,7 @@ QString XmlStringItemText(const xmlNode *item)
         else if (XmlIsElement(child, "r"))
             text += XlsxNodeText(XmlChild(child, "t"));
     }
-    return text;
+    return XlsxUnescapeText(text);
 }
 
 TXlsxCell XmlCellValue(const xmlNode *cell, const TXlsxReader &reader)
@@ -135,7 +135,7 @@ TXlsxCell XmlCellValue(const xmlNode *cell, const TXlsxReader &reader)
     if (type == QStringLiteral("s"))
         return TXlsxCell::FromText(reader.SharedString(value.trimmed().toInt()));
     if (type == QStringLiteral("str"))
-        return TXlsxCell::FromText(value);
+        return TXlsxCell::FromText(XlsxUnescapeText(value));
     if (type == QStringLiteral("b"))
         return TXlsxCell::FromBoolean(value.trimmed() == QStringLiteral("1") || value.trimmed() == QStringLiteral("true"));
     if (type == QStringLiteral("e")) {
@@ -153,6 +153,8 @@ TXlsxCell XmlCellValue(const xmlNode *cell, const TXlsxReader &reader)
         number.IsDate = true;
         if (reader.Date1904())
             number.Number += 1462;
+        else if (number.Number >= 1 && number.Number < 60)
+            number.Number += 1; // before the 29 February 1900 the system counts, which never was
     }
     return number;
 }
