@@ -86,6 +86,8 @@ TEST(RtfReader, CodePageBytesAndUnicodeEscapes)
         // Negative numbers are 16-bit code units; two make a surrogate pair.
         {"{\\rtf1 \\u-10179?\\u-8704?}", "\U0001F600"},
         {"{\\rtf1 \\u-3913?}", "\uf0b7"},
+        // Characters that are the document's own structure.
+        {"{\\rtf1 a\\u10?b\\'0dc\\u8233?d\\u-560?e\\u-559?f}", "a\nb\nc\nd\ufffde\ufffdf"},
         {"{\\rtf1 \\u99999999999999?x}", "\ufffdx"},
     };
     for (const TCase &testCase : cases)
@@ -135,12 +137,15 @@ TEST(RtfReader, FontTableEntriesWithoutNumberFollowThePreviousOne)
 {
     QTextDocument document;
     TRtfReader::Load(document, QStringLiteral(
-        "{\\rtf1\\deff0{\\fonttbl{\\f0 Arial;}{\\F4\\froman Times New Roman;}{\\f2{\\*\\panose 02}Courier{\\falt Alt};}}"
-        "\\f1 one \\f2 two \\f9 nine}"));
+        "{\\rtf1\\deff0{\\fonttbl{\\f0 Arial;}{\\F4\\froman Times New Roman;}{\\f2{\\*\\panose 02}Courier{\\falt Alt};}"
+        "{\\f3 Gr\\u252?n\\'09;}}\\f1 one \\f2 two \\f3 three \\f9 nine}"));
     EXPECT_EQ(FormatOfWord(document, QStringLiteral("one")).fontFamilies().toStringList(),
               QStringList{QStringLiteral("Times New Roman")});
     EXPECT_EQ(FormatOfWord(document, QStringLiteral("two")).fontFamilies().toStringList(),
               QStringList{QStringLiteral("Courier")});
+    // Unicode escapes count in a name, which is one line.
+    EXPECT_EQ(FormatOfWord(document, QStringLiteral("three")).fontFamilies().toStringList(),
+              QStringList{QStringLiteral("Gr\u00fcn")});
     // An unknown font number shows the default font.
     EXPECT_EQ(FormatOfWord(document, QStringLiteral("nine")).fontFamilies().toStringList(),
               QStringList{QStringLiteral("Arial")});

@@ -80,6 +80,9 @@ TEST(RtfWriter, AnEditedDocumentKeepsItsFormats)
     bold.setFontWeight(QFont::Bold);
     bold.setForeground(QColor(10, 20, 30));
     cursor.insertText(QStringLiteral("Bold "), bold);
+    QTextCharFormat odd = bold;
+    odd.setFontFamilies(QStringList{QStringLiteral("A;\u00fc\u03c0\tB")});
+    cursor.insertText(QStringLiteral("odd "), odd);
     QTextCharFormat plain = bold;
     plain.setFontWeight(QFont::Normal);
     plain.clearForeground();
@@ -98,13 +101,16 @@ TEST(RtfWriter, AnEditedDocumentKeepsItsFormats)
     SaveAndReload(document, reloaded);
     ASSERT_EQ(reloaded.blockCount(), 3);
     const QTextBlock first = reloaded.begin();
-    EXPECT_EQ(first.text(), QStringLiteral("Bold plain"));
+    EXPECT_EQ(first.text(), QStringLiteral("Bold odd plain"));
+    // A font name loses what RTF cannot hold in it: the ";" and the line's controls.
+    EXPECT_EQ(FormatOfWord(reloaded, QStringLiteral("odd")).fontFamilies().toStringList(),
+              QStringList{QStringLiteral("A\u00fc\u03c0B")});
     const QTextCharFormat boldBack = first.begin().fragment().charFormat();
     EXPECT_EQ(boldBack.fontWeight(), QFont::Bold);
     EXPECT_EQ(boldBack.fontPointSize(), 10.5);
     EXPECT_EQ(boldBack.fontFamilies().toStringList(), QStringList{QStringLiteral("Arial")});
     EXPECT_EQ(boldBack.foreground().color(), QColor(10, 20, 30));
-    EXPECT_FALSE((++first.begin()).fragment().charFormat().hasProperty(QTextFormat::ForegroundBrush));
+    EXPECT_FALSE(FormatOfWord(reloaded, QStringLiteral("plain")).hasProperty(QTextFormat::ForegroundBrush));
     EXPECT_EQ(first.next().blockFormat().alignment(), Qt::AlignHCenter);
     EXPECT_EQ(first.next().blockFormat().leftMargin(), TwipsToPixels(100));
     ASSERT_NE(reloaded.lastBlock().textList(), nullptr);

@@ -37,6 +37,9 @@ constexpr qint64 MaxParameter = 0x7FFFFFFF;
 
 constexpr char16_t LineSeparator = 0x2028;
 constexpr char16_t ReplacementCharacter = 0xFFFD;
+constexpr char16_t ParagraphSeparator = 0x2029;
+constexpr char16_t FrameStart = 0xFDD0;
+constexpr char16_t FrameEnd = 0xFDD1;
 
 enum class TNumbering { None, Bullet, Decimal, LowerLetter, UpperLetter, LowerRoman, UpperRoman };
 enum class TNumberLevel { Unset, Bullet, Body, Continue };
@@ -456,6 +459,8 @@ private:
             state.Destination = TDestination::Skip;
             return;
         }
+        if (state.Destination != TDestination::Skip && UnicodeWord(entry->Keyword, word.Parameter))
+            return;
         switch (state.Destination) {
         case TDestination::Skip:
             return;
@@ -497,13 +502,6 @@ private:
         case TKeyword::Character:
             Emit(entry.Character);
             break;
-        case TKeyword::Unicode:
-            if (parameter)
-                UnicodeCharacter(*parameter);
-            break;
-        case TKeyword::UnicodeSkip:
-            State().UnicodeSkip = Bounded(parameter.value_or(1), 0, MaxUnicodeSkip);
-            break;
         case TKeyword::Numbering:
             State().Destination = TDestination::Numbering;
             State().NumberingGroup = {};
@@ -511,6 +509,21 @@ private:
         default:
             break;
         }
+    }
+
+    // Unicode characters count in every destination that holds text, the tables included.
+    bool UnicodeWord(TKeyword keyword, const std::optional<qint64> &parameter)
+    {
+        if (keyword == TKeyword::Unicode) {
+            if (parameter)
+                UnicodeCharacter(*parameter);
+            return true;
+        }
+        if (keyword == TKeyword::UnicodeSkip) {
+            State().UnicodeSkip = Bounded(parameter.value_or(1), 0, MaxUnicodeSkip);
+            return true;
+        }
+        return false;
     }
 
     bool DocumentWord(TKeyword keyword, const std::optional<qint64> &parameter)
@@ -681,6 +694,9 @@ private:
                 CommitFont();
                 continue;
             }
+            // A font name is one line.
+            if (ch.unicode() < 0x20)
+                continue;
             if (!m_fontOpen) {
                 // An entry without its "\f" number takes the one after the entry before.
                 m_fontNumber = m_lastFontNumber + 1;
@@ -836,10 +852,7 @@ private:
     {
         switch (State().Destination) {
         case TDestination::Text:
-            if (!m_run.isEmpty() && !(State().Character == m_runState))
-                FlushRun();
-            m_runState = State().Character;
-            m_run += text;
+            DocumentText(text);
             break;
         case TDestination::FontTable:
             FontTableText(text);
@@ -850,6 +863,41 @@ private:
         default:
             break;
         }
+    }
+
+    // Characters the document takes as its own structure come as escapes only: line ends
+    // and the paragraph separator end the paragraph, the frame marks become U+FFFD.
+    static bool IsStructureCharacter(char16_t ch)
+    {
+        return ch == u'\r' || ch == u'\n' || ch == ParagraphSeparator || ch == FrameStart || ch == FrameEnd;
+    }
+
+    void DocumentText(QStringView text)
+    {
+        while (!text.isEmpty()) {
+            const auto special = std::find_if(text.begin(), text.end(),
+                                              [](QChar ch) { return IsStructureCharacter(ch.unicode()); });
+            const qsizetype plain = special - text.begin();
+            AppendToRun(text.first(plain));
+            if (plain == text.size())
+                return;
+            const char16_t ch = text.at(plain).unicode();
+            if (ch == FrameStart || ch == FrameEnd)
+                AppendToRun(QStringView(&ReplacementCharacter, 1));
+            else
+                NewParagraph();
+            text = text.sliced(plain + 1);
+        }
+    }
+
+    void AppendToRun(QStringView text)
+    {
+        if (text.isEmpty())
+            return;
+        if (!m_run.isEmpty() && !(State().Character == m_runState))
+            FlushRun();
+        m_runState = State().Character;
+        m_run += text;
     }
 
     void FlushRun()

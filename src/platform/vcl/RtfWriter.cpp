@@ -162,17 +162,26 @@ private:
         m_rtf += QLatin1String("\r\n{\\fonttbl");
         for (qsizetype i = 0; i < m_fonts.size(); ++i) {
             m_rtf += QStringLiteral("{\\f%1\\fnil").arg(i);
-            m_needsDelimiter = true;
-            // A ";" would end the name early.
-            Text(QString(m_fonts.at(i)).remove(QLatin1Char(';')));
+            m_rtf += QLatin1Char(' ');
+            FontName(m_fonts.at(i));
             m_rtf += QLatin1String(";}");
-            m_needsDelimiter = false;
         }
         m_rtf += QLatin1String("}\r\n{\\colortbl ;");
         for (const QRgb rgb : m_colors)
             m_rtf += QStringLiteral("\\red%1\\green%2\\blue%3;").arg(qRed(rgb)).arg(qGreen(rgb)).arg(qBlue(rgb));
         m_rtf += QLatin1String("}\r\n");
         Word("uc", 1);
+    }
+
+    // A font name is one line, and a ";" would end it early: both are left out.
+    void FontName(const QString &name)
+    {
+        for (const QChar ch : name) {
+            const char16_t code = ch.unicode();
+            if (code < 0x20 || code == u';')
+                continue;
+            AppendTextCharacter(ch);
+        }
     }
 
     // ---------------------------------------------------------------------------------
@@ -342,13 +351,19 @@ private:
                 m_rtf += QLatin1Char(' ');
                 m_needsDelimiter = false;
             }
-            if (code == u'\\' || code == u'{' || code == u'}')
-                m_rtf += QLatin1Char('\\');
-            if (code >= 0x20 && code < 0x7F)
-                m_rtf += ch;
-            else
-                AppendRtfCharacter(m_rtf, ch);
+            AppendTextCharacter(ch);
         }
+    }
+
+    void AppendTextCharacter(QChar ch)
+    {
+        const char16_t code = ch.unicode();
+        if (code == u'\\' || code == u'{' || code == u'}')
+            m_rtf += QLatin1Char('\\');
+        if (code >= 0x20 && code < 0x7F)
+            m_rtf += ch;
+        else
+            AppendRtfCharacter(m_rtf, ch);
     }
 
     const QTextDocument &m_document;
