@@ -149,6 +149,9 @@ TEST(RtfReader, FontTableEntriesWithoutNumberFollowThePreviousOne)
     // An unknown font number shows the default font.
     EXPECT_EQ(FormatOfWord(document, QStringLiteral("nine")).fontFamilies().toStringList(),
               QStringList{QStringLiteral("Arial")});
+    // After the largest number there is no next one: the entry takes the same.
+    TRtfReader::Load(document, QStringLiteral("{\\rtf1{\\fonttbl{\\f99999999999 A;}{B;}}\\f2147483647 x}"));
+    EXPECT_EQ(FormatOfWord(document, QStringLiteral("x")).fontFamilies().toStringList(), QStringList{QStringLiteral("B")});
 }
 
 TEST(RtfReader, ParagraphAlignmentIndentsAndTabs)
@@ -194,9 +197,10 @@ TEST(RtfReader, BulletsAndNumbering)
         "{\\pntext\\f1\\'b7\\tab}two\\par"
         "\\pard{\\pntext 1.\\tab}{\\*\\pn\\pnlvlbody\\pnucltr\\pnstart1{\\pntxta .}}first\\par"
         "{\\pntext 2.\\tab}second\\par"
+        "\\pard{\\*\\pn\\pnlvlbody\\pnucltr}\\qc third\\par"
         "\\pard after}"));
     EXPECT_EQ(Paragraphs(document),
-              (QStringList{"intro", "one", "two", "first", "second", "after"}));
+              (QStringList{"intro", "one", "two", "first", "second", "third", "after"}));
     const QTextList *bullets = BlockWithWord(document, QStringLiteral("one")).textList();
     ASSERT_NE(bullets, nullptr);
     EXPECT_EQ(bullets->format().style(), QTextListFormat::ListDisc);
@@ -206,7 +210,9 @@ TEST(RtfReader, BulletsAndNumbering)
     ASSERT_NE(letters, nullptr);
     EXPECT_NE(letters, bullets);
     EXPECT_EQ(letters->format().style(), QTextListFormat::ListUpperAlpha);
-    EXPECT_EQ(letters->count(), 2);
+    // A paragraph of the same numbering numbers on, whatever else its format says.
+    EXPECT_EQ(BlockWithWord(document, QStringLiteral("third")).textList(), letters);
+    EXPECT_EQ(letters->count(), 3);
     EXPECT_EQ(BlockWithWord(document, QStringLiteral("intro")).textList(), nullptr);
     EXPECT_EQ(BlockWithWord(document, QStringLiteral("after")).textList(), nullptr);
 }

@@ -117,18 +117,21 @@ TEST(RtfWriter, AnEditedDocumentKeepsItsFormats)
     EXPECT_EQ(reloaded.lastBlock().textList()->format().style(), QTextListFormat::ListDisc);
 }
 
-TEST(RtfWriter, SeparateListsStaySeparate)
+TEST(RtfWriter, ListsKeepTheirParagraphs)
 {
+    // A list item with its own alignment stays in its list; a paragraph without numbering
+    // ends a list.
     QTextDocument document;
-    TRtfReader::Load(document, QStringLiteral("{\\rtf1{\\*\\pn\\pnlvlbody\\pndec}one\\par two\\par"
-                                              "{\\*\\pn\\pnlvlbody\\pndec}again\\par\\pard plain}"));
-    ASSERT_NE(document.begin().textList(), document.findBlockByNumber(2).textList());
+    TRtfReader::Load(document, QStringLiteral("{\\rtf1{\\*\\pn\\pnlvlbody\\pndec}one\\par\\qc two\\par"
+                                              "\\pard plain\\par{\\*\\pn\\pnlvlbody\\pndec}again}"));
     QTextDocument reloaded;
     SaveAndReload(document, reloaded);
     ExpectSameRichText(document, reloaded);
+    ASSERT_NE(reloaded.begin().textList(), nullptr);
     EXPECT_EQ(reloaded.begin().textList(), reloaded.findBlockByNumber(1).textList());
-    EXPECT_NE(reloaded.begin().textList(), reloaded.findBlockByNumber(2).textList());
-    EXPECT_EQ(reloaded.findBlockByNumber(3).textList(), nullptr);
+    EXPECT_EQ(reloaded.findBlockByNumber(2).textList(), nullptr);
+    ASSERT_NE(reloaded.findBlockByNumber(3).textList(), nullptr);
+    EXPECT_NE(reloaded.begin().textList(), reloaded.findBlockByNumber(3).textList());
 }
 
 TEST(RtfWriter, AnEmptyDocumentIsOneEmptyParagraph)
@@ -155,4 +158,15 @@ TEST(RtfWriter, LengthsConvertExactly)
     EXPECT_EQ(PixelsToTwips(std::nan("")), 0);
     EXPECT_EQ(PointsToHalfPoints(0), MinRtfHalfPoints);
     EXPECT_EQ(PointsToHalfPoints(1e9), MaxRtfHalfPoints);
+}
+
+TEST(RtfWriter, WritesOnlyTheFontsItUses)
+{
+    // The paragraph ends in font A, which no text of it shows.
+    QTextDocument document;
+    TRtfReader::Load(document, QStringLiteral("{\\rtf1{\\fonttbl{\\f0 A;}{\\f1 B;}}\\f1 text\\f0}"));
+    QTextDocument reloaded;
+    const QString rtf = SaveAndReload(document, reloaded);
+    EXPECT_FALSE(rtf.contains(QStringLiteral(" A;"))) << rtf.toStdString();
+    EXPECT_EQ(TRtfWriter::Save(reloaded), rtf);
 }

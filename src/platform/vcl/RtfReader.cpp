@@ -65,8 +65,6 @@ struct TParagraphState
     QList<QTextOption::Tab> Tabs;
     QTextOption::TabType NextTabType = QTextOption::LeftTab;
     TNumbering Numbering = TNumbering::None;
-    // Paragraphs join one list while they keep the numbering of the same "\pn" group.
-    int ListSerial = 0;
 };
 
 // What a "\pn" group says, resolved into a numbering when the group closes.
@@ -699,7 +697,7 @@ private:
                 continue;
             if (!m_fontOpen) {
                 // An entry without its "\f" number takes the one after the entry before.
-                m_fontNumber = m_lastFontNumber + 1;
+                m_fontNumber = m_lastFontNumber < int(MaxParameter) ? m_lastFontNumber + 1 : m_lastFontNumber;
                 m_fontOpen = true;
             }
             m_fontName += ch;
@@ -798,7 +796,6 @@ private:
             paragraph.Numbering = group.Style.value_or(TNumbering::Bullet);
             break;
         }
-        paragraph.ListSerial = ++m_listSerial;
     }
 
     // ---------------------------------------------------------------------------------
@@ -977,7 +974,8 @@ private:
             m_list = nullptr;
             return;
         }
-        if (m_list && m_listSerialInUse == paragraph.ListSerial && m_listNumbering == paragraph.Numbering) {
+        // Consecutive paragraphs of one numbering make one list, as they number on.
+        if (m_list && m_listNumbering == paragraph.Numbering) {
             m_list->add(m_cursor.block());
             return;
         }
@@ -985,7 +983,6 @@ private:
         listFormat.setStyle(ListStyle(paragraph.Numbering));
         listFormat.setIndent(1);
         m_list = m_cursor.createList(listFormat);
-        m_listSerialInUse = paragraph.ListSerial;
         m_listNumbering = paragraph.Numbering;
     }
 
@@ -1040,8 +1037,6 @@ private:
     int m_defaultTabTwips = DefaultTabTwips;
 
     QTextList *m_list = nullptr;
-    int m_listSerial = 0;
-    int m_listSerialInUse = 0;
     TNumbering m_listNumbering = TNumbering::None;
 };
 

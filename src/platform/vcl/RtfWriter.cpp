@@ -118,7 +118,9 @@ private:
         for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next()) {
             for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
                 CollectFormat(fragment.fragment().charFormat());
-            CollectFormat(block.charFormat());
+            // Only an empty paragraph writes the format of its end.
+            if (block.begin().atEnd())
+                CollectFormat(block.charFormat());
         }
     }
 
@@ -209,15 +211,13 @@ private:
         }
         if (paragraph.List)
             WriteNumberText(block, *paragraph.List);
-        bool empty = true;
         for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
             const QTextFragment piece = fragment.fragment();
             WriteCharacterFormat(piece.charFormat());
             Text(piece.text());
-            empty = false;
         }
         // An empty paragraph keeps the height of its font.
-        if (empty)
+        if (block.begin().atEnd())
             WriteCharacterFormat(block.charFormat());
     }
 
