@@ -27,9 +27,11 @@ struct TCharacterState
     int Color = 0; // 0: automatic
 };
 
+enum class TAlignment { Left, Right, Center, Justify };
+
 struct TParagraphState
 {
-    const char *Alignment = nullptr; // the control word; none for left
+    TAlignment Alignment = TAlignment::Left;
     int LeftTwips = 0;
     int RightTwips = 0;
     int FirstTwips = 0;
@@ -62,17 +64,20 @@ const char *NumberingOf(QTextListFormat::Style style)
     return nullptr; // a bullet
 }
 
-const char *AlignmentWord(Qt::Alignment alignment)
+TAlignment AlignmentOf(Qt::Alignment alignment)
 {
     const Qt::Alignment horizontal = alignment & Qt::AlignHorizontal_Mask;
     if (horizontal & Qt::AlignJustify)
-        return "qj";
+        return TAlignment::Justify;
     if (horizontal & Qt::AlignHCenter)
-        return "qc";
+        return TAlignment::Center;
     if (horizontal & Qt::AlignRight)
-        return "qr";
-    return nullptr;
+        return TAlignment::Right;
+    return TAlignment::Left;
 }
+
+// The control word of each alignment but the left, which "\pard" sets.
+constexpr const char *AlignmentWords[] = {nullptr, "qr", "qc", "qj"};
 
 class TRtfComposer
 {
@@ -193,7 +198,7 @@ private:
     {
         const QTextBlockFormat format = block.blockFormat();
         TParagraphState paragraph;
-        paragraph.Alignment = AlignmentWord(format.alignment());
+        paragraph.Alignment = AlignmentOf(format.alignment());
         paragraph.LeftTwips = PixelsToTwips(format.leftMargin());
         paragraph.RightTwips = PixelsToTwips(format.rightMargin());
         paragraph.FirstTwips = PixelsToTwips(format.textIndent());
@@ -224,8 +229,8 @@ private:
     void WriteParagraphFormat(const TParagraphState &paragraph)
     {
         Word("pard");
-        if (paragraph.Alignment)
-            Word(paragraph.Alignment);
+        if (const char *alignment = AlignmentWords[int(paragraph.Alignment)])
+            Word(alignment);
         if (paragraph.LeftTwips)
             Word("li", paragraph.LeftTwips);
         if (paragraph.RightTwips)
