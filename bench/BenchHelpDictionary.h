@@ -11,6 +11,7 @@
 #include "VorantRef.h"
 #include "VorantXML.h"
 #include "ZBHelpScribble.h"
+#include "ZBMultiLanguage.h"
 #include "ZBVorantXML.h"
 
 #include <QString>
@@ -50,6 +51,41 @@ inline void StoreBenchDictionary(const QString &root, int tableCount, int fieldC
         table->Store();
     }
 }
+
+// The model help's dictionary: sizes on most fields, and a reference to the first table from
+// each table's second field. The reference is set as stored values: the setter looks the
+// class up, and the first table is not stored yet while its own fields are made.
+inline void StoreModelHelpDictionary(const QString &root, int tableCount, int fieldCount)
+{
+    StoreBenchDictionary(root, tableCount, fieldCount, [](TDictField &field, int f) {
+        field.SetFldLen(f % 5 == 0 ? 0 : 10 + f);
+        if (f == 1) {
+            field._FldLkTable->SetValue(QStringLiteral("TABLE000"));
+            field._FldLkClass->SetValue(QStringLiteral("TTable000"));
+        }
+    });
+}
+
+// The help units, started with English texts and the context prefix the shell sets, and
+// ended in reverse.
+class THelpUnits
+{
+public:
+    THelpUnits()
+    {
+        SetCurrentLanguage(mlEnglish);
+        ZBHelpScribbleInitialize();
+        HVWorkBenchHelpGenInitialize();
+        SetHelpContextPrefix(QStringLiteral("Scribble"));
+    }
+    ~THelpUnits()
+    {
+        HVWorkBenchHelpGenFinalize();
+        ZBHelpScribbleFinalize();
+    }
+    THelpUnits(const THelpUnits &) = delete;
+    THelpUnits &operator=(const THelpUnits &) = delete;
+};
 
 // The model help of the dictionary under the root, written to the project file; answers
 // the number of topics.

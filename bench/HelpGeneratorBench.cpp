@@ -34,31 +34,17 @@ namespace {
 constexpr int TableCount = 500;
 constexpr int FieldCount = 30;
 
-void StoreDictionary(const QString &root)
-{
-    StoreBenchDictionary(root, TableCount, FieldCount, [](TDictField &field, int f) {
-        field.SetFldLen(f % 5 == 0 ? 0 : 10 + f);
-        if (f == 1) {
-            field.SetFldLkTable(QStringLiteral("TTable000"));
-            field.SetFldLkClass(QStringLiteral("TTable000"));
-        }
-    });
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     BenchDict::TDictLayers layers;
-    SetCurrentLanguage(mlEnglish);
-    ZBHelpScribbleInitialize();
-    HVWorkBenchHelpGenInitialize();
-    SetHelpContextPrefix(QStringLiteral("Scribble"));
+    THelpUnits helpUnits;
 
     QTemporaryDir folder;
     const QString root = folder.filePath(QStringLiteral("root/"));
-    StoreDictionary(root);
+    StoreModelHelpDictionary(root, TableCount, FieldCount);
     int fields = ReadDictionary(root); // warms the file cache for both
     const double readMs = BestOfRounds(3, [&] { fields = ReadDictionary(root); });
     int topics = 0;
@@ -69,8 +55,5 @@ int main(int argc, char **argv)
                 fields, topics, topics == TableCount + 1 ? "complete" : "INCOMPLETE");
     ReportAgainstBaseline("help-500 model help and project file vs reading the dictionary", helpMs, readMs);
     std::printf("%-52s %9.3f ms\n", "help-500 per table", helpMs / TableCount);
-
-    HVWorkBenchHelpGenFinalize();
-    ZBHelpScribbleFinalize();
     return 0;
 }

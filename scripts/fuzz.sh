@@ -1,17 +1,17 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets of the readers of outside input (data packets, the binary object
-# stream, its XML text form, VQL) and of the record values a store puts into filter texts,
+# stream, its XML text form, VQL, rich text) and of the record values a store puts into filter texts,
 # and runs each for a while over the seed inputs. Not
 # part of the tests. With clang the targets use libFuzzer; without it, the plain mutation
 # driver of fuzz/. Whatever an input breaks lands in build/fuzz*/findings/<target>/.
 #
-#   scripts/fuzz.sh [SECONDS] [datapacket|objectstream|xmltext|vql|filterexpansion ...]
+#   scripts/fuzz.sh [SECONDS] [datapacket|objectstream|xmltext|vql|filterexpansion|rtf ...]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-60}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(datapacket objectstream xmltext vql filterexpansion)
+[ ${#targets[@]} -gt 0 ] || targets=(datapacket objectstream xmltext vql filterexpansion rtf)
 
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1 QT_QPA_PLATFORM=offscreen
 export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-3}"
@@ -35,6 +35,7 @@ seeds_of() {
     xmltext) echo "$root"/tests/fixtures/persistence/*.xml "$root/resources/VorantObjects.Model.xml" ;;
     vql) echo "$root/fuzz/seeds/vql" ;;
     filterexpansion) echo "$root/fuzz/seeds/filterexpansion" ;;
+    rtf) echo "$root/fuzz/seeds/rtf" ;;
   esac
 }
 

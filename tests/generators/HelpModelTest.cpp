@@ -7,7 +7,9 @@
 #include "HVWorkBenchHelpGen.h"
 #include "HVWorkBenchHelpModel.h"
 #include "PvxGlobal.h"
+#include "RtfReader.h"
 #include "RtfTestSupport.h"
+#include "RtfWriter.h"
 #include "TDictStoredProc.h"
 #include "TDictView.h"
 #include "TextFiles.h"
@@ -16,6 +18,8 @@
 
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTextBlock>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -98,6 +102,17 @@ protected:
     TDictionaryFolder Dictionary;
     THelpPrjOptions Project;
 };
+
+bool AnyFragmentIn(const QTextDocument &document, const std::function<bool(const QTextCharFormat &)> &test)
+{
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            if (test(fragment.fragment().charFormat()))
+                return true;
+        }
+    }
+    return false;
+}
 
 bool AnyRowHas(const QStringList &rows, const QString &text)
 {
@@ -274,6 +289,53 @@ TEST_F(HelpModelTest, AnOfficeSuiteReadsTheTableTopic)
     ASSERT_TRUE(process.waitForFinished(120000));
     const QString text = QString::fromUtf8(ReadFileBytes(m_folder.File(QStringLiteral("topic.txt"))));
     EXPECT_TRUE(text.contains(description)) << text.toStdString();
+}
+
+TEST_F(HelpModelTest, TheRichEditorLoadsATableTopicAndSavesItBackUnchanged)
+{
+    CustomerDictionary();
+    const auto customer = VorantRetrieve<TDictTable>(QStringLiteral("TCustomer"), false, false, Dictionary.Connector());
+    customer->AssignHelpIds();
+    customer->SetNote(QStringLiteral("Citt\u00e0 \u03a9 \U0001F600 {note}"));
+    WriteTableHelpTopic(*customer, 120000, Project, 0, false, false);
+    const QStringList rows = Rows(120000);
+    QTextDocument document;
+    TRtfReader::Load(document, rows.join(QStringLiteral("\r\n")));
+
+    // Paragraph breaks, tabs and escapes as the strict tokenizer reads them.
+    EXPECT_EQ(document.toPlainText(), CheckRtf(rows).Text);
+    EXPECT_TRUE(document.toPlainText().contains(QStringLiteral("Citt\u00e0 \u03a9 \U0001F600 {note}")));
+    const QTextCharFormat title = FormatOfWord(document, QStringLiteral("TCustomer"));
+    EXPECT_EQ(title.fontFamilies().toStringList(), QStringList{QStringLiteral("Arial")});
+    EXPECT_EQ(title.fontPointSize(), 14.0);
+    EXPECT_EQ(title.fontWeight(), QFont::Bold);
+    EXPECT_FALSE(title.fontItalic());
+    EXPECT_EQ(title.foreground().color(), QColor(0, 0, 255));
+    const QTextCharFormat subtitle = FormatOfWord(document, QStringLiteral("Customers"));
+    EXPECT_EQ(subtitle.fontPointSize(), 12.0);
+    EXPECT_TRUE(subtitle.fontItalic());
+    EXPECT_EQ(subtitle.fontWeight(), QFont::Bold);
+    const QTextCharFormat link = FormatOfWord(document, QStringLiteral("TCountry"));
+    EXPECT_TRUE(link.fontStrikeOut());
+    EXPECT_EQ(link.foreground().color(), QColor(0, 128, 0));
+    EXPECT_EQ(link.fontWeight(), QFont::Normal);
+    EXPECT_EQ(link.fontPointSize(), 8.0);
+    // The revision line is in the fifth font, written "\F4" by the template of old.
+    EXPECT_TRUE(AnyFragmentIn(document, [](const QTextCharFormat &format) {
+        return format.fontFamilies().toStringList() == QStringList{QStringLiteral("Times New Roman")};
+    }));
+    const QTextBlock fieldRow = BlockWithWord(document, QStringLiteral("TCountry"));
+    EXPECT_TRUE(fieldRow.text().contains(QLatin1Char('\t')));
+    const QList<QTextOption::Tab> tabs = fieldRow.blockFormat().tabPositions();
+    ASSERT_EQ(tabs.size(), 9);
+    EXPECT_EQ(tabs.first().position, 200.0);
+    EXPECT_EQ(tabs.last().position, 14200.0 / 15);
+
+    const QString saved = TRtfWriter::Save(document);
+    EXPECT_EQ(CheckRtf({saved}).Error, QString());
+    QTextDocument reloaded;
+    TRtfReader::Load(reloaded, saved);
+    ExpectSameRichText(document, reloaded);
 }
 
 TEST_F(HelpModelTest, ElementTopicsAreWrittenAndLinkedWhenAsked)

@@ -3,6 +3,7 @@
 #include "Exceptions.h"
 #include "Format.h"
 #include "GeneratedTextFile.h"
+#include "RtfText.h"
 #include "TextFiles.h"
 #include "ZBCommonMessages.h"
 
@@ -599,23 +600,7 @@ QString RtfEscapeAfterStyle(const QString &value)
 
 QString RtfEncodeRow(const QString &row)
 {
-    if (std::all_of(row.begin(), row.end(), [](QChar ch) { return ch.unicode() < 128; }))
-        return row;
-    QString encoded;
-    encoded.reserve(row.size() + 16);
-    for (const QChar ch : row) {
-        if (ch.unicode() < 128) {
-            encoded += ch;
-        } else if (ch.unicode() >= 0xA0 && ch.unicode() <= 0xFF) {
-            encoded += RtfByte(static_cast<unsigned char>(ch.unicode()));
-        } else if (const QString single(ch); FitsWindows1252(single)) {
-            encoded += RtfByte(static_cast<unsigned char>(EncodeWindows1252(single).front()));
-        } else {
-            // The reader takes a signed 16-bit number and skips the one fallback character.
-            encoded += QStringLiteral("\\u%1?").arg(static_cast<qint16>(ch.unicode()));
-        }
-    }
-    return encoded;
+    return RtfEncodeNonAscii(row);
 }
 
 bool RtfRowClosesGroup(const QString &row)

@@ -2,6 +2,13 @@
 
 #include "TextFiles.h"
 
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
+
+#include <gtest/gtest.h>
+
 namespace {
 
 bool IsLetter(QChar ch)
@@ -184,4 +191,62 @@ private:
 TRtfCheck CheckRtf(const QStringList &rows)
 {
     return TRtfTokenizer(rows.join(QStringLiteral("\r\n"))).Run();
+}
+
+namespace {
+
+int ListStyle(const QTextBlock &block)
+{
+    return block.textList() ? int(block.textList()->format().style()) : 0;
+}
+
+void ExpectSameParagraph(const QTextBlock &expected, const QTextBlock &actual)
+{
+    const std::string where = expected.text().left(40).toStdString();
+    EXPECT_EQ(expected.text(), actual.text());
+    const QTextBlockFormat expectedFormat = expected.blockFormat();
+    const QTextBlockFormat actualFormat = actual.blockFormat();
+    EXPECT_EQ(expectedFormat.alignment(), actualFormat.alignment()) << where;
+    EXPECT_EQ(expectedFormat.leftMargin(), actualFormat.leftMargin()) << where;
+    EXPECT_EQ(expectedFormat.rightMargin(), actualFormat.rightMargin()) << where;
+    EXPECT_EQ(expectedFormat.textIndent(), actualFormat.textIndent()) << where;
+    EXPECT_EQ(expectedFormat.tabPositions(), actualFormat.tabPositions()) << where;
+    EXPECT_EQ(ListStyle(expected), ListStyle(actual)) << where;
+    auto expectedFragment = expected.begin();
+    auto actualFragment = actual.begin();
+    for (; !expectedFragment.atEnd() && !actualFragment.atEnd(); ++expectedFragment, ++actualFragment) {
+        EXPECT_EQ(expectedFragment.fragment().text(), actualFragment.fragment().text()) << where;
+        EXPECT_TRUE(expectedFragment.fragment().charFormat() == actualFragment.fragment().charFormat())
+            << where << ": " << expectedFragment.fragment().text().toStdString();
+    }
+    EXPECT_TRUE(expectedFragment.atEnd() && actualFragment.atEnd()) << where << ": fragment count differs";
+}
+
+} // namespace
+
+void ExpectSameRichText(const QTextDocument &expected, const QTextDocument &actual)
+{
+    ASSERT_EQ(expected.blockCount(), actual.blockCount());
+    for (QTextBlock left = expected.begin(), right = actual.begin(); left.isValid(); left = left.next(), right = right.next())
+        ExpectSameParagraph(left, right);
+}
+
+QTextBlock BlockWithWord(const QTextDocument &document, const QString &word)
+{
+    const QTextCursor found = document.find(word, 0, QTextDocument::FindWholeWords);
+    if (found.isNull())
+        ADD_FAILURE() << "not found: " << word.toStdString();
+    return found.block();
+}
+
+QTextCharFormat FormatOfWord(const QTextDocument &document, const QString &word)
+{
+    const QTextCursor found = document.find(word, 0, QTextDocument::FindWholeWords);
+    if (found.isNull()) {
+        ADD_FAILURE() << "not found: " << word.toStdString();
+        return {};
+    }
+    QTextCursor cursor(found.block());
+    cursor.setPosition(found.selectionStart() + 1);
+    return cursor.charFormat();
 }
