@@ -310,10 +310,11 @@ private:
     // What a field reads from objects of one class: the attribute metadata that dresses it
     // and the property path of its value, found at its first record since the dataset
     // opened (the model's metadata stays while a dataset is open) rather than by name at
-    // every record.
+    // every record. A metadata renamed meanwhile has it found again.
     struct TFieldReading
     {
         TClass Class = nullptr;
+        unsigned NameGeneration = 0;
         QString FieldName;
         // Held by the read too: a property's reader may close the dataset.
         std::shared_ptr<const TVorantPropertyPath> Path;

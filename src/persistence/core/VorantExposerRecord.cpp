@@ -88,9 +88,12 @@ TVorantCustomExposer::TFieldReading &TVorantCustomExposer::FieldReading(TField *
     TFieldReading &reading = m_fieldReadings[field];
     const TClass objectClass = object->metaObject();
     const bool metadataGone = reading.HasMetadata && reading.Metadata.isNull();
-    if (reading.Class == objectClass && !metadataGone && reading.FieldName == field->FieldName())
+    const unsigned nameGeneration = VorantAttributeNameGeneration();
+    if (reading.Class == objectClass && !metadataGone && reading.NameGeneration == nameGeneration
+        && reading.FieldName == field->FieldName())
         return reading;
     reading.Class = objectClass;
+    reading.NameGeneration = nameGeneration;
     reading.FieldName = field->FieldName();
     reading.Path = std::make_shared<const TVorantPropertyPath>(objectClass, reading.FieldName);
     reading.Metadata = qobject_cast<TVorantObject *>(object) ? FindAttributeMetadata(objectClass, reading.FieldName)
