@@ -1,17 +1,37 @@
-// Opening a dictionary folder through the central data module. "dict-2000": the generated
-// dictionary "dict-2k" (2,000 tables of 20 fields with their indexes and relations) placed
-// in 20 modules, 5 of them with a repository path; one round makes a fresh data module,
-// opens the folder (load, seed, lists open, first scroll) and closes it. The baseline,
-// measured in the same run, is libxml2 alone parsing the same files. The peak memory of
-// the process is printed at the end.
+// Opening, browsing and closing a dictionary folder through the central data module, beside
+// libxml2 parsing the same files in the same run.
+//
+// Workloads "dict-500", "dict-2000" and "dict-7500": that many generated tables of 20
+// fields, 3 indexes, 2 relations, 2 triggers and 2 layouts each, in 12 modules (4 with a
+// repository path of their own), after the seed table and the look-ups.
+//
+// Per workload:
+// - first open: a fresh process (this program run as its own child) sets the folder and
+//   opens it; beside it another fresh process parses every file with libxml2. The same
+//   child then walks and closes, and reports its peak memory (VmHWM) against the bytes of
+//   the dictionary's files;
+// - later open, walk, close after the walk: in this process, after one open and close,
+//   each round opens, walks every list and closes, beside a libxml2 parse of every file in
+//   the same round. Figures are medians of the rounds (first open: one per child, as many
+//   children as rounds).
+// The walk steps through the module list with the module filter on and, at each module,
+// through its tables, and for each table through its fields, indexes, relations, triggers
+// and layouts, reading every field of every record.
+//
+// hv_bench_dict_open [dict-500|dict-2000|dict-7500 ...] [--rounds N] [--keep FOLDER]
+// --keep reuses (or writes once) the dictionaries under FOLDER; otherwise a temporary
+// folder is written and removed.
 
 #include "BenchDictRepository.h"
 #include "BenchDictTables.h"
 #include "BenchTiming.h"
 
 #include "DHVWorkbench.h"
+#include "DictLoading.h"
 #include "DictModules.h"
+#include "TDictLayout.h"
 #include "TDictModule.h"
+#include "TDictTrigger.h"
 
 #include "VorantXML.h"
 #include "ZBVorantPresentation.h"
@@ -20,50 +40,165 @@
 
 #include <QCoreApplication>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QMetaProperty>
 #include <QTemporaryDir>
 
 #include <libxml/parser.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
-int TableCount = BenchDict::TableCount;
-constexpr int ModuleCount = 20;
-constexpr int ModulesWithPath = 5;
+constexpr int ModuleCount = 12;
+constexpr int ModulesWithPath = 4;
+constexpr int TriggerCount = 2;
+constexpr int LayoutCount = 2;
 
-void StoreDictionary(const QString &root)
+// ---- The dictionary
+
+void AddTriggersAndLayouts(TDictTable *table, int t, TVorantConnector *connector, TDictTriggerType *generic)
+{
+    for (int g = 0; g < TriggerCount; ++g)
+        AddBenchPart<TDictTrigger>(connector, table->_DictTriggers, [&](TDictTrigger *trigger) {
+            trigger->_TrgName->SetValue(QStringLiteral("TRG_%1_%2").arg(t).arg(g));
+            trigger->SetTrgAuto(generic);
+            trigger->SetTrgSql(TSQLFirebird, QStringLiteral("BEGIN\r\n  NEW.FIELD_%1 = 0;\r\nEND").arg(g));
+        });
+    for (int l = 0; l < LayoutCount; ++l)
+        AddBenchPart<TDictLayout>(connector, table->_DictLayouts, [&](TDictLayout *layout) {
+            layout->SetLayStdType(QStringLiteral("L"));
+            layout->SetLayObject(l == 0 ? QStringLiteral("M") : QStringLiteral("E"));
+            layout->SetLayCustomLayout(QStringLiteral("<layout rows=\"%1\"/>").arg(l + 1));
+        });
+}
+
+// What a dictionary written through the workbench holds: each part's texts that follow its
+// table and look-ups (owner table name, type and kind descriptions) were brought up to date
+// by reading them before the store.
+void SettleReadTexts(TDictTable *table)
+{
+    for (TVorantContainer *parts : {static_cast<TVorantContainer *>(table->_DictFields),
+                                    static_cast<TVorantContainer *>(table->_DictIndexes),
+                                    static_cast<TVorantContainer *>(table->_DictRelations),
+                                    static_cast<TVorantContainer *>(table->_DictTriggers),
+                                    static_cast<TVorantContainer *>(table->_DictLayouts)})
+        for (int i = 0; i < parts->Count(); ++i) {
+            TVorantObject *part = parts->Items(i);
+            const QMetaObject *meta = part->metaObject();
+            for (int p = meta->propertyOffset(); p < meta->propertyCount(); ++p)
+                meta->property(p).read(part);
+        }
+}
+
+void StoreDictionary(const QString &root, int tableCount)
 {
     BenchDict::TRepository repository(root);
     TVorantConnector *connector = repository.Connector();
     BenchDict::StoreModules(connector, ModuleCount, ModulesWithPath);
+    SeedDictionaryLookups(connector);
     BenchDict::StoreSeed(connector);
-    for (int t = 0; t < TableCount; ++t) {
+    const TVorantRef<TDictTriggerType> generic =
+        VorantRetrieve<TDictTriggerType>(QStringLiteral("GEN"), false, false, connector);
+    for (int t = 0; t < tableCount; ++t) {
         TVorantRef<TDictTable> table = VorantCreate<TDictTable>(connector);
         BenchDict::FillTable(table.Get(), t, connector, BenchDict::TNameWriting::Direct);
         table->SetModuleName(BenchDict::ModuleName(t % ModuleCount));
+        AddTriggersAndLayouts(table.Get(), t, connector, generic.Get());
+        SettleReadTexts(table.Get());
         table->Store();
     }
     QFile settings(root + QStringLiteral("HVWorkbench.ini"));
     if (settings.open(QIODevice::WriteOnly))
-        settings.write("[SENDRIX]\r\nNAME=dict-2k\r\n");
+        settings.write("[SENDRIX]\r\nNAME=dict\r\n");
 }
 
-int ParseWithLibxml2(const QString &root)
+QStringList XmlFiles(const QString &root)
+{
+    QStringList files;
+    QDirIterator found(root, {QStringLiteral("*.xml")}, QDir::Files, QDirIterator::Subdirectories);
+    while (found.hasNext())
+        files << found.next();
+    files.sort();
+    return files;
+}
+
+qint64 BytesOf(const QStringList &files)
+{
+    qint64 bytes = 0;
+    for (const QString &file : files)
+        bytes += QFileInfo(file).size();
+    return bytes;
+}
+
+int ParseWithLibxml2(const QStringList &files)
 {
     int parsed = 0;
-    QDirIterator files(root, {QStringLiteral("*.xml")}, QDir::Files, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        xmlDocPtr document = xmlReadFile(files.next().toLocal8Bit().constData(), nullptr, XML_PARSE_NONET);
+    for (const QString &file : files) {
+        xmlDocPtr document = xmlReadFile(file.toLocal8Bit().constData(), nullptr, XML_PARSE_NONET);
         if (document) {
             ++parsed;
             xmlFreeDoc(document);
         }
     }
     return parsed;
+}
+
+// ---- The walk
+
+struct TWalkCounts
+{
+    int Modules = 0;
+    int Tables = 0;
+    int Parts = 0;
+    qint64 Characters = 0;
+};
+
+void ReadRecord(TDataSet *list, TWalkCounts &counts)
+{
+    const TFields &fields = list->Fields();
+    for (int f = 0; f < fields.Count(); ++f)
+        counts.Characters += fields[f]->AsString().size();
+}
+
+TWalkCounts WalkDictionary(TdmHVWorkbench &module)
+{
+    TWalkCounts counts;
+    module.SetModuleFilterEnabled(true);
+    for (module.tbModels->First(); !module.tbModels->Eof(); module.tbModels->Next()) {
+        ++counts.Modules;
+        ReadRecord(module.tbModels, counts);
+        for (module.tbTables->First(); !module.tbTables->Eof(); module.tbTables->Next()) {
+            ++counts.Tables;
+            ReadRecord(module.tbTables, counts);
+            for (TDataSet *part : {static_cast<TDataSet *>(module.tbFields), static_cast<TDataSet *>(module.tbIndex),
+                                   static_cast<TDataSet *>(module.tbRelations),
+                                   static_cast<TDataSet *>(module.tbTriggers),
+                                   static_cast<TDataSet *>(module.tbLayouts)})
+                for (part->First(); !part->Eof(); part->Next()) {
+                    ++counts.Parts;
+                    ReadRecord(part, counts);
+                }
+        }
+    }
+    module.SetModuleFilterEnabled(false);
+    return counts;
+}
+
+// ---- Measures
+
+double MsSince(const QElapsedTimer &timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
 }
 
 long PeakMemoryKiB()
@@ -76,37 +211,212 @@ long PeakMemoryKiB()
     return 0;
 }
 
+long MinorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// ---- The children: one fresh process per first open or first parse. Each prints
+// "key=value" lines that the parent reads.
+
+int ChildFirstParse(const QString &root)
+{
+    const QStringList files = XmlFiles(root);
+    const long faults = MinorFaults();
+    QElapsedTimer timer;
+    timer.start();
+    const int parsed = ParseWithLibxml2(files);
+    std::printf("parse=%f\nfaults=%ld\nfiles=%d\npeak=%ld\n", MsSince(timer), MinorFaults() - faults, parsed,
+                PeakMemoryKiB());
+    return 0;
+}
+
+int ChildFirstOpen(const QString &root)
+{
+    BenchDict::TDictLayers layers;
+    InitializeZBWin32();
+    {
+        TdmHVWorkbench module;
+        const long faults = MinorFaults();
+        QElapsedTimer timer;
+        timer.start();
+        module.SetDictionaryDir(root);
+        module.OpenXMLRepository(root);
+        const double openMs = MsSince(timer);
+        const long openFaults = MinorFaults() - faults;
+        timer.restart();
+        const TWalkCounts counts = WalkDictionary(module);
+        const double walkMs = MsSince(timer);
+        timer.restart();
+        module.CloseXMLRepository();
+        const double closeMs = MsSince(timer);
+        std::printf("open=%f\nfaults=%ld\nwalk=%f\nclose=%f\ntables=%d\nparts=%d\npeak=%ld\n", openMs, openFaults,
+                    walkMs, closeMs, counts.Tables, counts.Parts, PeakMemoryKiB());
+        module.SetDictionaryDir(QString());
+    }
+    FinalizeZBWin32();
+    return 0;
+}
+
+std::map<std::string, double> RunChild(const QString &mode, const QString &root)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {mode, root});
+    child.waitForFinished(-1);
+    std::map<std::string, double> values;
+    for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
+        const qsizetype equals = line.indexOf('=');
+        if (equals > 0)
+            values[line.left(equals).toStdString()] = line.mid(equals + 1).toDouble();
+    }
+    if (child.exitCode() != 0 || values.empty())
+        std::fprintf(stderr, "child %s failed (exit code %d)\n", qPrintable(mode), child.exitCode());
+    return values;
+}
+
+// ---- One workload
+
+struct TWarmFigures
+{
+    std::vector<double> Open, Walk, Close, Parse;
+};
+
+TWarmFigures WarmRounds(const QString &root, const QStringList &files, int rounds)
+{
+    TWarmFigures figures;
+    TdmHVWorkbench module;
+    module.SetDictionaryDir(root);
+    module.OpenXMLRepository(root);
+    module.CloseXMLRepository();
+    for (int round = 0; round < rounds; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        ParseWithLibxml2(files);
+        figures.Parse.push_back(MsSince(timer));
+        timer.restart();
+        module.OpenXMLRepository(root);
+        figures.Open.push_back(MsSince(timer));
+        timer.restart();
+        WalkDictionary(module);
+        figures.Walk.push_back(MsSince(timer));
+        timer.restart();
+        module.CloseXMLRepository();
+        figures.Close.push_back(MsSince(timer));
+    }
+    module.SetDictionaryDir(QString());
+    return figures;
+}
+
+void ReportPerTable(const char *what, double ms, double baseline, int tables)
+{
+    std::printf("%-52s %9.1f ms  (%.2f x baseline %.1f ms)  %7.1f us per table\n", what, ms, ms / baseline,
+                baseline, ms * 1000.0 / tables);
+}
+
+void RunWorkload(int tableCount, const QString &root, int rounds)
+{
+    if (!QFileInfo::exists(root + QStringLiteral("HVWorkbench.ini"))) {
+        QDir().mkpath(root);
+        QElapsedTimer timer;
+        timer.start();
+        StoreDictionary(root, tableCount);
+        std::printf("dict-%d written in %.1f s\n", tableCount, MsSince(timer) / 1000.0);
+    }
+    const QStringList files = XmlFiles(root);
+    const qint64 bytes = BytesOf(files);
+
+    std::vector<double> firstOpen, firstParse, walk, close, faults, parseFaults, peak;
+    int tables = 0;
+    int parts = 0;
+    for (int round = 0; round < rounds; ++round) {
+        auto parsed = RunChild(QStringLiteral("--first-parse"), root);
+        auto opened = RunChild(QStringLiteral("--first-open"), root);
+        firstParse.push_back(parsed["parse"]);
+        parseFaults.push_back(parsed["faults"]);
+        firstOpen.push_back(opened["open"]);
+        faults.push_back(opened["faults"]);
+        walk.push_back(opened["walk"]);
+        close.push_back(opened["close"]);
+        peak.push_back(opened["peak"]);
+        tables = int(opened["tables"]);
+        parts = int(opened["parts"]);
+    }
+    const TWarmFigures warm = WarmRounds(root, files, rounds);
+
+    std::printf("\ndict-%d  %d tables (%d walked with %d parts) in %d modules, %lld files, %.1f MB of XML; "
+                "medians of %d rounds\n",
+                tableCount, tableCount, tables, parts, ModuleCount, static_cast<long long>(files.size()),
+                double(bytes) / 1e6, rounds);
+    ReportAgainstBaseline("first open in a fresh process vs libxml2 (fresh)", Median(firstOpen), Median(firstParse));
+    std::printf("%-52s %9.0f     (libxml2 %.0f)\n", "  minor page faults of the first open", Median(faults),
+                Median(parseFaults));
+    ReportAgainstBaseline("later open vs libxml2", Median(warm.Open), Median(warm.Parse));
+    ReportPerTable("walk every list and part vs libxml2", Median(warm.Walk), Median(warm.Parse), tableCount);
+    ReportPerTable("  the same, first walk in the fresh process", Median(walk), Median(firstParse), tableCount);
+    ReportPerTable("close after the walk vs libxml2", Median(warm.Close), Median(warm.Parse), tableCount);
+    ReportPerTable("  the same, in the fresh process", Median(close), Median(firstParse), tableCount);
+    std::vector<double> openClose;
+    for (size_t i = 0; i < warm.Open.size(); ++i)
+        openClose.push_back(warm.Open[i] + warm.Close[i]);
+    ReportAgainstBaseline("later open + close after the walk vs libxml2", Median(openClose), Median(warm.Parse));
+    const double peakKiB = Median(peak);
+    std::printf("%-52s %9.0f KiB  (%.2f x the XML bytes)\n", "peak memory of the fresh process (VmHWM)", peakKiB,
+                peakKiB * 1024.0 / double(bytes));
+}
+
+int SizeOfWorkload(const QString &name)
+{
+    static const std::map<QString, int> sizes = {
+        {QStringLiteral("dict-500"), 500}, {QStringLiteral("dict-2000"), 2000}, {QStringLiteral("dict-7500"), 7500}};
+    const auto found = sizes.find(name);
+    return found == sizes.end() ? 0 : found->second;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc > 1)
-        TableCount = std::max(1, std::atoi(argv[1]));
+    const QStringList arguments = app.arguments().mid(1);
+    if (arguments.size() == 2 && arguments[0] == QLatin1String("--first-parse"))
+        return ChildFirstParse(arguments[1]);
+    if (arguments.size() == 2 && arguments[0] == QLatin1String("--first-open"))
+        return ChildFirstOpen(arguments[1]);
+
+    int rounds = 3;
+    QString keep;
+    std::vector<int> workloads;
+    for (int i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == QLatin1String("--rounds") && i + 1 < arguments.size()) {
+            rounds = std::max(1, arguments[++i].toInt());
+        } else if (arguments[i] == QLatin1String("--keep") && i + 1 < arguments.size()) {
+            keep = arguments[++i];
+        } else if (const int size = SizeOfWorkload(arguments[i])) {
+            workloads.push_back(size);
+        } else {
+            std::fprintf(stderr, "unknown argument %s\n", qPrintable(arguments[i]));
+            return 2;
+        }
+    }
+    if (workloads.empty())
+        workloads = {500, 2000, 7500};
+
     BenchDict::TDictLayers layers;
     InitializeZBWin32();
-    QTemporaryDir folder;
-    const QString root = folder.path() + QStringLiteral("/dict/");
-    QDir().mkpath(root);
-    StoreDictionary(root);
-
-    int fields = 0;
-    const double openMs = BestOfRounds(3, [&] {
-        TdmHVWorkbench module;
-        module.SetDictionaryDir(root);
-        module.OpenXMLRepository(root);
-        fields = module.tbFields->RecordCount();
-        module.CloseXMLRepository();
-        module.SetDictionaryDir(QString());
-    });
-    int files = 0;
-    const double parseMs = BestOfRounds(3, [&] { files = ParseWithLibxml2(root); });
-
-    std::printf("dict-%d  %d tables x %d fields in %d modules (%d with a repository path), %d files; "
-                "first table shows %d fields\n",
-                TableCount, TableCount, BenchDict::FieldCount, ModuleCount, ModulesWithPath, files, fields);
-    ReportAgainstBaseline("open and close through the data module vs libxml2", openMs, parseMs);
-    std::printf("%-52s %9ld KiB\n", "peak memory (VmHWM)", PeakMemoryKiB());
+    QTemporaryDir temporary;
+    const QString base = keep.isEmpty() ? temporary.path() : keep;
+    for (const int size : workloads)
+        RunWorkload(size, base + QStringLiteral("/dict-%1/").arg(size), rounds);
     FinalizeZBWin32();
     return 0;
 }

@@ -227,6 +227,71 @@ TEST_F(WorkbenchTest, OpenSeedsLookupsOpensTheListsInOrderAndShowsTheFirstTables
     EXPECT_FALSE(module.isXMLRepositoryEmpty());
 }
 
+namespace {
+
+// A generator's walk: every module with its tables, every table with its parts, every
+// field of every record read. The objects passed on the way are watched.
+QList<QPointer<TVorantObject>> WalkEveryList(TdmHVWorkbench &module)
+{
+    QList<QPointer<TVorantObject>> passed;
+    const auto readRecord = [&passed](TVorantCustomExposer *list) {
+        for (int f = 0; f < list->FieldCount(); ++f)
+            list->Fields()[f]->AsString();
+        if (auto *object = qobject_cast<TVorantObject *>(list->CurrentObject()))
+            passed << QPointer<TVorantObject>(object);
+    };
+    module.SetModuleFilterEnabled(true);
+    for (module.tbModels->First(); !module.tbModels->Eof(); module.tbModels->Next()) {
+        readRecord(module.tbModels);
+        for (module.tbTables->First(); !module.tbTables->Eof(); module.tbTables->Next()) {
+            readRecord(module.tbTables);
+            for (TZBVorantExposer *part :
+                 {module.tbFields, module.tbIndex, module.tbRelations, module.tbTriggers, module.tbLayouts})
+                for (part->First(); !part->Eof(); part->Next())
+                    readRecord(part);
+        }
+    }
+    module.SetModuleFilterEnabled(false);
+    return passed;
+}
+
+} // namespace
+
+TEST_F(WorkbenchTest, ACloseAfterAWalkFreesEveryObjectAndLeavesNoHolder)
+{
+    // Seeded first, so that every field made below names its type and kind.
+    SeedDictionaryLookups(Dictionary.Connector());
+    for (const QString &moduleName : {QStringLiteral("Sales"), QStringLiteral("Stock")}) {
+        Dictionary.NewModule(moduleName)->Store();
+        for (int t = 0; t < 3; ++t) {
+            const QString className = QStringLiteral("T%1%2").arg(moduleName).arg(t);
+            auto table = Dictionary.TableWithParts(className, className.mid(1));
+            Dictionary.AddField(table.Get(), QStringLiteral("Name"), QStringLiteral("Nome"));
+            table->SetModuleName(moduleName);
+            table->Store();
+        }
+    }
+    TdmHVWorkbench &module = OpenDictionary();
+    QList<QPointer<TVorantObject>> watched;
+    for (TVorantObject *object : module.DictCacheList())
+        watched << QPointer<TVorantObject>(object);
+    // The caller's own reference to the look-up every field names.
+    TVorantRef<TDictFieldType> held = VorantRetrieve<TDictFieldType>(QStringLiteral("1"), false, false, module.vcDictXML);
+    ASSERT_TRUE(held);
+
+    const QList<QPointer<TVorantObject>> passed = WalkEveryList(module);
+    EXPECT_EQ(passed.size(), 2 + 6 * (1 + 2 + 1 + 1 + 1 + 1));
+    watched << passed;
+    EXPECT_EQ(held->RefByCount(), 6 * 2);
+
+    module.CloseXMLRepository();
+    EXPECT_EQ(held->RefByCount(), 0);
+    EXPECT_EQ(held->RefCount(), 1);
+    for (const QPointer<TVorantObject> &object : watched)
+        if (object != held.Get())
+            EXPECT_TRUE(object.isNull()) << (object ? object->ClassName().toStdString() : std::string());
+}
+
 TEST_F(WorkbenchTest, DestroyingAnOpenModuleReleasesTheCacheAndDisconnects)
 {
     StoreModuleWithTables(QStringLiteral("Sales"), {QStringLiteral("TCustomer")});

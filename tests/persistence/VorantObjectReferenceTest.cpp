@@ -61,6 +61,82 @@ TEST_F(VorantObjectReference, OwnedInstanceIsCountedAndListsItsOwnerAttribute)
     EXPECT_EQ(item->RefByCount(), 0);
 }
 
+// Holders leave in any order (a repository is freed in load order, while its look-ups were
+// taken in walk order): each leaves its own place and the others keep theirs.
+TEST_F(VorantObjectReference, HoldersLeaveFromAnyPlaceAndTheRestKeepTheirOrder)
+{
+    TVorantRef<TTestItem> item = StoredItem(QStringLiteral("X1"));
+    constexpr int Count = 6;
+    std::vector<std::unique_ptr<TTestReferenceAttribute>> attributes;
+    std::vector<std::unique_ptr<TVorantObjectReference>> references;
+    for (int i = 0; i < Count; ++i) {
+        attributes.push_back(std::make_unique<TTestReferenceAttribute>());
+        references.push_back(std::make_unique<TVorantObjectReference>(item.Get(), true, attributes.back().get()));
+    }
+    // The same owner twice: each reference counts once and leaves once.
+    TVorantObjectReference twice(item.Get(), true, attributes[2].get());
+    const auto holders = [&] {
+        std::vector<TVorantComplex *> listed;
+        for (int i = 0; i < item->RefByCount(); ++i)
+            listed.push_back(item->RefBy(i));
+        return listed;
+    };
+    const auto attribute = [&](int i) -> TVorantComplex * { return attributes[size_t(i)].get(); };
+    ASSERT_EQ(holders(), (std::vector<TVorantComplex *>{attribute(0), attribute(1), attribute(2), attribute(3),
+                                                         attribute(4), attribute(5), attribute(2)}));
+
+    references[0].reset();
+    references[3]->SetOwnsInstance(false);
+    references[5]->DestroyInstance();
+    EXPECT_EQ(holders(), (std::vector<TVorantComplex *>{attribute(1), attribute(2), attribute(4), attribute(2)}));
+    EXPECT_EQ(item->RefCount(), 1 + 4);
+    // Leaving twice changes nothing.
+    references[3]->SetOwnsInstance(false);
+    EXPECT_EQ(item->RefByCount(), 4);
+    references[3]->SetOwnsInstance(true);
+    EXPECT_EQ(holders().back(), attribute(3));
+    EXPECT_THROW(item->RefBy(5), Exception);
+
+    for (auto &reference : references)
+        reference.reset();
+    EXPECT_EQ(holders(), (std::vector<TVorantComplex *>{attribute(2)}));
+    twice.Reset();
+    EXPECT_EQ(item->RefByCount(), 0);
+    EXPECT_EQ(item->RefCount(), 1);
+}
+
+// An object deleted while references still count it leaves them nothing to leave.
+TEST_F(VorantObjectReference, AnObjectDeletedUnderItsHoldersLeavesThemNothingToLeave)
+{
+    TTestReferenceAttribute first;
+    TTestReferenceAttribute second;
+    TVorantRef<TTestItem> other = StoredItem(QStringLiteral("X2"));
+    auto one = std::make_unique<TVorantObjectReference>(nullptr, false, &first);
+    auto two = std::make_unique<TVorantObjectReference>(nullptr, false, &second);
+    {
+        TVorantRef<TTestItem> item = StoredItem(QStringLiteral("X1"));
+        one->SetInstance(item.Get());
+        one->SetOwnsInstance(true);
+        two->SetInstance(item.Get());
+        two->SetOwnsInstance(true);
+        ASSERT_EQ(item->RefByCount(), 2);
+        const QPointer<TTestItem> watch(item.Get());
+        // Deleted outright, as an owner component deletes what it parents.
+        delete item.Detach();
+        ASSERT_TRUE(watch.isNull());
+    }
+    EXPECT_EQ(one->Instance(), nullptr);
+    // The references hold the next object as any other.
+    one->SetInstance(other.Get());
+    two->SetInstance(other.Get());
+    EXPECT_EQ(other->RefByCount(), 2);
+    EXPECT_EQ(other->RefBy(0), &first);
+    one.reset();
+    two.reset();
+    EXPECT_EQ(other->RefByCount(), 0);
+    EXPECT_EQ(other->RefCount(), 1);
+}
+
 TEST_F(VorantObjectReference, DereferenceRetrievesOnceAndMarksMissingObjectsBroken)
 {
     StoredItem(QStringLiteral("X1"), QStringLiteral("stored"));

@@ -28,10 +28,20 @@ TEST(VorantRtti, ReadsPropertiesByDottedPath)
         {"path through a non-object", &holder, "Title.Length", Null()},
         {"no object", nullptr, "Title", QVariant()},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
         EXPECT_EQ(VorantReadProperty(c.object, QString::fromLatin1(c.path)), c.expected) << c.what;
+        // Resolved once for the class, the path reads the same from any of its objects.
+        const TVorantPropertyPath path(&TFooHolder::staticMetaObject, QString::fromLatin1(c.path));
+        EXPECT_EQ(path.Read(c.object), c.expected) << c.what << " through the resolved path";
+        EXPECT_EQ(path.Read(&holder), VorantReadProperty(&holder, QString::fromLatin1(c.path))) << c.what;
+        EXPECT_EQ(path.Read(&empty), VorantReadProperty(&empty, QString::fromLatin1(c.path))) << c.what;
+    }
     EXPECT_EQ(VarToObject(VorantReadProperty(&holder, QStringLiteral("self"))), &holder);
     EXPECT_EQ(VarToObject(VorantReadProperty(&holder, QStringLiteral("Item"))), &item);
+    EXPECT_EQ(VarToObject(TVorantPropertyPath(&TFooHolder::staticMetaObject, QStringLiteral("self")).Read(&holder)),
+              &holder);
+    EXPECT_EQ(VarToObject(TVorantPropertyPath(&TFooHolder::staticMetaObject, QStringLiteral("Item")).Read(&holder)),
+              &item);
 }
 
 TEST(VorantRtti, FindPropInfoFollowsTheDeclaredClassAndReplacesTheInstance)

@@ -11,17 +11,21 @@
 // for "Self" and object-valued fields, as the property reads give it. The bookmark of a
 // record is {RecNo, Instance}: Instance identifies the record, RecNo is a hint.
 
+#include "VorantExposerFields.h"
 #include "VorantPresentation.h"
+#include "VorantRtti.h"
 
 #include "ApplicationErrors.h"
 #include "DataSet.h"
 #include "TypInfo.h"
 
 #include <QFlags>
+#include <QPointer>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
 
 class TStrings;
 class TVorantAttributeMetadata;
@@ -303,6 +307,24 @@ private:
     TFieldType StringType() { return UseUnicode() ? ftWideString : ftString; }
 
     // ---- Record data
+    // What a field reads from objects of one class: the attribute metadata that dresses it
+    // and the property path of its value, found at its first record since the dataset
+    // opened (the model's metadata stays while a dataset is open) rather than by name at
+    // every record. A metadata renamed meanwhile has it found again.
+    struct TFieldReading
+    {
+        TClass Class = nullptr;
+        unsigned NameGeneration = 0;
+        QString FieldName;
+        // Held by the read too: a property's reader may close the dataset.
+        std::shared_ptr<const TVorantPropertyPath> Path;
+        bool HasMetadata = false;
+        QPointer<TVorantAttributeMetadata> Metadata;
+        // The metadata's valid characters as last applied, with their ranges.
+        QString ValidChars;
+        std::shared_ptr<const TVorantCharRanges> Ranges;
+    };
+    TFieldReading &FieldReading(TField *field, QObject *object);
     void CheckObjectClass(QObject *object);
     void ReadRecordData(QObject *object, TRecordBuffer buffer);
     QVariant RecordValue(TField *field, QObject *object);
@@ -354,6 +376,8 @@ private:
     bool m_inSetFieldData = false;
     // A record is being read from its object (see ReadRecordData).
     bool m_readingRecord = false;
+    // Emptied whenever the dataset opens or closes.
+    std::unordered_map<const TField *, TFieldReading> m_fieldReadings;
     TField *m_pendingField = nullptr;
     QObject *m_newObject = nullptr;
     QObject *m_removedObject = nullptr;

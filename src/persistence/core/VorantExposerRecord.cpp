@@ -83,6 +83,27 @@ void TVorantCustomExposer::ReadRecordData(QObject *object, TRecordBuffer buffer)
     }
 }
 
+TVorantCustomExposer::TFieldReading &TVorantCustomExposer::FieldReading(TField *field, QObject *object)
+{
+    TFieldReading &reading = m_fieldReadings[field];
+    const TClass objectClass = object->metaObject();
+    const bool metadataGone = reading.HasMetadata && reading.Metadata.isNull();
+    const unsigned nameGeneration = VorantAttributeNameGeneration();
+    if (reading.Class == objectClass && !metadataGone && reading.NameGeneration == nameGeneration
+        && reading.FieldName == field->FieldName())
+        return reading;
+    reading.Class = objectClass;
+    reading.NameGeneration = nameGeneration;
+    reading.FieldName = field->FieldName();
+    reading.Path = std::make_shared<const TVorantPropertyPath>(objectClass, reading.FieldName);
+    reading.Metadata = qobject_cast<TVorantObject *>(object) ? FindAttributeMetadata(objectClass, reading.FieldName)
+                                                             : nullptr;
+    reading.HasMetadata = !reading.Metadata.isNull();
+    reading.ValidChars.clear();
+    reading.Ranges.reset();
+    return reading;
+}
+
 QVariant TVorantCustomExposer::RecordValue(TField *field, QObject *object)
 {
     QVariant value;
@@ -185,7 +206,12 @@ void TVorantCustomExposer::SaveField(TRecordBuffer buffer, QObject *object, TFie
 
 void TVorantCustomExposer::ReadPropertyValue(TField *field, QObject *object, QVariant &value)
 {
-    value = VorantReadProperty(object, field->FieldName());
+    if (object) {
+        const std::shared_ptr<const TVorantPropertyPath> path = FieldReading(field, object).Path;
+        value = path->Read(object);
+    } else {
+        value = QVariant();
+    }
     if (OnTranslate)
         OnTranslate(this, field, value, false);
 }
@@ -267,18 +293,24 @@ void TVorantCustomExposer::ApplyFieldMetadata(QObject *object, TField *field)
 {
     if (!qobject_cast<TVorantObject *>(object))
         return;
-    const TVorantAttributeMetadata *attribute = FindAttributeMetadata(object->metaObject(), field->FieldName());
+    // The field's setters may read records again: nothing of the reading is held across them.
+    TFieldReading &reading = FieldReading(field, object);
+    const TVorantAttributeMetadata *attribute = reading.Metadata.data();
     if (!attribute)
         return;
+    const QString valid = attribute->ValidCharsString();
+    if (!valid.isEmpty() && (!reading.Ranges || valid != reading.ValidChars)) {
+        reading.Ranges = std::make_shared<const TVorantCharRanges>(TVorantCharRanges::FromValidChars(valid));
+        reading.ValidChars = valid;
+    }
+    const std::shared_ptr<const TVorantCharRanges> ranges = valid.isEmpty() ? nullptr : reading.Ranges;
     if (field->EditMask() != attribute->EditMask())
         field->SetEditMask(attribute->EditMask());
-    const QString valid = attribute->ValidCharsString();
-    if (valid.isEmpty())
+    if (!ranges)
         return;
-    const TVorantCharRanges ranges = TVorantCharRanges::FromValidChars(valid);
-    field->SetValidChars(ranges.Latin1Set());
+    field->SetValidChars(ranges->Latin1Set());
     if (TVorantWideValidChars *wide = VorantWideValidChars(field))
-        wide->SetRanges(ranges);
+        wide->SetRanges(*ranges);
 }
 
 void TVorantCustomExposer::ReloadField(QObject *object, TField *field)

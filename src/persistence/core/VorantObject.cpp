@@ -597,7 +597,7 @@ void TVorantObject::ReleaseResources()
         if (attribute->Owner() == this)
             delete attribute;
     }
-    m_refBy.reset();
+    ForgetHolders();
     m_savedState.reset();
 }
 
@@ -1250,23 +1250,50 @@ bool TVorantObject::CanDispose() const
     return m_owner ? m_owner->CanDispose() : CanStore();
 }
 
-QList<TVorantComplex *> &TVorantObject::RefByList()
+void TVorantObject::AddHolder(TVorantHolderLink &link)
 {
-    if (!m_refBy)
-        m_refBy = std::make_unique<QList<TVorantComplex *>>();
-    return *m_refBy;
+    if (link.Object)
+        link.Object->RemoveHolder(link);
+    link.Object = this;
+    link.Previous = m_lastHolder;
+    link.Next = nullptr;
+    (m_lastHolder ? m_lastHolder->Next : m_firstHolder) = &link;
+    m_lastHolder = &link;
+    ++m_holderCount;
+}
+
+void TVorantObject::RemoveHolder(TVorantHolderLink &link)
+{
+    if (link.Object != this)
+        return;
+    (link.Previous ? link.Previous->Next : m_firstHolder) = link.Next;
+    (link.Next ? link.Next->Previous : m_lastHolder) = link.Previous;
+    link = TVorantHolderLink{link.Holder};
+    --m_holderCount;
+}
+
+// A reference that still names this object after it is gone finds its place empty.
+void TVorantObject::ForgetHolders()
+{
+    for (TVorantHolderLink *link = m_firstHolder; link;)
+        link = std::exchange(*link, TVorantHolderLink{link->Holder}).Next;
+    m_firstHolder = m_lastHolder = nullptr;
+    m_holderCount = 0;
 }
 
 TVorantComplex *TVorantObject::RefBy(int index) const
 {
     if (index < 0 || index >= RefByCount())
         ListIndexError(index);
-    return m_refBy->at(index);
+    const TVorantHolderLink *link = m_firstHolder;
+    while (index-- > 0)
+        link = link->Next;
+    return link->Holder;
 }
 
 int TVorantObject::RefByCount() const
 {
-    return m_refBy ? int(m_refBy->size()) : 0;
+    return m_holderCount;
 }
 
 void TVorantObject::SetOwnerInfo(TVorantObject *owner, TVorantComplex *ownerAttribute)

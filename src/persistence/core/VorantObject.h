@@ -41,6 +41,18 @@ class TVorantComplex;
 class TVorantContainer;
 class TVorantObjectStore;
 
+// One place in an object's list of holders: a reference that counts the object on behalf of
+// its owner attribute keeps its place inside itself, so that a holder leaves in constant
+// time however long the list (a look-up is held by every field of a dictionary).
+struct TVorantHolderLink
+{
+    TVorantComplex *Holder = nullptr;
+    // The object whose list holds the place; nil while it is in none.
+    TVorantObject *Object = nullptr;
+    TVorantHolderLink *Previous = nullptr;
+    TVorantHolderLink *Next = nullptr;
+};
+
 using TVorantAttributeChangeEvent = std::function<void(TVorantObject *sender, TVorantAttribute *attribute)>;
 using TVorantIdChangeEvent = std::function<void(TVorantObject *sender, const QString &idValue)>;
 using TVorantStoreActionEvent = std::function<void(TVorantObject *sender, bool before)>;
@@ -266,8 +278,10 @@ public:
     // A non-empty persistent id becomes the id too, with changes disabled.
     void SetPersistentId(const QString &value);
     void SetUpdateCount(int value) { m_state.UpdateCount = value; }
-    // The reference attributes that point at this object; made on first use.
-    QList<TVorantComplex *> &RefByList();
+    // The reference attributes that point at this object, in the order they came: the
+    // link's holder joins at the end, and leaves from wherever it is.
+    void AddHolder(TVorantHolderLink &link);
+    void RemoveHolder(TVorantHolderLink &link);
     // Leaves the connector: the object store forgets it and it forgets the store.
     void Abandon() { SetConnector(nullptr); }
     void NotifyAttributeChange(TVorantAttribute *attribute);
@@ -338,6 +352,7 @@ private:
     void DestroyObject();
     // Out of the transacted list and the cache, attributes freed: safe to call twice.
     void ReleaseResources();
+    void ForgetHolders();
     void RunOperation(TVorantOperationType operationType, TVorantConflictAction conflictAction);
     void StoreBody(TVorantConflictAction conflictAction);
     void DisposeBody(TVorantConflictAction conflictAction);
@@ -356,7 +371,9 @@ private:
     TVorantObjectStore *m_objectStore = nullptr;
     TVorantObject *m_owner = nullptr;
     TVorantComplex *m_ownerAttribute = nullptr;
-    std::unique_ptr<QList<TVorantComplex *>> m_refBy;
+    TVorantHolderLink *m_firstHolder = nullptr;
+    TVorantHolderLink *m_lastHolder = nullptr;
+    int m_holderCount = 0;
     int m_refCount = 0;
     std::unique_ptr<TVorantObjectState> m_savedState;
     int m_saveStateLevel = 0;

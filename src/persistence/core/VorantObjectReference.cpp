@@ -7,27 +7,13 @@
 
 #include "SysUtils.h"
 
-namespace {
-
-// Holders leave in about the reverse order they came (a repository is freed from its last
-// object back): searched from the end, a look-up held by every field of a dictionary does
-// not make each release walk all its holders.
-void RemoveHolder(TVorantObject *instance, TVorantComplex *holder)
-{
-    QList<TVorantComplex *> &holders = instance->RefByList();
-    const qsizetype index = holders.lastIndexOf(holder);
-    if (index >= 0)
-        holders.removeAt(index);
-}
-
-} // namespace
-
 // ---------------------------------------------------------------------------------------
 // Construction and assignment
 
 TVorantObjectReference::TVorantObjectReference(TVorantObject *instance, bool ownsInstance, TVorantComplex *owner)
     : m_owner(owner)
 {
+    m_holderLink.Holder = owner;
     PointAt(instance, ownsInstance);
 }
 
@@ -35,6 +21,8 @@ TVorantObjectReference::~TVorantObjectReference()
 {
     m_objectData.reset();
     DropInstance(true);
+    if (TVorantObject *holding = m_holderLink.Object)
+        holding->RemoveHolder(m_holderLink);
 }
 
 std::unique_ptr<TVorantObjectReference> TVorantObjectReference::Clone(const TVorantObjectReference *source,
@@ -119,7 +107,7 @@ void TVorantObjectReference::TakeInstanceCount()
         return;
     instance->AddRef();
     if (m_owner)
-        instance->RefByList().append(m_owner);
+        instance->AddHolder(m_holderLink);
 }
 
 void TVorantObjectReference::ReleaseInstanceCount()
@@ -127,8 +115,7 @@ void TVorantObjectReference::ReleaseInstanceCount()
     TVorantObject *instance = Instance();
     if (!instance)
         return;
-    if (m_owner)
-        RemoveHolder(instance, m_owner);
+    instance->RemoveHolder(m_holderLink);
     instance->Release();
 }
 
@@ -148,8 +135,7 @@ void TVorantObjectReference::DropInstance(bool quiet)
         return;
     m_objectClassName = instance->ClassName();
     m_objectId = instance->Id();
-    if (m_owner)
-        RemoveHolder(instance, m_owner);
+    instance->RemoveHolder(m_holderLink);
     if (quiet)
         VorantFreeQuietly(instance);
     else

@@ -99,6 +99,8 @@ private:
     TVorantComplex *m_owner = nullptr;
     bool m_ownsInstance = false;
     std::unique_ptr<TVorantAbstractObjectData> m_objectData;
+    // The owner's place in the counted instance's holders.
+    TVorantHolderLink m_holderLink;
 };
 
 // Registers TVorantObjectReference by name with its stream constructor (safe to call

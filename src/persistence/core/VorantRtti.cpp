@@ -69,6 +69,44 @@ QVariant VorantReadProperty(QObject *object, const QString &path)
     return VorantPropertyValue(object, path, Null());
 }
 
+TVorantPropertyPath::TVorantPropertyPath(TClass aClass, const QString &path)
+    : m_class(aClass), m_self(SameText(path, QStringLiteral("Self")))
+{
+    if (m_self)
+        return;
+    // The walk of VorantFindPropInfo, with the steps kept.
+    TClass current = aClass;
+    QString rest = path;
+    for (qsizetype dot = rest.indexOf(QLatin1Char('.')); dot >= 0; dot = rest.indexOf(QLatin1Char('.'))) {
+        const TPropInfo step = GetPropInfo(current, rest.left(dot));
+        if (!step.IsValid() || step.Kind() != tkClass)
+            return;
+        m_steps.push_back(step);
+        current = step.ClassType();
+        rest = rest.mid(dot + 1);
+    }
+    m_prop = GetPropInfo(current, rest);
+}
+
+QVariant TVorantPropertyPath::Read(QObject *object) const
+{
+    if (!object)
+        return QVariant();
+    if (m_self)
+        return VarFromObject(object);
+    QObject *instance = object;
+    for (const TPropInfo &step : m_steps) {
+        if (!instance)
+            break;
+        instance = GetObjectProp(instance, step);
+    }
+    if (!instance)
+        return QVariant();
+    if (!m_prop.IsValid())
+        return Null();
+    return GetPropValue(instance, m_prop, true);
+}
+
 void VorantWriteProperty(QObject *object, const QString &path, const QVariant &value)
 {
     VorantPropertyValue(object, path, value);

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <vector>
+
 class TStrings;
 
 // The published property a dotted path names; invalid when there is none. Every step but
@@ -29,6 +31,27 @@ QVariant VorantPropertyValue(QObject *object, const QString &path, const QVarian
 QVariant VorantReadProperty(QObject *object, const QString &path);
 void VorantWriteProperty(QObject *object, const QString &path, const QVariant &value);
 QString VorantPropName(const TPropInfo &prop);
+
+// A dotted path resolved once for one class: Read answers what VorantReadProperty answers
+// for an object of that class, without finding each name again. A path depends only on
+// the declared classes, so it holds as long as the class exists.
+class TVorantPropertyPath
+{
+public:
+    TVorantPropertyPath() = default;
+    TVorantPropertyPath(TClass aClass, const QString &path);
+
+    TClass Class() const { return m_class; }
+    QVariant Read(QObject *object) const;
+
+private:
+    TClass m_class = nullptr;
+    bool m_self = false;
+    // The class-typed steps found before the last name (or before the step that failed).
+    std::vector<TPropInfo> m_steps;
+    // Invalid when a step or the last name names no property.
+    TPropInfo m_prop;
+};
 
 // Clears the list and adds the enumeration's names from its lowest value to its highest,
 // each without its first prefixLength characters ("atString" with 2: "String").
