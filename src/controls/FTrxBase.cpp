@@ -1,6 +1,7 @@
 #include "FTrxBase.h"
 
 #include "FormTranslatorVCL.h"
+#include "ZBMultiLanguageVCL.h"
 
 namespace {
 
@@ -21,6 +22,9 @@ int MaximumOf(int limit)
 
 TfmTrxBase::TfmTrxBase(TComponentCore *owner) : TForm(owner)
 {
+    // The translator of any window needs the kinds of the controls' list properties.
+    static const bool kindsRegistered = (InitializeMultiLanguageVCL(), true);
+    Q_UNUSED(kindsRegistered);
     SetName(QStringLiteral("fmTrxBase"));
     SetColor(clBtnFace);
     Font().SetHeight(-11);
