@@ -5,6 +5,7 @@
 
 #include "CDSTranslator.h"
 #include "ClassRegistry.h"
+#include "ComCtrls.h"
 #include "FormTranslatorVCL.h"
 #include "TestSupport.h"
 #include "ZBMultiLanguage.h"
@@ -30,6 +31,25 @@ public:
             OnCreate = [this, captionOnCreate](QObject *) { *captionOnCreate = Caption(); };
         ReadState(name);
     }
+};
+
+// A window with a list view's columns: their captions are one translation of kind 3.
+class TfmColumns : public TfmTrxBase
+{
+    Q_OBJECT
+    Q_PROPERTY(TListColumns *Columns READ Columns)
+
+public:
+    explicit TfmColumns(TComponentCore *owner) : TfmTrxBase(owner)
+    {
+        for (const char *caption : {"Nome", "Valore"})
+            m_columns.Add()->SetCaption(QLatin1String(caption));
+        ReadState(QStringLiteral("fmColumns"));
+    }
+    TListColumns *Columns() { return &m_columns; }
+
+private:
+    TListColumns m_columns;
 };
 
 class TrxBaseTest : public ::testing::Test
@@ -62,6 +82,7 @@ protected:
         InitializeMultiLanguage();
         SetupMultiLanguage(Repository(), language, true);
         RegisterTrxProperty(QStringLiteral("TComponent"), QStringLiteral("Caption"), 0);
+        RegisterTrxProperty(QStringLiteral("TComponent"), QStringLiteral("Columns"), 3);
     }
 
     void SetTranslation(const QString &level, const QString &component, const QString &property,
@@ -108,6 +129,18 @@ TEST_F(TrxBaseTest, RegistersEachLevelAndTranslatesBeforeOnCreate)
     std::unique_ptr<TfmTest> second(CreateForm<TfmTest>(nullptr, &seen));
     EXPECT_EQ(seen, QStringLiteral("Trial"));
     EXPECT_EQ(second->Caption(), QStringLiteral("Trial"));
+}
+
+TEST_F(TrxBaseTest, AListPropertyIsTranslatedByItsKind)
+{
+    NewRun(mlEnglish);
+    std::unique_ptr<TfmColumns>(CreateForm<TfmColumns>(nullptr)).reset();
+    SetTranslation(QStringLiteral("fmColumns"), QStringLiteral("Self"), QStringLiteral("Columns"),
+                   QStringLiteral("Name\r\nValue\r\n"));
+    NewRun(mlEnglish);
+    std::unique_ptr<TfmColumns> window(CreateForm<TfmColumns>(nullptr));
+    EXPECT_EQ(window->Columns()->Items(0)->Caption(), QStringLiteral("Name"));
+    EXPECT_EQ(window->Columns()->Items(1)->Caption(), QStringLiteral("Value"));
 }
 
 TEST_F(TrxBaseTest, TheBaseLanguageTouchesNoFile)
@@ -180,3 +213,5 @@ TEST_F(TrxBaseTest, EveryWindowButTheMainWindowFollowsTheDefaultFont)
 }
 
 } // namespace
+
+#include "FTrxBaseTest.moc"

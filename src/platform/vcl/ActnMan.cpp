@@ -3,20 +3,7 @@
 #include <QMenuBar>
 
 // ---------------------------------------------------------------------------------------
-// TActionClientItem, TActionClients
-
-void TActionClientItem::SetCaption(const QString &caption)
-{
-    if (caption == m_caption)
-        return;
-    m_caption = caption;
-    Changed(false);
-}
-
-QString TActionClientItem::GetDisplayName() const
-{
-    return m_caption.isEmpty() ? TCollectionItem::GetDisplayName() : m_caption;
-}
+// TActionClients
 
 void TActionClients::Update(TCollectionItem *item)
 {

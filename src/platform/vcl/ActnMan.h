@@ -12,22 +12,12 @@
 class QMenuBar;
 class TActionClients;
 
-class TActionClientItem : public TCollectionItem
+class TActionClientItem : public TCaptionedItem
 {
     Q_OBJECT
-    Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
 
 public:
-    explicit TActionClientItem(TCollection *collection = nullptr) : TCollectionItem(collection) {}
-
-    QString Caption() const { return m_caption; }
-    void SetCaption(const QString &caption);
-
-protected:
-    QString GetDisplayName() const override;
-
-private:
-    QString m_caption;
+    explicit TActionClientItem(TCollection *collection = nullptr) : TCaptionedItem(collection) {}
 };
 
 class TActionClients : public TTypedCollection<TActionClientItem>

@@ -4,19 +4,12 @@
 
 #include "CollectionItems.h"
 
-class TButtonCategory : public TCollectionItem
+class TButtonCategory : public TCaptionedItem
 {
     Q_OBJECT
-    Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
 
 public:
-    explicit TButtonCategory(TCollection *collection = nullptr) : TCollectionItem(collection) {}
-
-    QString Caption() const { return m_caption; }
-    void SetCaption(const QString &caption) { m_caption = caption; }
-
-private:
-    QString m_caption;
+    explicit TButtonCategory(TCollection *collection = nullptr) : TCaptionedItem(collection) {}
 };
 
 class TButtonCategories : public TTypedCollection<TButtonCategory>

@@ -5,28 +5,18 @@
 
 #include "CollectionItems.h"
 
-class TListColumns;
-class TStatusPanels;
-
-class TListColumn : public TCollectionItem
+class TListColumn : public TCaptionedItem
 {
     Q_OBJECT
-    Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
     Q_PROPERTY(int Width READ Width WRITE SetWidth)
 
 public:
-    explicit TListColumn(TCollection *collection = nullptr) : TCollectionItem(collection) {}
+    explicit TListColumn(TCollection *collection = nullptr) : TCaptionedItem(collection) {}
 
-    QString Caption() const { return m_caption; }
-    void SetCaption(const QString &caption);
     int Width() const { return m_width; }
-    void SetWidth(int width);
-
-protected:
-    QString GetDisplayName() const override;
+    void SetWidth(int width) { ChangeValue(m_width, width); }
 
 private:
-    QString m_caption;
     int m_width = 50;
 };
 
@@ -38,22 +28,22 @@ public:
     using TTypedCollection::TTypedCollection;
 };
 
-class TStatusPanel : public TCollectionItem
+class TStatusPanel : public TNotifyingItem
 {
     Q_OBJECT
     Q_PROPERTY(QString Text READ Text WRITE SetText)
     Q_PROPERTY(int Width READ Width WRITE SetWidth)
 
 public:
-    explicit TStatusPanel(TCollection *collection = nullptr) : TCollectionItem(collection) {}
+    explicit TStatusPanel(TCollection *collection = nullptr) : TNotifyingItem(collection) {}
 
     QString Text() const { return m_text; }
-    void SetText(const QString &text);
+    void SetText(const QString &text) { ChangeValue(m_text, text); }
     int Width() const { return m_width; }
-    void SetWidth(int width);
+    void SetWidth(int width) { ChangeValue(m_width, width); }
 
 protected:
-    QString GetDisplayName() const override;
+    QString GetDisplayName() const override { return m_text.isEmpty() ? TNotifyingItem::GetDisplayName() : m_text; }
 
 private:
     QString m_text;
