@@ -156,6 +156,22 @@ TEST_F(MessageBoxTest, ButtonsAndTitlesSpeakTheInterfaceLanguage)
     EXPECT_EQ(seen.Buttons.at(2).Caption, QStringLiteral("Annulla"));
 }
 
+// The classic form starts with the platform's captions and takes the translated ones by
+// the buttons' names.
+TEST_F(MessageBoxTest, TheClassicFormTakesTranslatedCaptionsByName)
+{
+    SetCurrentLanguage(mlItalian);
+    SetClassicMessageDialogs(true);
+    TSeenBox seen;
+    AnswerWith(mbNoToAll, &seen);
+    EXPECT_EQ(ShowMessageDlg(QStringLiteral("m"), mtConfirmation, {mbYes, mbNoToAll, mbHelp}, 0), mrNoToAll);
+    EXPECT_EQ(seen.Caption, QStringLiteral("Conferma"));
+    EXPECT_EQ(seen.Instruction, QString());
+    EXPECT_EQ(seen.Buttons, (std::vector<TSeenButton>{{"Yes", "&Sì", mrYes, true},
+                                                      {"NoToAll", "&No a tutti", mrNoToAll, false},
+                                                      {"Help", "&Aiuto", mrNone, false}}));
+}
+
 TEST_F(MessageBoxTest, ConfirmationsRefuseOnNoAndCancel)
 {
     for (TMsgDlgBtn refusal : {mbNo, mbCancel}) {

@@ -72,6 +72,25 @@ TEST(Dialogs, ButtonsAreNamedAndTheHelpButtonDoesNotClose)
     EXPECT_EQ(helped, 4);
 }
 
+TEST(Dialogs, RightToLeftMirrorsTheIconAndTheButtons)
+{
+    TMessageDialogSpec spec;
+    spec.Type = mtWarning;
+    spec.Text = QStringLiteral("Mirrored");
+    spec.Buttons = {{mbYes, QStringLiteral("Yes"), mrYes, true}, {mbNo, QStringLiteral("No"), mrNo, false}};
+    Application->SetBiDiMode(bdRightToLeft);
+    AnswerNextModalForm([](TCustomForm &form) {
+        auto &box = dynamic_cast<TMessageForm &>(form);
+        EXPECT_GT(box.Image()->Left(), box.MessageLabel()->Left());
+        EXPECT_EQ(box.Image()->BoundsRect().right() + 1, box.ClientWidth() - 12);
+        EXPECT_GT(box.Button(mbYes)->Left(), box.Button(mbNo)->Left());
+        form.SetModalResult(mrNo);
+    });
+    const TModalResult result = ExecuteMessageDialog(spec);
+    Application->SetBiDiMode(bdLeftToRight);
+    EXPECT_EQ(result, mrNo);
+}
+
 TEST(Dialogs, ShowsCentredOnTheWorkArea)
 {
     TMessageDialogSpec spec;

@@ -235,6 +235,19 @@ void TMessageForm::Arrange()
     }
     SetClientWidth(clientWidth);
     SetClientHeight(top + ButtonHeight + Margin);
+    if (Application->BiDiMode() != bdLeftToRight)
+        MirrorControls(clientWidth);
+}
+
+// A program that reads right to left shows the icon on the right and the buttons mirrored.
+void TMessageForm::MirrorControls(int clientWidth)
+{
+    std::vector<TControl *> controls{m_image, m_instruction, m_message};
+    controls.insert(controls.end(), m_buttons.begin(), m_buttons.end());
+    for (TControl *control : controls)
+        control->SetLeft(clientWidth - control->Left() - control->Width());
+    m_instruction->SetAlignment(taRightJustify);
+    m_message->SetAlignment(taRightJustify);
 }
 
 void TMessageForm::Place()

@@ -108,6 +108,7 @@ private:
     void BuildTexts();
     void BuildButtons();
     void Arrange();
+    void MirrorControls(int clientWidth);
     void Place();
 
     TMessageDialogSpec m_spec;
