@@ -36,6 +36,22 @@ TEST(Shell, NeverHandsAProgramOrALauncherToTheDesktop)
     EXPECT_EQ(opened, QStringList{document});
 }
 
+TEST(Shell, HandsOnlyWebAddressesToTheBrowser)
+{
+    QStringList opened;
+    const TShellWebOpenHandler previous = SetShellWebOpenHandler([&](const QString &address) {
+        opened.append(address);
+        return true;
+    });
+    EXPECT_TRUE(ShellOpenWebAddress(QStringLiteral("https://example.org/a")));
+    EXPECT_TRUE(ShellOpenWebAddress(QStringLiteral("HTTP://example.org")));
+    for (const char *refused : {"file:///bin/sh", "javascript:alert(1)", "/etc/passwd", "ftp://example.org/x",
+                                "https://", "", "mailto:a@example.org"})
+        EXPECT_FALSE(ShellOpenWebAddress(QString::fromLatin1(refused))) << refused;
+    SetShellWebOpenHandler(previous);
+    EXPECT_EQ(opened, QStringList({QStringLiteral("https://example.org/a"), QStringLiteral("http://example.org")}));
+}
+
 TEST(Shell, ShellFoldersWithoutAPlaceHereAreEmpty)
 {
     EXPECT_TRUE(ShellFolderPath(17).isEmpty()); // drives

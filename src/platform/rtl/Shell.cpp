@@ -19,6 +19,12 @@ TShellOpenHandler &OpenHandler()
     return handler;
 }
 
+TShellWebOpenHandler &WebOpenHandler()
+{
+    static TShellWebOpenHandler handler;
+    return handler;
+}
+
 TBusyCursorHook &BusyHook()
 {
     static TBusyCursorHook hook;
@@ -85,6 +91,23 @@ bool ShellOpenDocument(const QString &fileName)
         return false;
     const TShellOpenHandler &handler = OpenHandler();
     return handler ? handler(fileName) : DesktopOpen(fileName);
+}
+
+TShellWebOpenHandler SetShellWebOpenHandler(TShellWebOpenHandler handler)
+{
+    TShellWebOpenHandler previous = std::move(WebOpenHandler());
+    WebOpenHandler() = std::move(handler);
+    return previous;
+}
+
+bool ShellOpenWebAddress(const QString &address)
+{
+    const QUrl url(address, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return false;
+    const TShellWebOpenHandler &handler = WebOpenHandler();
+    return handler ? handler(url.toString()) : QDesktopServices::openUrl(url);
 }
 
 QString ShellFolderPath(int csidl)

@@ -19,6 +19,14 @@ bool IsLaunchableFile(const QString &fileName);
 // program are never handed over. Answers whether the desktop took the file.
 bool ShellOpenDocument(const QString &fileName);
 
+// The desktop's "open" of a web address. Tests replace it to record what would be opened.
+using TShellWebOpenHandler = std::function<bool(const QString &Address)>;
+// Installs a handler (an empty one restores the desktop's); answers the previous one.
+TShellWebOpenHandler SetShellWebOpenHandler(TShellWebOpenHandler handler);
+// Asks the desktop to open an "http" or "https" address (the scheme in any case) in the
+// browser; any other address is never handed over. Answers whether the desktop took it.
+bool ShellOpenWebAddress(const QString &address);
+
 // The folder of a shell folder given by its CSIDL number, without trailing delimiter; ""
 // for the folders this desktop does not have (and for one that would be the home folder).
 QString ShellFolderPath(int csidl);

@@ -20,8 +20,8 @@ void HandleCurrentException() noexcept
     } catch (const Exception &error) {
         HandleApplicationException(error);
     } catch (const std::exception &error) {
-        HandleApplicationException(Exception(SUnexpectedError().arg(QString::fromLocal8Bit(error.what()))));
+        HandleApplicationException(EAccessViolation(SUnexpectedError().arg(QString::fromLocal8Bit(error.what()))));
     } catch (...) {
-        HandleApplicationException(Exception(SUnexpectedError().arg(QStringLiteral("?"))));
+        HandleApplicationException(EAccessViolation(SUnexpectedError().arg(QStringLiteral("?"))));
     }
 }

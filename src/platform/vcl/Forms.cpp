@@ -496,7 +496,7 @@ void TApplication::HandleException(const Exception &error)
 void TApplication::ShowException(const Exception &error)
 {
     if (m_errorBox)
-        m_errorBox(Title(), error.Message());
+        m_errorBox(m_errorCaption ? m_errorCaption(error) : Title(), error.Message());
 }
 
 void TApplication::SetActionUpdateDelay(int milliseconds)

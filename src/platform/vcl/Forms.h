@@ -175,6 +175,8 @@ using THelpHook = std::function<bool(int HelpContext)>;
 using TExceptionEvent = std::function<void(QObject *Sender, const Exception &E)>;
 // Shows an error as a plain box; tests install their own.
 using TErrorBoxExecutor = std::function<void(const QString &Title, const QString &Text)>;
+// The title of the error box of an error.
+using TErrorCaptionRule = std::function<QString(const Exception &E)>;
 
 // The running program: title, main form, hints, default font, help, the modal count, the
 // handler of errors no operation handled, and the idle update of actions.
@@ -218,6 +220,8 @@ public:
     void ShowException(const Exception &error);
     TExceptionEvent OnException;
     void SetErrorBoxExecutor(TErrorBoxExecutor executor) { m_errorBox = std::move(executor); }
+    // Without a rule the error box is titled with the application's title.
+    void SetErrorCaptionRule(TErrorCaptionRule rule) { m_errorCaption = std::move(rule); }
 
     // How long the event queue stays quiet before the idle update of actions, in ms.
     int ActionUpdateDelay() const { return m_actionUpdateDelay; }
@@ -246,6 +250,7 @@ private:
     int m_modalLevel = 0;
     int m_actionUpdateDelay = 0;
     TErrorBoxExecutor m_errorBox;
+    TErrorCaptionRule m_errorCaption;
     QTimer *m_idleTimer = nullptr;
 };
 
