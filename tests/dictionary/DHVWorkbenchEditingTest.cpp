@@ -55,6 +55,27 @@ protected:
             table->Store();
         }
     }
+    // A view "v", a procedure "p" and a script "SC_" of the module, each named after the
+    // module and the suffix.
+    void StoreModuleObjects(const QString &moduleName, const QString &suffix = QString(), int helpId = 0)
+    {
+        auto view = VorantCreate<TDictView>(Dictionary.Connector());
+        view->SetViLgName(QStringLiteral("v") + moduleName + suffix);
+        view->SetId_Help(helpId);
+        auto procedure = VorantCreate<TDictStoredProc>(Dictionary.Connector());
+        procedure->SetSpLgName(QStringLiteral("p") + moduleName + suffix);
+        procedure->SetId_Help(helpId);
+        auto script = VorantCreate<TDictScript>(Dictionary.Connector());
+        script->SetScLgName(QStringLiteral("SC_") + moduleName.toUpper() + suffix);
+        script->SetId_Help(helpId);
+        for (TZBVorantObject *object : {static_cast<TZBVorantObject *>(view.Get()),
+                                        static_cast<TZBVorantObject *>(procedure.Get()),
+                                        static_cast<TZBVorantObject *>(script.Get())}) {
+            object->setProperty("ModuleName", moduleName);
+            object->SetDescription(moduleName);
+            object->Store();
+        }
+    }
     // Moves the module list to the module of that name.
     void GotoModule(const QString &name)
     {
@@ -622,26 +643,8 @@ TEST_F(WorkbenchEditingTest, AnUnchangedPostOfAPartTheProgramMaintainsLeavesTheT
 TEST_F(WorkbenchEditingTest, AnUnchangedPostKeepsAViewProcedureOrScriptInItsPlace)
 {
     StoreSalesAndStock();
-    for (int i = 1; i <= 3; ++i) {
-        auto view = VorantCreate<TDictView>(Dictionary.Connector());
-        view->SetViLgName(QStringLiteral("vSales%1").arg(i));
-        view->SetModuleName(QStringLiteral("Sales"));
-        view->SetId_Help(i);
-        view->SetDescription(QStringLiteral("Vista"));
-        view->Store();
-        auto procedure = VorantCreate<TDictStoredProc>(Dictionary.Connector());
-        procedure->SetSpLgName(QStringLiteral("pSales%1").arg(i));
-        procedure->SetModuleName(QStringLiteral("Sales"));
-        procedure->SetId_Help(i);
-        procedure->SetDescription(QStringLiteral("Procedura"));
-        procedure->Store();
-        auto script = VorantCreate<TDictScript>(Dictionary.Connector());
-        script->SetScLgName(QStringLiteral("SC_SALES%1").arg(i));
-        script->SetModuleName(QStringLiteral("Sales"));
-        script->SetId_Help(i);
-        script->SetDescription(QStringLiteral("Script"));
-        script->Store();
-    }
+    for (int i = 1; i <= 3; ++i)
+        StoreModuleObjects(QStringLiteral("Sales"), QString::number(i), i);
     TdmHVWorkbench &module = OpenDictionary();
     const struct
     {
@@ -704,20 +707,8 @@ TEST_F(WorkbenchEditingTest, ADeletedLayoutReturnsTheCursorToTheNamedLayoutOnce)
 TEST_F(WorkbenchEditingTest, TheModuleFilterShowsOnlyTheCurrentModulesProceduresViewsAndScripts)
 {
     StoreSalesAndStock();
-    for (const char *moduleName : {"Sales", "Stock"}) {
-        auto view = VorantCreate<TDictView>(Dictionary.Connector());
-        view->SetViLgName(QStringLiteral("v") + QLatin1String(moduleName));
-        view->SetModuleName(QLatin1String(moduleName));
-        view->Store();
-        auto procedure = VorantCreate<TDictStoredProc>(Dictionary.Connector());
-        procedure->SetSpLgName(QStringLiteral("p") + QLatin1String(moduleName));
-        procedure->SetModuleName(QLatin1String(moduleName));
-        procedure->Store();
-        auto script = VorantCreate<TDictScript>(Dictionary.Connector());
-        script->SetScLgName(QStringLiteral("SC_") + QString::fromLatin1(moduleName).toUpper());
-        script->SetModuleName(QLatin1String(moduleName));
-        script->Store();
-    }
+    for (const char *moduleName : {"Sales", "Stock"})
+        StoreModuleObjects(QLatin1String(moduleName));
     TdmHVWorkbench &module = OpenDictionary();
     GotoModule(QStringLiteral("Stock"));
     module.SetModuleFilterEnabled(true);
