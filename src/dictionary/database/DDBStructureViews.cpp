@@ -12,6 +12,20 @@
 
 namespace Msg = DHVDbManagerFireDAC;
 
+namespace {
+
+// The text for the database kind of the repository's object of that name; empty for an
+// object the repository lacks.
+template <typename T>
+QString RepositoryText(TVorantConnector *connector, const QString &name, QString (*text)(const T *, TSQLType),
+                       TSQLType kind)
+{
+    const auto object = connector ? VorantRetrieve<T>(name, false, false, connector) : TVorantRef<T>();
+    return object ? text(object.Get(), kind) : QString();
+}
+
+} // namespace
+
 bool TdmDBStructureFireDAC::ComputeNamedObjects(const TNamedObjectPasses &Passes, bool Drop, bool Create,
                                                 const QString &ASingleModule, const QString &ActiveCompany,
                                                 const TZBProgressEvent &ProgressEvent)
@@ -81,10 +95,7 @@ TdmDBStructureFireDAC::TNamedObjectPasses TdmDBStructureFireDAC::ViewPasses(bool
         [](TVorantObject *object) { return qobject_cast<TDictView *>(object)->ModuleName(); },
         [](TVorantObject *object) { return qobject_cast<TDictView *>(object) != nullptr; },
         [this](const QString &name) {
-            const auto view = FDictionaryConnector
-                                  ? VorantRetrieve<TDictView>(name, false, false, FDictionaryConnector)
-                                  : TVorantRef<TDictView>();
-            return view ? DictViewText(view.Get(), GetDatabaseKind(SQLMetaData)) : QString();
+            return RepositoryText<TDictView>(FDictionaryConnector, name, DictViewText, GetDatabaseKind(SQLMetaData));
         },
         [this, ExecuteImmediate](const QString &name, QString &sql) {
             SQLMetaData->DropSQLView(name, ExecuteImmediate, sql);
@@ -113,10 +124,8 @@ TdmDBStructureFireDAC::TNamedObjectPasses TdmDBStructureFireDAC::StoredProcPasse
             return procedure && IsSystemStoredProc(procedure->SpLgName()) == OnlySysSP;
         },
         [this](const QString &name) {
-            const auto procedure = FDictionaryConnector
-                                       ? VorantRetrieve<TDictStoredProc>(name, false, false, FDictionaryConnector)
-                                       : TVorantRef<TDictStoredProc>();
-            return procedure ? DictStoredProcText(procedure.Get(), GetDatabaseKind(SQLMetaData)) : QString();
+            return RepositoryText<TDictStoredProc>(FDictionaryConnector, name, DictStoredProcText,
+                                                   GetDatabaseKind(SQLMetaData));
         },
         [this, ExecuteImmediate](const QString &name, QString &sql) {
             SQLMetaData->DropSQLStoredProc(name, ExecuteImmediate, sql);
