@@ -5,6 +5,8 @@
 
 #include "DHVWorkbenchFixture.h"
 
+#include "DictLoading.h"
+#include "PvxGlobal.h"
 #include "TDictField.h"
 #include "TDictIndex.h"
 #include "TDictRelation.h"
@@ -22,6 +24,7 @@
 #include "ZBVorantPersistence.h"
 #include "ZBVorantPresentation.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -597,6 +600,14 @@ public:
 
 TEST_F(WorkbenchEditingTest, AnUnchangedPostOfAPartTheProgramMaintainsLeavesTheTableFileAsItWas)
 {
+    // The automatic trigger takes its text from the template files of the dictionary folder.
+    SeedDictionaryLookups(Dictionary.Connector());
+    PvxGlobals().DictionaryFolder = Dictionary.Root();
+    ASSERT_TRUE(QDir().mkpath(Dictionary.Root() + QStringLiteral("Templates")));
+    WriteFileBytes(Dictionary.Root() + QStringLiteral("Templates/TSQLFirebird_AutoClassFields_Template.txt"),
+                   "ACTIVE BEFORE INSERT OR UPDATE <POSITION>\r\nAS\r\nBEGIN\r\n<BODY>END");
+    WriteFileBytes(Dictionary.Root() + QStringLiteral("Templates/TSQLFirebird_AutoClassField.txt"),
+                   "  IF (NEW.<FIELD_ID> IS NULL) THEN\r\n    NEW.<FIELD_CLASS> = NULL;\r\n");
     auto country = Dictionary.NewTable(QStringLiteral("TCountry"), QStringLiteral("Country"));
     country->SetTabPhName(QStringLiteral("COUNTRY"));
     Dictionary.AddField(country.Get(), QStringLiteral("Id"), QStringLiteral("Codice"));
@@ -605,19 +616,28 @@ TEST_F(WorkbenchEditingTest, AnUnchangedPostOfAPartTheProgramMaintainsLeavesTheT
     auto table = Dictionary.NewTable(QStringLiteral("TCustomer"), QStringLiteral("Customer"));
     table->SetId_help(1);
     Dictionary.AddField(table.Get(), QStringLiteral("Id"), QStringLiteral("Codice"));
-    Dictionary.AddField(table.Get(), QStringLiteral("Country"), QStringLiteral("Nazione"));
+    Dictionary.AddField(table.Get(), QStringLiteral("Nation"), QStringLiteral("Nazione"));
+    // An optional stored reference: the automatic class trigger has a text for it.
+    TDictField *reference = Dictionary.AddField(table.Get(), QStringLiteral("Country"), QStringLiteral("Paese"));
+    const auto referenceType = VorantRetrieve<TDictFieldType>(QStringLiteral("28"), false, false, Dictionary.Connector());
+    const auto plainKind = VorantRetrieve<TDictFieldKind>(QStringLiteral("0"), false, false, Dictionary.Connector());
+    reference->SetFldType(referenceType.Get());
+    reference->SetFldKind(plainKind.Get());
+    reference->SetFldLkClass(QStringLiteral("TCountry"));
     TDictIndex *primary = Dictionary.AddIndex(table.Get(), QStringLiteral("IX_CUSTOMER"), QStringLiteral("ID"));
     primary->SetKeyPrimary(true);
     primary->SetDescription(QStringLiteral("Chiave"));
     TDictRelation *relation = Dictionary.AddRelation(table.Get(), QStringLiteral("FK_CUSTOMER"), QString());
     relation->SetDescription(QStringLiteral("Nazione"));
     relation->SetRelLookTab(QStringLiteral("COUNTRY"));
-    relation->SetRelLgTFlds(QStringLiteral("COUNTRY"));
+    relation->SetRelLgTFlds(QStringLiteral("NATION"));
     relation->SetRelLkTFlds(QStringLiteral("ID"));
     TDictTrigger *trigger = Dictionary.AddTrigger(table.Get(), QStringLiteral("TR_CUSTOMER"), QString());
     trigger->SetDescription(QStringLiteral("Classe"));
-    trigger->SetTrgAuto(
-        VorantRetrieve<TDictTriggerType>(QStringLiteral("ACF"), false, false, Dictionary.Connector()).Get());
+    const auto automaticClass =
+        VorantRetrieve<TDictTriggerType>(QStringLiteral("ACF"), false, false, Dictionary.Connector());
+    trigger->SetTrgAuto(automaticClass.Get());
+    ASSERT_TRUE(trigger->TrgIb().contains(QStringLiteral("NEW.COUNTRYCLASS"))) << trigger->TrgIb().toStdString();
     table->Store();
     TdmHVWorkbench &module = OpenDictionary();
     ASSERT_EQ(module.CurrentTable()->TabLgName(), QStringLiteral("TCustomer"));
