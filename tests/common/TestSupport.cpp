@@ -89,3 +89,36 @@ void PrintTo(const QString &text, std::ostream *os)
 {
     *os << '"' << text.toStdString() << '"';
 }
+
+namespace {
+
+QStringList &CapturedWarnings()
+{
+    static QStringList messages;
+    return messages;
+}
+
+void CaptureWarning(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtWarningMsg)
+        CapturedWarnings().append(message);
+}
+
+} // namespace
+
+TWarningCapture::TWarningCapture()
+{
+    CapturedWarnings().clear();
+    m_previous = qInstallMessageHandler(&CaptureWarning);
+}
+
+TWarningCapture::~TWarningCapture()
+{
+    qInstallMessageHandler(m_previous);
+    CapturedWarnings().clear();
+}
+
+QStringList TWarningCapture::Messages() const
+{
+    return CapturedWarnings();
+}

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <QtGlobal>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -26,6 +28,21 @@ public:
 
 private:
     QTemporaryDir m_dir;
+};
+
+// The warnings passed to qWarning while it lives (one capture at a time).
+class TWarningCapture
+{
+public:
+    TWarningCapture();
+    ~TWarningCapture();
+    TWarningCapture(const TWarningCapture &) = delete;
+    TWarningCapture &operator=(const TWarningCapture &) = delete;
+
+    QStringList Messages() const;
+
+private:
+    QtMessageHandler m_previous;
 };
 
 // The message of the error (an Exception) the action raises; empty when it raises none.

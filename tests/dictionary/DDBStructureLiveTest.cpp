@@ -7,6 +7,7 @@
 #include "DictTableDefinitions.h"
 #include "Exceptions.h"
 #include "FormatSettings.h"
+#include "IsqlRun.h"
 #include "ZBFDMetadata.h"
 
 #include <QLocale>
@@ -221,45 +222,46 @@ TEST_F(DDBStructureLiveTest, AFilteredCreationLeavesOtherModulesViewsAndProcedur
     EXPECT_EQ(Manager->Errors(), 0) << Log().join(u'\n').toStdString();
 }
 
-TEST_F(DDBStructureLiveTest, ACancelAtTheFirstRelationEndsTheWalk)
+TEST_F(DDBStructureLiveTest, ACancelInARelationOrTriggerWalkEndsIt)
 {
     BuildRepository();
-    // A second table with a relation after ORDERS: its question must never come.
+    // A second table with a relation and a trigger after ORDERS: its questions must never come.
     TVorantRef<TDictTable> later = FrameworkTable(QStringLiteral("TLater"), QStringLiteral("LATER"), {});
     later->SetId_help(1000);
     Dictionary.AddRelation(later.Get(), QStringLiteral("FK_LATER"), QStringLiteral("ORDERS"));
-    later->Store();
-    OpenManager();
-    QStringList questions;
-    const auto progress = [&](const QString &text, int) {
-        questions << text;
-        return !text.contains(QStringLiteral("FK_ORDERS_SELECT"));
-    };
-    EXPECT_FALSE(Manager->ComputeRelations(false, true, false, false, QString(), QString(), QString(), progress));
-    ASSERT_FALSE(questions.isEmpty());
-    EXPECT_TRUE(questions.last().contains(QStringLiteral("FK_ORDERS_SELECT"))) << questions.join(u'\n').toStdString();
-    EXPECT_EQ(questions.filter(QStringLiteral("later"), Qt::CaseInsensitive), QStringList());
-}
-
-TEST_F(DDBStructureLiveTest, ACancelAtADictionaryTriggerEndsTheTriggerWalk)
-{
-    BuildRepository();
-    TVorantRef<TDictTable> later = FrameworkTable(QStringLiteral("TLater"), QStringLiteral("LATER"), {});
-    later->SetId_help(1000);
     Dictionary.AddTrigger(later.Get(), QStringLiteral("TR_LATER"), QStringLiteral("ACTIVE BEFORE INSERT\r\nAS\r\nBEGIN\r\nEND"));
     later->Store();
     OpenManager();
-    QStringList questions;
-    const auto progress = [&](const QString &text, int) {
-        questions << text;
-        return !text.contains(QStringLiteral("TR_ORDERS"));
+    const struct
+    {
+        const char *Walk;
+        const char *CancelAt;
+        std::function<bool(const TZBProgressEvent &)> Run;
+    } walks[] = {
+        {"relations", "FK_ORDERS_SELECT",
+         [&](const TZBProgressEvent &progress) {
+             return Manager->ComputeRelations(false, true, false, false, QString(), QString(), QString(), progress);
+         }},
+        {"triggers", "TR_ORDERS",
+         [&](const TZBProgressEvent &progress) {
+             return Manager->ComputeTriggers(true, false, false, QString(), QString(), QString(), progress);
+         }},
     };
-    EXPECT_FALSE(Manager->ComputeTriggers(true, false, false, QString(), QString(), QString(), progress));
-    ASSERT_FALSE(questions.isEmpty());
-    EXPECT_TRUE(questions.last().contains(QStringLiteral("TR_ORDERS"))) << questions.join(u'\n').toStdString();
-    EXPECT_EQ(questions.filter(QStringLiteral("later"), Qt::CaseInsensitive), QStringList());
-    // Embedded and system tables are not even asked about.
-    EXPECT_EQ(questions.filter(QStringLiteral("TEmbedded")), QStringList());
+    for (const auto &walk : walks) {
+        SCOPED_TRACE(walk.Walk);
+        QStringList questions;
+        const auto progress = [&](const QString &text, int) {
+            questions << text;
+            return !text.contains(QLatin1String(walk.CancelAt));
+        };
+        EXPECT_FALSE(walk.Run(progress));
+        ASSERT_FALSE(questions.isEmpty());
+        EXPECT_TRUE(questions.last().contains(QLatin1String(walk.CancelAt))) << questions.join(u'\n').toStdString();
+        EXPECT_EQ(questions.filter(QStringLiteral("later"), Qt::CaseInsensitive), QStringList());
+        // Embedded tables are not even asked about by the trigger walk.
+        if (QLatin1String(walk.Walk) == QLatin1String("triggers"))
+            EXPECT_EQ(questions.filter(QStringLiteral("TEmbedded")), QStringList());
+    }
 }
 
 TEST_F(DDBStructureLiveTest, OneTableThatCannotBeDefinedDoesNotStopTheOthers)
@@ -554,4 +556,276 @@ TEST_F(DDBStructureLiveTest, ZeroDatesAreSetToNullInProcessedTablesOnly)
     const QString log = Log().join(u'\n');
     EXPECT_TRUE(log.contains(QStringLiteral("EVENTS"))) << log.toStdString();
     EXPECT_FALSE(log.contains(QStringLiteral("EMBEVENTS"))) << log.toStdString();
+}
+
+// ---------------------------------------------------------------------------------------
+// The users' table, objects without text, name lists, failures of the drop phase
+
+// The fixture repository with the users' table in a module of its own.
+class DDBStructureAppUserTest : public DDBStructureLiveTest
+{
+protected:
+    void BuildWithAppUser()
+    {
+        BuildRepository();
+        Module(QStringLiteral("MUSERS"), QString());
+        TVorantRef<TDictTable> users = FrameworkTable(QStringLiteral("TAppUser"), QStringLiteral("APPUSER"),
+                                                      QStringLiteral("MUSERS"));
+        Field(users.Get(), QStringLiteral("ProfileId"), ftString, 20);
+        Field(users.Get(), QStringLiteral("Is_System"), ftInteger);
+        users->Store();
+    }
+};
+
+TEST_F(DDBStructureAppUserTest, TheUsersRowsAreMarkedOnlyInATableThisRunMadeOrTheDatabaseHolds)
+{
+    BuildWithAppUser();
+    OpenManager();
+    // A module filter leaves the users' table out of a fresh database: no statement, no error.
+    ASSERT_TRUE(Create(true, false, QStringLiteral("MNONE")));
+    EXPECT_FALSE(RelationExists(QStringLiteral("APPUSER")));
+    EXPECT_EQ(Position(Trace, QStringLiteral("APPUSER")), -1) << Trace.join(u'\n').toStdString();
+    EXPECT_EQ(Manager->Errors(), 0) << Log().join(u'\n').toStdString();
+    // Its dry run's script does not name it either, and runs whole in isql on a fresh database.
+    Manager->ClearResults();
+    ASSERT_TRUE(Create(false, false, QStringLiteral("MNONE")));
+    const QStringList script = ScriptStatements();
+    EXPECT_EQ(Position(script, QStringLiteral("APPUSER")), -1);
+    const QString fresh = DatabaseFolder() + QStringLiteral("/isql.fdb");
+    CreateFirebirdDatabase(fresh);
+    const TIsqlRun run = RunIsql(fresh, IsqlScript(script));
+    EXPECT_TRUE(run.Clean()) << run.Report() << "\n" << script.join(u'\n').toStdString();
+    EXPECT_EQ(FailedStatements(run), 0) << run.Report();
+    // Once the database holds it, a filtered run marks the rows again.
+    Manager->ClearResults();
+    ASSERT_TRUE(Create(true, false, QStringLiteral("MUSERS")));
+    ASSERT_TRUE(RelationExists(QStringLiteral("APPUSER")));
+    Manager->ClearResults();
+    Trace.clear();
+    ASSERT_TRUE(Create(true, false, QStringLiteral("MNONE")));
+    EXPECT_GE(Position(Trace, QStringLiteral("UPDATE APPUSER SET IS_SYSTEM")), 0);
+    EXPECT_EQ(Manager->Errors(), 0) << Log().join(u'\n').toStdString();
+}
+
+TEST_F(DDBStructureAppUserTest, AUsersTableThatCouldNotBeMadeGetsNoStatement)
+{
+    BuildWithAppUser();
+    auto &manager = OpenManager<TFailingDefinitionModule>();
+    manager.FailingClass = QStringLiteral("TAppUser");
+    ASSERT_TRUE(Create(true, false));
+    EXPECT_FALSE(RelationExists(QStringLiteral("APPUSER")));
+    EXPECT_EQ(Position(Trace, QStringLiteral("UPDATE APPUSER")), -1) << Trace.join(u'\n').toStdString();
+    // The table's own failure, and nothing after it.
+    EXPECT_EQ(manager.Errors(), 1) << Log().join(u'\n').toStdString();
+}
+
+TEST_F(DDBStructureLiveTest, AViewOrProcedureWithoutTextIsSkippedWithAWarningNamingIt)
+{
+    BuildRepository();
+    View(QStringLiteral("VEMPTY"), QStringLiteral("MNONE"), QString());
+    Procedure(QStringLiteral("PEMPTY"), QStringLiteral("MNONE"), QStringLiteral("  \r\n"));
+    OpenManager();
+    ASSERT_TRUE(Create(false, true));
+    const QStringList dryRun = Manager->SQLScript().ToStringList();
+    const QStringList dryLog = Log();
+    Manager->ClearResults();
+    Trace.clear();
+    ASSERT_TRUE(Create(true, true));
+    EXPECT_EQ(Manager->SQLScript().ToStringList(), dryRun);
+    EXPECT_EQ(ScriptStatements(), Trace);
+    EXPECT_EQ(Log(), dryLog);
+    EXPECT_EQ(Manager->Errors(), 0) << Log().join(u'\n').toStdString();
+    EXPECT_EQ(Log(), (QStringList{
+                         QStringLiteral("ATTENTION: The view \"VEMPTY\" has no text for this database: it is not created"),
+                         QStringLiteral("ATTENTION: The stored procedure \"PEMPTY\" has no text for this database: it is "
+                                        "not created")}));
+    for (const QString &statement : Trace)
+        EXPECT_FALSE(statement.trimmed().isEmpty());
+    EXPECT_FALSE(RelationExists(QStringLiteral("VEMPTY")));
+    EXPECT_TRUE(RelationExists(QStringLiteral("VNONE")));
+}
+
+TEST_F(DDBStructureLiveTest, ARelationWhoseColumnsHoldBlanksGetsItsForeignKey)
+{
+    BuildRepository();
+    {
+        const auto orders = VorantRetrieve<TDictTable>(QStringLiteral("TOrders"), false, false, Connector());
+        TDictRelation *relation = Dictionary.AddRelation(orders.Get(), QStringLiteral("FK_ORDERS_AGENTS"),
+                                                         QStringLiteral("AGENT"));
+        relation->_RelLgTFlds->SetValue(QStringLiteral("CLASS; ID"));
+        relation->_RelLkTFlds->SetValue(QStringLiteral(" CLASS ;ID"));
+        orders->Store();
+    }
+    OpenManager();
+    ASSERT_TRUE(Create(true, true));
+    EXPECT_EQ(Manager->Errors(), 0) << Log().join(u'\n').toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_NAME = "
+                                    "'FK_ORDERS_AGENTS' AND RDB$CONSTRAINT_TYPE = 'FOREIGN KEY'"))
+                  .toInt(),
+              1);
+}
+
+TEST_F(DDBStructureLiveTest, EveryFailureOfTheDropPhaseIsAWarningAndAnUpgradeAnswersByErrors)
+{
+    BuildRepository();
+    // A script of the drop phase that the database refuses, as a drop of what it lacks.
+    Script(QStringLiteral("SBCDBAD"), QStringLiteral("BCD"), QString(), QStringLiteral("DROP TABLE NO_SUCH_TABLE"));
+    OpenManager();
+    ASSERT_TRUE(Create(true, true));
+    EXPECT_TRUE(Manager->UpgradeDatabaseStructure(umAlterTable, true, false, false, true, QString(), QString(),
+                                                  QString(), {}));
+    EXPECT_EQ(Manager->Errors(), 0) << Log().join(u'\n').toStdString();
+    const QStringList warnings = Log().filter(DHVDbManagerFireDAC::WARNING_PREFIX() + QStringLiteral(": "));
+    ASSERT_EQ(warnings.size(), 1) << Log().join(u'\n').toStdString();
+    EXPECT_EQ(Manager->Warnings(), 1);
+    EXPECT_TRUE(warnings[0].contains(QStringLiteral("SBCDBAD"))) << warnings[0].toStdString();
+}
+
+TEST_F(DDBStructureLiveTest, PredefinedDatesAreWrittenAlikeUnderEveryLocaleAndReadInBothForms)
+{
+    CreateFirebirdDatabase(DatabaseFile());
+    RunOnDatabase(DatabaseFile(), {"CREATE TABLE DATED (CODE VARCHAR(10), DAY_ DATE, AT_ TIMESTAMP, HOUR_ TIME)"});
+    RunOnDatabase(DatabaseFile(), {"INSERT INTO DATED VALUES ('D', '2024-03-05', '2024-03-05 13:45:07.250', '13:45:07')",
+                                   "INSERT INTO DATED VALUES ('N', NULL, NULL, NULL)"});
+    const QString expected = QStringLiteral("D|20240305|20240305134507250|134507000\r\nN|||\r\n");
+    {
+        TVorantRef<TDictTable> stored = FrameworkTable(QStringLiteral("TDated"), QStringLiteral("DATED"), {});
+        stored->SetTabReadonly(true);
+        stored->Store();
+    }
+    for (const char *locale : {"it_IT", "en_US"}) {
+        SCOPED_TRACE(locale);
+        {
+            const auto stored = VorantRetrieve<TDictTable>(QStringLiteral("TDated"), false, false, Connector());
+            stored->SetTimRecords(QString());
+            stored->Store();
+        }
+        const TFormatSettingsScope scope{QLocale(QLatin1String(locale))};
+        OpenManager();
+        ASSERT_TRUE(Manager->GetReadOnlyTablesData(true, false, false, {}));
+        const auto fresh = Dictionary.FreshConnection();
+        EXPECT_EQ(VorantRetrieve<TDictTable>(QStringLiteral("TDated"), false, false, fresh->Connector())->TimRecords(),
+                  expected);
+        Manager.reset();
+    }
+    // Both forms read back: the repository's digits, and a date an older line held in the
+    // user's own form.
+    const struct
+    {
+        const char *Text;
+        TDateTime Value;
+    } reads[] = {
+        {"20240305", EncodeDate(2024, 3, 5)},
+        {"134507000", EncodeTime(13, 45, 7, 0)},
+        {"20240305134507250", EncodeDateTime(2024, 3, 5, 13, 45, 7, 250)},
+    };
+    for (const auto &read : reads) {
+        TDateTime value;
+        ASSERT_TRUE(ReadOnlyRecordDateTime(QLatin1String(read.Text), value)) << read.Text;
+        EXPECT_EQ(value.Value, read.Value.Value) << read.Text;
+    }
+    const TFormatSettingsScope italian(QLocale(QStringLiteral("it_IT")));
+    TDateTime value;
+    ASSERT_TRUE(ReadOnlyRecordDateTime(QStringLiteral("05/03/2024"), value));
+    EXPECT_EQ(value.Value, EncodeDate(2024, 3, 5).Value);
+    EXPECT_FALSE(ReadOnlyRecordDateTime(QStringLiteral("20241305"), value));
+}
+
+// ---------------------------------------------------------------------------------------
+// Filters, orders and failures the other cases pass by
+
+TEST_F(DDBStructureLiveTest, ScriptsOfOneTableAreTheOnlyOnesATableFilterRuns)
+{
+    BuildRepository();
+    Script(QStringLiteral("SBCTANY"), QStringLiteral("BCT"), QString(), QStringLiteral("COMMENT ON DATABASE IS 'BCT ANY'"));
+    OpenManager();
+    const struct
+    {
+        const char *OnlyTable;
+        QStringList Expected;
+    } cases[] = {
+        {"", {"COMMENT ON DATABASE IS 'BCT ORDERS'", "COMMENT ON DATABASE IS 'BCT CUSTOMER'",
+              "COMMENT ON DATABASE IS 'BCT ANY'"}},
+        {"customer", {"COMMENT ON DATABASE IS 'BCT CUSTOMER'", "COMMENT ON DATABASE IS 'BCT ANY'"}},
+        {"AGENT", {"COMMENT ON DATABASE IS 'BCT ANY'"}},
+    };
+    for (const auto &test : cases) {
+        Manager->ClearResults();
+        ASSERT_TRUE(Manager->ExecuteScripts(QStringLiteral("BCT"), QString(), {}, false, nullptr, QString(),
+                                            QLatin1String(test.OnlyTable)));
+        QStringList scripted = ScriptStatements();
+        QStringList expected = test.Expected;
+        scripted.sort();
+        expected.sort();
+        EXPECT_EQ(scripted, expected) << test.OnlyTable;
+    }
+}
+
+TEST_F(DDBStructureLiveTest, DictionaryRelationsFollowTheFiltersOnlyWithTheFrameworksRelations)
+{
+    BuildRepository();
+    {
+        const auto orders = VorantRetrieve<TDictTable>(QStringLiteral("TOrders"), false, false, Connector());
+        Dictionary.AddRelation(orders.Get(), QStringLiteral("FK_ORDERS_AGENTS"), QStringLiteral("AGENT"));
+        // A relation to a view gets no foreign key.
+        Dictionary.AddRelation(orders.Get(), QStringLiteral("FK_ORDERS_VIEW"), QStringLiteral("VNONE"));
+        orders->Store();
+    }
+    OpenManager();
+    const struct
+    {
+        bool ForVorantObjects;
+        const char *OnlyModule;
+        bool Scripted;
+    } cases[] = {{false, "MACME", true}, {false, "", true}, {true, "MACME", false}, {true, "MNONE", true}};
+    for (const auto &test : cases) {
+        SCOPED_TRACE(std::to_string(test.ForVorantObjects) + " " + test.OnlyModule);
+        Manager->ClearResults();
+        ASSERT_TRUE(Manager->ComputeRelations(false, true, test.ForVorantObjects, false, QString(),
+                                              QLatin1String(test.OnlyModule), QString(), {}));
+        const QStringList script = ScriptStatements();
+        EXPECT_EQ(Position(script, QStringLiteral("ADD CONSTRAINT FK_ORDERS_AGENTS")) >= 0, test.Scripted)
+            << script.join(u'\n').toStdString();
+        EXPECT_EQ(Position(script, QStringLiteral("FK_ORDERS_VIEW")), -1) << script.join(u'\n').toStdString();
+    }
+}
+
+TEST_F(DDBStructureLiveTest, ViewsAreDroppedLastToFirstAndCreatedFirstToLast)
+{
+    BuildRepository();
+    OpenManager();
+    ASSERT_TRUE(Create(true, true));
+    Manager->ClearResults();
+    ASSERT_TRUE(Manager->ComputeViews(true, true, false, QString(), QString(), {}));
+    const QStringList script = ScriptStatements();
+    const QStringList order = {QStringLiteral("DROP VIEW VNONE"), QStringLiteral("DROP VIEW VACME"),
+                               QStringLiteral("CREATE VIEW VACME"), QStringLiteral("CREATE VIEW VNONE")};
+    int previous = -1;
+    for (const QString &text : order) {
+        const int position = Position(script, text);
+        EXPECT_GT(position, previous) << text.toStdString() << "\n" << script.join(u'\n').toStdString();
+        previous = position;
+    }
+}
+
+TEST_F(DDBStructureLiveTest, AFailingScriptIsLoggedAndItsStatementIsScriptedAsTheDryRunWroteIt)
+{
+    BuildRepository();
+    Script(QStringLiteral("SACDBAD"), QStringLiteral("ACD"), QString(), QStringLiteral("NOT A STATEMENT"));
+    OpenManager();
+    ASSERT_TRUE(Create(false, true));
+    const QStringList dryRun = Manager->SQLScript().ToStringList();
+    ASSERT_GE(Position(dryRun, QStringLiteral("NOT A STATEMENT")), 0);
+    Manager->ClearResults();
+    Trace.clear();
+    // The database's refusal is logged with the script's name; the run goes on to its end.
+    ASSERT_TRUE(Create(true, true));
+    EXPECT_EQ(Manager->SQLScript().ToStringList(), dryRun);
+    EXPECT_EQ(ScriptStatements(), Trace);
+    EXPECT_EQ(Manager->Errors(), 1) << Log().join(u'\n').toStdString();
+    const QStringList errors = Log().filter(DHVDbManagerFireDAC::ERROR_PREFIX() + QStringLiteral(": "));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("SACDBAD"))) << errors[0].toStdString();
+    EXPECT_FALSE(Manager->UpgradeDatabaseStructure(umAlterTable, true, false, false, true, QString(), QString(),
+                                                   QString(), {}));
 }

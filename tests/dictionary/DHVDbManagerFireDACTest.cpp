@@ -77,7 +77,11 @@ const TMessageText *FindMessage(const char *key)
 
 TEST_F(DHVDbManagerTest, TheCatalogueHoldsItsMessagesExactly)
 {
-    EXPECT_EQ(DHVDbManagerFireDAC::Messages().size(), 40u);
+    EXPECT_EQ(DHVDbManagerFireDAC::Messages().size(), 42u);
+    EXPECT_EQ(DHVDbManagerFireDAC::VISTA_SENZA_TESTO(),
+              QStringLiteral("The view \"%s\" has no text for this database: it is not created"));
+    EXPECT_EQ(DHVDbManagerFireDAC::SP_SENZA_TESTO(),
+              QStringLiteral("The stored procedure \"%s\" has no text for this database: it is not created"));
     EXPECT_EQ(DHVDbManagerFireDAC::ERR_RIPRISTINO_TABELLA_FALLITO(),
               QStringLiteral("Restore of table \"%s\" failed: its rows are in table \"%s\""));
     const TMessageText *blank = FindMessage(" OPERAZIONE_VISTA_NON_CONSENTITA");
@@ -324,7 +328,7 @@ TEST_F(DHVDbManagerTest, AFailedParameterUpdateLeavesTheOldFile)
     EXPECT_EQ(file.readAll(), QByteArray("[Main]\r\nDriverID=FB\r\n"));
 }
 
-TEST_F(DHVDbManagerTest, AnUpgradeRunsEveryStepAndSucceedsOnlyWhenFinishedWithNothingLogged)
+TEST_F(DHVDbManagerTest, AnUpgradeRunsEveryStepAndSucceedsOnlyWhenFinishedWithoutAnError)
 {
     TTestDBManager manager;
     manager.AppendError(QStringLiteral("earlier"));
@@ -332,11 +336,18 @@ TEST_F(DHVDbManagerTest, AnUpgradeRunsEveryStepAndSucceedsOnlyWhenFinishedWithNo
     EXPECT_EQ(manager.Calls, QStringList({QStringLiteral("CreateDB 11111111")}));
     EXPECT_EQ(manager.Errors(), 0) << "the results were cleared first";
 
+    // Lines and warnings (a drop the database refused) leave the upgrade successful.
     manager.CreateDBLogLine = QStringLiteral("Table T created");
+    manager.CreateDBWarning = QStringLiteral("Deletion of view \"V\" failed");
+    EXPECT_TRUE(manager.UpgradeDatabaseStructure(umAlterTable, true, false, true, true, QString(), QString(), QString(), {}));
+    EXPECT_EQ(manager.Warnings(), 1);
+    manager.CreateDBError = QStringLiteral("Creation / update of table \"T\" failed");
     EXPECT_FALSE(manager.UpgradeDatabaseStructure(umAlterTable, true, false, true, true, QString(), QString(), QString(), {}));
 
-    // Interrupted with nothing logged is no success.
+    // Interrupted without an error is no success.
     manager.CreateDBLogLine.clear();
+    manager.CreateDBWarning.clear();
+    manager.CreateDBError.clear();
     manager.CreateDBAnswer = false;
     EXPECT_FALSE(manager.UpgradeDatabaseStructure(umAlterTable, true, false, true, true, QString(), QString(), QString(), {}));
 }

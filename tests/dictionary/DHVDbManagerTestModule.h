@@ -28,6 +28,8 @@ public:
     bool TriggersAnswer = true;
     bool CreateDBAnswer = true;
     QString CreateDBLogLine;
+    QString CreateDBWarning;
+    QString CreateDBError;
 
     // The progress callback the tests pass: it records the question and answers True
     // until the given number of questions was asked (-1: always).
@@ -87,6 +89,10 @@ public:
                      .arg(int(ExecuteTablesTranslated));
         if (!CreateDBLogLine.isEmpty())
             AppendMsg(CreateDBLogLine);
+        if (!CreateDBWarning.isEmpty())
+            AppendWarning(CreateDBWarning);
+        if (!CreateDBError.isEmpty())
+            AppendError(CreateDBError);
         return CreateDBAnswer;
     }
     bool ComputeRelations(bool DropRelation, bool CreateRelation, bool, bool, const QString &, const QString &,

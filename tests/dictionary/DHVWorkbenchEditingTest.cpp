@@ -5,18 +5,28 @@
 
 #include "DHVWorkbenchFixture.h"
 
+#include "DictLoading.h"
+#include "PvxGlobal.h"
 #include "TDictField.h"
+#include "TDictIndex.h"
 #include "TDictRelation.h"
 #include "TDictScript.h"
+#include "TDictStoredProc.h"
+#include "TDictTrigger.h"
 #include "TDictView.h"
 
 #include "CDSTranslator.h"
 #include "ClassRegistry.h"
 #include "ClientDataSet.h"
+#include "DateUtils.h"
 #include "FormatSettings.h"
+#include "TextFiles.h"
+#include "ZBVorantPersistence.h"
 #include "ZBVorantPresentation.h"
 
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 namespace {
 
@@ -49,6 +59,27 @@ protected:
             table->Store();
         }
     }
+    // A view "v", a procedure "p" and a script "SC_" of the module, each named after the
+    // module and the suffix.
+    void StoreModuleObjects(const QString &moduleName, const QString &suffix = QString(), int helpId = 0)
+    {
+        auto view = VorantCreate<TDictView>(Dictionary.Connector());
+        view->SetViLgName(QStringLiteral("v") + moduleName + suffix);
+        view->SetId_Help(helpId);
+        auto procedure = VorantCreate<TDictStoredProc>(Dictionary.Connector());
+        procedure->SetSpLgName(QStringLiteral("p") + moduleName + suffix);
+        procedure->SetId_Help(helpId);
+        auto script = VorantCreate<TDictScript>(Dictionary.Connector());
+        script->SetScLgName(QStringLiteral("SC_") + moduleName.toUpper() + suffix);
+        script->SetId_Help(helpId);
+        for (TZBVorantObject *object : {static_cast<TZBVorantObject *>(view.Get()),
+                                        static_cast<TZBVorantObject *>(procedure.Get()),
+                                        static_cast<TZBVorantObject *>(script.Get())}) {
+            object->setProperty("ModuleName", moduleName);
+            object->SetDescription(moduleName);
+            object->Store();
+        }
+    }
     // Moves the module list to the module of that name.
     void GotoModule(const QString &name)
     {
@@ -68,26 +99,91 @@ protected:
 TEST_F(WorkbenchEditingTest, PersistentFieldsCarryTheirDeclaredSettings)
 {
     TdmHVWorkbench &module = Workbench();
+    // A sample of kinds, sizes, captions (typos included), formats and flags that the
+    // windows and the translation files rely on; a null label or format is not checked.
     const struct
     {
+        const char *DataSet;
         const char *Component;
         const char *FieldName;
+        const char *ClassName;
+        int Size;
         const char *Label;
+        const char *Format;
         bool ReadOnly;
+        TAlignment Alignment;
     } samples[] = {
-        {"tbFieldsFldNumFld", "FldNumFld", "Numero Campo", true},
-        {"tbTriggersTrgIb", "TrgIb", "Trgigger Firebird", false},
-        {"tbTablesTabLgName", "TabLgName", "Nome Classe", false},
-        {"tbFieldsFldKindId", "FldKind.Id", "Categoria", false},
+        {"tbTables", "tbTablesId", "Id", "TZBStringField", 32, nullptr, nullptr, false, taLeftJustify},
+        {"tbTables", "tbTablesTabLgName", "TabLgName", "TZBStringField", 50, "Nome Classe", nullptr, false,
+         taLeftJustify},
+        {"tbTables", "tbTablesId_help", "Id_help", "TZBIntegerField", 0, "Indice", "#,##0", false, taLeftJustify},
+        {"tbTables", "tbTablesTimRecords", "TimRecords", "TZBMemoField", 0, "Records tabella in memoria", nullptr,
+         false, taLeftJustify},
+        {"tbTables", "tbTablesUpdateTimeStamp", "UpdateTimeStamp", "TZBDateTimeField", 0, "Revisione",
+         "dd/mm/yyyy hh:mm:ss", false, taLeftJustify},
+        {"tbFields", "tbFieldsFldNumFld", "FldNumFld", "TZBIntegerField", 0, "Numero Campo", nullptr, true,
+         taLeftJustify},
+        {"tbFields", "tbFieldsFldMinVal", "FldMinVal", "TZBFloatField", 0, "Valore minimo", "#,##0.00", false,
+         taLeftJustify},
+        {"tbFields", "tbFieldsFldRqdVal", "FldRqdVal", "TZBBooleanField", 0, "Campo obbligatorio e valorizzato",
+         nullptr, false, taCenter},
+        {"tbFields", "tbFieldsFldContentType", "FldContentType", "TZBIntegerField", 0, "Tipo di contenuto multiplo",
+         "###0", false, taLeftJustify},
+        {"tbFields", "tbFieldsFldDflVal", "FldDflVal", "TZBStringField", 60,
+         "Valore di default (es. 'PIPPO' o '31/12/2000' o '123,45' o 'F')", nullptr, false, taLeftJustify},
+        {"tbFields", "tbFieldsFldKindId", "FldKind.Id", "TZBStringField", 255, "Categoria", nullptr, false,
+         taLeftJustify},
+        {"tbFields", "tbFieldsFldLkTableRef", "FldLkTableRef", "TZBIntegerField", 0, nullptr, nullptr, true,
+         taLeftJustify},
+        {"tbIndex", "tbIndexKeyDscndg", "KeyDscndg", "TZBBooleanField", 0, "ordinamento discenente", nullptr, false,
+         taLeftJustify},
+        {"tbRelations", "tbRelationsRelUpdMode", "RelUpdMode", "TZBStringField", 1, "Aggiornamento in cascata",
+         nullptr, false, taLeftJustify},
+        {"tbTriggers", "tbTriggersTrgIb", "TrgIb", "TZBMemoField", 0, "Trgigger Firebird", nullptr, false,
+         taLeftJustify},
+        {"tbTriggers", "tbTriggersUpdateTimeStamp", "UpdateTimeStamp", "TZBDateTimeField", 0, nullptr, "dd/mm/yyyy",
+         false, taLeftJustify},
+        {"tbTriggers", "tbTriggersPosition", "Position", "TZBIntegerField", 0, "Posizione Trigger", "###0", false,
+         taLeftJustify},
+        {"tbStoredProc", "tbStoredProcUpdateTimeStamp", "UpdateTimeStamp", "TZBDateTimeField", 0, "Aggiornamento",
+         "dd/mm/yyyy", false, taLeftJustify},
+        {"tbModels", "tbModelsCompany", "Company", "TZBStringField", 100, "Società", nullptr, false, taLeftJustify},
+        {"tbtpScripts", "tbtpScriptsUpdateTimeStamp", "UpdateTimeStamp", "TZBDateTimeField", 0, nullptr, "", false,
+         taLeftJustify},
+        {"tbScripts", "tbScriptsScriptTypeDescription", "ScriptType.Description", "TZBStringField", 200,
+         "Tipo di script", nullptr, false, taLeftJustify},
     };
     for (const auto &sample : samples) {
+        SCOPED_TRACE(sample.Component);
         TField *field = FieldComponent(module, sample.Component);
-        ASSERT_NE(field, nullptr) << sample.Component;
-        EXPECT_EQ(field->FieldName(), QLatin1String(sample.FieldName)) << sample.Component;
-        EXPECT_EQ(field->DisplayLabel(), QString::fromUtf8(sample.Label)) << sample.Component;
-        EXPECT_EQ(field->ReadOnly(), sample.ReadOnly) << sample.Component;
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->DataSet(), module.FindComponent(QLatin1String(sample.DataSet)));
+        EXPECT_EQ(field->FieldName(), QLatin1String(sample.FieldName));
+        EXPECT_STREQ(field->metaObject()->className(), sample.ClassName);
+        if (sample.Size > 0)
+            EXPECT_EQ(field->Size(), sample.Size);
+        if (sample.Label)
+            EXPECT_EQ(field->DisplayLabel(), QString::fromUtf8(sample.Label));
+        if (sample.Format)
+            EXPECT_EQ(field->property("DisplayFormat").toString(), QLatin1String(sample.Format));
+        EXPECT_EQ(field->ReadOnly(), sample.ReadOnly);
+        EXPECT_EQ(field->Alignment() == taCenter, sample.Alignment == taCenter);
     }
-    EXPECT_EQ(FieldComponent(module, "tbTablesId_help")->DataSet(), module.tbTables);
+    // Only the five flag columns of the field list are centred.
+    QStringList centred;
+    for (int i = 0; i < module.ComponentCount(); ++i)
+        if (auto *field = qobject_cast<TField *>(module.Components(i)); field && field->Alignment() == taCenter)
+            centred << field->Name();
+    centred.sort();
+    EXPECT_EQ(centred, QStringList({"tbFieldsFldHidden", "tbFieldsFldLocalized", "tbFieldsFldRdOnly",
+                                    "tbFieldsFldRqd", "tbFieldsFldRqdVal"}));
+    // The table list's fields in their declared order.
+    QStringList tableFields;
+    for (int i = 0; i < module.tbTables->Fields().Count(); ++i)
+        tableFields << module.tbTables->Fields()[i]->FieldName();
+    EXPECT_EQ(tableFields, QStringList({"Id", "Description", "Description2", "TabPhName", "TabLgName", "ParentClassName",
+                                        "Id_help", "ModuleName", "TabCache", "TabInMem", "TimRecords", "UpdateTimeStamp",
+                                        "Note", "TabReadonly"}));
 }
 
 TEST_F(WorkbenchEditingTest, IntegerFieldShowsThousandsInTheUsersFormat)
@@ -484,4 +580,162 @@ TEST_F(WorkbenchEditingTest, TableGroupAndControlsOfTheLists)
     EXPECT_FALSE(module.tbTables->ControlsDisabled());
     EXPECT_TRUE(module.isXMLRepositoryEmpty());
     EXPECT_FALSE(module.isUpdatesPending());
+}
+
+// ---------------------------------------------------------------------------------------
+// Posts that change nothing
+
+namespace {
+
+// A clock later than any stamp the builders wrote, put back when the case ends.
+class TLaterClock
+{
+public:
+    TLaterClock() { SetZBVorantClock([] { return EncodeDate(2099, 12, 31); }); }
+    ~TLaterClock() { SetZBVorantClock({}); }
+    TLaterClock(const TLaterClock &) = delete;
+    TLaterClock &operator=(const TLaterClock &) = delete;
+};
+
+} // namespace
+
+TEST_F(WorkbenchEditingTest, AnUnchangedPostOfAPartTheProgramMaintainsLeavesTheTableFileAsItWas)
+{
+    // The automatic trigger takes its text from the template files of the dictionary folder.
+    SeedDictionaryLookups(Dictionary.Connector());
+    PvxGlobals().DictionaryFolder = Dictionary.Root();
+    ASSERT_TRUE(QDir().mkpath(Dictionary.Root() + QStringLiteral("Templates")));
+    WriteFileBytes(Dictionary.Root() + QStringLiteral("Templates/TSQLFirebird_AutoClassFields_Template.txt"),
+                   "ACTIVE BEFORE INSERT OR UPDATE <POSITION>\r\nAS\r\nBEGIN\r\n<BODY>END");
+    WriteFileBytes(Dictionary.Root() + QStringLiteral("Templates/TSQLFirebird_AutoClassField.txt"),
+                   "  IF (NEW.<FIELD_ID> IS NULL) THEN\r\n    NEW.<FIELD_CLASS> = NULL;\r\n");
+    auto country = Dictionary.NewTable(QStringLiteral("TCountry"), QStringLiteral("Country"));
+    country->SetTabPhName(QStringLiteral("COUNTRY"));
+    Dictionary.AddField(country.Get(), QStringLiteral("Id"), QStringLiteral("Codice"));
+    country->SetId_help(2);
+    country->Store();
+    auto table = Dictionary.NewTable(QStringLiteral("TCustomer"), QStringLiteral("Customer"));
+    table->SetId_help(1);
+    Dictionary.AddField(table.Get(), QStringLiteral("Id"), QStringLiteral("Codice"));
+    Dictionary.AddField(table.Get(), QStringLiteral("Nation"), QStringLiteral("Nazione"));
+    // An optional stored reference: the automatic class trigger has a text for it.
+    TDictField *reference = Dictionary.AddField(table.Get(), QStringLiteral("Country"), QStringLiteral("Paese"));
+    const auto referenceType = VorantRetrieve<TDictFieldType>(QStringLiteral("28"), false, false, Dictionary.Connector());
+    const auto plainKind = VorantRetrieve<TDictFieldKind>(QStringLiteral("0"), false, false, Dictionary.Connector());
+    reference->SetFldType(referenceType.Get());
+    reference->SetFldKind(plainKind.Get());
+    reference->SetFldLkClass(QStringLiteral("TCountry"));
+    TDictIndex *primary = Dictionary.AddIndex(table.Get(), QStringLiteral("IX_CUSTOMER"), QStringLiteral("ID"));
+    primary->SetKeyPrimary(true);
+    primary->SetDescription(QStringLiteral("Chiave"));
+    TDictRelation *relation = Dictionary.AddRelation(table.Get(), QStringLiteral("FK_CUSTOMER"), QString());
+    relation->SetDescription(QStringLiteral("Nazione"));
+    relation->SetRelLookTab(QStringLiteral("COUNTRY"));
+    relation->SetRelLgTFlds(QStringLiteral("NATION"));
+    relation->SetRelLkTFlds(QStringLiteral("ID"));
+    TDictTrigger *trigger = Dictionary.AddTrigger(table.Get(), QStringLiteral("TR_CUSTOMER"), QString());
+    trigger->SetDescription(QStringLiteral("Classe"));
+    const auto automaticClass =
+        VorantRetrieve<TDictTriggerType>(QStringLiteral("ACF"), false, false, Dictionary.Connector());
+    trigger->SetTrgAuto(automaticClass.Get());
+    ASSERT_TRUE(trigger->TrgIb().contains(QStringLiteral("NEW.COUNTRYCLASS"))) << trigger->TrgIb().toStdString();
+    table->Store();
+    TdmHVWorkbench &module = OpenDictionary();
+    ASSERT_EQ(module.CurrentTable()->TabLgName(), QStringLiteral("TCustomer"));
+    const auto post = [](TDataSet *parts) {
+        parts->First();
+        parts->Edit();
+        parts->Post();
+    };
+    for (TDataSet *parts : {static_cast<TDataSet *>(module.tbIndex), static_cast<TDataSet *>(module.tbRelations),
+                            static_cast<TDataSet *>(module.tbTriggers)}) {
+        SCOPED_TRACE(parts->Name().toStdString());
+        ASSERT_GT(parts->RecordCount(), 0);
+        // The first post writes the file as the program keeps it; the next, later and
+        // changing nothing, must leave it byte for byte.
+        post(parts);
+        const QString written = FileText(TableFile(QStringLiteral("TCustomer")));
+        const TLaterClock later;
+        post(parts);
+        EXPECT_EQ(FileText(TableFile(QStringLiteral("TCustomer"))), written);
+    }
+}
+
+TEST_F(WorkbenchEditingTest, AnUnchangedPostKeepsAViewProcedureOrScriptInItsPlace)
+{
+    StoreSalesAndStock();
+    for (int i = 1; i <= 3; ++i)
+        StoreModuleObjects(QStringLiteral("Sales"), QString::number(i), i);
+    TdmHVWorkbench &module = OpenDictionary();
+    const struct
+    {
+        TDataSet *List;
+        const char *NameField;
+    } lists[] = {{module.tbViews, "ViLgName"}, {module.tbStoredProc, "SpLgName"}, {module.tbScripts, "ScLgName"}};
+    for (const auto &list : lists) {
+        SCOPED_TRACE(list.NameField);
+        const QStringList order = ColumnOf(list.List, QLatin1String(list.NameField));
+        ASSERT_EQ(order.size(), 3);
+        list.List->First();
+        list.List->Edit();
+        list.List->Post();
+        EXPECT_EQ(list.List->FieldByName(QLatin1String(list.NameField))->AsString(), order.first());
+        EXPECT_EQ(ColumnOf(list.List, QLatin1String(list.NameField)), order);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Behaviours the other cases pass by
+
+TEST_F(WorkbenchEditingTest, TheTableListSortsByTimeStampOldestFirst)
+{
+    for (const auto &[className, day] : {std::pair{"TMiddle", 15}, std::pair{"TOld", 1}, std::pair{"TNew", 28}}) {
+        Dictionary.NewTable(QLatin1String(className), QLatin1String(className + 1))->Store();
+        // The table's writer leaves no stamp: the file is given one as another program wrote it.
+        const QString file = Dictionary.Root() + QStringLiteral("XMLClasses/TDictTable.%1.1.xml").arg(QLatin1String(className));
+        QString text = FileText(file);
+        const QRegularExpression stamp(QStringLiteral("<UpdateTimeStamp>[^<]*</UpdateTimeStamp>"));
+        ASSERT_TRUE(text.contains(stamp)) << text.toStdString();
+        const QString date = QStringLiteral("202403") + QStringLiteral("%1").arg(day, 2, 10, QLatin1Char('0'));
+        text.replace(stamp, QStringLiteral("<UpdateTimeStamp>") + date + QStringLiteral("120000000</UpdateTimeStamp>"));
+        WriteFileBytes(file, text.toUtf8());
+    }
+    TdmHVWorkbench &module = OpenDictionary();
+    module.SetCurrentTableIndexField(QStringLiteral("UpdateTimeStamp"));
+    EXPECT_EQ(ColumnOf(module.tbTables, QStringLiteral("TabLgName")), QStringList({"TOld", "TMiddle", "TNew"}));
+}
+
+TEST_F(WorkbenchEditingTest, ADeletedLayoutReturnsTheCursorToTheNamedLayoutOnce)
+{
+    auto table = Dictionary.NewTable(QStringLiteral("TCustomer"), QStringLiteral("Customer"));
+    for (const char *name : {"First", "Second", "Third"})
+        Dictionary.AddLayout(table.Get(), QLatin1String(name), QStringLiteral("Code=1"));
+    table->Store();
+    TdmHVWorkbench &module = OpenDictionary();
+    ASSERT_EQ(module.tbLayouts->RecordCount(), 3);
+    module.tbLayouts->First();
+    module.LastLayLgName = QStringLiteral("Third");
+    module.tbLayouts->Delete();
+    EXPECT_EQ(module.LastLayLgName, QString());
+    EXPECT_EQ(module.tbLayouts->FieldByName(QStringLiteral("LayLgName"))->AsString(), QStringLiteral("Third"));
+    // The next delete has no name to return to: the cursor stays where the delete left it.
+    module.tbLayouts->First();
+    module.tbLayouts->Delete();
+    EXPECT_EQ(module.tbLayouts->FieldByName(QStringLiteral("LayLgName"))->AsString(), QStringLiteral("Third"));
+    EXPECT_FALSE(FileText(TableFile(QStringLiteral("TCustomer"))).contains(QStringLiteral("Second")));
+}
+
+TEST_F(WorkbenchEditingTest, TheModuleFilterShowsOnlyTheCurrentModulesProceduresViewsAndScripts)
+{
+    StoreSalesAndStock();
+    for (const char *moduleName : {"Sales", "Stock"})
+        StoreModuleObjects(QLatin1String(moduleName));
+    TdmHVWorkbench &module = OpenDictionary();
+    GotoModule(QStringLiteral("Stock"));
+    module.SetModuleFilterEnabled(true);
+    EXPECT_EQ(ColumnOf(module.tbStoredProc, QStringLiteral("SpLgName")), QStringList({"pStock"}));
+    EXPECT_EQ(ColumnOf(module.tbViews, QStringLiteral("ViLgName")), QStringList({"vStock"}));
+    EXPECT_EQ(ColumnOf(module.tbScripts, QStringLiteral("ScLgName")), QStringList({"SC_STOCK"}));
+    module.SetModuleFilterEnabled(false);
+    EXPECT_EQ(ColumnOf(module.tbStoredProc, QStringLiteral("SpLgName")).size(), 2);
 }

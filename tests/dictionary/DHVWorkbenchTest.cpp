@@ -305,6 +305,18 @@ TEST_F(WorkbenchTest, DestroyingAnOpenModuleReleasesTheCacheAndDisconnects)
         EXPECT_TRUE(object.isNull());
 }
 
+TEST_F(WorkbenchTest, AModuleWhoseTranslationFileIsCorruptRaisesAndLeavesNothingBehind)
+{
+    TTestFolder repository;
+    const QString root = repository.Path() + QStringLiteral("/TrxRepository/");
+    SetupMultiLanguage(root, mlEnglish, true);
+    repository.Write(QStringLiteral("TrxRepository/ENG/Forms/dmHVWorkbench.xml"), "<DATAPACKET Version=\"2.0\"><ROWDATA>");
+    // The constructor raises after the module's creation handler ran; its destruction
+    // handler must not run over members already gone (the sanitizers watch).
+    const QString message = ErrorMessageOf([] { TdmHVWorkbench module; });
+    EXPECT_FALSE(message.isEmpty());
+}
+
 // ---------------------------------------------------------------------------------------
 // Dictionary folder
 

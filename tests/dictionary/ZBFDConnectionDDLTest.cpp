@@ -305,8 +305,9 @@ TEST_F(DDLTest, NamesThatAreNoPlainIdentifiersAreRefused)
         for (const auto &generator : generators) {
             QString sql = QStringLiteral("stale");
             const QString message = ErrorMessageOf([&] { generator(connection, sql); });
-            // A ";" list names its faulty part.
-            EXPECT_TRUE(message.contains(bad.split(QLatin1Char(';')).last())) << badName << ": " << message.toStdString();
+            // A ";" list names its faulty part, without the blanks around it.
+            EXPECT_TRUE(message.contains(bad.split(QLatin1Char(';')).last().trimmed())) << badName << ": "
+                                                                                     << message.toStdString();
             EXPECT_TRUE(sql.isEmpty()) << badName;
         }
         EXPECT_EQ(connection.ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0")).toInt(), 0);

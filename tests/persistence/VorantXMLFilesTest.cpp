@@ -8,8 +8,13 @@
 #include "TextFiles.h"
 
 #include <QDir>
+#include <QFile>
 #include <QDirIterator>
 #include <QTemporaryDir>
+
+#include <functional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -130,6 +135,76 @@ TEST_F(VorantXMLFiles, MissingFileIsNoErrorAndACorruptOneNamesItself)
     EXPECT_GT(message.size(), QStringLiteral("Errore nel caricamento del file \"%1\": ")
                                   .arg(FileOf(QStringLiteral("BAD")))
                                   .size());
+}
+
+TEST_F(VorantXMLFiles, OneBadByteIsReadAsItselfAndEveryOtherCharacterAsWritten)
+{
+    ASSERT_TRUE(Write(Item(QStringLiteral("U1"), QStringLiteral("così\r\nnuova")).Get()));
+    QByteArray bytes = ReadFileBytes(FileOf(QStringLiteral("U1")));
+    const qsizetype code = bytes.indexOf("C-U1");
+    ASSERT_GT(code, 0);
+    bytes.insert(code + 2, "\xFF\xFE");
+    WriteFileBytes(FileOf(QStringLiteral("U1")), bytes);
+    const int badLine = int(bytes.left(code).count('\n')) + 1;
+
+    TVorantRef<TTestItem> item = NewItem();
+    {
+        TWarningCapture warnings;
+        ASSERT_TRUE(Read(item.Get(), QStringLiteral("U1")));
+        ASSERT_EQ(warnings.Messages().size(), 1);
+        EXPECT_TRUE(warnings.Messages().first().contains(FileOf(QStringLiteral("U1"))));
+        EXPECT_TRUE(warnings.Messages().first().contains(QStringLiteral(" %1 ").arg(badLine)))
+            << warnings.Messages().first().toStdString();
+    }
+    EXPECT_EQ(item->_Name->Value(), QStringLiteral("così\r\nnuova"));
+    EXPECT_EQ(item->_Code->Value(), QStringLiteral("C-\u00FF\u00FEU1"));
+    // Stored back, only the bad bytes change: each becomes its character's UTF-8.
+    item->SetPersistentId(QStringLiteral("U1"));
+    ASSERT_TRUE(Write(item.Get()));
+    QByteArray expected = bytes;
+    expected.replace("\xFF\xFE", "\xC3\xBF\xC3\xBE");
+    EXPECT_EQ(ReadFileBytes(FileOf(QStringLiteral("U1"))), expected);
+}
+
+TEST_F(VorantXMLFiles, AFileWithoutOneUtf8SequenceIsALegacyWindows1252Copy)
+{
+    ASSERT_TRUE(Write(Item(QStringLiteral("L1"), QStringLiteral("citt\u00E0 \u20AC")).Get()));
+    const QByteArray utf8 = ReadFileBytes(FileOf(QStringLiteral("L1")));
+    WriteFileBytes(FileOf(QStringLiteral("L1")), EncodeWindows1252(QString::fromUtf8(utf8)));
+    TVorantRef<TTestItem> item = NewItem();
+    TWarningCapture warnings;
+    ASSERT_TRUE(Read(item.Get(), QStringLiteral("L1")));
+    EXPECT_EQ(item->_Name->Value(), QStringLiteral("citt\u00E0 \u20AC"));
+}
+
+TEST_F(VorantXMLFiles, WhatIsNoRegularObjectFileIsRefusedByItsPath)
+{
+    ASSERT_TRUE(Write(Item(QStringLiteral("GOOD")).Get()));
+    const QByteArray good = ReadFileBytes(FileOf(QStringLiteral("GOOD")));
+    const QByteArray secondRoot = good.mid(good.indexOf("<TTestItem"));
+    const struct
+    {
+        const char *Id;
+        std::function<void(const QString &path)> Make;
+    } cases[] = {
+        {"FOLDER", [](const QString &path) { ASSERT_TRUE(QDir().mkpath(path)); }},
+        {"FIFO", [](const QString &path) { ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0); }},
+        {"DANGLING",
+         [&](const QString &path) { ASSERT_TRUE(QFile::link(Temporary.filePath(QStringLiteral("gone")), path)); }},
+        {"TWOROOTS", [&](const QString &path) { WriteFileBytes(path, good + secondRoot); }},
+    };
+    for (const auto &test : cases) {
+        const QString path = FileOf(QLatin1String(test.Id));
+        test.Make(path);
+        TVorantRef<TTestItem> item = NewItem();
+        const QString message = ErrorMessageOf([&] { Read(item.Get(), QLatin1String(test.Id)); });
+        EXPECT_TRUE(message.startsWith(QStringLiteral("Errore nel caricamento del file \"%1\": ").arg(path)))
+            << test.Id << ": " << message.toStdString();
+    }
+    QStringList files;
+    Accessor.LoadFileList(files, {QStringLiteral("XMLClasses")}, QString());
+    EXPECT_EQ(files, QStringList({"TTestItem.DANGLING.1.xml", "TTestItem.FIFO.1.xml", "TTestItem.FOLDER.1.xml",
+                                  "TTestItem.GOOD.1.xml", "TTestItem.TWOROOTS.1.xml"}));
 }
 
 TEST_F(VorantXMLFiles, UnsafeIdsAndStorageNamesTouchNothing)

@@ -349,6 +349,14 @@ TEST_F(VorantXMLQuery, WhereClauseIsEvaluatedOnEachObject)
               QStringLiteral("Condizione non supportata dall'archivio XML: Code + 1"));
 }
 
+TEST_F(VorantXMLQuery, AListedFileWithAnUnsafeIdIsRefusedByItsName)
+{
+    WriteFileBytes(Root() + QStringLiteral("/XMLClasses/TTestItem.a\\b.1.xml"), "<x/>");
+    EXPECT_EQ(ErrorMessageOf([&] { Ids(QStringLiteral("SELECT * FROM TTestItem")); }),
+              QStringLiteral("Errore nel caricamento del file \"TTestItem.a\\b.1.xml\": "
+                             "Id non valido ('a\\b') per l'oggetto della classe TTestItem"));
+}
+
 TEST_F(VorantXMLQuery, OrderByKeepsEqualKeysInFileOrder)
 {
     EXPECT_EQ(Ids(QStringLiteral("SELECT * FROM TTestItem ORDER BY Name DESC")), QStringList({"B", "C", "A"}));

@@ -69,24 +69,37 @@ bool TdmDBStructureFireDAC::CreateDB(TUpgradeMode UpgradeMode, bool ForVorantObj
                                      const QString &OnlyTable, const QString &OnlyModule,
                                      const QString &ActiveCompany, const TZBProgressEvent &ProgressEvent)
 {
+    const TStructureOptions options{.UpgradeMode = UpgradeMode,
+                                    .ForVorantObjects = ForVorantObjects,
+                                    .Multilanguage = Multilanguage,
+                                    .BlobStreamingXML = BlobStreamingXML,
+                                    .UpdateViews = UpdateViews,
+                                    .UpdateSP = UpdateSP,
+                                    .UpdateRelations = UpdateRelations,
+                                    .UpdateTriggers = UpdateTriggers,
+                                    .ExecuteScriptSQL = ExecuteScriptSQL,
+                                    .ExecuteTablesToCopy = ExecuteTablesToCopy,
+                                    .ExecuteTablesToReplace = ExecuteTablesToReplace,
+                                    .ExecuteTablesTranslated = ExecuteTablesTranslated,
+                                    .ExecuteImmediate = ExecuteImmediate,
+                                    .OnlyTable = OnlyTable,
+                                    .OnlyModule = OnlyModule,
+                                    .ActiveCompany = ActiveCompany,
+                                    .ProgressEvent = ProgressEvent};
     const TReadingScope reading(*this);
     RefreshMetadata();
     bool done = false;
     try {
-        bool hasAppUser = false;
-        done = DropObjects(ForVorantObjects, UpdateViews, UpdateSP, UpdateRelations, UpdateTriggers, ExecuteScriptSQL,
-                           ExecuteImmediate, OnlyTable, OnlyModule, ActiveCompany, ProgressEvent)
-               && CreateTables(UpgradeMode, ForVorantObjects, Multilanguage, BlobStreamingXML, ExecuteScriptSQL,
-                               ExecuteImmediate, OnlyTable, OnlyModule, ActiveCompany, ProgressEvent, hasAppUser);
+        TAppUserState appUser;
+        done = DropObjects(options) && CreateTables(options, appUser);
         if (done) {
-            ImportPredefinedData(ForVorantObjects, ExecuteTablesToCopy, ExecuteTablesToReplace,
-                                 ExecuteTablesTranslated, ExecuteImmediate);
-            done = CreateObjects(ForVorantObjects, UpdateViews, UpdateSP, UpdateRelations, UpdateTriggers,
-                                 ExecuteScriptSQL, ExecuteImmediate, OnlyTable, OnlyModule, ActiveCompany,
-                                 ProgressEvent);
+            ImportPredefinedData(options);
+            done = CreateObjects(options);
         }
-        // Only a dictionary that holds the users' table can have its rows marked.
-        if (done && hasAppUser)
+        // The users' rows can be marked only in a table that this run made or the
+        // database already holds: else the statement fails, and a dry run's script with it.
+        if (done && appUser.InDictionary
+            && (appUser.Treated || SQLMetaData->Catalogue().FindTable(AppUserTable) != nullptr))
             RunScripted([&](QString &sql) { SQLMetaData->ExecSQLScriptStatement(AppUserStatement, ExecuteImmediate, sql); });
     } catch (...) {
         try {
@@ -100,54 +113,56 @@ bool TdmDBStructureFireDAC::CreateDB(TUpgradeMode UpgradeMode, bool ForVorantObj
     return done;
 }
 
-bool TdmDBStructureFireDAC::DropObjects(bool ForVorantObjects, bool UpdateViews, bool UpdateSP, bool UpdateRelations,
-                                        bool UpdateTriggers, bool ExecuteScriptSQL, bool ExecuteImmediate,
-                                        const QString &OnlyTable, const QString &OnlyModule,
-                                        const QString &ActiveCompany, const TZBProgressEvent &ProgressEvent)
+bool TdmDBStructureFireDAC::DropObjects(const TStructureOptions &Options)
 {
     const TFlagSet dropPhase(FDropPhase);
-    return (!ExecuteScriptSQL
-            || ExecuteScripts(QStringLiteral("BCD"), OnlyModule, ProgressEvent, ExecuteImmediate, nullptr, ActiveCompany,
-                              OnlyTable))
-           && (!UpdateSP
-               || ComputeStoredProc(true, false, false, ExecuteImmediate, OnlyModule, ActiveCompany, ProgressEvent))
-           && (!UpdateViews || ComputeViews(true, false, ExecuteImmediate, OnlyModule, ActiveCompany, ProgressEvent))
-           && (!UpdateSP
-               || ComputeStoredProc(true, false, true, ExecuteImmediate, OnlyModule, ActiveCompany, ProgressEvent))
-           && (!UpdateRelations
-               || ComputeRelations(true, false, ForVorantObjects, ExecuteImmediate, OnlyTable, OnlyModule,
-                                   ActiveCompany, ProgressEvent))
-           && (!UpdateTriggers
-               || ComputeTriggers(true, false, ExecuteImmediate, OnlyTable, OnlyModule, ActiveCompany, ProgressEvent));
+    const bool now = Options.ExecuteImmediate;
+    return (!Options.ExecuteScriptSQL
+            || ExecuteScripts(QStringLiteral("BCD"), Options.OnlyModule, Options.ProgressEvent, now, nullptr,
+                              Options.ActiveCompany, Options.OnlyTable))
+           && (!Options.UpdateSP
+               || ComputeStoredProc(true, false, false, now, Options.OnlyModule, Options.ActiveCompany,
+                                    Options.ProgressEvent))
+           && (!Options.UpdateViews
+               || ComputeViews(true, false, now, Options.OnlyModule, Options.ActiveCompany, Options.ProgressEvent))
+           && (!Options.UpdateSP
+               || ComputeStoredProc(true, false, true, now, Options.OnlyModule, Options.ActiveCompany,
+                                    Options.ProgressEvent))
+           && (!Options.UpdateRelations
+               || ComputeRelations(true, false, Options.ForVorantObjects, now, Options.OnlyTable, Options.OnlyModule,
+                                   Options.ActiveCompany, Options.ProgressEvent))
+           && (!Options.UpdateTriggers
+               || ComputeTriggers(true, false, now, Options.OnlyTable, Options.OnlyModule, Options.ActiveCompany,
+                                  Options.ProgressEvent));
 }
 
-bool TdmDBStructureFireDAC::CreateTables(TUpgradeMode UpgradeMode, bool ForVorantObjects, bool Multilanguage,
-                                         bool BlobStreamingXML, bool ExecuteScriptSQL, bool ExecuteImmediate,
-                                         const QString &OnlyTable, const QString &OnlyModule,
-                                         const QString &ActiveCompany, const TZBProgressEvent &ProgressEvent,
-                                         bool &HasAppUser)
+bool TdmDBStructureFireDAC::CreateTables(const TStructureOptions &Options, TAppUserState &AppUser)
 {
+    const auto scripts = [&](const char *type, TDictTable *table) {
+        return !Options.ExecuteScriptSQL
+               || ExecuteScripts(QLatin1String(type), Options.OnlyModule, Options.ProgressEvent,
+                                 Options.ExecuteImmediate, table, Options.ActiveCompany, Options.OnlyTable);
+    };
     return WalkTables([&](TDictTable *table) {
         const QString name = table->TabPhName();
-        if (!Ask(ProgressEvent, Msg::CREA_TABELLA(), name))
+        if (!Ask(Options.ProgressEvent, Msg::CREA_TABELLA(), name))
             return false;
         if (!IsTableProcessed(name, table))
             return true;
-        HasAppUser = HasAppUser || name.compare(AppUserTable, Qt::CaseInsensitive) == 0;
-        if (!FiltersPass(name, OnlyTable, table->ModuleName(), OnlyModule)
-            || !isModuleActive(table->ModuleName(), ActiveCompany))
+        const bool isAppUser = name.compare(AppUserTable, Qt::CaseInsensitive) == 0;
+        AppUser.InDictionary = AppUser.InDictionary || isAppUser;
+        if (!FiltersPass(name, Options.OnlyTable, table->ModuleName(), Options.OnlyModule)
+            || !isModuleActive(table->ModuleName(), Options.ActiveCompany))
             return true;
         // One table that cannot be made must not stop the others.
         try {
-            if (ExecuteScriptSQL
-                && !ExecuteScripts(QStringLiteral("BCT"), OnlyModule, ProgressEvent, ExecuteImmediate, table,
-                                   ActiveCompany, OnlyTable))
+            if (!scripts("BCT", table))
                 return false;
-            UpdateTableStructure(UpgradeMode, table->TabLgName(), name, QString(), ForVorantObjects, Multilanguage,
-                                 BlobStreamingXML, ExecuteImmediate, ProgressEvent);
-            if (ExecuteScriptSQL
-                && !ExecuteScripts(QStringLiteral("ACT"), OnlyModule, ProgressEvent, ExecuteImmediate, table,
-                                   ActiveCompany, OnlyTable))
+            UpdateTableStructure(Options.UpgradeMode, table->TabLgName(), name, QString(), Options.ForVorantObjects,
+                                 Options.Multilanguage, Options.BlobStreamingXML, Options.ExecuteImmediate,
+                                 Options.ProgressEvent);
+            AppUser.Treated = AppUser.Treated || isAppUser;
+            if (!scripts("ACT", table))
                 return false;
         } catch (const EAbort &) {
             throw;
@@ -159,12 +174,10 @@ bool TdmDBStructureFireDAC::CreateTables(TUpgradeMode UpgradeMode, bool ForVoran
     });
 }
 
-void TdmDBStructureFireDAC::ImportPredefinedData(bool ForVorantObjects, bool ExecuteTablesToCopy,
-                                                 bool ExecuteTablesToReplace, bool ExecuteTablesTranslated,
-                                                 bool ExecuteImmediate)
+void TdmDBStructureFireDAC::ImportPredefinedData(const TStructureOptions &Options)
 {
     // A dry run changes nothing, rows included.
-    if (!ExecuteImmediate)
+    if (!Options.ExecuteImmediate)
         return;
     const struct
     {
@@ -172,33 +185,36 @@ void TdmDBStructureFireDAC::ImportPredefinedData(bool ForVorantObjects, bool Exe
         QString Folder;
         TZBAppendMode Mode;
     } imports[] = {
-        {ExecuteTablesToCopy, GetTablesToCopyPathDelim(), amAppendIfEmpty},
-        {ExecuteTablesToReplace, GetTablesToReplacePathDelim(), amReplace},
-        {ExecuteTablesTranslated, GetTablesTranslatedPathDelim(), amTranslations},
+        {Options.ExecuteTablesToCopy, GetTablesToCopyPathDelim(), amAppendIfEmpty},
+        {Options.ExecuteTablesToReplace, GetTablesToReplacePathDelim(), amReplace},
+        {Options.ExecuteTablesTranslated, GetTablesTranslatedPathDelim(), amTranslations},
     };
     for (const auto &import : imports)
         if (import.Wanted)
-            ImportXMLTablesIntoDB(ForVorantObjects, false, false, import.Folder, import.Mode, ExecuteImmediate, {});
+            ImportXMLTablesIntoDB(Options.ForVorantObjects, false, false, import.Folder, import.Mode,
+                                  Options.ExecuteImmediate, {});
 }
 
-bool TdmDBStructureFireDAC::CreateObjects(bool ForVorantObjects, bool UpdateViews, bool UpdateSP,
-                                          bool UpdateRelations, bool UpdateTriggers, bool ExecuteScriptSQL,
-                                          bool ExecuteImmediate, const QString &OnlyTable, const QString &OnlyModule,
-                                          const QString &ActiveCompany, const TZBProgressEvent &ProgressEvent)
+bool TdmDBStructureFireDAC::CreateObjects(const TStructureOptions &Options)
 {
-    return (!UpdateSP
-            || ComputeStoredProc(false, true, true, ExecuteImmediate, OnlyModule, ActiveCompany, ProgressEvent))
-           && (!UpdateViews || ComputeViews(false, true, ExecuteImmediate, OnlyModule, ActiveCompany, ProgressEvent))
-           && (!UpdateTriggers
-               || ComputeTriggers(false, true, ExecuteImmediate, OnlyTable, OnlyModule, ActiveCompany, ProgressEvent))
-           && (!UpdateRelations
-               || ComputeRelations(false, true, ForVorantObjects, ExecuteImmediate, OnlyTable, OnlyModule,
-                                   ActiveCompany, ProgressEvent))
-           && (!UpdateSP
-               || ComputeStoredProc(false, true, false, ExecuteImmediate, OnlyModule, ActiveCompany, ProgressEvent))
-           && (!ExecuteScriptSQL
-               || ExecuteScripts(QStringLiteral("ACD"), OnlyModule, ProgressEvent, ExecuteImmediate, nullptr,
-                                 ActiveCompany, OnlyTable));
+    const bool now = Options.ExecuteImmediate;
+    return (!Options.UpdateSP
+            || ComputeStoredProc(false, true, true, now, Options.OnlyModule, Options.ActiveCompany,
+                                 Options.ProgressEvent))
+           && (!Options.UpdateViews
+               || ComputeViews(false, true, now, Options.OnlyModule, Options.ActiveCompany, Options.ProgressEvent))
+           && (!Options.UpdateTriggers
+               || ComputeTriggers(false, true, now, Options.OnlyTable, Options.OnlyModule, Options.ActiveCompany,
+                                  Options.ProgressEvent))
+           && (!Options.UpdateRelations
+               || ComputeRelations(false, true, Options.ForVorantObjects, now, Options.OnlyTable, Options.OnlyModule,
+                                   Options.ActiveCompany, Options.ProgressEvent))
+           && (!Options.UpdateSP
+               || ComputeStoredProc(false, true, false, now, Options.OnlyModule, Options.ActiveCompany,
+                                    Options.ProgressEvent))
+           && (!Options.ExecuteScriptSQL
+               || ExecuteScripts(QStringLiteral("ACD"), Options.OnlyModule, Options.ProgressEvent, now, nullptr,
+                                 Options.ActiveCompany, Options.OnlyTable));
 }
 
 // --- delete

@@ -188,6 +188,10 @@ void TdmDBStructureFireDAC::BeginDictionaryReading()
 {
     if (FReadingDepth++ > 0)
         return;
+    // What the database held when an earlier operation ended is read again: another
+    // connection may have changed it since. The refreshed serial stays: it tells whether
+    // this module's own connection ran anything since, which the next refresh must know.
+    FHeldObjects.reset();
     try {
         auto reading = std::make_unique<TDictionaryReading>();
         if (FDictionaryConnector) {
@@ -457,11 +461,24 @@ void TdmDBStructureFireDAC::SendTracked(TFDCatalogueObjectKind Kind, const QStri
     FHeldObjects->Serial = SQLMetaData->CatalogueSerial();
 }
 
+void TdmDBStructureFireDAC::SendObjectStatement(const TObjectStatement &Statement)
+{
+    try {
+        // A fresh database holds none of the objects: a drop would only fail.
+        if (!Statement.Creates && !DatabaseHolds(Statement.Kind, Statement.HeldName, Statement.TableName))
+            return;
+        SendTracked(Statement.Kind, Statement.HeldName, Statement.TableName, Statement.Creates,
+                    [&] { RunScripted(Statement.Generator); });
+    } catch (const EDatabaseError &error) {
+        LogObjectFailure(Statement.Failed(), Statement.LoggedName, error.Message());
+    }
+}
+
 void TdmDBStructureFireDAC::LogObjectFailure(const QString &Message, const QString &Name, const QString &Error)
 {
     // A drop the database refuses (another object still depends on it) or, where the
     // catalogue cannot be read, the drop of an object it lacks must not fail the creation
-    // that follows, yet it stays in sight.
+    // that follows, yet it stays in sight; so with every failure of the drop phase.
     if (FDropPhase)
         AppendWarningFmt(Message, {Name});
     else

@@ -21,6 +21,7 @@
 #include "DHVDbManagerFireDAC.h"
 
 #include "ClassRegistry.h"
+#include "DateUtils.h"
 #include "FDCatalogue.h"
 
 #include <QHash>
@@ -47,10 +48,14 @@ QString DictScriptText(const TDictScript *script, TSQLType kind);
 // Whether a procedure belongs to the system group: its name holds "HVF$" (letter case counts).
 bool IsSystemStoredProc(const QString &procedureName);
 
-// One line of predefined rows: the values joined with "|", numbers with "."; CLASS,
+// One line of predefined rows: the values joined with "|", numbers with ".", dates, times
+// and time stamps as the repository writes them ("yyyymmdd", "hhnnsszzz", 17 digits); CLASS,
 // UPDATECOUNT and UPDTIMESTAMP (any case) are left out. Answers False, with the name of the
 // first field whose value holds "|", CR or LF, when the row cannot be written as a line.
 bool ReadOnlyRecordLine(const TFields &Fields, QString &Line, QString &BadFieldName);
+// A date, time or both of a line: the repository's digits ("yyyymmdd", "hhnnsszzz",
+// "yyyymmddhhnnsszzz"), or the user's format in which older lines held them.
+bool ReadOnlyRecordDateTime(const QString &Text, TDateTime &Value);
 
 class TdmDBStructureFireDAC : public TdmHVDBManagerFireDAC
 {
@@ -154,7 +159,8 @@ private:
     // What one operation has read of the repository, dropped when it ends.
     struct TDictionaryReading;
     // Around each operation: the outermost one starts the reading and ends it, on every
-    // way out; nested ones share it.
+    // way out; nested ones share it. The outermost one is where an operation drops what
+    // an earlier one knew of the database.
     class TReadingScope
     {
     public:
@@ -198,17 +204,42 @@ private:
         QString (*CreateProgress)();
         QString (*DropFailed)();
         QString (*CreateFailed)();
+        // Logged for an object without text for the database kind, which is not created.
+        QString (*NoText)();
         std::function<QString(TVorantObject *)> Name;
         std::function<QString(TVorantObject *)> ModuleName;
         // Objects outside the group are asked about but not treated.
         std::function<bool(TVorantObject *)> Selected;
+        // The object's text for the database kind; empty for none.
+        std::function<QString(const QString &Name)> Text;
         std::function<void(const QString &Name, QString &SQL)> DropStatement;
-        std::function<void(const QString &Name)> Create;
+        std::function<void(const QString &Name, const QString &Text, QString &SQL)> CreateStatement;
     };
+    TNamedObjectPasses ViewPasses(bool ExecuteImmediate);
+    TNamedObjectPasses StoredProcPasses(bool OnlySysSP, bool ExecuteImmediate);
     // The drop pass, last to first, and the create pass, first to last, each only on the
     // objects the module filter and the active company let through.
     bool ComputeNamedObjects(const TNamedObjectPasses &Passes, bool Drop, bool Create, const QString &ASingleModule,
                              const QString &ActiveCompany, const TZBProgressEvent &ProgressEvent);
+    // The object's text; empty, with a warning naming the object, when it has none.
+    QString CreatableText(const TNamedObjectPasses &Passes, const QString &Name);
+    void CreateSingleObject(const TNamedObjectPasses &Passes, const QString &Name);
+    // One drop or create of a named object (of the table, for a foreign key).
+    struct TObjectStatement
+    {
+        TFDCatalogueObjectKind Kind;
+        // The name the catalogue holds the object under.
+        QString HeldName;
+        QString TableName;
+        bool Creates;
+        QString (*Failed)();
+        // The name the failure is logged with.
+        QString LoggedName;
+        std::function<void(QString &SQL)> Generator;
+    };
+    // A drop is sent only when the database holds the object; the statement is scripted,
+    // the held objects follow it, and a database error is logged with the failure message.
+    void SendObjectStatement(const TObjectStatement &Statement);
     // Asks the progress with the message formatted with the name, step 1; True without one.
     static bool Ask(const TZBProgressEvent &ProgressEvent, const QString &Message, const QString &Name);
     bool FiltersPass(const QString &Name, const QString &OnlyTable, const QString &ModuleName,
@@ -235,19 +266,38 @@ private:
     // In the drop phase of CreateDB it is a warning.
     void LogObjectFailure(const QString &Message, const QString &Name, const QString &Error);
     void ExecuteScriptText(const QString &ScriptName, const QString &Text, bool ExecuteImmediate);
-    bool CreateTables(TUpgradeMode UpgradeMode, bool ForVorantObjects, bool Multilanguage, bool BlobStreamingXML,
-                      bool ExecuteScriptSQL, bool ExecuteImmediate, const QString &OnlyTable,
-                      const QString &OnlyModule, const QString &ActiveCompany, const TZBProgressEvent &ProgressEvent,
-                      bool &HasAppUser);
-    void ImportPredefinedData(bool ForVorantObjects, bool ExecuteTablesToCopy, bool ExecuteTablesToReplace,
-                              bool ExecuteTablesTranslated, bool ExecuteImmediate);
-    bool DropObjects(bool ForVorantObjects, bool UpdateViews, bool UpdateSP, bool UpdateRelations,
-                     bool UpdateTriggers, bool ExecuteScriptSQL, bool ExecuteImmediate, const QString &OnlyTable,
-                     const QString &OnlyModule, const QString &ActiveCompany, const TZBProgressEvent &ProgressEvent);
-    bool CreateObjects(bool ForVorantObjects, bool UpdateViews, bool UpdateSP, bool UpdateRelations,
-                       bool UpdateTriggers, bool ExecuteScriptSQL, bool ExecuteImmediate, const QString &OnlyTable,
-                       const QString &OnlyModule, const QString &ActiveCompany,
-                       const TZBProgressEvent &ProgressEvent);
+    // What one creation or upgrade treats, and how: CreateDB's arguments.
+    struct TStructureOptions
+    {
+        TUpgradeMode UpgradeMode;
+        bool ForVorantObjects;
+        bool Multilanguage;
+        bool BlobStreamingXML;
+        bool UpdateViews;
+        bool UpdateSP;
+        bool UpdateRelations;
+        bool UpdateTriggers;
+        bool ExecuteScriptSQL;
+        bool ExecuteTablesToCopy;
+        bool ExecuteTablesToReplace;
+        bool ExecuteTablesTranslated;
+        bool ExecuteImmediate;
+        QString OnlyTable;
+        QString OnlyModule;
+        QString ActiveCompany;
+        TZBProgressEvent ProgressEvent;
+    };
+    // The users' table: whether the dictionary holds it as a processed table, and whether
+    // this run made or updated it without an error (written only, in a dry run).
+    struct TAppUserState
+    {
+        bool InDictionary = false;
+        bool Treated = false;
+    };
+    bool DropObjects(const TStructureOptions &Options);
+    bool CreateTables(const TStructureOptions &Options, TAppUserState &AppUser);
+    void ImportPredefinedData(const TStructureOptions &Options);
+    bool CreateObjects(const TStructureOptions &Options);
     void ReadTableRecords(TDictTable *Table);
 
     TVorantConnector *FDictionaryConnector = nullptr;

@@ -115,29 +115,16 @@ void TdmDBStructureFireDAC::UpdateSQLRelation(bool Drop, bool Create, bool Execu
     if (IsUnreferencedTable(RefTable) || IsSQLView(RefTable))
         return;
     // The database holds the constraint under the name the statements give it.
-    const auto heldName = [&] { return TruncateDbIdentifier(RelName, GetDatabaseKind(SQLMetaData), 0); };
-    if (Drop) {
-        try {
-            if (DatabaseHolds(cokForeignKey, heldName(), Table))
-                SendTracked(cokForeignKey, heldName(), Table, false, [&] {
-                    RunScripted([&](QString &sql) { SQLMetaData->DropSQLRelation(Table, RelName, ExecuteImmediate, sql); });
-                });
-        } catch (const EDatabaseError &error) {
-            LogObjectFailure(Msg::ELIMINAZIONE_RELAZIONE_FALLITA(), RelName, error.Message());
-        }
-    }
-    if (Create) {
-        try {
-            SendTracked(cokForeignKey, heldName(), Table, true, [&] {
-                RunScripted([&](QString &sql) {
-                    SQLMetaData->CreateSQLRelation(RefTable, Table, RefFields, Fields, RelName, UpdMode, DelMode,
-                                                   WithCheck, ExecuteImmediate, sql);
-                });
-            });
-        } catch (const EDatabaseError &error) {
-            LogObjectFailure(Msg::CREAZIONE_RELAZIONE_FALLITA(), RelName, error.Message());
-        }
-    }
+    const QString heldName = TruncateDbIdentifier(RelName, GetDatabaseKind(SQLMetaData), 0);
+    if (Drop)
+        SendObjectStatement({cokForeignKey, heldName, Table, false, Msg::ELIMINAZIONE_RELAZIONE_FALLITA, RelName,
+                             [&](QString &sql) { SQLMetaData->DropSQLRelation(Table, RelName, ExecuteImmediate, sql); }});
+    if (Create)
+        SendObjectStatement({cokForeignKey, heldName, Table, true, Msg::CREAZIONE_RELAZIONE_FALLITA, RelName,
+                             [&](QString &sql) {
+                                 SQLMetaData->CreateSQLRelation(RefTable, Table, RefFields, Fields, RelName, UpdMode,
+                                                                DelMode, WithCheck, ExecuteImmediate, sql);
+                             }});
 }
 
 // --- triggers
@@ -214,25 +201,12 @@ bool TdmDBStructureFireDAC::ComputeTableTriggers(TDictTable *Table, bool DropTri
 void TdmDBStructureFireDAC::UpdateSQLTrigger(bool Drop, bool Create, bool ExecuteImmediate, const QString &Body,
                                              const QString &TriggerName, const QString &TableName)
 {
-    if (Drop) {
-        try {
-            if (DatabaseHolds(cokTrigger, TriggerName))
-                SendTracked(cokTrigger, TriggerName, QString(), false, [&] {
-                    RunScripted([&](QString &sql) { SQLMetaData->DropSQLTrigger(TriggerName, ExecuteImmediate, sql); });
-                });
-        } catch (const EDatabaseError &error) {
-            LogObjectFailure(Msg::ELIMINAZIONE_TRIGGER_FALLITA(), TriggerName, error.Message());
-        }
-    }
-    if (Create) {
-        try {
-            SendTracked(cokTrigger, TriggerName, QString(), true, [&] {
-                RunScripted([&](QString &sql) {
-                    SQLMetaData->CreateSQLTrigger(TriggerName, TableName, Body, ExecuteImmediate, sql);
-                });
-            });
-        } catch (const EDatabaseError &error) {
-            LogObjectFailure(Msg::CREAZIONE_TRIGGER_FALLITA(), TriggerName, error.Message());
-        }
-    }
+    if (Drop)
+        SendObjectStatement({cokTrigger, TriggerName, QString(), false, Msg::ELIMINAZIONE_TRIGGER_FALLITA, TriggerName,
+                             [&](QString &sql) { SQLMetaData->DropSQLTrigger(TriggerName, ExecuteImmediate, sql); }});
+    if (Create)
+        SendObjectStatement({cokTrigger, TriggerName, QString(), true, Msg::CREAZIONE_TRIGGER_FALLITA, TriggerName,
+                             [&](QString &sql) {
+                                 SQLMetaData->CreateSQLTrigger(TriggerName, TableName, Body, ExecuteImmediate, sql);
+                             }});
 }

@@ -4,6 +4,7 @@
 #include "DDBStructureFireDAC.h"
 
 #include "DataTypes.h"
+#include "DateText.h"
 #include "Exceptions.h"
 #include "Fields.h"
 #include "FloatText.h"
@@ -11,6 +12,7 @@
 #include "StringList.h"
 #include "TDictScript.h"
 #include "TDictTable.h"
+#include "VorantUtils.h"
 #include "ZBDBClient.h"
 #include "ZBDbLib.h"
 #include "ZBFireDAC.h"
@@ -30,12 +32,46 @@ bool IsFrameworkColumn(const QString &name)
     return false;
 }
 
-// Numbers with "." whatever the user's format settings say.
+// The repository's own text of a date, a time or both ("yyyymmdd", "hhnnsszzz",
+// "yyyymmddhhnnsszzz"), which reads alike whoever reads it; empty for a value without one.
+QString InvariantDateTimeText(const TField *field)
+{
+    const TDateTime value = field->AsDateTime();
+    if (!VorantDateTimeHasText(value))
+        return QString();
+    const QString text = VorantDateTimeToStr(value);
+    switch (field->DataType()) {
+    case ftDate:
+        return text.left(8);
+    case ftTime:
+        return text.mid(8);
+    default:
+        return text;
+    }
+}
+
+bool IsDigits(const QString &text)
+{
+    for (const QChar ch : text)
+        if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
+            return false;
+    return !text.isEmpty();
+}
+
+// Numbers with "." and dates in the repository's form, whatever the user's format
+// settings say.
 QString RecordValueText(const TField *field)
 {
     if (field->IsNull())
         return QString();
     switch (field->DataType()) {
+    case ftDate:
+    case ftTime:
+    case ftDateTime:
+    case ftTimeStamp: {
+        const QString text = InvariantDateTimeText(field);
+        return text.isEmpty() ? field->AsString() : text;
+    }
     case ftFloat:
     case ftCurrency:
         return FloatToStr(field->AsFloat(), TFormatSettings::Invariant());
@@ -87,6 +123,22 @@ bool ReadOnlyRecordLine(const TFields &Fields, QString &Line, QString &BadFieldN
     return true;
 }
 
+bool ReadOnlyRecordDateTime(const QString &Text, TDateTime &Value)
+{
+    const QString text = Text.trimmed();
+    const qsizetype length = text.size();
+    if (IsDigits(text) && (length == 8 || length == 9 || length == 17)) {
+        try {
+            Value = VorantStrToDateTime(text);
+            return true;
+        } catch (const Exception &) {
+            return false;
+        }
+    }
+    // Lines written before dates had one form hold the user's own.
+    return TryStrToDateTime(text, Value);
+}
+
 // --- scripts
 
 bool TdmDBStructureFireDAC::ExecuteScripts(const QString &ScriptType, const QString &OnlyModule,
@@ -122,7 +174,11 @@ void TdmDBStructureFireDAC::ExecuteScript(TDictScript *Script, bool ExecuteImmed
     try {
         ExecuteScriptText(Script->ScLgName(), text, ExecuteImmediate);
     } catch (const EDatabaseError &error) {
-        AppendErrorFmt(Msg::EXEC_SCRIPT_FALLITA_CON_MOTIVO(), {Script->ScLgName(), error.Message()});
+        // Nothing of the drop phase fails the creation that follows.
+        if (FDropPhase)
+            AppendWarningFmt(Msg::EXEC_SCRIPT_FALLITA_CON_MOTIVO(), {Script->ScLgName(), error.Message()});
+        else
+            AppendErrorFmt(Msg::EXEC_SCRIPT_FALLITA_CON_MOTIVO(), {Script->ScLgName(), error.Message()});
     }
 }
 

@@ -12,6 +12,20 @@
 
 namespace Msg = DHVDbManagerFireDAC;
 
+namespace {
+
+// The text for the database kind of the repository's object of that name; empty for an
+// object the repository lacks.
+template <typename T>
+QString RepositoryText(TVorantConnector *connector, const QString &name, QString (*text)(const T *, TSQLType),
+                       TSQLType kind)
+{
+    const auto object = connector ? VorantRetrieve<T>(name, false, false, connector) : TVorantRef<T>();
+    return object ? text(object.Get(), kind) : QString();
+}
+
+} // namespace
+
 bool TdmDBStructureFireDAC::ComputeNamedObjects(const TNamedObjectPasses &Passes, bool Drop, bool Create,
                                                 const QString &ASingleModule, const QString &ActiveCompany,
                                                 const TZBProgressEvent &ProgressEvent)
@@ -33,16 +47,9 @@ bool TdmDBStructureFireDAC::ComputeNamedObjects(const TNamedObjectPasses &Passes
             const QString name = Passes.Name(it->Get());
             if (!Ask(ProgressEvent, Passes.DropProgress(), name))
                 return false;
-            if (!treated(it->Get()))
-                continue;
-            try {
-                // A fresh database holds none of them: a drop would only fail.
-                if (DatabaseHolds(Passes.Kind, name))
-                    SendTracked(Passes.Kind, name, QString(), false,
-                                [&] { RunScripted([&](QString &sql) { Passes.DropStatement(name, sql); }); });
-            } catch (const EDatabaseError &error) {
-                LogObjectFailure(Passes.DropFailed(), name, error.Message());
-            }
+            if (treated(it->Get()))
+                SendObjectStatement({Passes.Kind, name, QString(), false, Passes.DropFailed, name,
+                                     [&](QString &sql) { Passes.DropStatement(name, sql); }});
         }
     }
     if (Create) {
@@ -52,11 +59,10 @@ bool TdmDBStructureFireDAC::ComputeNamedObjects(const TNamedObjectPasses &Passes
                 return false;
             if (!treated(object.Get()))
                 continue;
-            try {
-                SendTracked(Passes.Kind, name, QString(), true, [&] { Passes.Create(name); });
-            } catch (const EDatabaseError &error) {
-                LogObjectFailure(Passes.CreateFailed(), name, error.Message());
-            }
+            const QString text = CreatableText(Passes, name);
+            if (!text.isEmpty())
+                SendObjectStatement({Passes.Kind, name, QString(), true, Passes.CreateFailed, name,
+                                     [&](QString &sql) { Passes.CreateStatement(name, text, sql); }});
         }
     }
     objects.clear();
@@ -64,67 +70,103 @@ bool TdmDBStructureFireDAC::ComputeNamedObjects(const TNamedObjectPasses &Passes
     return true;
 }
 
-bool TdmDBStructureFireDAC::ComputeViews(bool DropView, bool CreateView, bool ExecuteImmediate,
-                                         const QString &ASingleModule, const QString &ActiveCompany,
-                                         const TZBProgressEvent &ProgressEvent)
+QString TdmDBStructureFireDAC::CreatableText(const TNamedObjectPasses &Passes, const QString &Name)
 {
-    const TNamedObjectPasses passes = {
+    // An empty statement would fail, and differently in a dry run's script than live.
+    const QString text = Passes.Text(Name);
+    if (text.trimmed().isEmpty()) {
+        AppendWarningFmt(Passes.NoText(), {Name});
+        return QString();
+    }
+    return text;
+}
+
+TdmDBStructureFireDAC::TNamedObjectPasses TdmDBStructureFireDAC::ViewPasses(bool ExecuteImmediate)
+{
+    return {
         "TDictView",
         cokView,
         Msg::ELIMINA_VISTA,
         Msg::CREA_VISTA,
         Msg::ELIMINAZIONE_VISTA_FALLITA,
         Msg::CREAZIONE_VISTA_FALLITA,
+        Msg::VISTA_SENZA_TESTO,
         [](TVorantObject *object) { return qobject_cast<TDictView *>(object)->ViLgName(); },
         [](TVorantObject *object) { return qobject_cast<TDictView *>(object)->ModuleName(); },
         [](TVorantObject *object) { return qobject_cast<TDictView *>(object) != nullptr; },
-        [&](const QString &name, QString &sql) { SQLMetaData->DropSQLView(name, ExecuteImmediate, sql); },
-        [&](const QString &name) { CreateSingleView(name, ExecuteImmediate); },
+        [this](const QString &name) {
+            return RepositoryText<TDictView>(FDictionaryConnector, name, DictViewText, GetDatabaseKind(SQLMetaData));
+        },
+        [this, ExecuteImmediate](const QString &name, QString &sql) {
+            SQLMetaData->DropSQLView(name, ExecuteImmediate, sql);
+        },
+        [this, ExecuteImmediate](const QString &, const QString &text, QString &sql) {
+            SQLMetaData->CreateSQLView(text, ExecuteImmediate, sql);
+        },
     };
-    return ComputeNamedObjects(passes, DropView, CreateView, ASingleModule, ActiveCompany, ProgressEvent);
 }
 
-bool TdmDBStructureFireDAC::ComputeStoredProc(bool DropSP, bool CreateSP, bool OnlySysSP, bool ExecuteImmediate,
-                                              const QString &ASingleModule, const QString &ActiveCompany,
-                                              const TZBProgressEvent &ProgressEvent)
+TdmDBStructureFireDAC::TNamedObjectPasses TdmDBStructureFireDAC::StoredProcPasses(bool OnlySysSP,
+                                                                                 bool ExecuteImmediate)
 {
-    const TNamedObjectPasses passes = {
+    return {
         "TDictStoredProc",
         cokProcedure,
         Msg::ELIMINA_SP,
         Msg::CREA_SP,
         Msg::ELIMINAZIONE_SP_FALLITA,
         Msg::CREAZIONE_SP_FALLITA,
+        Msg::SP_SENZA_TESTO,
         [](TVorantObject *object) { return qobject_cast<TDictStoredProc *>(object)->SpLgName(); },
         [](TVorantObject *object) { return qobject_cast<TDictStoredProc *>(object)->ModuleName(); },
         [OnlySysSP](TVorantObject *object) {
             auto *procedure = qobject_cast<TDictStoredProc *>(object);
             return procedure && IsSystemStoredProc(procedure->SpLgName()) == OnlySysSP;
         },
-        [&](const QString &name, QString &sql) { SQLMetaData->DropSQLStoredProc(name, ExecuteImmediate, sql); },
-        [&](const QString &name) { CreateSingleSP(name, ExecuteImmediate); },
+        [this](const QString &name) {
+            return RepositoryText<TDictStoredProc>(FDictionaryConnector, name, DictStoredProcText,
+                                                   GetDatabaseKind(SQLMetaData));
+        },
+        [this, ExecuteImmediate](const QString &name, QString &sql) {
+            SQLMetaData->DropSQLStoredProc(name, ExecuteImmediate, sql);
+        },
+        [this, ExecuteImmediate](const QString &name, const QString &text, QString &sql) {
+            SQLMetaData->CreateSQLStoredProc(name, text, ExecuteImmediate, sql);
+        },
     };
-    return ComputeNamedObjects(passes, DropSP, CreateSP, ASingleModule, ActiveCompany, ProgressEvent);
+}
+
+bool TdmDBStructureFireDAC::ComputeViews(bool DropView, bool CreateView, bool ExecuteImmediate,
+                                         const QString &ASingleModule, const QString &ActiveCompany,
+                                         const TZBProgressEvent &ProgressEvent)
+{
+    return ComputeNamedObjects(ViewPasses(ExecuteImmediate), DropView, CreateView, ASingleModule, ActiveCompany,
+                               ProgressEvent);
+}
+
+bool TdmDBStructureFireDAC::ComputeStoredProc(bool DropSP, bool CreateSP, bool OnlySysSP, bool ExecuteImmediate,
+                                              const QString &ASingleModule, const QString &ActiveCompany,
+                                              const TZBProgressEvent &ProgressEvent)
+{
+    return ComputeNamedObjects(StoredProcPasses(OnlySysSP, ExecuteImmediate), DropSP, CreateSP, ASingleModule,
+                               ActiveCompany, ProgressEvent);
 }
 
 void TdmDBStructureFireDAC::CreateSingleView(const QString &ViewName, bool ExecuteImmediate)
 {
-    if (!DictionaryConnector())
-        return;
-    const auto view = VorantRetrieve<TDictView>(ViewName, false, false, DictionaryConnector());
-    if (!view)
-        return;
-    const QString text = DictViewText(view.Get(), GetDatabaseKind(SQLMetaData));
-    RunScripted([&](QString &sql) { SQLMetaData->CreateSQLView(text, ExecuteImmediate, sql); });
+    CreateSingleObject(ViewPasses(ExecuteImmediate), ViewName);
 }
 
 void TdmDBStructureFireDAC::CreateSingleSP(const QString &SPName, bool ExecuteImmediate)
 {
+    CreateSingleObject(StoredProcPasses(IsSystemStoredProc(SPName), ExecuteImmediate), SPName);
+}
+
+void TdmDBStructureFireDAC::CreateSingleObject(const TNamedObjectPasses &Passes, const QString &Name)
+{
     if (!DictionaryConnector())
         return;
-    const auto procedure = VorantRetrieve<TDictStoredProc>(SPName, false, false, DictionaryConnector());
-    if (!procedure)
-        return;
-    const QString text = DictStoredProcText(procedure.Get(), GetDatabaseKind(SQLMetaData));
-    RunScripted([&](QString &sql) { SQLMetaData->CreateSQLStoredProc(SPName, text, ExecuteImmediate, sql); });
+    const QString text = CreatableText(Passes, Name);
+    if (!text.isEmpty())
+        RunScripted([&](QString &sql) { Passes.CreateStatement(Name, text, sql); });
 }

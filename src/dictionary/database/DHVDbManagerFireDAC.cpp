@@ -648,8 +648,9 @@ bool TdmHVDBManagerFireDAC::UpgradeDatabaseStructure(TUpgradeMode UpgradeMode, b
     const bool done = CreateDB(UpgradeMode, ForVorantObjects, MultiLanguage, BlobStreamingXML, true, true, true, true,
                                true, true, true, true, ExecuteImmediate, ASingleTable, ASingleModule, AActiveCompany,
                                ProgressEvent);
-    // An interrupted run is no successful upgrade, even with nothing logged.
-    return done && FLogResult->Count() == 0;
+    // An interrupted run is no successful upgrade, even without an error; warnings (a drop
+    // the database refused, an object without text) leave it successful.
+    return done && FErrors == 0;
 }
 
 QString TdmHVDBManagerFireDAC::GetTablesToCopyPathDelim() const

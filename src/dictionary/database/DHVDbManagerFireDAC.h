@@ -220,7 +220,7 @@ public:
     // DBVERSION_NOT_FOUND when there is none.
     QString GetDbVersion(const QString &ConfigTableName, const QString &VersionFieldName);
     // Creates or updates the whole database with every step; True when it ran to its end
-    // with nothing logged.
+    // without an error logged (warnings allowed).
     bool UpgradeDatabaseStructure(TUpgradeMode UpgradeMode, bool ForVorantObjects, bool MultiLanguage,
                                   bool BlobStreamingXML, bool ExecuteImmediate, const QString &ASingleTable,
                                   const QString &ASingleModule, const QString &AActiveCompany,

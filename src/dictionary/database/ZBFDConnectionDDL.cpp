@@ -83,12 +83,15 @@ void CheckName(const QString &name)
     CheckSQLIdentifier(name);
 }
 
-// A ";" list of names written with "," in SQL.
+// A ";" list of names written with "," in SQL; blanks around each name are the list's
+// ("ID; CLASS"), not the name's.
 QString CheckedNameList(const QString &names)
 {
-    const QStringList parts = names.split(QLatin1Char(';'));
-    for (const QString &part : parts)
+    QStringList parts = names.split(QLatin1Char(';'));
+    for (QString &part : parts) {
+        part = part.trimmed();
         CheckName(part);
+    }
     return parts.join(QLatin1Char(','));
 }
 

@@ -5,6 +5,7 @@
 #include "PvxGlobal.h"
 #include "PvxGlobalMessages.h"
 
+#include "Exceptions.h"
 #include "FilePaths.h"
 #include "Format.h"
 #include "FormTranslatorVCL.h"
@@ -161,16 +162,24 @@ TdmHVWorkbench::TdmHVWorkbench(TComponent *AOwner) : TDataModule(AOwner)
 {
     SetName(QStringLiteral("dmHVWorkbench"));
     OnCreate = [this](QObject *Sender) { DataModuleCreate(Sender); };
-    OnDestroy = [this](QObject *Sender) { DataModuleDestroy(Sender); };
     CreateComponents();
     ReadState();
     DoCreate();
     FormTranslatorVCL()->DoFormTranslation();
+    // Bound last: when a step above raises, the base destructor must not run the handler
+    // over this class's members, already gone by then.
+    OnDestroy = [this](QObject *Sender) { DataModuleDestroy(Sender); };
 }
 
 TdmHVWorkbench::~TdmHVWorkbench()
 {
-    DoDestroy();
+    try {
+        DoDestroy();
+    } catch (const Exception &error) {
+        qWarning("%s", qPrintable(error.Message()));
+    } catch (const std::exception &error) {
+        qWarning("%s", error.what());
+    }
 }
 
 void TdmHVWorkbench::ReadState()

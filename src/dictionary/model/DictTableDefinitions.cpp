@@ -153,6 +153,7 @@ QString ExpandReferenceParts(const QString &keyFields, const TFieldDefs &fieldDe
 {
     QStringList parts = keyFields.split(QLatin1Char(';'));
     for (QString &part : parts) {
+        part = part.trimmed();
         if (fieldDefs.Contains(part + ClassColumn) && fieldDefs.Contains(part + IdColumn))
             part = part + ClassColumn + QLatin1Char(';') + part + IdColumn;
     }
@@ -181,7 +182,7 @@ void CheckPlainNameList(const QString &names)
 {
     if (names.isEmpty())
         return;
-    for (const QString &part : names.split(QLatin1Char(';')))
+    for (const QString &part : DictColumnList(names))
         if (!IsPlainSQLIdentifier(part))
             RaiseDictionaryErrorFmt(PvxGlobal::ERR_NOME_NON_VALIDO(), {part});
 }

@@ -47,9 +47,11 @@ void TDictIndex::SetKeyPrimary(bool value)
         const QList<TDictField *> keyFields =
             table ? table->FieldsOfColumns(KeyFlds(), PvxGlobal::ERR_CAMPO_DELL_INDICE_NON_ESISTE(), KeyLgName())
                   : QList<TDictField *>();
+        // This index keeps its flag: clearing it to set it again would count as a change
+        // and give an unchanged post a new time stamp.
         for (int i = 0; table && i < table->DictIndexeCount(); ++i) {
             TDictIndex *index = table->GetDictIndexes(i);
-            if (index->KeyPrimary())
+            if (index != this && index->KeyPrimary())
                 index->SetKeyPrimary(false);
         }
         for (TDictField *field : keyFields)

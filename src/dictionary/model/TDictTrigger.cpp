@@ -79,7 +79,10 @@ QString TDictTrigger::GetTrgSql(TSQLType kind) const
 
 void TDictTrigger::SetTrgSql(TSQLType kind, const QString &text)
 {
-    if (TZBVorantMemo *body = TriggerBody(this, kind))
+    // A memo counts every write as a change: the same text written again by the type's
+    // writer must not give an unchanged trigger a new time stamp.
+    TZBVorantMemo *body = TriggerBody(this, kind);
+    if (body && body->Value() != text)
         body->SetValue(text);
 }
 

@@ -44,12 +44,16 @@ void RegisterBaseOperations(TVorantCreateInstanceMethod &createInstance)
 
 } // namespace
 
-QString VorantDecodeXMLText(const QByteArray &bytes)
+QString VorantDecodeXMLText(const QByteArray &bytes, int *invalidLine)
 {
     static const QByteArray byteOrderMark("\xEF\xBB\xBF");
     const QByteArray body = bytes.startsWith(byteOrderMark) ? bytes.mid(byteOrderMark.size()) : bytes;
-    return IsValidUtf8(body) ? QString::fromUtf8(body) : DecodeWindows1252(body);
+    TMixedUtf8Text decoded = DecodeMixedUtf8(body);
+    if (invalidLine)
+        *invalidLine = decoded.FirstInvalidOffset < 0 ? 0 : LineOfOffset(body, decoded.FirstInvalidOffset);
+    return std::move(decoded.Text);
 }
+
 
 // ---------------------------------------------------------------------------------------
 // Errors
@@ -62,6 +66,11 @@ QString SVorantUnexpectedClass()
 QString SVorantClassNotSerializable()
 {
     return QStringLiteral("La classe %1 non \u00E8 serializzabile: ");
+}
+
+QString SVorantExtraRootElement()
+{
+    return QStringLiteral("Il documento contiene pi\u00F9 di un elemento radice");
 }
 
 QString SVorantInvalidValueType()
@@ -350,7 +359,11 @@ TPersistent *VorantReadObject(TStream *stream, TVorantStreamFormat format, TPers
         return VorantReadObjectFromStream(stream, object);
     if (format != sfXML)
         return nullptr;
-    const QString decoded = VorantDecodeXMLText(RemainingBytes(*stream));
+    return VorantReadObjectFromXMLText(VorantDecodeXMLText(RemainingBytes(*stream)), object);
+}
+
+TPersistent *VorantReadObjectFromXMLText(const QString &decoded, TPersistent *object)
+{
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
     // The string's own characters are the little-endian text the converter reads.
     TMemoryStream text(QByteArray::fromRawData(reinterpret_cast<const char *>(decoded.utf16()), decoded.size() * 2));
@@ -367,6 +380,8 @@ TPersistent *VorantReadObject(TStream *stream, TVorantStreamFormat format, TPers
         TVorantTextToBinaryConverter converter(text, writer);
         converter.Processor().SkipProcessingInstruction();
         converter.Convert();
+        if (!converter.Processor().OnlyBlanksLeft())
+            throw EVorantStreamError(SVorantExtraRootElement());
     }
     // No wrapper is there to tell about the objects read, as with the binary form's bytes.
     TVorantValueListReader reader(values);

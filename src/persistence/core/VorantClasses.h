@@ -53,6 +53,7 @@ HV_DECLARE_EXCEPTION(EVorantConversionError, EVorantError)
 QString SVorantUnexpectedClass();
 QString SVorantClassNotSerializable();
 QString SVorantInvalidValueType();
+QString SVorantExtraRootElement();
 
 // Called after each object record a stream reads or writes, nested ones included.
 using TVorantProcessObjectEvent = std::function<void(TVorantStream *sender, TPersistent *object)>;
@@ -180,19 +181,23 @@ bool VorantIsCollectionItem(TClass aClass);
 void VorantWriteObject(TStream *stream, TVorantStreamFormat format, TPersistent *object);
 // One object from a stream, into object or (nullptr) into a new instance, which is the
 // answer (the caller owns it, unless it is an item its collection adopted). sfXML takes
-// the rest of the stream from its position: a leading byte-order mark is dropped and
-// bytes that are no UTF-8 are read as Windows-1252. A failed read leaves object partly
-// filled; callers that need all or nothing read into a fresh object.
+// the rest of the stream from its position, decoded as VorantDecodeXMLText does; text
+// after the root element other than white space and comments is refused. A failed read
+// leaves object partly filled; callers that need all or nothing read into a fresh object.
 TPersistent *VorantReadObject(TStream *stream, TVorantStreamFormat format, TPersistent *object = nullptr);
+// The same read from text already decoded.
+TPersistent *VorantReadObjectFromXMLText(const QString &decoded, TPersistent *object = nullptr);
 // A TVorantStream does the work itself (and gets the event when one is given); any other
 // stream is wrapped for the call. A nil stream answers nil and does nothing.
 TPersistent *VorantReadObjectFromStream(TStream *stream, TPersistent *object, const TInstanceArg &arg = {},
                                         const TVorantProcessObjectEvent &onProcessObject = {});
 void VorantWriteObjectToStream(TStream *stream, TPersistent *object,
                                const TVorantProcessObjectEvent &onProcessObject = {});
-// The XML text form as stored: UTF-8 (a leading byte-order mark dropped), or
-// Windows-1252 for bytes that are no UTF-8.
-QString VorantDecodeXMLText(const QByteArray &bytes);
+// The XML text form as stored: UTF-8 (a leading byte-order mark dropped), with each byte
+// that starts no valid sequence read as its Windows-1252 character; a file without one
+// valid multi-byte sequence (a legacy copy) reads as Windows-1252 throughout. invalidLine
+// gets the line of the first invalid byte, 0 when there is none.
+QString VorantDecodeXMLText(const QByteArray &bytes, int *invalidLine = nullptr);
 // One object record from binary to XML text, and back (skipping one leading processing
 // instruction such as an XML declaration).
 void VorantObjectBinaryToText(TStream &input, TStream &output);

@@ -237,7 +237,8 @@ int TVorantAccessor::RepositionObject(QObject *object)
     const int index = RemoveFromView(object);
     if (index < 0)
         return index;
-    return AddToView(object);
+    // Where no compare handler orders the view, the object goes back to its own place.
+    return PlaceInView(index, object);
 }
 
 void TVorantAccessor::ChangedAppearance()

@@ -117,7 +117,8 @@ public:
     void RefreshView();
     void Reset() { DropView(); }
     // Not altered: -1. Otherwise the object leaves the view and, when it was there, is
-    // placed again; its new index, or the negative answer.
+    // placed again (where the compare handler puts it, else at its old index); its new
+    // index, or the negative answer.
     int RepositionObject(QObject *object);
 
     void ChangedAppearance();

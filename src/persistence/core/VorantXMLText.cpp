@@ -590,3 +590,13 @@ bool TVorantXMLProcessor::Eof()
     Load();
     return AtEnd() && m_state.PendingEndName.isEmpty();
 }
+
+bool TVorantXMLProcessor::OnlyBlanksLeft()
+{
+    Load();
+    if (!m_state.PendingEndName.isEmpty())
+        return false;
+    TCallScope scope(*this, true);
+    SkipWhiteSpace();
+    return AtEnd();
+}

@@ -87,6 +87,9 @@ public:
     qint64 Position();
     void SetPosition(qint64 position);
     bool Eof();
+    // Whether nothing but white space and comments is left, nothing consumed: a document
+    // holds one root element.
+    bool OnlyBlanksLeft();
 
 private:
     class TCallScope;

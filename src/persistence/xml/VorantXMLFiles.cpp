@@ -25,6 +25,10 @@
 namespace {
 
 QString SLoadFileError() { return QStringLiteral("Errore nel caricamento del file \"%1\": %2"); }
+QString SInvalidUtf8InFile()
+{
+    return QStringLiteral("File \"%1\": byte non UTF-8 alla riga %2 letti come Windows-1252");
+}
 QString SSaveFileError() { return QStringLiteral("Errore nel salvataggio del file \"%1\""); }
 QString SRootFolderNotSet() { return QStringLiteral("Cartella radice non impostata"); }
 QString SInvalidStorageFolder() { return QStringLiteral("Cartella di archiviazione non valida: '%1'"); }
@@ -89,6 +93,19 @@ private:
 };
 
 #ifdef Q_OS_UNIX
+// "<class>.<id>.<update count>.xml", as the store names the files it writes.
+bool IsObjectFileName(const QString &name)
+{
+    if (!name.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive))
+        return false;
+    const QString middle = MiddleOfFileName(name);
+    const qsizetype last = middle.lastIndexOf(QLatin1Char('.'));
+    bool counted = false;
+    if (last > 0)
+        middle.mid(last + 1).toInt(&counted, 10);
+    return counted;
+}
+
 // A listed name as the file system's encoding reads it; ASCII names, nearly all of a
 // store's, are taken as they are.
 QString DecodedEntryName(const char *name)
@@ -130,12 +147,15 @@ QStringList ListObjectFiles(const QString &folder, const QString &pattern)
     const TFileNameMatcher matcher(pattern);
     std::vector<std::pair<QString, QString>> listed;
     while (const dirent *entry = readdir(dir)) {
-        if (entry->d_name[0] == '.' || entry->d_type == DT_DIR)
+        if (entry->d_name[0] == '.')
             continue;
         const QString name = DecodedEntryName(entry->d_name);
         if (!matcher.Matches(name))
             continue;
-        if (entry->d_type != DT_REG && QFileInfo(IncludeTrailingPathDelimiter(folder) + name).isDir())
+        // A folder under an object file's name is listed, for its read to refuse it by path
+        // instead of the object going missing unseen.
+        if (entry->d_type != DT_REG && !IsObjectFileName(name)
+            && QFileInfo(IncludeTrailingPathDelimiter(folder) + name).isDir())
             continue;
         listed.emplace_back(UpperCased(name), name);
     }
@@ -205,6 +225,15 @@ QString VorantXMLCheckStorageName(const QString &storageName)
 void VorantXMLRaiseLoadError(const QString &fileName, const Exception &error)
 {
     RaiseInOutError(SLoadFileError().arg(fileName, error.Message()), error);
+}
+
+QString VorantXMLDecodeFile(const QString &fileName, const QByteArray &bytes)
+{
+    int invalidLine = 0;
+    QString text = VorantDecodeXMLText(bytes, &invalidLine);
+    if (invalidLine > 0)
+        qWarning("%s", qPrintable(SInvalidUtf8InFile().arg(fileName).arg(invalidLine)));
+    return text;
 }
 
 void VorantXMLCheckObjectId(const QString &objectId, const QString &objectClassName)
@@ -363,12 +392,14 @@ bool TXMLFilesAccessor::LoadObjectFromFile(TVorantObject *object, const QString 
             bytes = ReadFileBytes(fileName);
         } catch (const Exception &) {
             // Asked only when the read fails: a query reads thousands of files that exist.
-            if (!FileExists(fileName))
+            // Only nothing at all under the name is a missing object; a folder, a link to
+            // nothing or a file that cannot be read is refused by its path.
+            const QFileInfo info(fileName);
+            if (!info.exists() && !info.isSymLink())
                 return false;
             throw;
         }
-        TBytesStream stream(std::move(bytes));
-        VorantReadObject(&stream, sfXML, object);
+        VorantReadObjectFromXMLText(VorantXMLDecodeFile(fileName, bytes), object);
         return true;
     } catch (const Exception &error) {
         VorantXMLRaiseLoadError(fileName, error);

@@ -133,5 +133,8 @@ private:
 QString VorantXMLCheckStorageName(const QString &storageName);
 // EVorantError "Id non valido ('%s') per l'oggetto della classe %s".
 void VorantXMLCheckObjectId(const QString &objectId, const QString &objectClassName);
+// The text of an object file; bytes that are no UTF-8 in an otherwise UTF-8 file are
+// logged once with the file and the line of the first.
+QString VorantXMLDecodeFile(const QString &fileName, const QByteArray &bytes);
 // EInOutError "Errore nel caricamento del file \"%s\": %s" with the error as inner one.
 [[noreturn]] void VorantXMLRaiseLoadError(const QString &fileName, const Exception &error);

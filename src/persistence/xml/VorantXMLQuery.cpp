@@ -140,8 +140,15 @@ void TVorantXMLQuery::ListReferences(TReferences &references)
         const QString className = ListedClassName(m_objectClassNames, XMLFileClassName(file));
         if (className.isEmpty())
             continue;
+        const QString objectId = XMLFileObjectId(file);
+        // Refused here, by the file's name: later the id alone would tell nothing of where.
+        try {
+            VorantXMLCheckObjectId(objectId, className);
+        } catch (const Exception &error) {
+            VorantXMLRaiseLoadError(file, error);
+        }
         auto reference = std::make_unique<TVorantObjectReference>();
-        reference->ReferenceObject(className, XMLFileObjectId(file));
+        reference->ReferenceObject(className, objectId);
         references.push_back(std::move(reference));
     }
 }

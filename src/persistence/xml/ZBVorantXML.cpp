@@ -8,6 +8,8 @@
 #include "TextFiles.h"
 #include "Streams.h"
 
+#include <QFileInfo>
+
 namespace {
 
 QString FolderEntry(const QString &folder)
@@ -83,15 +85,15 @@ bool TZBXMLFilesAccessor::LoadObjectFromFile(TVorantObject *object, const QStrin
 {
     if (!SwapsPrefixes())
         return TXMLFilesAccessor::LoadObjectFromFile(object, objectId, fileName);
-    if (!FileExists(fileName))
+    const QFileInfo info(fileName);
+    if (!info.exists() && !info.isSymLink())
         return false;
     try {
         if (OnCustomLoadXMLFile && OnCustomLoadXMLFile(object, objectId, fileName))
             return true;
-        QString text = VorantDecodeXMLText(ReadFileBytes(fileName));
+        QString text = VorantXMLDecodeFile(fileName, ReadFileBytes(fileName));
         text.replace(m_classNamePrefix, m_originClassNamePrefix);
-        TBytesStream stream(text.toUtf8());
-        VorantReadObject(&stream, sfXML, object);
+        VorantReadObjectFromXMLText(text, object);
         return true;
     } catch (const Exception &error) {
         VorantXMLRaiseLoadError(fileName, error);

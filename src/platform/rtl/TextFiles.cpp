@@ -4,7 +4,15 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -16,6 +24,11 @@ constexpr char16_t Cp1252High[32] = {
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
+
+QChar Windows1252Char(unsigned char code)
+{
+    return (code >= 0x80 && code < 0xA0) ? QChar(Cp1252High[code - 0x80]) : QChar(char16_t(code));
+}
 
 bool InCp1252High(char16_t code)
 {
@@ -43,13 +56,43 @@ QString DecodeUtf16(const QByteArray &bytes, bool bigEndian)
     return decoder(bytes);
 }
 
-} // namespace
+// The length of the valid UTF-8 sequence at position (1 for ASCII), or 0 when the bytes
+// there are no valid sequence: the range of the second byte excludes overlong forms,
+// surrogates and codes beyond U+10FFFF.
+int Utf8SequenceLength(const unsigned char *position, const unsigned char *end)
+{
+    const unsigned lead = *position;
+    if (lead < 0x80)
+        return 1;
+    int length = 0;
+    unsigned low = 0x80, high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    if (end - position < length || position[1] < low || position[1] > high)
+        return 0;
+    for (int i = 2; i < length; ++i) {
+        if ((position[i] & 0xC0) != 0x80)
+            return 0;
+    }
+    return length;
+}
 
-bool IsValidUtf8(const QByteArray &bytes)
+// The offset of the first byte that starts no valid sequence, or -1.
+qsizetype FirstInvalidUtf8(const unsigned char *begin, const unsigned char *end)
 {
     // Checked in place: files of many megabytes are checked before they are parsed.
-    const auto *position = reinterpret_cast<const unsigned char *>(bytes.constData());
-    const auto *end = position + bytes.size();
+    const unsigned char *position = begin;
     while (position < end) {
         while (end - position >= 8) {
             quint64 word = 0;
@@ -60,37 +103,69 @@ bool IsValidUtf8(const QByteArray &bytes)
         }
         if (position == end)
             break;
-        const unsigned lead = *position;
-        if (lead < 0x80) {
-            ++position;
-            continue;
-        }
-        // The length of the sequence and the range of its second byte, which excludes
-        // overlong forms, surrogates and codes beyond U+10FFFF.
-        int length = 0;
-        unsigned low = 0x80, high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            low = lead == 0xE0 ? 0xA0 : 0x80;
-            high = lead == 0xED ? 0x9F : 0xBF;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            low = lead == 0xF0 ? 0x90 : 0x80;
-            high = lead == 0xF4 ? 0x8F : 0xBF;
-        } else {
-            return false;
-        }
-        if (end - position < length || position[1] < low || position[1] > high)
-            return false;
-        for (int i = 2; i < length; ++i) {
-            if ((position[i] & 0xC0) != 0x80)
-                return false;
-        }
+        const int length = Utf8SequenceLength(position, end);
+        if (length == 0)
+            return position - begin;
         position += length;
     }
-    return true;
+    return -1;
+}
+
+const unsigned char *BytesOf(const QByteArray &bytes)
+{
+    return reinterpret_cast<const unsigned char *>(bytes.constData());
+}
+
+bool HoldsMultiByteUtf8(const QByteArray &bytes)
+{
+    const unsigned char *end = BytesOf(bytes) + bytes.size();
+    for (const unsigned char *position = BytesOf(bytes); position < end; ++position) {
+        if (*position >= 0x80 && Utf8SequenceLength(position, end) > 1)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool IsValidUtf8(const QByteArray &bytes)
+{
+    return FirstInvalidUtf8(BytesOf(bytes), BytesOf(bytes) + bytes.size()) < 0;
+}
+
+TMixedUtf8Text DecodeMixedUtf8(const QByteArray &bytes)
+{
+    TMixedUtf8Text decoded;
+    const unsigned char *begin = BytesOf(bytes);
+    const unsigned char *end = begin + bytes.size();
+    decoded.FirstInvalidOffset = FirstInvalidUtf8(begin, end);
+    if (decoded.FirstInvalidOffset < 0) {
+        decoded.Text = QString::fromUtf8(bytes);
+        return decoded;
+    }
+    // A file without one valid multi-byte sequence is a legacy single-byte copy.
+    if (!HoldsMultiByteUtf8(bytes)) {
+        decoded.Text = DecodeWindows1252(bytes);
+        return decoded;
+    }
+    decoded.Text.reserve(bytes.size());
+    const unsigned char *position = begin;
+    while (position < end) {
+        // Runs of valid sequences go through the ordinary decoder at once.
+        const qsizetype validRun = FirstInvalidUtf8(position, end);
+        const unsigned char *runEnd = validRun < 0 ? end : position + validRun;
+        decoded.Text += QString::fromUtf8(reinterpret_cast<const char *>(position), runEnd - position);
+        if (runEnd == end)
+            break;
+        decoded.Text += Windows1252Char(*runEnd);
+        position = runEnd + 1;
+    }
+    return decoded;
+}
+
+int LineOfOffset(const QByteArray &bytes, qsizetype offset)
+{
+    return int(QByteArrayView(bytes).first(std::min(offset, bytes.size())).count('\n')) + 1;
 }
 
 QString DecodeWindows1252(const QByteArray &bytes)
@@ -98,8 +173,7 @@ QString DecodeWindows1252(const QByteArray &bytes)
     QString text(bytes.size(), Qt::Uninitialized);
     QChar *out = text.data();
     for (const char byte : bytes) {
-        const auto code = static_cast<unsigned char>(byte);
-        *out++ = (code >= 0x80 && code < 0xA0) ? QChar(Cp1252High[code - 0x80]) : QChar(char16_t(code));
+        *out++ = Windows1252Char(static_cast<unsigned char>(byte));
     }
     return text;
 }
@@ -168,6 +242,10 @@ QByteArray EncodeText(const QString &text, TTextEncoding encoding)
 
 void OpenFileToRead(QFile &file, QIODevice::OpenMode extra)
 {
+    // A FIFO would wait for a writer for ever: only regular files (and resources) are read.
+    const QFileInfo info(file.fileName());
+    if (!file.fileName().startsWith(QLatin1Char(':')) && info.exists() && !info.isFile())
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". It is not a regular file").arg(file.fileName()));
     if (!file.open(QIODevice::ReadOnly | extra))
         throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(file.fileName(), file.errorString()));
 }
@@ -178,11 +256,51 @@ void CheckFileRead(const QFile &file)
         throw EInOutError(QStringLiteral("Cannot read file \"%1\". %2").arg(file.fileName(), file.errorString()));
 }
 
+namespace {
+
+[[noreturn]] void RaiseOpenError(const QString &fileName, const QString &reason)
+{
+    throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, reason));
+}
+
+// Opens a regular file only: a FIFO would wait for a writer for ever and a device or a
+// folder holds no file's bytes. Opened without waiting, then checked on the open handle.
+void OpenRegularFile(QFile &file, const QString &fileName)
+{
+#ifdef Q_OS_UNIX
+    // The program's own resources are no files of the system and are read whole by Qt.
+    if (fileName.startsWith(QLatin1Char(':'))) {
+        file.setFileName(fileName);
+        if (!file.open(QIODevice::ReadOnly))
+            RaiseOpenError(fileName, file.errorString());
+        return;
+    }
+    const int handle = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (handle < 0)
+        RaiseOpenError(fileName, QString::fromLocal8Bit(std::strerror(errno)));
+    struct stat status {};
+    if (::fstat(handle, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(handle);
+        RaiseOpenError(fileName, QStringLiteral("It is not a regular file"));
+    }
+    // Read whole at once: the device's own buffer would copy every byte a second time.
+    if (!file.open(handle, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(handle);
+        RaiseOpenError(fileName, file.errorString());
+    }
+#else
+    file.setFileName(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        RaiseOpenError(fileName, file.errorString());
+#endif
+}
+
+} // namespace
+
 QByteArray ReadFileBytes(const QString &fileName)
 {
-    QFile file(fileName);
-    // Read whole at once: the device's own buffer would copy every byte a second time.
-    OpenFileToRead(file, QIODevice::Unbuffered);
+    QFile file;
+    OpenRegularFile(file, fileName);
     QByteArray bytes = file.readAll();
     CheckFileRead(file);
     return bytes;

@@ -23,6 +23,18 @@ struct TDecodedText
 };
 
 bool IsValidUtf8(const QByteArray &bytes);
+
+// Text that is UTF-8 but for some stray bytes: each valid sequence is kept and each byte
+// that starts none is taken as its Windows-1252 character. Bytes without one valid
+// multi-byte sequence are a single-byte file and decode as Windows-1252 throughout.
+struct TMixedUtf8Text
+{
+    QString Text;
+    qsizetype FirstInvalidOffset = -1; // -1: the bytes were valid UTF-8
+};
+TMixedUtf8Text DecodeMixedUtf8(const QByteArray &bytes);
+// The 1-based line of a byte offset.
+int LineOfOffset(const QByteArray &bytes, qsizetype offset);
 QString DecodeWindows1252(const QByteArray &bytes);
 // Characters outside the code page become "?".
 QByteArray EncodeWindows1252(const QString &text);
@@ -31,7 +43,8 @@ bool FitsWindows1252(const QString &text);
 TDecodedText DecodeText(const QByteArray &bytes);
 QByteArray EncodeText(const QString &text, TTextEncoding encoding);
 
-// Raise EFOpenError when the file cannot be read.
+// Raise EFOpenError when the file cannot be read or is no regular file (a folder, a FIFO,
+// a device).
 QByteArray ReadFileBytes(const QString &fileName);
 // For a file read a part at a time: OpenFileToRead raises EFOpenError as ReadFileBytes
 // does, CheckFileRead EInOutError after a failed read.
