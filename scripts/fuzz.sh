@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets of the three readers of outside input (data packets, the binary
-# object stream, its XML text form) and runs each for a while over the seed inputs. Not
-# part of the tests. With clang the targets use libFuzzer; without it, the plain mutation
-# driver of fuzz/. Whatever an input breaks lands in build/fuzz*/findings/<target>/.
+# Builds the fuzz targets of the readers of outside input and runs each for a while over
+# its seed inputs. Not part of the tests. With clang the targets use libFuzzer; without it,
+# the plain mutation driver of fuzz/. Whatever an input breaks lands in
+# build/fuzz*/findings/<target>/.
 #
-#   scripts/fuzz.sh [SECONDS] [datapacket|objectstream|xmltext ...]
+#   scripts/fuzz.sh [SECONDS] [TARGET ...]
+#
+# Targets: datapacket objectstream xmltext yaml delphiunit helpproject sqlscript inifile
+# translation xlsx textimport macros replaceevery (all when none is named).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-60}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(datapacket objectstream xmltext)
+[ ${#targets[@]} -gt 0 ] || targets=(datapacket objectstream xmltext yaml delphiunit helpproject sqlscript inifile
+                                     translation xlsx textimport macros replaceevery)
 
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1 QT_QPA_PLATFORM=offscreen
 export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-3}"
@@ -32,6 +36,13 @@ seeds_of() {
     datapacket) echo "$root/fuzz/seeds/datapacket" "$root/tests/fixtures/platform/translation-escaped.xml" ;;
     objectstream) echo "$root/fuzz/seeds/objectstream" "$root"/tests/fixtures/persistence/*.bin ;;
     xmltext) echo "$root"/tests/fixtures/persistence/*.xml "$root/resources/VorantObjects.Model.xml" ;;
+    yaml) echo "$root"/tests/fixtures/metadata/*.yaml "$root"/tests/fixtures/generators/models/*.yaml ;;
+    delphiunit) echo "$root/fuzz/seeds/delphiunit" "$root"/tests/fixtures/generators/*.pas
+                "$root"/tests/fixtures/generators/units/*.pas ;;
+    helpproject) echo "$root"/tests/fixtures/generators/help/*.hsc ;;
+    translation) echo "$root/tests/fixtures/platform/translation-escaped.xml" "$root/fuzz/seeds/datapacket" ;;
+    xlsx) echo "$root"/tests/fixtures/generators/exchange/*.xl?x ;;
+    *) echo "$root/fuzz/seeds/$1" ;;
   esac
 }
 
