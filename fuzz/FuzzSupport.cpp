@@ -4,8 +4,14 @@
 #include "Exceptions.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
+
+#include <unistd.h>
 
 void EnsureFuzzApplication()
 {
@@ -31,4 +37,22 @@ void RunReaders(const uint8_t *data, size_t size, std::initializer_list<TFuzzRea
         } catch (const Exception &) {
         }
     }
+}
+
+void FuzzCheck(bool condition, const char *what)
+{
+    if (condition)
+        return;
+    std::fprintf(stderr, "fuzz check failed: %s\n", what);
+    std::abort();
+}
+
+QString FuzzInputFile(const QByteArray &bytes, const char *suffix)
+{
+    const QString fileName =
+        QDir::temp().filePath(QStringLiteral("hv_fuzz_%1%2").arg(::getpid()).arg(QString::fromLatin1(suffix)));
+    QFile file(fileName);
+    FuzzCheck(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size(),
+              "the input file cannot be written");
+    return fileName;
 }

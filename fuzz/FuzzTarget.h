@@ -4,6 +4,7 @@
 // libFuzzer and the plain driver alike), and what the targets share.
 
 #include <QByteArray>
+#include <QString>
 
 #include <cstddef>
 #include <cstdint>
@@ -20,3 +21,10 @@ using TFuzzReader = void (*)(const QByteArray &bytes);
 // Hands the input to each reader in turn. The error a reader raises for bad input (an
 // Exception) is what it should do; anything else ends the process, and the fuzzer reports it.
 void RunReaders(const uint8_t *data, size_t size, std::initializer_list<TFuzzReader> readers);
+
+// Ends the process with the message when a reader breaks its own rule (a round trip that
+// changes what it read): the fuzzer keeps the input as a finding.
+void FuzzCheck(bool condition, const char *what);
+// The bytes in a file of the process's own, for readers that read files only; the same
+// name serves every input of the run.
+QString FuzzInputFile(const QByteArray &bytes, const char *suffix);

@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets of the readers of outside input (data packets, the binary object
-# stream, its XML text form, VQL, rich text) and of the record values a store puts into filter texts,
-# and runs each for a while over the seed inputs. Not
-# part of the tests. With clang the targets use libFuzzer; without it, the plain mutation
-# driver of fuzz/. Whatever an input breaks lands in build/fuzz*/findings/<target>/.
+# Builds the fuzz targets of the readers of outside input and runs each for a while over
+# its seed inputs. Not part of the tests. With clang the targets use libFuzzer; without it,
+# the plain mutation driver of fuzz/. Whatever an input breaks lands in
+# build/fuzz*/findings/<target>/.
 #
-#   scripts/fuzz.sh [SECONDS] [datapacket|objectstream|xmltext|vql|filterexpansion|rtf ...]
+#   scripts/fuzz.sh [SECONDS] [TARGET ...]
+#
+# Targets: datapacket objectstream xmltext vql filterexpansion rtf yaml delphiunit helpproject sqlscript inifile
+# translation xlsx textimport macros replaceevery (all when none is named).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-60}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(datapacket objectstream xmltext vql filterexpansion rtf)
+[ ${#targets[@]} -gt 0 ] || targets=(datapacket objectstream xmltext vql filterexpansion rtf yaml delphiunit helpproject sqlscript inifile
+                                     translation xlsx textimport macros replaceevery)
 
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1 QT_QPA_PLATFORM=offscreen
 export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-3}"
@@ -36,6 +39,13 @@ seeds_of() {
     vql) echo "$root/fuzz/seeds/vql" ;;
     filterexpansion) echo "$root/fuzz/seeds/filterexpansion" ;;
     rtf) echo "$root/fuzz/seeds/rtf" ;;
+    yaml) echo "$root"/tests/fixtures/metadata/*.yaml "$root"/tests/fixtures/generators/models/*.yaml ;;
+    delphiunit) echo "$root/fuzz/seeds/delphiunit" "$root"/tests/fixtures/generators/*.pas
+                "$root"/tests/fixtures/generators/units/*.pas ;;
+    helpproject) echo "$root"/tests/fixtures/generators/help/*.hsc ;;
+    translation) echo "$root/tests/fixtures/platform/translation-escaped.xml" "$root/fuzz/seeds/datapacket" ;;
+    xlsx) echo "$root"/tests/fixtures/generators/exchange/*.xl?x ;;
+    *) echo "$root/fuzz/seeds/$1" ;;
   esac
 }
 

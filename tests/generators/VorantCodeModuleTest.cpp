@@ -80,7 +80,17 @@ TEST_F(ModuleTest, HeaderAndUsesErrors)
     EXPECT_EQ(ErrorOf(QStringLiteral("unit U; interface uses , A; end.")), QStringLiteral("Expected unit name"));
     EXPECT_EQ(ErrorOf(QStringLiteral("unit U; type TA = class end;")), QStringLiteral("Expected 'interface'"));
     EXPECT_EQ(ErrorOf(QStringLiteral("unit U; interface implementation \x7b open")), QStringLiteral("Expected '}'"));
+    EXPECT_EQ(ErrorOf(QStringLiteral("unit ;")), QStringLiteral("Expected unit name"));
+    EXPECT_EQ(ErrorOf(QStringLiteral("unit 'U';")), QStringLiteral("Expected unit name"));
     EXPECT_EQ(m_project.ModuleCount(), 0);
+}
+
+TEST_F(ModuleTest, ACommentRightBeforeAStringIsSkippedOnce)
+{
+    TVorantCodeModule *module = Load(QStringLiteral("unit U;\r\ninterface\r\nconst S = {$IFDEF X}'a'{$ENDIF};\r\n"
+                                                    "implementation\r\nend."));
+    EXPECT_EQ(module->Name(), QStringLiteral("U"));
+    EXPECT_FALSE(ErrorOf(QStringLiteral("{}'")).isEmpty());
 }
 
 TEST_F(ModuleTest, LibraryReadsItsHeaderOnly)

@@ -50,6 +50,9 @@ TEST(VorantCodeReaderTest, CommentsVanishBetweenTokens)
         {"'{no comment}'", {"'{no comment}'"}},
         {"a := 3.5;", {"a", ":", "=", "3.5", ";"}},
         {"x {trailing}", {"x"}},
+        {"{}'a'", {"'a'"}},
+        {"{}'", {"'"}},
+        {"(*c*)\"b\" x", {"\"b\"", "x"}},
     };
     for (const TTokenCase &test : cases)
         EXPECT_EQ(Tokens(QString::fromLatin1(test.Text)), test.Expected) << test.Text;
@@ -87,6 +90,27 @@ TEST(VorantCodeReaderTest, StatementEndsAtASemicolonOutsideStringsAndComments)
     TVorantCodeReader rest(QStringLiteral("x y;z"));
     EXPECT_EQ(rest.ReadRestOfStatement(), QStringLiteral("x y"));
     EXPECT_EQ(rest.ReadChar(), QLatin1Char(';'));
+}
+
+TEST(VorantCodeReaderTest, StatementsAdvanceOverACommentBeforeAString)
+{
+    struct TCase
+    {
+        const char *Text;
+        QStringList Statements;
+    };
+    const TCase cases[] = {
+        {"{}'", {"'"}},
+        {"const S = {$IFDEF X}'a'{$ENDIF};", {"const S = 'a';"}},
+        {"a(*x*)'b';{y}\"c\";", {"a'b';", "\"c\";"}},
+    };
+    for (const TCase &test : cases) {
+        TVorantCodeReader reader(QString::fromLatin1(test.Text));
+        QStringList statements;
+        while (!reader.Eof())
+            statements << reader.ReadStatement();
+        EXPECT_EQ(statements, test.Statements) << test.Text;
+    }
 }
 
 TEST(VorantCodeReaderTest, UnterminatedCommentRaisesAtTheEndOfTheText)

@@ -22,6 +22,32 @@ TEST(ZBImportTextFile, FieldDefinitions)
                   QStringLiteral("Field definition \"%1\" is wrong").arg(QString::fromUtf8(wrong)));
 }
 
+TEST(ZBImportTextFile, DefinitionsBeyondTheirBoundsAreRefusedNamingTheLine)
+{
+    struct TCase
+    {
+        QStringList Lines;
+        const char *Expected;
+    };
+    const TCase cases[] = {
+        {{"BIG;integer(2147483647)", "X;string(1)"},
+         "Field definition \"BIG;integer(2147483647)\": a field is at most 1048576 characters wide"},
+        {{"D;date(10);yyyyyyyyyy"}, "Field definition \"D;date(10);yyyyyyyyyy\": a date pattern has at most 4 digits per part"},
+        {{"D;datetime(12);ddmmyyhhnnsssss"},
+         "Field definition \"D;datetime(12);ddmmyyhhnnsssss\": a date pattern has at most 4 digits per part"},
+    };
+    for (const TCase &c : cases)
+        EXPECT_EQ(ErrorMessageOf([&] { ParseFieldDefinitions(c.Lines); }), QString::fromUtf8(c.Expected));
+    QStringList wide;
+    for (int i = 0; i < 1100; ++i)
+        wide << QStringLiteral("F%1;string(1048576)").arg(i);
+    EXPECT_EQ(ErrorMessageOf([&] { ParseFieldDefinitions(wide); }),
+              QStringLiteral("Field definition \"F1024;string(1048576)\": the fields are wider than 1073741824 "
+                             "characters together"));
+    // A pattern of four digits per part still reads.
+    EXPECT_EQ(ParseFieldDefinition(QStringLiteral("D;date(8);yyyymmdd")).Format, QStringLiteral("yyyymmdd"));
+}
+
 class ZBImportLineTest : public ExchangeTest
 {
 protected:

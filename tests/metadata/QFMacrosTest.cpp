@@ -232,6 +232,19 @@ TEST(QFMacrosTest, ExpansionThatNeverSettlesRaises)
     EXPECT_THROW(Expanded(QStringLiteral("%LOOP%")), EQFError);
 }
 
+TEST(QFMacrosTest, AValueThatDoublesEveryPassStopsAtTheLengthBound)
+{
+    TEnvironmentScope doubling("DOUBLING", "%DOUBLING%%DOUBLING%");
+    EXPECT_EQ(ErrorMessageOf([] { Expanded(QStringLiteral("%DOUBLING%")); }),
+              QStringLiteral("Macro %DOUBLING% expanded beyond 1048576 characters."));
+}
+
+TEST(QFMacrosTest, ANulInMacroArgumentsEndsTheSplit)
+{
+    EXPECT_EQ(Expanded(QString::fromLatin1("%FILE(\0)%", 9)), QString());
+    EXPECT_EQ(Expanded(QString::fromLatin1("a%FILENAME_TO_URL(x\0y)%", 23)), QStringLiteral("afile:///x"));
+}
+
 TEST(QFMacrosTest, SelfIncludingFileRaisesTheNestingError)
 {
     TTestFolder folder;

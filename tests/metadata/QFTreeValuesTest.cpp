@@ -209,3 +209,40 @@ TEST(QFTreeMacroExpanderTest, TwoMacrosInOnePassAndNoNamespace)
     expander.Expand(text);
     EXPECT_EQ(text, QStringLiteral("x and x at 50%"));
 }
+
+namespace {
+
+// Levels of values, each naming the next one ten times: the text of the first grows ten
+// times per level.
+void FillNamingLevels(TQFTree &tree, int levels)
+{
+    for (int level = 1; level <= levels; ++level) {
+        QString value;
+        for (int i = 0; i < 10; ++i)
+            value += level < levels ? QStringLiteral("%Cfg:V%1%").arg(level + 1) : QStringLiteral("x");
+        tree.SetString(QStringLiteral("V%1").arg(level), value);
+    }
+}
+
+} // namespace
+
+TEST(QFTreeMacroExpanderTest, ValuesNamingEachOtherStopAtTheBoundsNamingTheMacro)
+{
+    TQFTree tree;
+    FillNamingLevels(tree, 3);
+    TQFMacroExpansionEngine engine(DefaultMacroEngine());
+    engine.AddExpander(std::make_unique<TQFTreeMacroExpander>(&tree, QStringLiteral("Cfg")));
+    QString small = QStringLiteral("%Cfg:V2%");
+    engine.Expand(small);
+    EXPECT_EQ(small, QString(100, QLatin1Char('x')));
+
+    // A million values in six levels: the bound stops the sixth.
+    FillNamingLevels(tree, 6);
+    QString huge = QStringLiteral("%Cfg:V1%");
+    EXPECT_EQ(ErrorMessageOf([&] { engine.Expand(huge); }),
+              QStringLiteral("Macro %Cfg:V6% was expanded more than 100000 times in one expansion."));
+    // The count starts again with the next expansion.
+    QString again = QStringLiteral("%Cfg:V5%");
+    engine.Expand(again);
+    EXPECT_EQ(again, QString(100, QLatin1Char('x')));
+}

@@ -3,6 +3,7 @@
 
 #include "AppInfo.h"
 #include "DateUtils.h"
+#include "ReplaceEveryModel.h"
 #include "TestSupport.h"
 #include "Variants.h"
 
@@ -15,13 +16,6 @@
 namespace {
 
 // The restart rule written plainly: after each replacement the search begins again.
-QString ReplaceByRestarting(QString text, const QString &search, const QString &replacement)
-{
-    for (qsizetype hit = text.indexOf(search); hit >= 0; hit = text.indexOf(search))
-        text.replace(hit, search.size(), replacement);
-    return text;
-}
-
 QString RandomText(QRandomGenerator &random, const char *alphabet, int maxLength)
 {
     const int length = int(random.bounded(maxLength + 1));
@@ -176,6 +170,11 @@ TEST(QFUtilsReplaceEveryTest, Table)
         {"abc", "", "x", "abc"},
         {"%SPACE%%SPACE%", "%SPACE%", " ", "  "},
         {"aaab", "ab", "b", "b"},
+        // The replacement makes a new match at the seam, and that one another: the scan
+        // goes on after the text put in instead of searching inside it for ever.
+        {"aab", "ab", "bbaa", "bbaabaa"},
+        {"abb", "ab", "xa", "xab"},
+        {"aabb", "ab", "ba", "baab"},
     };
     for (const TCase &c : cases) {
         QString text = QString::fromLatin1(c.Text);
@@ -187,15 +186,13 @@ TEST(QFUtilsReplaceEveryTest, Table)
 TEST(QFUtilsReplaceEveryTest, GivesTheRestartResultWithoutRescanning)
 {
     QRandomGenerator random(20240305);
-    for (int round = 0; round < 3000; ++round) {
+    for (int round = 0; round < 20000; ++round) {
         const QString text = RandomText(random, "abx", 12);
         const QString search = RandomText(random, "ab", 3);
-        const QString replacement = RandomText(random, "abx", 3);
-        if (search.isEmpty() || replacement.contains(search))
-            continue;
+        const QString replacement = RandomText(random, "abx", 4);
         QString replaced = text;
         ReplaceEvery(replaced, search, replacement);
-        ASSERT_EQ(replaced, ReplaceByRestarting(text, search, replacement))
+        ASSERT_EQ(replaced, ReplaceEveryByRestarting(text, search, replacement))
             << text.toStdString() << " / " << search.toStdString() << " -> " << replacement.toStdString();
     }
 }

@@ -224,6 +224,16 @@ TEST(QFYAMLRoundTripTest, ValuesAndNamesUnderEveryLocale)
         {QStringLiteral(" a"), QStringLiteral("x"), QStringLiteral("x")},
         {QStringLiteral("a:b"), QStringLiteral("x"), QStringLiteral("x")},
         {QStringLiteral("\"q"), QStringLiteral("x"), QStringLiteral("x")},
+        // Names that need quotes and end in one, or that a bare line would lose a
+        // control character of.
+        {QStringLiteral("a:\""), QStringLiteral("x"), QStringLiteral("x")},
+        {QStringLiteral("\""), QStringLiteral("x"), QStringLiteral("x")},
+        {QStringLiteral("\"\":\"\""), QStringLiteral("x"), QStringLiteral("x")},
+        {QStringLiteral("\x01a"), QStringLiteral("x"), QStringLiteral("x")},
+        {QStringLiteral("a\x1F"), QStringLiteral("x"), QStringLiteral("x")},
+        {QString(QChar(0)), QStringLiteral("x"), QStringLiteral("x")},
+        {QStringLiteral("a "), QStringLiteral("x"), QStringLiteral("x")},
+        {QStringLiteral("a\"b"), QStringLiteral("x"), QStringLiteral("x")},
     };
     for (const char *localeName : {"C", "en_US", "it_IT"}) {
         TLocaleScope locale{QLocale(QString::fromLatin1(localeName))};

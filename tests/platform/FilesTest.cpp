@@ -154,6 +154,10 @@ TEST(TextFiles, DetectsEncodings)
         {QByteArray("\xFF\xFE" "a\0\xE8\0", 6), TTextEncoding::UTF16LE, QString::fromUtf8("aè")},
         {QByteArray("\xFE\xFF\0a\0\xE8", 6), TTextEncoding::UTF16BE, QString::fromUtf8("aè")},
         {"caff\xE8 \x80\x93", TTextEncoding::Windows1252, QString::fromUtf8("caffè €“")},
+        // Only the first mark tells the encoding: a second one is text.
+        {"\xEF\xBB\xBF\xEF\xBB\xBF" "a", TTextEncoding::UTF8BOM, QString(QChar(0xFEFF)) + QLatin1Char('a')},
+        {QByteArray("\xFF\xFE\xFF\xFE" "a\0", 6), TTextEncoding::UTF16LE, QString(QChar(0xFEFF)) + QLatin1Char('a')},
+        {QByteArray("\xFE\xFF\xFE\xFF\0a", 6), TTextEncoding::UTF16BE, QString(QChar(0xFEFF)) + QLatin1Char('a')},
     };
     for (const Case &c : cases) {
         const TDecodedText decoded = DecodeText(c.bytes);

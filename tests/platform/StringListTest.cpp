@@ -93,6 +93,11 @@ TEST(TStringList, ReadsLooseDelimitedTexts)
         {"a,,b", false, {"a", "", "b"}},
         {"\"unclosed, rest", false, {"unclosed, rest"}},
         {"", false, {}},
+        // A NUL separates items like any other control character; it never stops the split.
+        {QString::fromLatin1("a\0b", 3), false, {"a", "b"}},
+        {QString::fromLatin1("(\0)", 3), false, {"(", ")"}},
+        {QString::fromLatin1("\0", 1), false, {}},
+        {QString::fromLatin1("a\0b", 3), true, {QString::fromLatin1("a\0b", 3)}},
     };
     for (const Case &c : cases) {
         TStringList list;

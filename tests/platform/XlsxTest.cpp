@@ -270,3 +270,80 @@ TEST(XlsxSheetLoader, ColumnsAreTypedByWhatTheirCellsHold)
     EXPECT_TRUE(data.Active());
     EXPECT_EQ(data.RecordCount(), 2);
 }
+
+namespace {
+
+const QByteArray SheetWorkbook = "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                                 "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+                                 "<sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
+
+// A workbook of one sheet "S" holding the row elements.
+QString SheetFile(TTestFolder &folder, const QByteArray &rows)
+{
+    const QString file = folder.File(QStringLiteral("sheet.xlsx"));
+    const QByteArray sheet = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+                             + rows + "</sheetData></worksheet>";
+    WritePackage(file, {{"xl/_rels/workbook.xml.rels", Rels}, {"xl/workbook.xml", SheetWorkbook},
+                        {"xl/worksheets/sheet1.xml", sheet}});
+    return file;
+}
+
+QByteArray RowsWithOneCellAt(const char *column, int rowCount)
+{
+    QByteArray rows;
+    for (int row = 1; row <= rowCount; ++row)
+        rows += "<row r=\"" + QByteArray::number(row) + "\"><c r=\"" + column + QByteArray::number(row) + "\"><v>"
+                + QByteArray::number(row) + "</v></c></row>";
+    return rows;
+}
+
+} // namespace
+
+TEST(XlsxSheetLoader, AHeaderCellAtTheLastColumnGivesEveryField)
+{
+    TTestFolder folder;
+    const QString file = SheetFile(folder, "<row r=\"1\"><c r=\"XFD1\" t=\"inlineStr\"><is><t>Last</t></is></c></row>"
+                                           "<row r=\"2\"><c r=\"XFD2\"><v>7</v></c><c r=\"B2\" t=\"b\"><v>1</v></c></row>");
+    TClientDataSet data;
+    LoadXlsxSheet(file, QStringLiteral("S"), data);
+    ASSERT_EQ(data.FieldCount(), 16384);
+    EXPECT_EQ(data.Fields()[0]->FieldName(), QStringLiteral("F1"));
+    EXPECT_EQ(data.Fields()[16383]->FieldName(), QStringLiteral("Last"));
+    EXPECT_EQ(data.FieldByName(QStringLiteral("last")), data.Fields()[16383]);
+    ASSERT_EQ(data.RecordCount(), 1);
+    EXPECT_EQ(data.Fields()[16383]->AsFloat(), 7);
+    EXPECT_TRUE(data.Fields()[1]->AsBoolean());
+    EXPECT_TRUE(data.Fields()[2]->IsNull());
+}
+
+TEST(XlsxSheetLoader, ASheetBeyondTheCellLimitIsRefusedNamingTheCell)
+{
+    TTestFolder folder;
+    const QString file = SheetFile(folder, RowsWithOneCellAt("XFD", 3000));
+    TClientDataSet data;
+    // 256 records of 16,384 fields reach the limit: the next record's row passes it.
+    EXPECT_EQ(ErrorMessageOf([&] { LoadXlsxSheet(file, QStringLiteral("S"), data); }),
+              QStringLiteral("A sheet of \"%1\" is too large: cell XFD258 takes it beyond 4194304 cells").arg(file));
+    EXPECT_FALSE(data.Active());
+    EXPECT_EQ(ErrorMessageOf([&] { TXlsxReader(file).ReadSheet(QStringLiteral("S")); }),
+              QStringLiteral("A sheet of \"%1\" is too large: cell XFD257 takes it beyond 4194304 cells").arg(file));
+    EXPECT_EQ(TXlsxReader(file).ReadSheetCells(QStringLiteral("S")).Cells.size(), 3000u);
+}
+
+TEST(Xlsx, CellsOutOfOrderReadInPlaceAndTheLastOfAPlaceWins)
+{
+    TTestFolder folder;
+    const QString file = SheetFile(folder, "<row r=\"3\"><c r=\"B3\"><v>1</v></c><c r=\"A3\"><v>2</v></c></row>"
+                                           "<row r=\"1\"><c r=\"A1\"><v>3</v></c></row>"
+                                           "<row r=\"3\"><c r=\"B3\"><v>4</v></c></row>");
+    const QList<TXlsxRow> rows = TXlsxReader(file).ReadSheet(QStringLiteral("S"));
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows.at(0).at(0).Number, 3);
+    EXPECT_TRUE(rows.at(1).isEmpty());
+    ASSERT_EQ(rows.at(2).size(), 2);
+    EXPECT_EQ(rows.at(2).at(0).Number, 2);
+    EXPECT_EQ(rows.at(2).at(1).Number, 4);
+    const QString beyond = SheetFile(folder, "<row r=\"1\"><c r=\"XFD1\"/><c/></row>");
+    EXPECT_EQ(ErrorMessageOf([&] { TXlsxReader(beyond).ReadSheet(QStringLiteral("S")); }),
+              QStringLiteral("A cell of row 1 of \"%1\" lies beyond column XFD").arg(beyond));
+}

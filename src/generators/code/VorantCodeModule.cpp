@@ -477,7 +477,12 @@ void TVorantCodeModule::ReadContent(TVorantCodeReader &reader)
     if (known == ModuleTypeNames.cend())
         reader.ErrorMessage(SUnknownModuleType().arg(word));
     m_moduleType = TVorantCodeModuleType(known - ModuleTypeNames.cbegin());
-    SetName(reader.ReadToken());
+    const QString name = reader.ReadToken();
+    if (!IsValidIdent(name)) {
+        reader.UnreadToken();
+        reader.ErrorExpected(SUnitName(), false);
+    }
+    SetName(name);
     reader.ReadStatement();
     reader.SkipSpace();
     switch (m_moduleType) {

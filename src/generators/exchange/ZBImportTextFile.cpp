@@ -12,6 +12,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -32,6 +33,34 @@ constexpr const char16_t *TrueWords[] = {u"si", u"true", u"yes", u"t", u"y", u"s
 [[noreturn]] void RaiseWrongDefinition(const QString &line)
 {
     throw Exception(QStringLiteral("Field definition \"%1\" is wrong").arg(line));
+}
+
+// A field's width and a pattern's digit run are bounded when the definition is read, so
+// that positions and parsed numbers stay within their integers.
+constexpr int MaxFieldSize = 1 << 20;
+constexpr qint64 MaxLineWidth = qint64(1) << 30;
+constexpr int MaxPatternDigits = 4;
+constexpr QStringView PatternLetters = u"ymdhns";
+
+[[noreturn]] void RaiseDefinitionBound(const QString &line, const QString &what)
+{
+    throw Exception(QStringLiteral("Field definition \"%1\": %2").arg(line, what));
+}
+
+// The longest run of one pattern letter (any case).
+int LongestPatternRun(const QString &pattern)
+{
+    int longest = 0;
+    for (int p = 0; p < pattern.size();) {
+        const QChar ch = pattern.at(p).toLower();
+        int run = 1;
+        while (p + run < pattern.size() && pattern.at(p + run).toLower() == ch)
+            ++run;
+        if (PatternLetters.contains(ch))
+            longest = std::max(longest, run);
+        p += run;
+    }
+    return longest;
 }
 
 [[noreturn]] void RaiseNotANumber(const QString &text)
@@ -71,7 +100,7 @@ double RoundTo4(double value)
 bool ParseByPattern(const QString &text, const QString &pattern, TDateTime &value)
 {
     int parts[6] = {0, 1, 1, 0, 0, 0}; // year, month, day, hour, minute, second
-    constexpr QStringView letters = u"ymdhns";
+    constexpr QStringView letters = PatternLetters;
     int at = 0;
     for (int p = 0; p < pattern.size();) {
         const QChar ch = pattern.at(p).toLower();
@@ -88,7 +117,8 @@ bool ParseByPattern(const QString &text, const QString &pattern, TDateTime &valu
             ++run;
         p += run;
         const bool fixed = p < pattern.size() && letters.contains(pattern.at(p).toLower());
-        const int most = fixed ? run : (slot == 0 ? 4 : 2);
+        // More digits than a definition allows never form a number (nor overflow one).
+        const int most = std::min(fixed ? run : (slot == 0 ? 4 : 2), MaxPatternDigits + 1);
         int digits = 0;
         int number = 0;
         while (digits < most && at < text.size() && text.at(at).isDigit()) {
@@ -280,9 +310,14 @@ TImportFieldDef ParseFieldDefinition(const QString &Line)
     }
     if (definition.Size <= 0)
         RaiseWrongDefinition(Line);
+    if (definition.Size > MaxFieldSize)
+        RaiseDefinitionBound(Line, QStringLiteral("a field is at most %1 characters wide").arg(MaxFieldSize));
     const int lastSemicolon = int(Line.lastIndexOf(QLatin1Char(';')));
     if (lastSemicolon != firstSemicolon)
         definition.Format = Line.mid(lastSemicolon + 1);
+    const bool dated = definition.DataType == ftDate || definition.DataType == ftDateTime;
+    if (dated && LongestPatternRun(definition.Format) > MaxPatternDigits)
+        RaiseDefinitionBound(Line, QStringLiteral("a date pattern has at most %1 digits per part").arg(MaxPatternDigits));
     return definition;
 }
 
@@ -290,8 +325,13 @@ TImportFieldDefs ParseFieldDefinitions(const QStringList &Lines)
 {
     TImportFieldDefs definitions;
     definitions.reserve(size_t(Lines.size()));
-    for (const QString &line : Lines)
+    qint64 width = 0;
+    for (const QString &line : Lines) {
         definitions.push_back(line.trimmed().isEmpty() ? TImportFieldDef() : ParseFieldDefinition(line));
+        width += definitions.back().Size;
+        if (width > MaxLineWidth)
+            RaiseDefinitionBound(line, QStringLiteral("the fields are wider than %1 characters together").arg(MaxLineWidth));
+    }
     return definitions;
 }
 

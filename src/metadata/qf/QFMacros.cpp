@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -21,12 +22,17 @@ QString SNoExpander() { return QStringLiteral("An expander must be given"); }
 QString SExpanderOwned() { return QStringLiteral("The expander already belongs to an engine"); }
 QString SNoExpanderClass() { return QStringLiteral("An expander class must be given"); }
 QString SNoEngine() { return QStringLiteral("A macro engine must be given"); }
+QString STooManyExpansions() { return QStringLiteral("Macro %1 was expanded more than %2 times in one expansion."); }
+QString SExpansionTooLong() { return QStringLiteral("Macro %1 expanded beyond %2 characters."); }
 
 constexpr int MaxPasses = 100;
 constexpr int MaxNesting = 16;
 
 thread_local int DisableCount = 0;
 thread_local int NestingDepth = 0;
+// The expansions counted since the outermost Expand on this thread began.
+thread_local int ExpansionScopeDepth = 0;
+thread_local qint64 ExpansionCount = 0;
 
 std::unique_ptr<TQFMacroExpansionEngine> &DefaultEngineSlot()
 {
@@ -49,16 +55,34 @@ public:
     TNestingGuard &operator=(const TNestingGuard &) = delete;
 };
 
+// One outermost expansion on this thread, for its lifetime: the expansions it nests count
+// against the same bounds.
+class TExpansionScope
+{
+public:
+    TExpansionScope()
+    {
+        if (ExpansionScopeDepth++ == 0)
+            ExpansionCount = 0;
+    }
+    ~TExpansionScope() { --ExpansionScopeDepth; }
+    TExpansionScope(const TExpansionScope &) = delete;
+    TExpansionScope &operator=(const TExpansionScope &) = delete;
+};
+
 // Replaces "%Q%NAME%" by the quoted value, then "%NAME%" by the value; the value is
 // computed only when the text holds the macro.
 template <typename TValue>
 void ReplaceMacro(QString &text, QStringView name, const TValue &value)
 {
     const QString plain = QLatin1Char('%') + name.toString() + QLatin1Char('%');
-    if (!text.contains(plain))
+    const qsizetype count = text.count(plain);
+    if (count == 0)
         return;
     const QString expanded = value();
-    ReplaceEvery(text, QStringLiteral("%Q") + plain, QuotedStr(expanded));
+    const QString quoted = QuotedStr(expanded);
+    CountMacroExpansions(plain, count, text.size() + qint64(count) * std::max(quoted.size(), expanded.size()));
+    ReplaceEvery(text, QStringLiteral("%Q") + plain, quoted);
     ReplaceEvery(text, plain, expanded);
 }
 
@@ -214,9 +238,21 @@ constexpr TMacroRow EntityRows[] = {
 TQFMacroExpander::TQFMacroExpander() = default;
 TQFMacroExpander::~TQFMacroExpander() = default;
 
+void CountMacroExpansions(const QString &macro, qint64 count, qint64 grownLength)
+{
+    if (grownLength > QFMaxExpandedLength)
+        throw EQFError(TranslateText(SExpansionTooLong()).arg(macro).arg(QFMaxExpandedLength));
+    ExpansionCount += count;
+    if (ExpansionCount > QFMaxMacroExpansions)
+        throw EQFError(TranslateText(STooManyExpansions()).arg(macro).arg(QFMaxMacroExpansions));
+}
+
 void TQFMacroExpander::Expand(QString &text)
 {
+    TExpansionScope scope;
     DoExpand(text);
+    // Expanders of other units may not count what they put in.
+    CountMacroExpansions(ClassName(), 0, text.size());
 }
 
 TFormatSettings TQFMacroExpander::GetFormatSettings() const
@@ -282,6 +318,7 @@ void TQFMacroExpansionEngine::Expand(QString &text)
 {
     if (DisableCount > 0)
         return;
+    TExpansionScope scope;
     TNestingGuard nesting;
     for (int pass = 1;; ++pass) {
         const QString before = text;
@@ -340,7 +377,11 @@ void TQFSysMacroExpander::DoExpand(QString &text)
 void TQFEnvironmentVariableMacroExpander::DoExpand(QString &text)
 {
     TQFMacroExpander::DoExpand(text);
-    ExpandEnvironmentMacros(text);
+    qint64 grownLength = text.size();
+    ExpandEnvironmentMacros(text, [&grownLength](const QString &name, qsizetype added) {
+        grownLength += added;
+        CountMacroExpansions(QLatin1Char('%') + name + QLatin1Char('%'), 1, grownLength);
+    });
 }
 
 TQFCmdLineParamMacroExpander::TQFCmdLineParamMacroExpander()
@@ -364,10 +405,8 @@ void TQFCmdLineParamMacroExpander::DoExpand(QString &text)
     for (int i = 0; i < m_params.Count(); ++i) {
         const QString entry = m_params[i];
         const qsizetype equals = entry.indexOf(u'=');
-        const QString macro = QStringLiteral("%Cmd:") + entry.left(equals) + QLatin1Char('%');
-        const QString value = entry.mid(equals + 1);
-        ReplaceEvery(text, QStringLiteral("%Q") + macro, QuotedStr(value));
-        ReplaceEvery(text, macro, value);
+        const QString name = QStringLiteral("Cmd:") + entry.left(equals);
+        ReplaceMacro(text, name, [&] { return entry.mid(equals + 1); });
     }
 }
 
@@ -382,12 +421,11 @@ void TQFGUIDMacroExpander::DoExpand(QString &text)
     TQFMacroExpander::DoExpand(text);
     if (!text.contains(QStringLiteral("GUID%")))
         return;
+    // Both forms always get a new value, as before the compact one was asked for.
     const QString guid = CreateGuidStr();
-    ReplaceEvery(text, QStringLiteral("%Q%GUID%"), QuotedStr(guid));
-    ReplaceEvery(text, QStringLiteral("%GUID%"), guid);
+    ReplaceMacro(text, u"GUID", [&] { return guid; });
     const QString compact = CreateCompactGuidStr();
-    ReplaceEvery(text, QStringLiteral("%Q%COMPACT_GUID%"), QuotedStr(compact));
-    ReplaceEvery(text, QStringLiteral("%COMPACT_GUID%"), compact);
+    ReplaceMacro(text, u"COMPACT_GUID", [&] { return compact; });
 }
 
 void TQFEntityMacroExpander::DoExpand(QString &text)
@@ -405,11 +443,15 @@ void TQFParameterizedMacroExpanderBase::DoExpand(QString &text)
         const QString opening = QLatin1Char('%') + name + QLatin1Char('(');
         if (!text.contains(opening))
             continue;
+        qint64 grownLength = text.size();
         ReplaceDelimited(text, opening, QStringLiteral(")%"), [&](const QString &arguments) {
             QStringList params = ParseMacroArguments(arguments);
             for (QString &param : params)
                 DefaultMacroEngine()->Expand(param);
-            return std::optional<QString>(ExpandMacro(name, params));
+            QString value = ExpandMacro(name, params);
+            grownLength += value.size();
+            CountMacroExpansions(opening, 1, grownLength);
+            return std::optional<QString>(std::move(value));
         });
     }
 }
@@ -435,8 +477,12 @@ QString TQFFileMacroExpander::ExpandMacro(const QString &name, const QStringList
         const QString folder = m_defaultPath.isEmpty() ? QDir::currentPath() : m_defaultPath;
         fileName = IncludeTrailingPathDelimiter(folder) + fileName;
     }
-    if (!FileExists(fileName))
+    // Only a plain file: a device or a pipe would be read without end.
+    const QFileInfo file(fileName);
+    if (!file.isFile())
         return QString();
+    if (file.size() > 4 * QFMaxExpandedLength)
+        CountMacroExpansions(QStringLiteral("%FILE(") + params.first() + QStringLiteral(")%"), 0, file.size());
     QString content = TextFileToString(fileName);
     DefaultMacroEngine()->Expand(content);
     if (params.size() > 1)

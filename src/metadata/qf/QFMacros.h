@@ -67,7 +67,8 @@ public:
     void ClearExpanders();
 
     // Expands in passes until a pass changes nothing. Raises EQFError when 100 passes do
-    // not settle it, or when expansions nest more than 16 deep.
+    // not settle it, when expansions nest more than 16 deep, or when the expansion passes
+    // the bounds of CountMacroExpansions.
     void Expand(QString &text);
 
     // Expansion off or on again for the calling thread, for every engine; they nest.
@@ -83,6 +84,16 @@ private:
     std::vector<std::unique_ptr<TQFMacroExpander>> m_expanders;
     TQFMacroExpansionEngine *m_previous;
 };
+
+// The bounds of one expansion, an outermost Expand with all it nests: values that name
+// other values many times over would otherwise grow the text exponentially.
+constexpr qsizetype QFMaxExpandedLength = qsizetype(1) << 20;
+constexpr qint64 QFMaxMacroExpansions = 100000;
+
+// An expander calls it before it puts count values of the macro into a text that then
+// holds grownLength characters (an upper bound will do). Raises EQFError naming the macro
+// when the current expansion would pass its bounds.
+void CountMacroExpansions(const QString &macro, qint64 count, qint64 grownLength);
 
 // "%APP_PATH%", "%APP_NAME%", "%APP_FILENAME%", "%APP_BASENAME%", "%WIN_DIR%", "%SYS_DIR%",
 // "%APP_VERSION%" and "%APP_VERSION_FULL%".

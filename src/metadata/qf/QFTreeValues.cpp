@@ -2,12 +2,15 @@
 
 #include "QFTree.h"
 
+#include "QFMacros.h"
 #include "QFUtils.h"
 
 #include "Fields.h"
 #include "Params.h"
 #include "StringList.h"
 #include "SysUtils.h"
+
+#include <QHash>
 
 namespace {
 
@@ -408,22 +411,43 @@ void TQFTreeMacroExpander::DoExpand(QString &text)
 {
     TQFMacroExpander::DoExpand(text);
     const QString opening = QLatin1Char('%') + m_prefix;
+    // Built as it goes: a text of many macros is not moved once per macro.
+    QString built;
+    // A value its expansion left as it was is the same for every one of its macros here;
+    // a value with macros of its own (dates, GUIDs) is expanded again for each.
+    QHash<const TQFNode *, QString> settled;
     qsizetype position = 0;
+    bool replaced = false;
     while (position < text.size()) {
         const qsizetype start = text.indexOf(opening, position);
         if (start < 0)
-            return;
+            break;
         const qsizetype pathStart = start + opening.size();
         const qsizetype end = text.indexOf(QLatin1Char('%'), pathStart);
         if (end < 0)
-            return;
+            break;
         const TQFNode *node = m_tree->FindNode(text.mid(pathStart, end - pathStart), false);
         if (!node) {
+            built += QStringView(text).mid(position, end + 1 - position);
             position = end + 1;
             continue;
         }
-        const QString value = node->AsExpandedString();
-        text.replace(start, end + 1 - start, value);
-        position = start + value.size();
+        const QString macro = text.mid(start, end + 1 - start);
+        // Counted before the value is expanded: values naming others many times over
+        // stop at the bound, not after the work.
+        CountMacroExpansions(macro, 1, built.size());
+        const auto known = settled.constFind(node);
+        const QString value = known != settled.cend() ? *known : node->AsExpandedString();
+        if (known == settled.cend() && value == node->AsString())
+            settled.insert(node, value);
+        CountMacroExpansions(macro, 0, built.size() + (start - position) + value.size() + (text.size() - end));
+        built += QStringView(text).mid(position, start - position);
+        built += value;
+        position = end + 1;
+        replaced = true;
     }
+    if (!replaced)
+        return;
+    built += QStringView(text).mid(position);
+    text = built;
 }

@@ -44,13 +44,16 @@ TQFClock &ClockSlot()
     return clock;
 }
 
-// Searches for matches that may start in the tail of the built text and run on into the
-// unread rest; answers the position in the built text, or -1.
-qsizetype JunctionMatch(const QString &built, qsizetype from, const QString &rest, qsizetype restPos,
-                        const QString &search)
+// Searches for a match that starts before the last inserted text, at a character the
+// text brought rather than one a replacement put in, and runs on into the inserted text
+// and the unread rest; answers the position in the built text, or -1.
+qsizetype JunctionMatch(const QString &built, const std::vector<bool> &inserted, qsizetype insertedAt,
+                        const QString &rest, qsizetype restPos, const QString &search)
 {
     const qsizetype searchLength = search.size();
-    for (qsizetype start = std::max<qsizetype>(from, 0); start < built.size(); ++start) {
+    for (qsizetype start = std::max<qsizetype>(insertedAt - (searchLength - 1), 0); start < insertedAt; ++start) {
+        if (inserted[size_t(start)])
+            continue;
         const qsizetype inBuilt = std::min(searchLength, built.size() - start);
         if (QStringView(built).mid(start, inBuilt) != QStringView(search).left(inBuilt))
             continue;
@@ -306,20 +309,22 @@ void ReplaceEvery(QString &text, const QString &search, const QString &replaceme
 {
     if (search.isEmpty() || search == replacement)
         return;
-    // A replacement that holds the search text would be found again for ever: the search
-    // then goes on after it. Otherwise the text before a replacement held no match, so the
-    // next one starts at most one search length before the seam.
-    const bool skipInserted = replacement.contains(search);
+    // The text before a replacement held no match, so the next one either starts in the
+    // search length before the inserted text and runs into it, or lies in the unread rest.
+    // A match never starts inside inserted text: that is what makes every call end, even
+    // when each replacement completes a new match at its seam.
     const qsizetype searchLength = search.size();
     QString built;
+    std::vector<bool> inserted;
     qsizetype restPos = 0;
-    qsizetype seamFrom = 0;
+    qsizetype insertedAt = 0;
     bool replaced = false;
     for (;;) {
         const qsizetype junction =
-            replaced && !skipInserted ? JunctionMatch(built, seamFrom, text, restPos, search) : -1;
+            replaced ? JunctionMatch(built, inserted, insertedAt, text, restPos, search) : -1;
         QString tail;
         if (junction >= 0) {
+            // What the match leaves of the inserted text goes back in after the new one.
             const qsizetype matchEnd = junction + searchLength;
             if (matchEnd < built.size())
                 tail = built.mid(matchEnd);
@@ -332,9 +337,11 @@ void ReplaceEvery(QString &text, const QString &search, const QString &replaceme
             built += QStringView(text).mid(restPos, hit - restPos);
             restPos = hit + searchLength;
         }
-        seamFrom = built.size() - (searchLength - 1);
+        inserted.resize(size_t(built.size()), false);
+        insertedAt = built.size();
         built += replacement;
         built += tail;
+        inserted.resize(size_t(built.size()), true);
         replaced = true;
     }
     if (!replaced)
@@ -354,12 +361,16 @@ int FileSizeByName(const QString &fileName)
     return qint32(quint32(quint64(info.size()) & 0xFFFFFFFFu));
 }
 
-void ExpandEnvironmentMacros(QString &text)
+void ExpandEnvironmentMacros(QString &text, const std::function<void(const QString &name, qsizetype added)> &onValue)
 {
     const QString percent = QStringLiteral("%");
-    ReplaceDelimited(text, percent, percent, [](const QString &name) -> std::optional<QString> {
+    ReplaceDelimited(text, percent, percent, [&onValue](const QString &name) -> std::optional<QString> {
         const QString value = qEnvironmentVariable(name.toLocal8Bit().constData());
-        return value.isEmpty() ? std::nullopt : std::optional<QString>(value);
+        if (value.isEmpty())
+            return std::nullopt;
+        if (onValue)
+            onValue(name, value.size());
+        return value;
     });
 }
 

@@ -62,7 +62,8 @@ QString PairsToText(const TQFPairs &pairs, const QString &separator);
 void ReplaceDelimited(QString &text, const QString &opening, const QString &closing,
                       const std::function<std::optional<QString>(const QString &inner)> &replace);
 // Replaces every occurrence, case-sensitively, as if each search began again at the start
-// of the text; when the replacement holds the search text, the search goes on after it.
+// of the text, except that a match never starts inside text a replacement put in: the
+// search goes on after it. So every call ends, whatever the replacement holds.
 void ReplaceEvery(QString &text, const QString &search, const QString &replacement);
 
 // ---------------------------------------------------------------------------------------
@@ -70,8 +71,10 @@ void ReplaceEvery(QString &text, const QString &search, const QString &replaceme
 
 // The low 32 bits of the size, -1 when there is no such file.
 int FileSizeByName(const QString &fileName);
-// Each %NAME% of a set, non-empty environment variable becomes its value.
-void ExpandEnvironmentMacros(QString &text);
+// Each %NAME% of a set, non-empty environment variable becomes its value. onValue, when
+// given, hears of each value before it goes in, with the number of characters it adds.
+void ExpandEnvironmentMacros(QString &text,
+                             const std::function<void(const QString &name, qsizetype added)> &onValue = {});
 // There is no Windows folder here: both answer the empty text.
 QString SafeGetWindowsDirectory();
 QString SafeGetSystemDirectory();

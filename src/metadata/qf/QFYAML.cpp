@@ -184,10 +184,28 @@ bool HasLoneLineBreakOrTab(const QString &text)
     return false;
 }
 
+// Quoted whenever a bare name would not read back unchanged: the reader trims every
+// control character and blank from its ends, ends the name at the first colon, and takes
+// "#" for a comment.
 bool NeedsQuotedName(const QString &name)
 {
-    return name.contains(u':') || name.startsWith(u'#') || name.startsWith(u'"') || name.startsWith(u' ')
-           || name.endsWith(u' ');
+    return name.contains(u':') || name.startsWith(u'#') || name.startsWith(u'"') || Trim(name) != name;
+}
+
+// The closing quote of the quoted text opening at the index, doubled quotes passed over;
+// -1 without one.
+qsizetype ClosingQuote(const QString &line, qsizetype opening)
+{
+    for (qsizetype i = opening + 1; i < line.size(); ++i) {
+        if (line.at(i) != u'"')
+            continue;
+        if (i + 1 < line.size() && line.at(i + 1) == u'"') {
+            ++i;
+            continue;
+        }
+        return i;
+    }
+    return -1;
 }
 
 // How a text value reads back: bare when the bare text gives it again, quoted when the
@@ -299,7 +317,11 @@ bool TQFYAMLParser::ParseLine(const QString &line, QString &name, QString &value
 
     const int blanks = LeadingBlanks(line);
     qsizetype colon = -1;
-    if (trimmed.startsWith(u'"')) {
+    const qsizetype closing = trimmed.startsWith(u'"') ? ClosingQuote(line, line.indexOf(u'"')) : -1;
+    if (closing >= 0 && closing + 1 < line.size() && line.at(closing + 1) == u':') {
+        colon = closing + 1;
+    } else if (trimmed.startsWith(u'"')) {
+        // Lines written by hand, where the quotes do not pair up.
         for (qsizetype i = blanks + 1; i + 1 < line.size(); ++i) {
             if (line.at(i) == u'"' && line.at(i + 1) == u':' && line.at(i - 1) != u'"') {
                 colon = i + 1;

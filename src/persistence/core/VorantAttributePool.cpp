@@ -92,7 +92,8 @@ void Release(void *block, std::size_t size) noexcept
     if (!block)
         return;
     if (size > Largest) {
-        ::operator delete(block, size);
+        // The unsized form: clang before 19 leaves sized deallocation off unless asked.
+        ::operator delete(block);
         return;
     }
     const std::size_t slot = SlotOf(size);

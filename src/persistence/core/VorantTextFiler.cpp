@@ -12,6 +12,7 @@
 namespace {
 
 QString SStreamNotAssigned() { return QStringLiteral("Stream non assegnato"); }
+QString SNoProgress() { return QStringLiteral("Unreadable text at line %1, column %2"); }
 
 constexpr char16_t LineFeed = 10;
 constexpr char16_t CarriageReturn = 13;
@@ -253,7 +254,9 @@ QString TVorantTextReader::ReadToken()
     if (!SkipToTokenStart(ch))
         return QString();
     if (m_constAware && IsQuoteChar(ch)) {
-        SetPosition(m_tokenPos);
+        // Back over the quote alone: a reader that skips comments may have passed one
+        // before it, and ReadString must start at the quote, not in the comment.
+        BackChar();
         return ReadString();
     }
     if (m_constAware && IsNumberStart(ch)) {
@@ -402,8 +405,13 @@ QString TVorantTextReader::ReadNext(const QString &text, bool stopBefore)
         const TVorantTextPos before = Position();
         const QChar ch = ReadChar();
         if (m_constAware && IsQuoteChar(ch)) {
-            SetPosition(before);
-            result += ReadString();
+            // Back over the quote alone, as in ReadToken; a string that reads nothing
+            // would leave the search standing where it is for ever.
+            BackChar();
+            const QString quoted = ReadString();
+            if (Position().Offset <= before.Offset)
+                throw EVorantError(SNoProgress().arg(before.Line).arg(before.Column));
+            result += quoted;
             continue;
         }
         result += ch;

@@ -47,8 +47,7 @@ TDataSet::~TDataSet()
         if (m_dataSetField->DataSet())
             m_dataSetField->DataSet()->m_nestedDataSets.removeOne(this);
     }
-    const QList<TField *> fields = m_fields.m_list;
-    m_fields.m_list.clear();
+    const QList<TField *> fields = m_fields.TakeAll();
     for (TField *field : fields)
         field->m_dataSet = nullptr;
 }
@@ -215,8 +214,7 @@ void TDataSet::CreateFields()
 
 void TDataSet::DestroyFields()
 {
-    const QList<TField *> fields = m_fields.m_list;
-    m_fields.m_list.clear();
+    const QList<TField *> fields = m_fields.TakeAll();
     for (TField *field : fields) {
         field->m_dataSet = nullptr;
         if (field->parent() == this)

@@ -10,6 +10,15 @@ TFieldDef::TFieldDef(TFieldDefs *collection, const QString &name, TFieldType dat
     SetRequired(required);
 }
 
+void TFieldDef::SetName(const QString &name)
+{
+    if (name == m_name)
+        return;
+    m_name = name;
+    if (m_collection)
+        m_collection->m_names.Invalidate();
+}
+
 int TFieldDef::Index() const
 {
     return PositionInCollection(m_collection, this);
@@ -52,6 +61,8 @@ void TFieldDef::Assign(const TFieldDef &source)
     m_precision = source.m_precision;
     m_attributes = source.m_attributes;
     m_internalCalcField = source.m_internalCalcField;
+    if (m_collection)
+        m_collection->m_names.Invalidate();
 }
 
 TFieldDef *TFieldDefs::Items(int index) const
@@ -64,6 +75,7 @@ TFieldDef *TFieldDefs::Items(int index) const
 TFieldDef *TFieldDefs::AddFieldDef()
 {
     m_items.push_back(std::make_unique<TFieldDef>(this, QString(), ftUnknown, 0, false, Count() + 1));
+    m_names.Added(QString(), Count() - 1);
     m_updated = false;
     return m_items.back().get();
 }
@@ -74,33 +86,29 @@ void TFieldDefs::Add(const QString &name, TFieldType dataType, int size, bool re
         DatabaseError(SFieldDefNotFound().arg(name), m_dataSet);
     if (IndexOf(name) >= 0)
         DatabaseError(SDuplicateFieldName().arg(name), m_dataSet);
-    TFieldDef *def = AddFieldDef();
-    def->SetName(name);
-    def->SetDataType(dataType);
-    def->SetSize(size);
-    def->SetRequired(required);
+    m_items.push_back(std::make_unique<TFieldDef>(this, name, dataType, size, required, Count() + 1));
+    m_names.Added(name, Count() - 1);
+    m_updated = false;
 }
 
 void TFieldDefs::Delete(int index)
 {
     Items(index);
     m_items.erase(m_items.begin() + index);
+    m_names.Invalidate();
     m_updated = false;
 }
 
 void TFieldDefs::Clear()
 {
     m_items.clear();
+    m_names.Invalidate();
     m_updated = false;
 }
 
 int TFieldDefs::IndexOf(const QString &name) const
 {
-    for (int i = 0; i < Count(); ++i) {
-        if (m_items[std::size_t(i)]->Name().compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    return -1;
+    return m_names.IndexOf(name, Count(), [this](int index) { return m_items[std::size_t(index)]->Name(); });
 }
 
 TFieldDef *TFieldDefs::Find(const QString &name) const
@@ -146,4 +154,5 @@ void TFieldDefs::Move(int from, int to)
     auto item = std::move(m_items[std::size_t(from)]);
     m_items.erase(m_items.begin() + from);
     m_items.insert(m_items.begin() + to, std::move(item));
+    m_names.Invalidate();
 }

@@ -4,6 +4,7 @@
 // attributes), independent of the field objects that show it.
 
 #include "DataTypes.h"
+#include "NameIndex.h"
 
 #include <QString>
 #include <QStringList>
@@ -23,7 +24,7 @@ public:
 
     TFieldDefs *Collection() const { return m_collection; }
     QString Name() const { return m_name; }
-    void SetName(const QString &name) { m_name = name; }
+    void SetName(const QString &name);
     QString DisplayName() const { return m_name; }
     TFieldType DataType() const { return m_dataType; }
     void SetDataType(TFieldType type) { m_dataType = type; }
@@ -90,7 +91,10 @@ public:
     void Move(int from, int to);
 
 private:
+    friend class TFieldDef;
+
     TDataSet *m_dataSet;
     std::vector<std::unique_ptr<TFieldDef>> m_items;
+    TNameIndex m_names;
     bool m_updated = false;
 };

@@ -5,6 +5,7 @@
 #include "Variants.h"
 
 #include <QMetaObject>
+#include <utility>
 
 TField *CreateFieldOfClass(TFieldClass fieldClass, TComponent *owner)
 {
@@ -88,6 +89,8 @@ void TField::SetFieldName(const QString &name)
             DatabaseError(SDuplicateFieldName().arg(name), m_dataSet);
     }
     m_fieldName = name;
+    if (m_dataSet)
+        m_dataSet->m_fields.Renamed();
 }
 
 QString TField::DisplayName() const
@@ -507,11 +510,8 @@ TField *TFields::Fields(int index) const
 
 TField *TFields::FindField(const QString &name) const
 {
-    for (TField *field : m_list) {
-        if (field->FieldName().compare(name, Qt::CaseInsensitive) == 0)
-            return field;
-    }
-    return nullptr;
+    const int index = m_names.IndexOf(name, Count(), [this](int i) { return m_list.at(i)->FieldName(); });
+    return index >= 0 ? m_list.at(index) : nullptr;
 }
 
 TField *TFields::FieldByName(const QString &name) const
@@ -539,14 +539,24 @@ int TFields::IndexOf(const TField *field) const
 void TFields::Add(TField *field)
 {
     m_list.append(field);
+    m_names.Added(field->FieldName(), Count() - 1);
     if (m_dataSet)
         m_dataSet->DataEvent(deFieldListChange, 0);
 }
 
 void TFields::Remove(TField *field)
 {
-    if (m_list.removeOne(field) && m_dataSet)
+    const bool removed = m_list.removeOne(field);
+    if (removed)
+        m_names.Invalidate();
+    if (removed && m_dataSet)
         m_dataSet->DataEvent(deFieldListChange, 0);
+}
+
+QList<TField *> TFields::TakeAll()
+{
+    m_names.Invalidate();
+    return std::exchange(m_list, {});
 }
 
 void TFields::Move(TField *field, int index)
@@ -556,6 +566,7 @@ void TFields::Move(TField *field, int index)
         return;
     index = qBound(0, index, Count() - 1);
     m_list.move(from, index);
+    m_names.Invalidate();
     if (m_dataSet)
         m_dataSet->DataEvent(deFieldListChange, 0);
 }

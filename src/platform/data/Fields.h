@@ -8,6 +8,7 @@
 #include "Currency.h"
 #include "DataTypes.h"
 #include "DateUtils.h"
+#include "NameIndex.h"
 
 #include <QObject>
 #include <QPointer>
@@ -263,9 +264,14 @@ private:
     void Add(TField *field);
     void Remove(TField *field);
     void Move(TField *field, int index);
+    // Empties the list without a word to the dataset, answering what it held.
+    QList<TField *> TakeAll();
+    // A field of the list changed its name.
+    void Renamed() { m_names.Invalidate(); }
 
     TDataSet *m_dataSet;
     QList<TField *> m_list;
+    TNameIndex m_names;
 };
 
 // The field class made for a field type: the meta-object of a TField descendant with an

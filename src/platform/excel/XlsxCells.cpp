@@ -110,6 +110,18 @@ QString XlsxColumnLetters(int column)
     return letters;
 }
 
+QString XlsxCellReference(int column, int row)
+{
+    return XlsxColumnLetters(column) + QString::number(row + 1);
+}
+
+void XlsxSheetTooLarge(const QString &fileName, int column, int row)
+{
+    throw EXlsxError(QStringLiteral("A sheet of \"%1\" is too large: cell %2 takes it beyond %3 cells")
+                         .arg(fileName, XlsxCellReference(column, row))
+                         .arg(XlsxMaxSheetCells));
+}
+
 bool XlsxParseReference(const QString &reference, int &column, int &row)
 {
     int i = 0;

@@ -8,6 +8,8 @@
 #include <QList>
 #include <QString>
 
+#include <vector>
+
 struct TXlsxCell
 {
     enum TKind { ckEmpty, ckNumber, ckBoolean, ckText, ckError };
@@ -31,8 +33,31 @@ struct TXlsxCell
 
 using TXlsxRow = QList<TXlsxCell>;
 
+// A cell with its 0-based place in its sheet.
+struct TXlsxPlacedCell
+{
+    int Row = 0;
+    int Column = 0;
+    TXlsxCell Cell;
+};
+
+// The cells of a sheet as its document holds them, ordered by row then column, each place
+// once: a sheet with one cell at column XFD holds one cell, not 16,384.
+struct TXlsxSheetCells
+{
+    std::vector<TXlsxPlacedCell> Cells;
+    // One more than the last row the document names, with or without cells.
+    int RowCount = 0;
+};
+
 // The most characters a cell holds.
 constexpr int XlsxMaxCellText = 32767;
+// The most columns a sheet has (A to XFD).
+constexpr int XlsxMaxColumns = 16384;
+// The most cells a sheet read whole may span: its rows each as long as its last cell, or
+// a dataset of its columns and records. A sheet beyond it is refused, naming the cell that
+// takes it there, before the memory is spent.
+constexpr qint64 XlsxMaxSheetCells = 4 * 1024 * 1024;
 
 // The cell text of a workbook's string: "_xHHHH_" stands for the character of code HHHH,
 // which is how control characters (that XML cannot carry) and a literal "_x0041_"
@@ -44,6 +69,10 @@ HV_DECLARE_EXCEPTION(EXlsxError, Exception)
 
 // "A" for 0, "Z" for 25, "AA" for 26.
 QString XlsxColumnLetters(int column);
+// "XFD3" for column 16383 and row 2.
+QString XlsxCellReference(int column, int row);
+// The error for a sheet of the file that the cell takes beyond XlsxMaxSheetCells.
+[[noreturn]] void XlsxSheetTooLarge(const QString &fileName, int column, int row);
 // The 0-based column and row of a reference such as "B12"; false when it is none.
 bool XlsxParseReference(const QString &reference, int &column, int &row);
 

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QHash>
 
+#include <algorithm>
+
 #include <zip.h>
 
 namespace {
@@ -57,6 +59,24 @@ QString ResolveTarget(const QString &target)
         path.remove(start + 1, at + 4 - start - 1);
     }
     return path;
+}
+
+// Orders the cells of a document that names its rows or cells out of order; of two cells
+// at one place the later one stays, as it overwrote the earlier when read.
+void SortCells(std::vector<TXlsxPlacedCell> &cells)
+{
+    std::stable_sort(cells.begin(), cells.end(), [](const TXlsxPlacedCell &a, const TXlsxPlacedCell &b) {
+        return a.Row != b.Row ? a.Row < b.Row : a.Column < b.Column;
+    });
+    std::vector<TXlsxPlacedCell> unique;
+    unique.reserve(cells.size());
+    for (TXlsxPlacedCell &cell : cells) {
+        if (!unique.empty() && unique.back().Row == cell.Row && unique.back().Column == cell.Column)
+            unique.back() = std::move(cell);
+        else
+            unique.push_back(std::move(cell));
+    }
+    cells = std::move(unique);
 }
 
 } // namespace
@@ -186,28 +206,58 @@ bool TXlsxReader::IsDateStyle(int styleIndex) const
     return styleIndex >= 0 && styleIndex < m_state->DateStyles.size() && m_state->DateStyles.at(styleIndex);
 }
 
-QList<TXlsxRow> TXlsxReader::ReadSheet(const QString &sheetName) const
+QString TXlsxReader::CheckedSheetEntry(const QString &sheetName) const
 {
     const QString entry = SheetEntry(sheetName);
     if (entry.isEmpty())
         throw EXlsxError(QStringLiteral("Sheet \"%1\" not found in \"%2\"").arg(sheetName, m_state->FileName));
-    return ReadSheetXml(ReadEntry(entry));
+    return entry;
+}
+
+QList<TXlsxRow> TXlsxReader::ReadSheet(const QString &sheetName) const
+{
+    return ReadSheetXml(ReadEntry(CheckedSheetEntry(sheetName)));
 }
 
 QList<TXlsxRow> TXlsxReader::ReadSheetXml(const QByteArray &xml) const
 {
-    const TXlsxXmlPart sheet(xml, m_state->FileName);
-    QList<TXlsxRow> rows;
+    const TXlsxSheetCells sheet = ReadSheetCellsXml(xml);
+    QList<TXlsxRow> rows(sheet.RowCount);
+    // Each row is as long as its last cell: the padding is counted before it is made.
+    qint64 spanned = 0;
+    for (size_t i = 0; i < sheet.Cells.size(); ++i) {
+        const TXlsxPlacedCell &placed = sheet.Cells[i];
+        const bool lastOfRow = i + 1 == sheet.Cells.size() || sheet.Cells[i + 1].Row != placed.Row;
+        if (!lastOfRow)
+            continue;
+        spanned += placed.Column + 1;
+        if (spanned > XlsxMaxSheetCells)
+            XlsxSheetTooLarge(m_state->FileName, placed.Column, placed.Row);
+        rows[placed.Row].resize(placed.Column + 1);
+    }
+    for (const TXlsxPlacedCell &placed : sheet.Cells)
+        rows[placed.Row][placed.Column] = placed.Cell;
+    return rows;
+}
+
+TXlsxSheetCells TXlsxReader::ReadSheetCells(const QString &sheetName) const
+{
+    return ReadSheetCellsXml(ReadEntry(CheckedSheetEntry(sheetName)));
+}
+
+TXlsxSheetCells TXlsxReader::ReadSheetCellsXml(const QByteArray &xml) const
+{
+    const TXlsxXmlPart document(xml, m_state->FileName);
+    TXlsxSheetCells sheet;
     int nextRow = 0;
-    for (xmlNode *rowNode : XmlChildren(XmlChild(sheet.Root(), "sheetData"), "row")) {
+    bool ordered = true;
+    for (xmlNode *rowNode : XmlChildren(XmlChild(document.Root(), "sheetData"), "row")) {
         bool ok = false;
         const int rowNumber = XmlAttribute(rowNode, "r").toInt(&ok);
         const int rowIndex = ok && rowNumber >= 1 ? rowNumber - 1 : nextRow;
         if (rowIndex >= 1048576)
             throw EXlsxError(QStringLiteral("Row %1 of \"%2\" is out of range").arg(rowNumber).arg(m_state->FileName));
-        while (rows.size() <= rowIndex)
-            rows.append(TXlsxRow());
-        TXlsxRow &row = rows[rowIndex];
+        sheet.RowCount = std::max(sheet.RowCount, rowIndex + 1);
         int nextColumn = 0;
         for (xmlNode *cellNode : XmlChildren(rowNode, "c")) {
             int column = nextColumn;
@@ -215,12 +265,20 @@ QList<TXlsxRow> TXlsxReader::ReadSheetXml(const QByteArray &xml) const
             const QString reference = XmlAttribute(cellNode, "r");
             if (!reference.isEmpty() && !XlsxParseReference(reference, column, ignoredRow))
                 throw EXlsxError(QStringLiteral("Bad cell reference \"%1\" in \"%2\"").arg(reference, m_state->FileName));
+            if (column >= XlsxMaxColumns)
+                throw EXlsxError(QStringLiteral("A cell of row %1 of \"%2\" lies beyond column XFD")
+                                     .arg(rowIndex + 1)
+                                     .arg(m_state->FileName));
             nextColumn = column + 1;
-            while (row.size() <= column)
-                row.append(TXlsxCell());
-            row[column] = XmlCellValue(cellNode, *this);
+            if (!sheet.Cells.empty()) {
+                const TXlsxPlacedCell &last = sheet.Cells.back();
+                ordered = ordered && (last.Row < rowIndex || (last.Row == rowIndex && last.Column < column));
+            }
+            sheet.Cells.push_back({rowIndex, column, XmlCellValue(cellNode, *this)});
         }
         nextRow = rowIndex + 1;
     }
-    return rows;
+    if (!ordered)
+        SortCells(sheet.Cells);
+    return sheet;
 }

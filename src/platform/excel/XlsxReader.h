@@ -29,10 +29,13 @@ public:
     QStringList EntryNames() const;
     QByteArray ReadEntry(const QString &entryName) const;
     // One row per sheet row from the first, each as long as its last cell; rows without
-    // cells are empty.
+    // cells are empty. Rows that would span more than XlsxMaxSheetCells raise EXlsxError.
     QList<TXlsxRow> ReadSheet(const QString &sheetName) const;
     // Cells of a sheet document (for a document already in hand).
     QList<TXlsxRow> ReadSheetXml(const QByteArray &xml) const;
+    // The cells the sheet holds, in the memory they take in the document.
+    TXlsxSheetCells ReadSheetCells(const QString &sheetName) const;
+    TXlsxSheetCells ReadSheetCellsXml(const QByteArray &xml) const;
     // The text of a shared string; "" out of range.
     QString SharedString(int index) const;
     bool IsDateStyle(int styleIndex) const;
@@ -40,6 +43,9 @@ public:
     static constexpr qint64 MaxEntrySize = 256LL * 1024 * 1024;
 
 private:
+    // The sheet's package entry; EXlsxError when there is no such sheet.
+    QString CheckedSheetEntry(const QString &sheetName) const;
+
     struct TState;
     std::unique_ptr<TState> m_state;
 };

@@ -4,8 +4,11 @@
 #include "DateUtils.h"
 #include "XlsxReader.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -57,63 +60,87 @@ QString CellText(const TXlsxCell &cell)
     }
 }
 
-const TXlsxCell &CellAt(const TXlsxRow &row, int column)
+// The cells of one sheet row: a run of the sheet's ordered cells.
+struct TRowCells
 {
-    static const TXlsxCell empty;
-    return column < row.size() ? row.at(column) : empty;
+    const TXlsxPlacedCell *Begin = nullptr;
+    const TXlsxPlacedCell *End = nullptr;
+    int Row = 0;
+};
+
+std::vector<TRowCells> RowsOf(const TXlsxSheetCells &sheet)
+{
+    std::vector<TRowCells> rows;
+    const TXlsxPlacedCell *cells = sheet.Cells.data();
+    const size_t count = sheet.Cells.size();
+    for (size_t i = 0; i < count;) {
+        size_t next = i + 1;
+        while (next < count && cells[next].Row == cells[i].Row)
+            ++next;
+        rows.push_back({cells + i, cells + next, cells[i].Row});
+        i = next;
+    }
+    return rows;
 }
 
-QStringList FieldNames(const TXlsxRow &header)
+// One name per column up to the header's last cell; names are checked for repeats
+// through a set, so that a wide header costs what its cells do.
+QStringList FieldNames(const TRowCells &header)
 {
+    const int width = (header.End - 1)->Column + 1;
+    std::vector<const TXlsxCell *> cells(size_t(width), nullptr);
+    for (const TXlsxPlacedCell *placed = header.Begin; placed != header.End; ++placed)
+        cells[size_t(placed->Column)] = &placed->Cell;
     QStringList names;
-    for (int column = 0; column < header.size(); ++column) {
-        const QString text = CellText(header.at(column));
-        const bool repeated = names.contains(text, Qt::CaseInsensitive);
+    QSet<QString> seen;
+    for (int column = 0; column < width; ++column) {
+        const QString text = cells[size_t(column)] ? CellText(*cells[size_t(column)]) : QString();
+        const bool repeated = seen.contains(text.toCaseFolded());
         names << (text.isEmpty() || repeated ? QStringLiteral("F%1").arg(column + 1) : text);
+        seen.insert(names.last().toCaseFolded());
     }
     return names;
 }
 
 struct TColumnKind
 {
-    TFieldType Type = ftWideString;
-    int Size = 1;
+    bool Any = false;
+    bool Numbers = true;
+    bool Dates = true;
+    bool Booleans = true;
+    int Longest = 1;
+
+    void Add(const TXlsxCell &cell)
+    {
+        Any = true;
+        Numbers = Numbers && cell.Kind == TXlsxCell::ckNumber;
+        Dates = Dates && cell.Kind == TXlsxCell::ckNumber && cell.IsDate;
+        Booleans = Booleans && cell.Kind == TXlsxCell::ckBoolean;
+        Longest = std::max(Longest, int(CellText(cell).size()));
+    }
+
+    TFieldType Type() const
+    {
+        if (Any && Dates)
+            return ftDateTime;
+        if (Any && Numbers)
+            return ftFloat;
+        if (Any && Booleans)
+            return ftBoolean;
+        return ftWideString;
+    }
+
+    int Size() const { return Type() == ftWideString ? Longest : 0; }
 };
 
-TColumnKind KindOfColumn(const QList<TXlsxRow> &rows, int column)
+bool RowHasValues(const TRowCells &row, int width)
 {
-    bool any = false, numbers = true, dates = true, booleans = true;
-    int longest = 1;
-    for (int r = 1; r < rows.size(); ++r) {
-        const TXlsxCell &cell = CellAt(rows.at(r), column);
-        if (!HasValue(cell))
-            continue;
-        any = true;
-        numbers = numbers && cell.Kind == TXlsxCell::ckNumber;
-        dates = dates && cell.Kind == TXlsxCell::ckNumber && cell.IsDate;
-        booleans = booleans && cell.Kind == TXlsxCell::ckBoolean;
-        longest = std::max(longest, int(CellText(cell).size()));
-    }
-    if (any && dates)
-        return {ftDateTime, 0};
-    if (any && numbers)
-        return {ftFloat, 0};
-    if (any && booleans)
-        return {ftBoolean, 0};
-    return {ftWideString, longest};
-}
-
-bool RowHasValues(const TXlsxRow &row)
-{
-    return std::any_of(row.begin(), row.end(), HasValue);
+    return std::any_of(row.Begin, row.End,
+                       [width](const TXlsxPlacedCell &placed) { return placed.Column < width && HasValue(placed.Cell); });
 }
 
 void SetCell(TField *field, const TXlsxCell &cell)
 {
-    if (!HasValue(cell)) {
-        field->Clear();
-        return;
-    }
     switch (field->DataType()) {
     case ftDateTime:
         field->SetAsDateTime(TDateTime(cell.Number));
@@ -137,23 +164,40 @@ void LoadXlsxSheet(const QString &FileName, const QString &SheetName, TClientDat
     const TXlsxReader reader(FileName);
     if (!reader.HasSheet(SheetName))
         throw EDatabaseError(QStringLiteral("Sheet \"%1\" not found in \"%2\"").arg(SheetName, FileName));
-    const QList<TXlsxRow> rows = reader.ReadSheet(SheetName);
-    if (rows.isEmpty() || rows.first().isEmpty())
+    const TXlsxSheetCells sheet = reader.ReadSheetCells(SheetName);
+    const std::vector<TRowCells> rows = RowsOf(sheet);
+    if (rows.empty() || rows.front().Row != 0)
         throw EDatabaseError(QStringLiteral("Sheet \"%1\" of \"%2\" has no header row").arg(SheetName, FileName));
-    const QStringList names = FieldNames(rows.first());
+    const QStringList names = FieldNames(rows.front());
+    const int width = int(names.size());
+    // The dataset holds every field of every record: its size is checked before it is made.
+    std::vector<TRowCells> records;
+    for (size_t r = 1; r < rows.size(); ++r) {
+        if (!RowHasValues(rows[r], width))
+            continue;
+        if (qint64(records.size() + 1) * width > XlsxMaxSheetCells)
+            XlsxSheetTooLarge(FileName, width - 1, rows[r].Row);
+        records.push_back(rows[r]);
+    }
+    std::vector<TColumnKind> kinds(static_cast<size_t>(width));
+    for (const TRowCells &record : records) {
+        for (const TXlsxPlacedCell *placed = record.Begin; placed != record.End; ++placed) {
+            if (placed->Column < width && HasValue(placed->Cell))
+                kinds[size_t(placed->Column)].Add(placed->Cell);
+        }
+    }
     DataSet.Close();
     DataSet.FieldDefs().Clear();
-    for (int column = 0; column < names.size(); ++column) {
-        const TColumnKind kind = KindOfColumn(rows, column);
-        DataSet.FieldDefs().Add(names.at(column), kind.Type, kind.Size);
-    }
+    for (int column = 0; column < width; ++column)
+        DataSet.FieldDefs().Add(names.at(column), kinds[size_t(column)].Type(), kinds[size_t(column)].Size());
     DataSet.CreateDataSet();
-    for (int r = 1; r < rows.size(); ++r) {
-        if (!RowHasValues(rows.at(r)))
-            continue;
+    for (const TRowCells &record : records) {
         DataSet.Append();
-        for (int column = 0; column < names.size(); ++column)
-            SetCell(DataSet.Fields()[column], CellAt(rows.at(r), column));
+        // A new record's fields are null: only the cells with values are set.
+        for (const TXlsxPlacedCell *placed = record.Begin; placed != record.End; ++placed) {
+            if (placed->Column < width && HasValue(placed->Cell))
+                SetCell(DataSet.Fields()[placed->Column], placed->Cell);
+        }
         DataSet.Post();
     }
     DataSet.First();

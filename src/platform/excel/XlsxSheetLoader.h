@@ -12,5 +12,7 @@ class TClientDataSet;
 // all date cells is ftDateTime, all numbers ftFloat, all Booleans ftBoolean, anything else
 // ftWideString; empty and error cells are null, formulas give their cached value, and rows
 // without any value are passed over. A missing sheet raises EDatabaseError before the
-// dataset is touched; a file that is no workbook raises EXlsxError.
+// dataset is touched; a file that is no workbook raises EXlsxError, and so does a sheet
+// whose columns times records pass XlsxMaxSheetCells (4,194,304), naming the cell that
+// passes it.
 void LoadXlsxSheet(const QString &FileName, const QString &SheetName, TClientDataSet &DataSet);

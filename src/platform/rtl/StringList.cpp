@@ -264,7 +264,9 @@ void TStrings::SetDelimitedTextWith(const QString &text, QChar delimiter, QChar 
     TStringsUpdateGuard guard(*this);
     Clear();
     const int size = int(text.size());
-    auto isBlank = [&](int at) { return at < size && text.at(at).unicode() >= 1 && text.at(at).unicode() <= ' '; };
+    // A NUL is a blank like every other control character: the item loop stops at it, so
+    // a blank test without it would never move past it.
+    auto isBlank = [&](int at) { return at < size && text.at(at).unicode() <= ' '; };
     int pos = 0;
     if (!strict) {
         while (isBlank(pos))

@@ -50,9 +50,11 @@ char EncodeCp1252Char(char16_t code)
     return '?';
 }
 
-QString DecodeUtf16(const QByteArray &bytes, bool bigEndian)
+// The decoders would drop a byte-order mark at the start of what they are given: the one
+// that told the encoding is already cut off, so a second one is text and stays.
+QString DecodeAfterBom(const QByteArray &bytes, QStringConverter::Encoding encoding)
 {
-    QStringDecoder decoder(bigEndian ? QStringConverter::Utf16BE : QStringConverter::Utf16LE);
+    QStringDecoder decoder(encoding, QStringConverter::Flag::ConvertInitialBom);
     return decoder(bytes);
 }
 
@@ -202,13 +204,13 @@ TDecodedText DecodeText(const QByteArray &bytes)
     TDecodedText decoded;
     if (bytes.startsWith("\xEF\xBB\xBF")) {
         decoded.Encoding = TTextEncoding::UTF8BOM;
-        decoded.Text = QString::fromUtf8(bytes.mid(3));
+        decoded.Text = DecodeAfterBom(bytes.mid(3), QStringConverter::Utf8);
     } else if (bytes.startsWith("\xFF\xFE")) {
         decoded.Encoding = TTextEncoding::UTF16LE;
-        decoded.Text = DecodeUtf16(bytes.mid(2), false);
+        decoded.Text = DecodeAfterBom(bytes.mid(2), QStringConverter::Utf16LE);
     } else if (bytes.startsWith("\xFE\xFF")) {
         decoded.Encoding = TTextEncoding::UTF16BE;
-        decoded.Text = DecodeUtf16(bytes.mid(2), true);
+        decoded.Text = DecodeAfterBom(bytes.mid(2), QStringConverter::Utf16BE);
     } else if (IsValidUtf8(bytes)) {
         decoded.Encoding = TTextEncoding::UTF8;
         decoded.Text = QString::fromUtf8(bytes);
