@@ -40,7 +40,7 @@ seeds_of() {
     filterexpansion) echo "$root/fuzz/seeds/filterexpansion" ;;
     rtf) echo "$root/fuzz/seeds/rtf" ;;
     yaml) echo "$root"/tests/fixtures/metadata/*.yaml "$root"/tests/fixtures/generators/models/*.yaml ;;
-    delphiunit) echo "$root/fuzz/seeds/delphiunit" "$root"/tests/fixtures/generators/*.pas
+    delphiunit) echo "$root/fuzz/seeds/delphiunit" "$root"/tests/fixtures/generators/*.pas \
                 "$root"/tests/fixtures/generators/units/*.pas ;;
     helpproject) echo "$root"/tests/fixtures/generators/help/*.hsc ;;
     translation) echo "$root/tests/fixtures/platform/translation-escaped.xml" "$root/fuzz/seeds/datapacket" ;;
