@@ -2,12 +2,14 @@
 
 // The standard controls: the label and the push button.
 
+#include "DataTypes.h"
 #include "Forms.h"
 
 #include <QLabel>
 #include <QPushButton>
 
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+// TAlignment is the one the fields use (DataTypes.h), so that labels, columns and fields
+// share it.
 
 // A caption; with AutoSize it takes the size of its text. Its FocusControl takes the focus
 // for the label's accelerator.
