@@ -122,6 +122,12 @@ TEST(DBGrid, FollowsTheDataSetCursorBothWays)
     f.ClickAt(f.Grid.CellRect(3, 2).center());
     EXPECT_EQ(f.People.RecNo(), 2);
     EXPECT_EQ(clicked, f.Grid.Columns()[2]);
+
+    int doubleClicks = 0;
+    f.Grid.OnDblClick = [&](QObject *) { ++doubleClicks; };
+    const QPoint cell = f.Grid.CellRect(2, 3).center();
+    QTest::mouseDClick(f.Grid.viewport(), Qt::LeftButton, {}, f.Grid.viewport()->mapFrom(&f.Grid, cell));
+    EXPECT_EQ(doubleClicks, 1);
 }
 
 TEST(DBGrid, ColExitAndColEnterFollowTheSelectedColumn)
@@ -241,4 +247,42 @@ TEST(DBGrid, NoEditorWithoutDgEditingOrOnReadOnlyColumns)
     f.Grid.setCurrentIndex(f.Index(1, 2));
     EXPECT_FALSE(f.Grid.ShowEditor());
     EXPECT_EQ(f.People.State(), dsBrowse);
+}
+
+namespace {
+
+// A grid that overrides steps as the library's grid does.
+class TStepGrid : public TDBGrid
+{
+public:
+    using TDBGrid::TDBGrid;
+    int WidthChanges = 0;
+    bool EditorAllowed = true;
+
+protected:
+    void ColWidthsChanged() override { ++WidthChanges; }
+    bool CanEditShow() override { return EditorAllowed && TDBGrid::CanEditShow(); }
+};
+
+}
+
+TEST(DBGrid, DerivedGridsOverrideTheSteps)
+{
+    TGridFixture f;
+    TStepGrid grid(nullptr);
+    grid.SetBounds(0, 0, 300, 150);
+    grid.SetDataSource(&f.Source);
+    grid.show();
+    grid.Columns()[1]->SetWidth(50);
+    EXPECT_EQ(grid.WidthChanges, 0) << "a width set in code is no user resize";
+    grid.horizontalHeader()->resizeSection(1, 90);
+    EXPECT_EQ(grid.Columns()[1]->Width(), 90);
+    EXPECT_EQ(grid.WidthChanges, 1);
+
+    grid.EditorAllowed = false;
+    grid.setCurrentIndex(grid.GridModel()->index(0, 1));
+    EXPECT_FALSE(grid.ShowEditor());
+    EXPECT_EQ(f.People.State(), dsBrowse) << "a refused editor leaves the record unedited";
+    grid.EditorAllowed = true;
+    EXPECT_TRUE(grid.ShowEditor());
 }

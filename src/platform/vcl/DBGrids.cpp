@@ -896,3 +896,9 @@ void TDBGrid::mouseReleaseEvent(QMouseEvent *event)
     const QPoint point = ControlPoint(viewport(), event->position().toPoint());
     Guarded([&] { MouseUp(event->button(), MouseShift(event), point.x(), point.y()); });
 }
+
+void TDBGrid::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QTableView::mouseDoubleClickEvent(event);
+    Guarded([this] { DblClick(); });
+}
