@@ -68,6 +68,9 @@ TEST(DBGrid, WithoutPersistentColumnsShowsOneColumnPerVisibleField)
     EXPECT_EQ(f.Grid.Columns()[0]->Alignment(), taRightJustify) << "a number's alignment by default";
     EXPECT_EQ(f.Cell(1, 2), "Milano");
     EXPECT_EQ(f.Grid.RowCount(), 4) << "the title row and three records";
+    EXPECT_EQ(f.Grid.BorderStyle(), bsSingle);
+    f.Grid.SetBorderStyle(bsNone);
+    EXPECT_EQ(f.Grid.frameShape(), QFrame::NoFrame);
 
     f.Grid.SetDataSource(nullptr);
     EXPECT_EQ(f.Grid.Columns().Count(), 0);

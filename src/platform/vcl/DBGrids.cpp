@@ -459,6 +459,12 @@ void TDBGrid::SetOptions(TDBGridOptions options)
     viewport()->update();
 }
 
+void TDBGrid::SetBorderStyle(TFormBorderStyle style)
+{
+    m_borderStyle = style == bsNone ? bsNone : bsSingle;
+    setFrameShape(m_borderStyle == bsNone ? QFrame::NoFrame : QFrame::StyledPanel);
+}
+
 void TDBGrid::SetReadOnly(bool value)
 {
     m_readOnly = value;

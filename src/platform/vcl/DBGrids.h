@@ -10,6 +10,7 @@
 #include "Canvas.h"
 #include "Controls.h"
 #include "DataTypes.h"
+#include "Forms.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -202,6 +203,10 @@ public:
     TFont &TitleFont() { return m_titleFont; }
     int DefaultRowHeight() const;
     void SetDefaultRowHeight(int height);
+    // bsSingle (the default) draws the frame, bsNone none; the other form styles are taken
+    // as bsSingle.
+    TFormBorderStyle BorderStyle() const { return m_borderStyle; }
+    void SetBorderStyle(TFormBorderStyle style);
     bool DefaultDrawing() const { return m_defaultDrawing; }
     void SetDefaultDrawing(bool value) { m_defaultDrawing = value; }
 
@@ -312,6 +317,7 @@ private:
     TDBGridOptions m_options = DefaultDBGridOptions;
     TFont m_titleFont;
     TCanvas *m_canvas = nullptr;
+    TFormBorderStyle m_borderStyle = bsSingle;
     bool m_readOnly = false;
     bool m_defaultDrawing = true;
     bool m_following = false;
