@@ -99,6 +99,18 @@ void TDataSetModel::NoteCurrentRow()
         m_lastCurrentRow = CurrentRow();
 }
 
+bool TDataSetModel::ReadRow(int row, const std::function<void()> &reader) const
+{
+    TDataSet *dataSet = DataSet();
+    if (!dataSet || row < 0 || row >= m_rowCount)
+        return false;
+    if (row == CurrentRow()) {
+        reader();
+        return true;
+    }
+    return dataSet->ReadRecordAt(RecNoOfRow(row), reader);
+}
+
 int TDataSetModel::RecNoOfRow(int row) const
 {
     return m_insertRow >= 0 && row > m_insertRow ? row : row + 1;

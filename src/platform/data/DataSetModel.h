@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 
 class TDataSet;
@@ -37,6 +38,9 @@ public:
     int CurrentRow() const;
     // Makes the record of a row the current one (posting a pending edit first).
     void SetCurrentRow(int row);
+    // Runs reader with the fields showing the record of a row (the current one as it is
+    // being edited); the cursor stays. False when the row holds no record.
+    bool ReadRow(int row, const std::function<void()> &reader) const;
     // The message of the last error that setData, submit or revert caught.
     QString LastError() const { return m_lastError; }
 

@@ -8,7 +8,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-// TAlignment is the one the data fields use (DataTypes.h).
+// TAlignment is the one the fields use (DataTypes.h), so that labels, columns and fields
+// share it.
 
 // A caption; with AutoSize it takes the size of its text. Its FocusControl takes the focus
 // for the label's accelerator.
