@@ -1,5 +1,7 @@
 #include "ComCtrls.h"
 
+#include "ComponentReference.h"
+
 #include <QEvent>
 
 namespace {
@@ -23,8 +25,7 @@ TToolBar::TToolBar(TComponentCore *owner) : TControlOf<QWidget>(owner)
 
 TToolBar::~TToolBar()
 {
-    if (m_images)
-        m_images->RemoveFreeNotification(this);
+    SetComponentReference<TImageList>(this, m_images, nullptr);
 }
 
 std::vector<TToolButton *> TToolBar::ButtonList() const
@@ -69,14 +70,8 @@ void TToolBar::SetButtonHeight(int height)
 
 void TToolBar::SetImages(TImageList *images)
 {
-    if (m_images == images)
-        return;
-    if (m_images)
-        m_images->RemoveFreeNotification(this);
-    m_images = images;
-    if (m_images)
-        m_images->FreeNotification(this);
-    RefreshButtons();
+    if (SetComponentReference(this, m_images, images))
+        RefreshButtons();
 }
 
 void TToolBar::Notification(TComponentCore *component, TOperation operation)
@@ -175,8 +170,7 @@ TToolButton::TToolButton(TComponentCore *owner) : TControlOf<QToolButton>(owner)
 
 TToolButton::~TToolButton()
 {
-    if (m_dropdownMenu)
-        m_dropdownMenu->RemoveFreeNotification(this);
+    SetComponentReference<Vcl::TPopupMenu>(this, m_dropdownMenu, nullptr);
 }
 
 TToolBar *TToolButton::ToolBar() const
@@ -223,11 +217,7 @@ void TToolButton::SetDown(bool down)
 
 void TToolButton::SetDropdownMenu(Vcl::TPopupMenu *menu)
 {
-    if (m_dropdownMenu)
-        m_dropdownMenu->RemoveFreeNotification(this);
-    m_dropdownMenu = menu;
-    if (menu)
-        menu->FreeNotification(this);
+    SetComponentReference(this, m_dropdownMenu, menu);
     setMenu(menu ? menu->QtMenu() : nullptr);
 }
 

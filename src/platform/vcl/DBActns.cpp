@@ -1,5 +1,6 @@
 #include "DBActns.h"
 
+#include "ComponentReference.h"
 #include "Confirmation.h"
 #include "DataSet.h"
 #include "DataSource.h"
@@ -40,13 +41,7 @@ TDataSetAction::~TDataSetAction()
 
 void TDataSetAction::SetDataSource(TDataSource *dataSource)
 {
-    if (m_dataSource == dataSource)
-        return;
-    if (m_dataSource)
-        m_dataSource->RemoveFreeNotification(this);
-    m_dataSource = dataSource;
-    if (m_dataSource)
-        m_dataSource->FreeNotification(this);
+    SetComponentReference(this, m_dataSource, dataSource);
 }
 
 void TDataSetAction::Notification(TComponentCore *component, TOperation operation)

@@ -16,12 +16,7 @@ class TDataSource;
 class TDataSetAction : public TCustomAction
 {
     Q_OBJECT
-    Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
-    Q_PROPERTY(QString Hint READ Hint WRITE SetHint)
-    Q_PROPERTY(QString Category READ Category WRITE SetCategory)
-    Q_PROPERTY(int ImageIndex READ ImageIndex WRITE SetImageIndex)
-    Q_PROPERTY(QString ImageName READ ImageName WRITE SetImageName)
-    Q_PROPERTY(int ShortCut READ ShortCutValue WRITE SetShortCutValue)
+    HV_ACTION_PROPERTIES
 
 public:
     Q_INVOKABLE explicit TDataSetAction(TComponentCore *owner = nullptr);
@@ -43,9 +38,6 @@ protected:
     void Notification(TComponentCore *component, TOperation operation) override;
 
 private:
-    int ShortCutValue() const { return ShortCut(); }
-    void SetShortCutValue(int value) { SetShortCut(TShortCut(value)); }
-
     TDataSource *m_dataSource = nullptr;
 };
 

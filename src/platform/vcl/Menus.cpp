@@ -1,5 +1,6 @@
 #include "Menus.h"
 
+#include "ComponentReference.h"
 #include "ExceptionGuard.h"
 
 #include <QAction>
@@ -268,14 +269,8 @@ TMenu::~TMenu()
 
 void TMenu::SetImages(TImageList *images)
 {
-    if (m_images == images)
-        return;
-    if (m_images)
-        m_images->RemoveFreeNotification(this);
-    m_images = images;
-    if (m_images)
-        m_images->FreeNotification(this);
-    m_items->RefreshImages();
+    if (SetComponentReference(this, m_images, images))
+        m_items->RefreshImages();
 }
 
 void TMenu::Notification(TComponentCore *component, TOperation operation)

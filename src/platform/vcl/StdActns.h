@@ -10,11 +10,7 @@
 class TFileAction : public TCustomAction
 {
     Q_OBJECT
-    Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
-    Q_PROPERTY(QString Hint READ Hint WRITE SetHint)
-    Q_PROPERTY(QString Category READ Category WRITE SetCategory)
-    Q_PROPERTY(int ImageIndex READ ImageIndex WRITE SetImageIndex)
-    Q_PROPERTY(QString ImageName READ ImageName WRITE SetImageName)
+    HV_ACTION_PROPERTIES
 
 public:
     // The dialog of the action, which owns it.
@@ -61,9 +57,7 @@ public:
 class TWindowClose : public TCustomAction
 {
     Q_OBJECT
-    Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
-    Q_PROPERTY(QString Hint READ Hint WRITE SetHint)
-    Q_PROPERTY(QString Category READ Category WRITE SetCategory)
+    HV_ACTION_PROPERTIES
 
 public:
     Q_INVOKABLE explicit TWindowClose(TComponentCore *owner = nullptr);
