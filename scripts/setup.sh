@@ -10,6 +10,7 @@ packages=(
   firebird3.0-server-core firebird3.0-utils firebird-dev libfbclient2
   libxml2-dev libxslt1-dev
   fonts-dejavu-core  # fixed text metrics for the window tests
+  adwaita-icon-theme  # the action icons, taken into a resource at build time
   libssl3 ca-certificates
   libxlsxwriter-dev libzip-dev
   libqscintilla2-qt6-dev

@@ -41,7 +41,7 @@ void AddOwnedComponents(const TComponentCore *owner, const QObject *excluded, QL
 
 QString ClassNameOf(const QObject *component)
 {
-    return QString::fromLatin1(component->metaObject()->className());
+    return ClassName(component->metaObject());
 }
 
 // Whether a level's record for the text serves: the level's own record (whose source text

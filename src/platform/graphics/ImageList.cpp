@@ -1,5 +1,7 @@
 #include "ImageList.h"
 
+#include <QPixmap>
+
 int TImageList::Add(const QImage &image)
 {
     if (image.width() == m_width && image.height() == m_height)
@@ -12,4 +14,10 @@ int TImageList::Add(const QImage &image)
 QImage TImageList::Image(int index) const
 {
     return index >= 0 && index < m_images.size() ? m_images.at(index) : QImage();
+}
+
+QIcon TImageList::Icon(int index) const
+{
+    const QImage image = Image(index);
+    return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
 }

@@ -5,6 +5,7 @@
 
 #include "Classes.h"
 
+#include <QIcon>
 #include <QImage>
 #include <QList>
 
@@ -15,18 +16,20 @@ class TImageList : public TComponent
     Q_PROPERTY(int Height READ Height WRITE SetHeight)
 
 public:
-    Q_INVOKABLE explicit TImageList(TComponent *owner = nullptr) : TComponent(owner) {}
+    Q_INVOKABLE explicit TImageList(TComponentCore *owner = nullptr) : TComponent(owner) {}
 
     int Width() const { return m_width; }
     void SetWidth(int value) { m_width = value; }
     int Height() const { return m_height; }
     void SetHeight(int value) { m_height = value; }
 
-    int Count() const { return int(m_images.size()); }
+    virtual int Count() const { return int(m_images.size()); }
     // Appends the picture scaled to the list's size; answers its index.
     int Add(const QImage &image);
     // A null image for an index out of range.
-    QImage Image(int index) const;
+    virtual QImage Image(int index) const;
+    // The picture as menus and buttons show it; a null icon for an index out of range.
+    virtual QIcon Icon(int index) const;
     void Clear() { m_images.clear(); }
 
 private:

@@ -107,7 +107,12 @@ bool IsClassRegistered(TClass aClass)
 
 QString ClassName(TClass aClass)
 {
-    return aClass ? QString::fromLatin1(aClass->className()) : QString();
+    if (!aClass)
+        return QString();
+    // A class in a namespace keeps the name the original gave it, without the scope.
+    const QString name = QString::fromLatin1(aClass->className());
+    const qsizetype scope = name.lastIndexOf(QStringLiteral("::"));
+    return scope < 0 ? name : name.mid(scope + 2);
 }
 
 bool InheritsFrom(TClass aClass, TClass aBase)

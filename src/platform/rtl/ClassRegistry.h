@@ -49,6 +49,7 @@ TClass FindClass(const QString &className);
 TClass GetClass(const QString &className);
 bool IsClassRegistered(TClass aClass);
 
+// The class name without its namespace ("Vcl::TMenuItem" gives "TMenuItem").
 QString ClassName(TClass aClass);
 // The class is aBase or derives from it.
 bool InheritsFrom(TClass aClass, TClass aBase);

@@ -32,7 +32,7 @@ public:
     // "Owner path.Name" of the object in its owner tree; the class name at the top.
     virtual QString GetNamePath() const;
 
-    QString ClassName() const { return QString::fromLatin1(metaObject()->className()); }
+    QString ClassName() const { return ::ClassName(metaObject()); }
     TClass ClassType() const { return metaObject(); }
     bool InheritsFrom(TClass aClass) const { return metaObject()->inherits(aClass); }
 

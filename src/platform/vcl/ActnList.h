@@ -81,6 +81,21 @@ private:
     QString m_category;
 };
 
+// The published properties of an action class (moc reads them from here).
+#define HV_ACTION_PROPERTIES                                                              \
+    Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)                              \
+    Q_PROPERTY(QString Hint READ Hint WRITE SetHint)                                       \
+    Q_PROPERTY(QString Category READ Category WRITE SetCategory)                           \
+    Q_PROPERTY(bool Checked READ Checked WRITE SetChecked)                                 \
+    Q_PROPERTY(bool AutoCheck READ AutoCheck WRITE SetAutoCheck)                           \
+    Q_PROPERTY(int GroupIndex READ GroupIndex WRITE SetGroupIndex)                         \
+    Q_PROPERTY(bool Enabled READ Enabled WRITE SetEnabled)                                 \
+    Q_PROPERTY(bool Visible READ Visible WRITE SetVisible)                                 \
+    Q_PROPERTY(int ImageIndex READ ImageIndex WRITE SetImageIndex)                         \
+    Q_PROPERTY(QString ImageName READ ImageName WRITE SetImageName)                        \
+    Q_PROPERTY(int ShortCut READ ShortCutValue WRITE SetShortCutValue)                     \
+    Q_PROPERTY(int HelpContext READ HelpContext WRITE SetHelpContext)
+
 class TCustomAction : public TContainedAction
 {
     Q_OBJECT
@@ -123,6 +138,11 @@ public:
     void SetActionList(TCustomActionList *list) override;
     void Loaded() override;
 
+protected:
+    // The shortcut as the number the property stores.
+    int ShortCutValue() const { return m_shortCut; }
+    void SetShortCutValue(int value) { SetShortCut(TShortCut(value)); }
+
 private:
     void RebuildShortcut();
 
@@ -144,25 +164,10 @@ private:
 class TAction : public TCustomAction
 {
     Q_OBJECT
-    Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
-    Q_PROPERTY(QString Hint READ Hint WRITE SetHint)
-    Q_PROPERTY(QString Category READ Category WRITE SetCategory)
-    Q_PROPERTY(bool Checked READ Checked WRITE SetChecked)
-    Q_PROPERTY(bool AutoCheck READ AutoCheck WRITE SetAutoCheck)
-    Q_PROPERTY(int GroupIndex READ GroupIndex WRITE SetGroupIndex)
-    Q_PROPERTY(bool Enabled READ Enabled WRITE SetEnabled)
-    Q_PROPERTY(bool Visible READ Visible WRITE SetVisible)
-    Q_PROPERTY(int ImageIndex READ ImageIndex WRITE SetImageIndex)
-    Q_PROPERTY(QString ImageName READ ImageName WRITE SetImageName)
-    Q_PROPERTY(int ShortCut READ ShortCutValue WRITE SetShortCutValue)
-    Q_PROPERTY(int HelpContext READ HelpContext WRITE SetHelpContext)
+    HV_ACTION_PROPERTIES
 
 public:
     Q_INVOKABLE explicit TAction(TComponentCore *owner = nullptr);
-
-private:
-    int ShortCutValue() const { return ShortCut(); }
-    void SetShortCutValue(int value) { SetShortCut(TShortCut(value)); }
 };
 
 using TActionEvent = std::function<void(TBasicAction *Action, bool &Handled)>;
