@@ -3,7 +3,7 @@
 #include "ActnMan.h"
 #include "CategoryButtons.h"
 #include "ComCtrls.h"
-#include "DBGridColumns.h"
+#include "DBGrids.h"
 #include "FormTranslatorVCL.h"
 #include "StdCtrls.h"
 #include "StringList.h"
@@ -67,10 +67,6 @@ const TListKind ListKinds[] = {
     {tkStatusPanels, &TStatusPanels::staticMetaObject,
      [](TCollectionItem *item) { return static_cast<TStatusPanel *>(item)->Text(); },
      [](TCollectionItem *item, const QString &text) { static_cast<TStatusPanel *>(item)->SetText(text); }, false},
-    {tkGridColumns, &TDBGridColumns::staticMetaObject,
-     [](TCollectionItem *item) { return static_cast<TColumn *>(item)->Title()->Caption(); },
-     [](TCollectionItem *item, const QString &text) { static_cast<TColumn *>(item)->Title()->SetCaption(text); },
-     false},
     {tkButtonCategories, &TButtonCategories::staticMetaObject,
      [](TCollectionItem *item) { return static_cast<TButtonCategory *>(item)->Caption(); },
      [](TCollectionItem *item, const QString &text) { static_cast<TButtonCategory *>(item)->SetCaption(text); },
@@ -160,6 +156,34 @@ const TTrxKindAccess LabelAccess{
             label->SetCaption(text);
     }};
 
+// A data grid's column titles, its "Columns".
+TDBGridColumns *GridColumns(QObject *component, const QString &propertyName)
+{
+    auto *grid = qobject_cast<TDBGrid *>(component);
+    if (!grid || propertyName.compare(QLatin1String("Columns"), Qt::CaseInsensitive) != 0)
+        return nullptr;
+    return &grid->Columns();
+}
+
+const TTrxKindAccess GridColumnsAccess{
+    [](QObject *component, const QString &propertyName, QString &text) {
+        TDBGridColumns *columns = GridColumns(component, propertyName);
+        if (!columns)
+            return false;
+        text.clear();
+        for (int i = 0; i < columns->Count(); ++i)
+            text += columns->Items(i)->Title().Caption() + LineEnd;
+        return true;
+    },
+    [](QObject *component, const QString &propertyName, const QString &text) {
+        TDBGridColumns *columns = GridColumns(component, propertyName);
+        if (!columns)
+            return;
+        const QStringList lines = LinesOf(text);
+        for (int i = 0; i < lines.size() && i < columns->Count(); ++i)
+            columns->Items(i)->Title().SetCaption(lines[i]);
+    }};
+
 const TTrxKindAccess ToggleCaptionsAccess{
     [](QObject *component, const QString &propertyName, QString &text) {
         auto *captions = ObjectPropertyAs<TToggleSwitchStateCaptions>(component, propertyName);
@@ -186,6 +210,7 @@ void InitializeMultiLanguageVCL()
     RegisterTrxKind(tkLabel, LabelAccess);
     for (const TListKind &kind : ListKinds)
         RegisterTrxKind(kind.Kind, ListAccess(kind));
+    RegisterTrxKind(tkGridColumns, GridColumnsAccess);
     RegisterTrxKind(tkActionBars, ActionBarsAccess);
     RegisterTrxKind(tkToggleSwitchCaptions, ToggleCaptionsAccess);
 }

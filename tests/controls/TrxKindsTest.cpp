@@ -7,7 +7,7 @@
 #include "CategoryButtons.h"
 #include "CDSTrxPropList.h"
 #include "ComCtrls.h"
-#include "DBGridColumns.h"
+#include "DBGrids.h"
 #include "Fields.h"
 #include "FormTranslatorVCL.h"
 #include "StdCtrls.h"
@@ -32,7 +32,6 @@ class TKindsHolder : public TComponent
     Q_PROPERTY(TLabel *Label READ Label)
     Q_PROPERTY(TListColumns *Columns READ Columns)
     Q_PROPERTY(TStatusPanels *Panels READ Panels)
-    Q_PROPERTY(TDBGridColumns *GridColumns READ GridColumns)
     Q_PROPERTY(TActionBars *ActionBars READ ActionBars)
     Q_PROPERTY(TActionBars *ToolBars READ ToolBars)
     Q_PROPERTY(TButtonCategories *Categories READ Categories)
@@ -49,8 +48,6 @@ public:
             m_columns.Add()->SetCaption(QLatin1String(caption));
         for (const char *text : {"Ready", "Row 1"})
             m_panels.Add()->SetText(QLatin1String(text));
-        for (const char *caption : {"Code", "Description"})
-            m_gridColumns.Add()->Title()->SetCaption(QLatin1String(caption));
         // The menu bar is the second bar: the first is a tool bar.
         m_manager.ActionBars()->Add()->SetActionBar(m_toolBar.get());
         TActionBarItem *menu = m_manager.ActionBars()->Add();
@@ -68,7 +65,6 @@ public:
     TLabel *Label() { return m_label.get(); }
     TListColumns *Columns() { return &m_columns; }
     TStatusPanels *Panels() { return &m_panels; }
-    TDBGridColumns *GridColumns() { return &m_gridColumns; }
     TActionBars *ActionBars() { return m_manager.ActionBars(); }
     TActionBars *ToolBars() { return m_toolManager.ActionBars(); }
     TButtonCategories *Categories() { return &m_categories; }
@@ -80,7 +76,6 @@ private:
     std::unique_ptr<TLabel> m_label = std::make_unique<TLabel>();
     TListColumns m_columns;
     TStatusPanels m_panels;
-    TDBGridColumns m_gridColumns;
     std::unique_ptr<TActionMainMenuBar> m_menuBar = std::make_unique<TActionMainMenuBar>();
     std::unique_ptr<TActionToolBar> m_toolBar = std::make_unique<TActionToolBar>();
     std::unique_ptr<TActionToolBar> m_otherToolBar = std::make_unique<TActionToolBar>();
@@ -116,19 +111,27 @@ protected:
         FAIL() << "no row of kind " << kind;
     }
 
-    bool Get(int kind, const char *propertyName, QString &text)
+    bool Get(int kind, const char *propertyName, QString &text, QObject *component = nullptr)
     {
         OnKind(kind);
-        return m_translator.GetPropertyText(&m_holder, QLatin1String(propertyName), text);
+        return m_translator.GetPropertyText(component ? component : &m_holder, QLatin1String(propertyName), text);
     }
-    void Set(int kind, const char *propertyName, const QString &text)
+    void Set(int kind, const char *propertyName, const QString &text, QObject *component = nullptr)
     {
         OnKind(kind);
-        m_translator.SetPropertyText(&m_holder, QLatin1String(propertyName), text);
+        m_translator.SetPropertyText(component ? component : &m_holder, QLatin1String(propertyName), text);
+    }
+    // A grid's column titles are its kind-5 "Columns".
+    TDBGrid *GridOfTwoColumns()
+    {
+        for (const char *caption : {"Code", "Description"})
+            m_grid.Columns().Add()->Title().SetCaption(QLatin1String(caption));
+        return &m_grid;
     }
 
     TTestFolder m_folder;
     TKindsHolder m_holder;
+    TDBGrid m_grid;
     TCDSTranslatorVCL m_translator;
 };
 
@@ -145,7 +148,6 @@ TEST_F(TrxKindsTest, ReadsEachKind)
         {2, "Label", "Label text"},
         {3, "Columns", "Name\r\nValue\r\n"},
         {4, "Panels", "Ready\r\nRow 1\r\n"},
-        {5, "GridColumns", "Code\r\nDescription\r\n"},
         {6, "ActionBars", "File\r\nEdit\r\nHelp\r\n"},
         {8, "Categories", "&Tools\r\nData\r\n"},
         {9, "StateCaptions", "On\r\nOff"},
@@ -157,6 +159,9 @@ TEST_F(TrxKindsTest, ReadsEachKind)
         EXPECT_TRUE(Get(c.Kind, c.Property, text)) << c.Kind;
         EXPECT_EQ(text, QString::fromLatin1(c.Text)) << c.Kind;
     }
+    QString titles;
+    EXPECT_TRUE(Get(5, "Columns", titles, GridOfTwoColumns()));
+    EXPECT_EQ(titles, QStringLiteral("Code\r\nDescription\r\n"));
 }
 
 TEST_F(TrxKindsTest, PropertiesOfAnotherClassOrKindsWithoutAccessGiveNoText)
@@ -168,7 +173,7 @@ TEST_F(TrxKindsTest, PropertiesOfAnotherClassOrKindsWithoutAccessGiveNoText)
     } cases[] = {
         {7, "Columns"},   {10, "Columns"},      {3, "Items"},     {3, "Panels"},      {3, "NoColumns"},
         {3, "Missing"},   {6, "ToolBars"},      {6, "Columns"},   {2, "Caption"},     {9, "Categories"},
-        {0, "Columns"},   {1, "Caption"},       {5, "Columns"},   {8, "Columns"},     {4, "GridColumns"},
+        {0, "Columns"},   {1, "Caption"},       {5, "Columns"},   {8, "Columns"},     {4, "Label"},
     };
     for (const auto &c : cases) {
         QString text = QStringLiteral("stale");
@@ -190,9 +195,10 @@ TEST_F(TrxKindsTest, WritesLineByLine)
     Set(4, "Panels", QStringLiteral("Pronto"));
     EXPECT_EQ(m_holder.Panels()->Items(0)->Text(), QStringLiteral("Pronto"));
     EXPECT_EQ(m_holder.Panels()->Items(1)->Text(), QStringLiteral("Row 1"));
-    Set(5, "GridColumns", QStringLiteral("Codice"));
-    EXPECT_EQ(m_holder.GridColumns()->Items(0)->Title()->Caption(), QStringLiteral("Codice"));
-    EXPECT_EQ(m_holder.GridColumns()->Items(1)->Title()->Caption(), QStringLiteral("Description"));
+    TDBGrid *grid = GridOfTwoColumns();
+    Set(5, "Columns", QStringLiteral("Codice"), grid);
+    EXPECT_EQ(grid->Columns().Items(0)->Title().Caption(), QStringLiteral("Codice"));
+    EXPECT_EQ(grid->Columns().Items(1)->Title().Caption(), QStringLiteral("Description"));
     Set(8, "Categories", QStringLiteral("Strumenti\rDati"));
     EXPECT_EQ(m_holder.Categories()->Items(0)->Caption(), QStringLiteral("Strumenti"));
     EXPECT_EQ(m_holder.Categories()->Items(1)->Caption(), QStringLiteral("Dati"));
