@@ -6,6 +6,7 @@
 #include "Shell.h"
 
 #include <QApplication>
+#include <QToolTip>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QCursor>
@@ -550,6 +551,8 @@ Qt::CursorShape CursorShape(TCursor cursor)
 TScreen::TScreen(TComponentCore *owner) : TComponent(owner)
 {
     SetBusyCursorHook([](bool busy) { Screen->SetCursor(busy ? crHourGlass : crDefault); });
+    m_menuFont.OnChange = [this] { QApplication::setFont(m_menuFont.ToQFont(), "QMenu"); };
+    m_hintFont.OnChange = [this] { QToolTip::setFont(m_hintFont.ToQFont()); };
 }
 
 TScreen::~TScreen()

@@ -277,6 +277,14 @@ public:
     QRect MonitorWorkArea(int index) const;
     int PixelsPerInch() const { return ScreenPixelsPerInch; }
 
+    // The system's fonts: the menus draw with MenuFont, tool tips with HintFont; the
+    // others are kept for the windows that ask.
+    TFont &IconFont() { return m_iconFont; }
+    TFont &MenuFont() { return m_menuFont; }
+    TFont &MessageFont() { return m_messageFont; }
+    TFont &HintFont() { return m_hintFont; }
+    TFont &CaptionFont() { return m_captionFont; }
+
 private:
     friend class TCustomForm;
     void AddForm(TCustomForm *form);
@@ -284,6 +292,11 @@ private:
 
     TCursor m_cursor = crDefault;
     std::vector<TCustomForm *> m_forms;
+    TFont m_iconFont;
+    TFont m_menuFont;
+    TFont m_messageFont;
+    TFont m_hintFont;
+    TFont m_captionFont;
 };
 
 // Sets the screen cursor while it lives (the hourglass unless told otherwise) and always
