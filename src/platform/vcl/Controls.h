@@ -199,8 +199,9 @@ public:
     // Whether Tab stops at the control; a control that takes no focus is never a tab stop.
     bool TabStop() const { return m_widget->focusPolicy() & Qt::TabFocus; }
     void SetTabStop(bool value);
-    // The place among the parent's child controls in the window's tab order; -1 without
-    // a parent. Setting it moves the control there.
+    // The place among the parent's child controls in the window's tab order, counted from
+    // the parent; -1 without a parent. Setting it moves the control there; Qt's chain is a
+    // ring, so an order that only turns the ring round (the last to the front) stays.
     int TabOrder() const;
     void SetTabOrder(int order);
 
