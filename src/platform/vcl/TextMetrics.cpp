@@ -13,5 +13,7 @@ QRect CalcTextRect(const QRect &start, const QString &text, const TFont &font)
     const QFontMetrics metrics(font.ToQFont());
     const QRect bounds =
         metrics.boundingRect(QRect(start.topLeft(), QSize(0, 0)), Qt::AlignLeft | Qt::AlignTop | Qt::TextExpandTabs, text);
-    return QRect(start.topLeft(), bounds.size());
+    // Each line is a character cell high, as the screen's text drawing measures it.
+    const int lines = int(text.count(QLatin1Char('\n'))) + 1;
+    return QRect(start.topLeft(), QSize(bounds.width(), lines * metrics.height()));
 }
