@@ -163,3 +163,63 @@ TEST_F(BoundLabel, AnEmptyEditSaysSo)
     EXPECT_FALSE(edit->property("IsEmpty").toBool());
     EXPECT_EQ(edit->property("BoundLabel").value<TZBXBoundLabel *>(), label);
 }
+
+TEST_F(BoundLabel, TheLabelTakesTheControlsFontOnlyWhenItGetsAParent)
+{
+    auto *other = new TBoundTestEdit(window.get());
+    other->Font().SetHeight(-20);
+    other->SetParent(window.get());
+    EXPECT_EQ(other->BoundLabel()->Font().Height(), -20);
+    other->Font().SetHeight(-9);
+    EXPECT_EQ(other->BoundLabel()->Font().Height(), -20);
+}
+
+namespace {
+
+// Two edits on a shown form, the second taking the focus colour.
+class FocusColour : public ControlsTest
+{
+protected:
+    void SetUp() override
+    {
+        ControlsTest::SetUp();
+        form.reset(CreateForm<TForm>(nullptr));
+        form->SetBounds(0, 0, 400, 300);
+        plain = new TBoundTestEdit(form.get());
+        plain->SetParent(form.get());
+        plain->SetBounds(10, 30, 121, 21);
+        colored = new TFocusColoredTestEdit(form.get());
+        colored->SetParent(form.get());
+        colored->SetBounds(10, 80, 121, 21);
+        colored->SetColor(clWindow);
+        plain->SetColor(clWindow);
+        ASSERT_TRUE(ShowActive(*form));
+        plain->SetFocus();
+    }
+
+    std::unique_ptr<TForm> form;
+    TBoundTestEdit *plain = nullptr;
+    TFocusColoredTestEdit *colored = nullptr;
+};
+
+} // namespace
+
+TEST_F(FocusColour, EnteringTakesTheInfoColourAndLeavingRestoresIt)
+{
+    colored->SetFocus();
+    ASSERT_TRUE(colored->Focused());
+    EXPECT_EQ(colored->Color(), clInfoBk);
+    plain->SetFocus();
+    EXPECT_EQ(colored->Color(), clWindow);
+    EXPECT_EQ(plain->Color(), clWindow) << "only the focus-coloured edits change";
+}
+
+TEST_F(FocusColour, UnderACustomStyleTheColourIsTheStylesInfoBackground)
+{
+    ASSERT_TRUE(TStyleManager::TrySetStyle(QStringLiteral("Windows10 Dark")));
+    colored->SetFocus();
+    EXPECT_EQ(colored->Color(), TStyleManager::GetSystemColor(clInfoBk));
+    EXPECT_FALSE(IsSystemColor(colored->Color()));
+    plain->SetFocus();
+    EXPECT_EQ(colored->Color(), clWindow);
+}

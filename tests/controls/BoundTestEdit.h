@@ -20,3 +20,12 @@ public:
         TCustomEdit::SetBounds(left, top, width, height);
     }
 };
+
+// A bound edit that takes the focus colour, as the library's plain and spin edits do.
+class TFocusColoredTestEdit : public TBoundTestEdit, public TZBXFocusColored
+{
+    Q_OBJECT
+
+public:
+    explicit TFocusColoredTestEdit(TComponentCore *owner) : TBoundTestEdit(owner) {}
+};

@@ -1,9 +1,10 @@
 #pragma once
 
 // Starts and ends the control library's units around each test, back on the desktop's
-// own style.
+// own style with the library's switches off.
 
 #include "Themes.h"
+#include "ZBAppearanceSettings.h"
 #include "ZBXTypes.h"
 
 #include <gtest/gtest.h>
@@ -16,5 +17,7 @@ protected:
     {
         FinalizeZBXTypes();
         TStyleManager::Reset();
+        SetSuppressBevels(false);
+        SetSuppressBorders(false);
     }
 };

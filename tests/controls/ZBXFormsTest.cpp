@@ -313,3 +313,15 @@ TEST_F(ScrollBox, TheDefaultsAndTheSuppressedBevels)
     SetSuppressBorders(false);
     EXPECT_EQ(box->FrameBorderStyle(), int(bsNone));
 }
+
+TEST_F(ScrollBox, LoadedUnderSuppressedBevelsDropsCtl3D)
+{
+    box->Loaded();
+    EXPECT_TRUE(box->Ctl3D());
+    SetSuppressBevels(true);
+    box->Loaded();
+    SetSuppressBevels(false);
+    EXPECT_FALSE(box->Ctl3D());
+    EXPECT_EQ(box->BevelOuter(), bvNone);
+    EXPECT_EQ(box->BevelInner(), bvNone);
+}

@@ -737,30 +737,25 @@ void TControl::SetTabOrder(int order)
 
 void TControl::SetBevelOuter(TBevelCut value)
 {
-    m_bevelOuter = value;
-    FrameChanged();
+    SetFrameValue(m_bevelOuter, value);
 }
 
 void TControl::SetBevelInner(TBevelCut value)
 {
-    m_bevelInner = value;
-    FrameChanged();
+    SetFrameValue(m_bevelInner, value);
 }
 
 void TControl::SetBevelKind(TBevelKind value)
 {
-    m_bevelKind = value;
-    FrameChanged();
+    SetFrameValue(m_bevelKind, value);
 }
 
 void TControl::SetFrameBorderStyle(int style)
 {
-    m_borderStyle = style;
-    FrameChanged();
+    SetFrameValue(m_borderStyle, style);
 }
 
 void TControl::SetCtl3D(bool value)
 {
-    m_ctl3D = value;
-    FrameChanged();
+    SetFrameValue(m_ctl3D, value);
 }

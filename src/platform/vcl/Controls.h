@@ -292,6 +292,12 @@ private:
     void FontChanged();
     QSize Constrained(int width, int height) const;
     void NotifyHiddenMove(const QRect &old);
+    template <typename T>
+    void SetFrameValue(T &field, T value)
+    {
+        field = value;
+        FrameChanged();
+    }
 
     QWidget *m_widget = nullptr;
     TAlign m_align = alNone;

@@ -18,6 +18,9 @@ class TLabel : public TControlOf<QLabel>
     Q_OBJECT
     HV_CONTROL_PROPERTIES
     Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
+    Q_PROPERTY(bool AutoSize READ AutoSize WRITE SetAutoSize)
+    Q_PROPERTY(bool Transparent READ Transparent WRITE SetTransparent)
+    Q_PROPERTY(bool WordWrap READ WordWrap WRITE SetWordWrap)
 
 public:
     Q_INVOKABLE explicit TLabel(TComponentCore *owner = nullptr);
