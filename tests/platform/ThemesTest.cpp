@@ -1,4 +1,5 @@
 #include "Themes.h"
+#include "Forms.h"
 
 #include <QApplication>
 #include <QStyle>
@@ -43,4 +44,17 @@ TEST_F(StyleManager, ApplyingAStyleSetsFusionAndItsPaletteAndTheSystemStyleComes
     EXPECT_EQ(QApplication::palette().color(QPalette::Base), systemBase);
     EXPECT_FALSE(TStyleManager::TrySetStyle(QStringLiteral("Day")));
     EXPECT_EQ(TStyleManager::ActiveStyleName(), QStringLiteral("Windows"));
+}
+
+TEST_F(StyleManager, TheScreensMenuFontOutlivesAStyleChange)
+{
+    TFont saved;
+    saved.Assign(Screen->MenuFont());
+    Screen->MenuFont().SetHeight(-19);
+    TStyleManager::RegisterStyle(QStringLiteral("Night"), TStylePaletteKind::Dark);
+    ASSERT_TRUE(TStyleManager::TrySetStyle(QStringLiteral("Night")));
+    EXPECT_EQ(QApplication::font("QMenu").pixelSize(), 19);
+    ASSERT_TRUE(TStyleManager::TrySetStyle(QStringLiteral("Windows")));
+    EXPECT_EQ(QApplication::font("QMenu").pixelSize(), 19);
+    Screen->MenuFont().Assign(saved);
 }

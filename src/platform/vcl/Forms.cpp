@@ -551,8 +551,22 @@ Qt::CursorShape CursorShape(TCursor cursor)
 TScreen::TScreen(TComponentCore *owner) : TComponent(owner)
 {
     SetBusyCursorHook([](bool busy) { Screen->SetCursor(busy ? crHourGlass : crDefault); });
-    m_menuFont.OnChange = [this] { QApplication::setFont(m_menuFont.ToQFont(), "QMenu"); };
-    m_hintFont.OnChange = [this] { QToolTip::setFont(m_hintFont.ToQFont()); };
+    m_menuFont.OnChange = [this] {
+        m_menuFontSet = true;
+        ReapplySystemFonts();
+    };
+    m_hintFont.OnChange = [this] {
+        m_hintFontSet = true;
+        ReapplySystemFonts();
+    };
+}
+
+void TScreen::ReapplySystemFonts()
+{
+    if (m_menuFontSet)
+        QApplication::setFont(m_menuFont.ToQFont(), "QMenu");
+    if (m_hintFontSet)
+        QToolTip::setFont(m_hintFont.ToQFont());
 }
 
 TScreen::~TScreen()

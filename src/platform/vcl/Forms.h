@@ -284,6 +284,8 @@ public:
     TFont &MessageFont() { return m_messageFont; }
     TFont &HintFont() { return m_hintFont; }
     TFont &CaptionFont() { return m_captionFont; }
+    // Gives Qt again the menu and hint fonts that were set: a new Qt style forgets them.
+    void ReapplySystemFonts();
 
 private:
     friend class TCustomForm;
@@ -297,6 +299,8 @@ private:
     TFont m_messageFont;
     TFont m_hintFont;
     TFont m_captionFont;
+    bool m_menuFontSet = false;
+    bool m_hintFontSet = false;
 };
 
 // Sets the screen cursor while it lives (the hourglass unless told otherwise) and always

@@ -1,5 +1,7 @@
 #include "Themes.h"
 
+#include "Forms.h"
+
 #include <QApplication>
 #include <QStyle>
 #include <QStyleFactory>
@@ -93,6 +95,7 @@ void ApplyLook(const QString &qtStyle, const QPalette &palette)
     if (QStyle *style = QStyleFactory::create(qtStyle))
         QApplication::setStyle(style);
     QApplication::setPalette(palette);
+    Screen->ReapplySystemFonts();
     for (QWidget *widget : QApplication::topLevelWidgets())
         widget->update();
 }
