@@ -1,5 +1,6 @@
 #include "Controls.h"
 #include "Forms.h"
+#include "StdCtrls.h"
 
 #include "FormTestSupport.h"
 
@@ -256,4 +257,37 @@ TEST(Controls, ClickOnMouseReleaseInside)
     QTest::mouseClick(&panel, Qt::LeftButton, {}, QPoint(10, 10));
     QTest::mouseClick(&panel, Qt::RightButton, {}, QPoint(10, 10));
     EXPECT_EQ(clicks, 1);
+}
+
+namespace {
+
+// Counts the moves and resizes a hidden control's watchers hear of.
+struct TMoveCounter : QObject
+{
+    int Moves = 0;
+    int Resizes = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        Moves += event->type() == QEvent::Move;
+        Resizes += event->type() == QEvent::Resize;
+        return false;
+    }
+};
+
+} // namespace
+
+TEST(Controls, AHiddenControlsMovesAreHeardAtOnce)
+{
+    TWinControl parent;
+    auto *child = new TEdit(&parent);
+    child->SetParent(&parent);
+    TMoveCounter counter;
+    child->installEventFilter(&counter);
+    child->SetBounds(10, 20, 121, 21);
+    EXPECT_EQ(counter.Moves, 1);
+    EXPECT_EQ(counter.Resizes, 0);
+    child->SetBounds(10, 20, 50, 21);
+    EXPECT_EQ(counter.Resizes, 1);
+    child->SetBounds(10, 20, 50, 21);
+    EXPECT_EQ(counter.Moves + counter.Resizes, 2) << "unchanged bounds say nothing";
 }

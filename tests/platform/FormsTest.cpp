@@ -302,3 +302,12 @@ TEST(Forms, ConstraintsOfAFormAreItsWindowLimits)
     form->setProperty("BorderStyle", 99);
     EXPECT_EQ(form->BorderStyle(), bsDialog);
 }
+
+TEST(Screen, TheMenuAndHintFontsReachQt)
+{
+    TFont saved;
+    saved.Assign(Screen->MenuFont());
+    Screen->MenuFont().SetHeight(-17);
+    EXPECT_EQ(QApplication::font("QMenu").pixelSize(), 17);
+    Screen->MenuFont().Assign(saved);
+}

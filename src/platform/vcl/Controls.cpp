@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QMoveEvent>
+#include <QResizeEvent>
 
 #include <algorithm>
 #include <array>
@@ -144,6 +146,8 @@ TControl *TControl::ParentControl() const
 
 void TControl::SetParent(QWidget *parent)
 {
+    if (TControl *container = ControlOf(parent))
+        parent = container->ChildContainer();
     if (parent == m_widget->parentWidget())
         return;
     TControl *oldParent = ParentControl();
@@ -181,8 +185,14 @@ void TControl::SetBounds(int left, int top, int width, int height)
 {
     const QSize size = Constrained(std::max(0, width), std::max(0, height));
     const QRect bounds(left, top, size.width(), size.height());
-    if (bounds != m_widget->geometry())
+    const QRect old = m_widget->geometry();
+    if (bounds != old) {
         m_widget->setGeometry(bounds);
+        // Qt keeps a hidden widget's moves until it shows: what follows the control (its
+        // caption label) hears of them at once, as it does of a shown one's.
+        if (!m_widget->isVisible())
+            NotifyHiddenMove(old);
+    }
     TControl *parent = ParentControl();
     if (!parent || !parent->m_aligning) {
         CaptureAnchors();
@@ -192,6 +202,19 @@ void TControl::SetBounds(int left, int top, int width, int height)
     // Hidden widgets get no resize event until shown: the children follow at once.
     if (m_widget->size() != m_alignedSize)
         Realign();
+}
+
+void TControl::NotifyHiddenMove(const QRect &old)
+{
+    const QRect now = m_widget->geometry();
+    if (now.topLeft() != old.topLeft()) {
+        QMoveEvent move(now.topLeft(), old.topLeft());
+        QCoreApplication::sendEvent(m_widget, &move);
+    }
+    if (now.size() != old.size()) {
+        QResizeEvent resize(now.size(), old.size());
+        QCoreApplication::sendEvent(m_widget, &resize);
+    }
 }
 
 QRect TControl::ClientRect() const
@@ -652,3 +675,87 @@ bool TControl::ControlEvent(QEvent *event)
 }
 
 TWinControl::TWinControl(TComponentCore *owner) : TControlOf<QWidget>(owner) {}
+
+// ---------------------------------------------------------------------------------------
+// Tab order and frame
+
+void TControl::SetTabStop(bool value)
+{
+    const Qt::FocusPolicy policy = m_widget->focusPolicy();
+    if (policy == Qt::NoFocus || value == TabStop())
+        return;
+    m_widget->setFocusPolicy(value ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+namespace {
+
+std::vector<TControl *> ChildTabOrder(const QWidget *parent)
+{
+    std::vector<TControl *> children;
+    for (TControl *control : GetTabOrderList(parent))
+        if (control->Widget()->parentWidget() == parent)
+            children.push_back(control);
+    return children;
+}
+
+} // namespace
+
+std::vector<TControl *> GetTabOrderList(const QWidget *parent)
+{
+    std::vector<TControl *> controls;
+    if (!parent)
+        return controls;
+    for (QWidget *widget = parent->nextInFocusChain(); widget && widget != parent;
+         widget = widget->nextInFocusChain()) {
+        TControl *control = TControl::ControlOf(widget);
+        if (control && parent->isAncestorOf(widget) &&
+            std::find(controls.begin(), controls.end(), control) == controls.end())
+            controls.push_back(control);
+    }
+    return controls;
+}
+
+int TControl::TabOrder() const
+{
+    const std::vector<TControl *> siblings = ChildTabOrder(m_widget->parentWidget());
+    const auto found = std::find(siblings.begin(), siblings.end(), this);
+    return found == siblings.end() ? -1 : int(found - siblings.begin());
+}
+
+void TControl::SetTabOrder(int order)
+{
+    std::vector<TControl *> siblings = ChildTabOrder(m_widget->parentWidget());
+    const auto found = std::find(siblings.begin(), siblings.end(), this);
+    if (found == siblings.end())
+        return;
+    siblings.erase(found);
+    order = std::clamp(order, 0, int(siblings.size()));
+    siblings.insert(siblings.begin() + order, this);
+    for (size_t i = 1; i < siblings.size(); ++i)
+        QWidget::setTabOrder(siblings[i - 1]->Widget(), siblings[i]->Widget());
+}
+
+void TControl::SetBevelOuter(TBevelCut value)
+{
+    SetFrameValue(m_bevelOuter, value);
+}
+
+void TControl::SetBevelInner(TBevelCut value)
+{
+    SetFrameValue(m_bevelInner, value);
+}
+
+void TControl::SetBevelKind(TBevelKind value)
+{
+    SetFrameValue(m_bevelKind, value);
+}
+
+void TControl::SetFrameBorderStyle(int style)
+{
+    SetFrameValue(m_borderStyle, style);
+}
+
+void TControl::SetCtl3D(bool value)
+{
+    SetFrameValue(m_ctl3D, value);
+}

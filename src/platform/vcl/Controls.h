@@ -27,6 +27,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TActionLink;
 class TBasicAction;
@@ -35,6 +36,22 @@ class TBasicAction;
 using TNotifyEvent = std::function<void(QObject *Sender)>;
 using TKeyEvent = std::function<void(QObject *Sender, quint16 &Key, TShiftState Shift)>;
 using TKeyPressEvent = std::function<void(QObject *Sender, QChar &Key)>;
+
+namespace ControlsTypes {
+Q_NAMESPACE
+
+// The edges a control draws around itself; BorderStyle is the forms' bsNone or bsSingle.
+enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
+Q_ENUM_NS(TBevelCut)
+enum TBevelKind { bkNone, bkTile, bkSoft, bkFlat };
+Q_ENUM_NS(TBevelKind)
+
+} // namespace ControlsTypes
+
+using ControlsTypes::TBevelCut;
+using ControlsTypes::TBevelKind;
+using enum ControlsTypes::TBevelCut;
+using enum ControlsTypes::TBevelKind;
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
 
@@ -78,6 +95,15 @@ struct TSizeConstraints
     Q_PROPERTY(int Width READ Width WRITE SetWidth)                                    \
     Q_PROPERTY(int Height READ Height WRITE SetHeight)
 
+// The frame properties a bordered control publishes besides HV_CONTROL_PROPERTIES.
+#define HV_BEVEL_PROPERTIES                                                             \
+    Q_PROPERTY(bool DoubleBuffered READ DoubleBuffered WRITE SetDoubleBuffered)         \
+    Q_PROPERTY(TBevelCut BevelOuter READ BevelOuter WRITE SetBevelOuter)                \
+    Q_PROPERTY(TBevelCut BevelInner READ BevelInner WRITE SetBevelInner)                \
+    Q_PROPERTY(TBevelKind BevelKind READ BevelKind WRITE SetBevelKind)                  \
+    Q_PROPERTY(int BorderStyle READ FrameBorderStyle WRITE SetFrameBorderStyle)                 \
+    Q_PROPERTY(bool Ctl3D READ Ctl3D WRITE SetCtl3D)
+
 class TControl : public TComponentCore
 {
 public:
@@ -91,8 +117,11 @@ public:
     // The nearest control among the widget's ancestors.
     TControl *ParentControl() const;
     // Places the control on the widget (nullptr: takes it off); a visible control shows
-    // with its parent.
+    // with its parent. On a control the child goes on that control's ChildContainer.
     void SetParent(QWidget *parent);
+    // The widget the control's children are placed on: the control's own but for a box
+    // that scrolls them.
+    virtual QWidget *ChildContainer() { return m_widget; }
 
     int Left() const { return m_widget->x(); }
     int Top() const { return m_widget->y(); }
@@ -164,8 +193,32 @@ public:
     void SetParentFont(bool value);
 
     bool Focused() const { return m_widget->hasFocus(); }
+    // Shown (its parents too), enabled and taking the focus at all.
     bool CanFocus() const;
     void SetFocus();
+    // Whether Tab stops at the control; a control that takes no focus is never a tab stop.
+    bool TabStop() const { return m_widget->focusPolicy() & Qt::TabFocus; }
+    void SetTabStop(bool value);
+    // The place among the parent's child controls in the window's tab order, counted from
+    // the parent; -1 without a parent. Setting it moves the control there; Qt's chain is a
+    // ring, so an order that only turns the ring round (the last to the front) stays.
+    int TabOrder() const;
+    void SetTabOrder(int order);
+
+    // The frame: only the controls that draw one publish these (HV_BEVEL_PROPERTIES).
+    bool DoubleBuffered() const { return m_doubleBuffered; }
+    void SetDoubleBuffered(bool value) { m_doubleBuffered = value; }
+    virtual TBevelCut BevelOuter() const { return m_bevelOuter; }
+    virtual void SetBevelOuter(TBevelCut value);
+    virtual TBevelCut BevelInner() const { return m_bevelInner; }
+    virtual void SetBevelInner(TBevelCut value);
+    TBevelKind BevelKind() const { return m_bevelKind; }
+    void SetBevelKind(TBevelKind value);
+    // bsNone or bsSingle of the forms' border styles (a form's own BorderStyle is its window's).
+    int FrameBorderStyle() const { return m_borderStyle; }
+    virtual void SetFrameBorderStyle(int style);
+    bool Ctl3D() const { return m_ctl3D; }
+    void SetCtl3D(bool value);
 
     TNotifyEvent OnClick;
     TNotifyEvent OnDblClick;
@@ -220,6 +273,8 @@ protected:
     virtual std::unique_ptr<TActionLink> CreateActionLink();
     // Puts the font the control follows on its widget.
     void ApplyFont();
+    // The frame properties changed: a control that draws a frame shows them.
+    virtual void FrameChanged() {}
     // Buttons click through Qt's own signal; other controls on a mouse release inside.
     void SetClickOnMouse(bool value) { m_clickOnMouse = value; }
 
@@ -236,6 +291,13 @@ private:
     void ApplyPalette();
     void FontChanged();
     QSize Constrained(int width, int height) const;
+    void NotifyHiddenMove(const QRect &old);
+    template <typename T>
+    void SetFrameValue(T &field, T value)
+    {
+        field = value;
+        FrameChanged();
+    }
 
     QWidget *m_widget = nullptr;
     TAlign m_align = alNone;
@@ -263,7 +325,17 @@ private:
     QString m_hint;
     int m_helpContext = 0;
     std::unique_ptr<TActionLink> m_actionLink;
+    bool m_doubleBuffered = false;
+    TBevelCut m_bevelOuter = bvRaised;
+    TBevelCut m_bevelInner = bvNone;
+    TBevelKind m_bevelKind = bkNone;
+    int m_borderStyle = 1;
+    bool m_ctl3D = true;
 };
+
+// The controls inside the parent, nested ones too, in the window's tab order (Qt's focus
+// chain).
+std::vector<TControl *> GetTabOrderList(const QWidget *parent);
 
 // Joins a Qt widget class to TControl: every event passes the control first.
 template <typename QtWidget>

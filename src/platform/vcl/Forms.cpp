@@ -6,6 +6,7 @@
 #include "Shell.h"
 
 #include <QApplication>
+#include <QToolTip>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QCursor>
@@ -550,6 +551,22 @@ Qt::CursorShape CursorShape(TCursor cursor)
 TScreen::TScreen(TComponentCore *owner) : TComponent(owner)
 {
     SetBusyCursorHook([](bool busy) { Screen->SetCursor(busy ? crHourGlass : crDefault); });
+    m_menuFont.OnChange = [this] {
+        m_menuFontSet = true;
+        ReapplySystemFonts();
+    };
+    m_hintFont.OnChange = [this] {
+        m_hintFontSet = true;
+        ReapplySystemFonts();
+    };
+}
+
+void TScreen::ReapplySystemFonts()
+{
+    if (m_menuFontSet)
+        QApplication::setFont(m_menuFont.ToQFont(), "QMenu");
+    if (m_hintFontSet)
+        QToolTip::setFont(m_hintFont.ToQFont());
 }
 
 TScreen::~TScreen()

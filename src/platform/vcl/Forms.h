@@ -282,6 +282,16 @@ public:
     QRect MonitorWorkArea(int index) const;
     int PixelsPerInch() const { return ScreenPixelsPerInch; }
 
+    // The system's fonts: the menus draw with MenuFont, tool tips with HintFont; the
+    // others are kept for the windows that ask.
+    TFont &IconFont() { return m_iconFont; }
+    TFont &MenuFont() { return m_menuFont; }
+    TFont &MessageFont() { return m_messageFont; }
+    TFont &HintFont() { return m_hintFont; }
+    TFont &CaptionFont() { return m_captionFont; }
+    // Gives Qt again the menu and hint fonts that were set: a new Qt style forgets them.
+    void ReapplySystemFonts();
+
 private:
     friend class TCustomForm;
     void AddForm(TCustomForm *form);
@@ -289,6 +299,13 @@ private:
 
     TCursor m_cursor = crDefault;
     std::vector<TCustomForm *> m_forms;
+    TFont m_iconFont;
+    TFont m_menuFont;
+    TFont m_messageFont;
+    TFont m_hintFont;
+    TFont m_captionFont;
+    bool m_menuFontSet = false;
+    bool m_hintFontSet = false;
 };
 
 // Sets the screen cursor while it lives (the hourglass unless told otherwise) and always

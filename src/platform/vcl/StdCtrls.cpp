@@ -1,5 +1,7 @@
 #include "StdCtrls.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr quint16 VkReturn = 0x0D;
@@ -35,6 +37,13 @@ void TLabel::SetAlignment(TAlignment alignment)
     setAlignment(Horizontal[alignment] | Qt::AlignTop);
 }
 
+void TLabel::SetTransparent(bool value)
+{
+    m_transparent = value;
+    setAttribute(Qt::WA_NoSystemBackground, value);
+    setAutoFillBackground(!value && !ParentColor());
+}
+
 void TLabel::SetWordWrap(bool value)
 {
     setWordWrap(value);
@@ -47,6 +56,31 @@ void TLabel::AdjustSize()
         return;
     const QSize hint = sizeHint();
     SetBounds(Left(), Top(), wordWrap() ? Width() : hint.width(), hint.height());
+}
+
+// ---------------------------------------------------------------------------------------
+// TCustomEdit
+
+TCustomEdit::TCustomEdit(TComponentCore *owner) : TControlOf<QLineEdit>(owner)
+{
+    SetBevelOuter(bvLowered);
+    SetBevelInner(bvRaised);
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        if (OnChange)
+            OnChange(this);
+    });
+    SetBounds(0, 0, 121, 21);
+}
+
+void TCustomEdit::SetMaxLength(int value)
+{
+    m_maxLength = std::max(0, value);
+    setMaxLength(m_maxLength > 0 ? m_maxLength : 32767);
+}
+
+void TCustomEdit::FrameChanged()
+{
+    setFrame(FrameBorderStyle() != bsNone);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -1,11 +1,12 @@
 #pragma once
 
-// The standard controls: the label and the push button.
+// The standard controls: the label, the one-line edit and the push button.
 
 #include "DataTypes.h"
 #include "Forms.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 // TAlignment is the one the fields use (DataTypes.h), so that labels, columns and fields
@@ -18,6 +19,9 @@ class TLabel : public TControlOf<QLabel>
     Q_OBJECT
     HV_CONTROL_PROPERTIES
     Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
+    Q_PROPERTY(bool AutoSize READ AutoSize WRITE SetAutoSize)
+    Q_PROPERTY(bool Transparent READ Transparent WRITE SetTransparent)
+    Q_PROPERTY(bool WordWrap READ WordWrap WRITE SetWordWrap)
 
 public:
     Q_INVOKABLE explicit TLabel(TComponentCore *owner = nullptr);
@@ -26,6 +30,9 @@ public:
     void SetAutoSize(bool value);
     TAlignment Alignment() const { return m_alignment; }
     void SetAlignment(TAlignment alignment);
+    // A transparent label shows what lies behind it; otherwise it fills with its colour.
+    bool Transparent() const { return m_transparent; }
+    void SetTransparent(bool value);
     bool WordWrap() const { return wordWrap(); }
     void SetWordWrap(bool value);
     TControl *FocusControl() const { return ControlOf(buddy()); }
@@ -39,7 +46,47 @@ private:
     void AdjustSize();
 
     bool m_autoSize = true;
+    bool m_transparent = false;
     TAlignment m_alignment = taLeftJustify;
+};
+
+// A one-line edit: its Text, read-only switch and length limit; OnChange after every
+// change of the text.
+class TCustomEdit : public TControlOf<QLineEdit>
+{
+    Q_OBJECT
+    HV_CONTROL_PROPERTIES
+    HV_BEVEL_PROPERTIES
+    Q_PROPERTY(QString Text READ Text WRITE SetText)
+    Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
+    Q_PROPERTY(int MaxLength READ MaxLength WRITE SetMaxLength)
+
+public:
+    Q_INVOKABLE explicit TCustomEdit(TComponentCore *owner = nullptr);
+
+    QString Text() const { return text(); }
+    void SetText(const QString &value) { setText(value); }
+    bool ReadOnly() const { return isReadOnly(); }
+    void SetReadOnly(bool value) { setReadOnly(value); }
+    // 0: no limit.
+    int MaxLength() const { return m_maxLength; }
+    void SetMaxLength(int value);
+
+    TNotifyEvent OnChange;
+
+protected:
+    void FrameChanged() override;
+
+private:
+    int m_maxLength = 0;
+};
+
+class TEdit : public TCustomEdit
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TEdit(TComponentCore *owner = nullptr) : TCustomEdit(owner) {}
 };
 
 // A push button. Clicked, it runs OnClick and then gives its ModalResult to its form;

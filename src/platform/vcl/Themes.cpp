@@ -1,0 +1,193 @@
+#include "Themes.h"
+
+#include "Forms.h"
+
+#include <QApplication>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QWidget>
+
+namespace {
+
+struct TRegisteredStyle
+{
+    QString Name;
+    TStylePaletteKind Kind;
+};
+
+struct TStyleState
+{
+    std::vector<TRegisteredStyle> Styles;
+    QString Active = TStyleManager::SystemStyleName;
+    // What the desktop gave before the first style was applied.
+    QString SystemQtStyle;
+    QPalette SystemPalette;
+    bool SystemKnown = false;
+};
+
+TStyleState &State()
+{
+    static TStyleState state;
+    return state;
+}
+
+// One row per role: the colours of a palette kind, light first, as data.
+struct TPaletteRow
+{
+    QPalette::ColorRole Role;
+    QRgb Light;
+    QRgb Dark;
+};
+
+constexpr TPaletteRow PaletteRows[] = {
+    {QPalette::Window, 0xF0F0F0, 0x353535},
+    {QPalette::WindowText, 0x000000, 0xF0F0F0},
+    {QPalette::Base, 0xFFFFFF, 0x2A2A2A},
+    {QPalette::AlternateBase, 0xF5F5F5, 0x424242},
+    {QPalette::ToolTipBase, 0xFFFFE1, 0x505050},
+    {QPalette::ToolTipText, 0x000000, 0xF0F0F0},
+    {QPalette::PlaceholderText, 0x7F7F7F, 0x9A9A9A},
+    {QPalette::Text, 0x000000, 0xF0F0F0},
+    {QPalette::Button, 0xF0F0F0, 0x454545},
+    {QPalette::ButtonText, 0x000000, 0xF0F0F0},
+    {QPalette::BrightText, 0xFF0000, 0xFF5555},
+    {QPalette::Light, 0xFFFFFF, 0x5A5A5A},
+    {QPalette::Midlight, 0xE3E3E3, 0x4A4A4A},
+    {QPalette::Mid, 0xA0A0A0, 0x2F2F2F},
+    {QPalette::Dark, 0x696969, 0x232323},
+    {QPalette::Shadow, 0x000000, 0x141414},
+    {QPalette::Highlight, 0x0078D7, 0x2A82DA},
+    {QPalette::HighlightedText, 0xFFFFFF, 0xFFFFFF},
+    {QPalette::Link, 0x0000FF, 0x5AA0F0},
+    {QPalette::LinkVisited, 0x800080, 0xB080E0},
+};
+
+constexpr QRgb DisabledTextLight = 0x808080;
+constexpr QRgb DisabledTextDark = 0x7F7F7F;
+
+const TRegisteredStyle *Find(const QString &name)
+{
+    for (const TRegisteredStyle &style : State().Styles)
+        if (style.Name.compare(name, Qt::CaseInsensitive) == 0)
+            return &style;
+    return nullptr;
+}
+
+bool IsSystem(const QString &name)
+{
+    return name.compare(TStyleManager::SystemStyleName, Qt::CaseInsensitive) == 0;
+}
+
+void RememberSystemLook()
+{
+    TStyleState &state = State();
+    if (state.SystemKnown || !qApp)
+        return;
+    state.SystemQtStyle = QApplication::style() ? QApplication::style()->name() : QString();
+    state.SystemPalette = QApplication::palette();
+    state.SystemKnown = true;
+}
+
+void ApplyLook(const QString &qtStyle, const QPalette &palette)
+{
+    if (!qApp)
+        return;
+    if (QStyle *style = QStyleFactory::create(qtStyle))
+        QApplication::setStyle(style);
+    QApplication::setPalette(palette);
+    Screen->ReapplySystemFonts();
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        widget->update();
+}
+
+} // namespace
+
+void TStyleManager::RegisterStyle(const QString &name, TStylePaletteKind kind)
+{
+    if (IsSystem(name))
+        return;
+    for (TRegisteredStyle &style : State().Styles)
+        if (style.Name.compare(name, Qt::CaseInsensitive) == 0) {
+            style = {name, kind};
+            return;
+        }
+    State().Styles.push_back({name, kind});
+}
+
+QStringList TStyleManager::StyleNames()
+{
+    QStringList names{SystemStyleName};
+    for (const TRegisteredStyle &style : State().Styles)
+        names << style.Name;
+    return names;
+}
+
+bool TStyleManager::IsRegistered(const QString &name)
+{
+    return IsSystem(name) || Find(name);
+}
+
+QString TStyleManager::ActiveStyleName()
+{
+    return State().Active;
+}
+
+bool TStyleManager::TrySetStyle(const QString &name)
+{
+    RememberSystemLook();
+    TStyleState &state = State();
+    if (IsSystem(name)) {
+        state.Active = SystemStyleName;
+        if (state.SystemKnown)
+            ApplyLook(state.SystemQtStyle, state.SystemPalette);
+        return true;
+    }
+    const TRegisteredStyle *style = Find(name);
+    if (!style)
+        return false;
+    state.Active = style->Name;
+    ApplyLook(QStringLiteral("Fusion"), PaletteOf(style->Kind));
+    return true;
+}
+
+QPalette TStyleManager::ActivePalette()
+{
+    if (const TRegisteredStyle *style = Find(State().Active))
+        return PaletteOf(style->Kind);
+    RememberSystemLook();
+    return State().SystemKnown ? State().SystemPalette : QPalette();
+}
+
+TColor TStyleManager::GetSystemColor(TColor color)
+{
+    if (!IsSystemColor(color))
+        return color;
+    return ColorToRGB(color, ActivePalette());
+}
+
+TColor TStyleManager::GetStyleFontColor(TStyleElementText element)
+{
+    static constexpr QPalette::ColorRole Roles[] = {QPalette::Text, QPalette::ButtonText, QPalette::WindowText,
+                                                    QPalette::HighlightedText};
+    return QColorToColor(ActivePalette().color(Roles[int(element)]));
+}
+
+QPalette TStyleManager::PaletteOf(TStylePaletteKind kind)
+{
+    const bool dark = kind == TStylePaletteKind::Dark;
+    QPalette palette;
+    for (const TPaletteRow &row : PaletteRows)
+        palette.setColor(QPalette::All, row.Role, QColor::fromRgb(dark ? row.Dark : row.Light));
+    const QColor disabled = QColor::fromRgb(dark ? DisabledTextDark : DisabledTextLight);
+    for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, disabled);
+    return palette;
+}
+
+void TStyleManager::Reset()
+{
+    TStyleState &state = State();
+    if (state.Active != SystemStyleName)
+        TrySetStyle(SystemStyleName);
+    state.Styles.clear();
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+// The look of the program's windows. A style is a name the user picks; "Windows" is the
+// desktop's own Qt style and palette, every other registered name Qt's Fusion style with a
+// light or a dark palette (the original's painted style files do not exist here). Applying
+// a style sets the application's Qt style and palette and repaints every window.
+
+#include "Colors.h"
+
+#include <QPalette>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+enum class TStylePaletteKind { Light, Dark };
+
+// The text colours of the few painted elements the controls ask a style for.
+enum class TStyleElementText { EditText, MenuItemText, WindowText, HighlightText };
+
+class TStyleManager
+{
+public:
+    // The desktop's own style; it is always registered.
+    static inline const QString SystemStyleName = QStringLiteral("Windows");
+
+    // Registers a name with its kind of palette (replacing an entry of that name, compared
+    // without case); the system style keeps the desktop's palette.
+    static void RegisterStyle(const QString &name, TStylePaletteKind kind);
+    static QStringList StyleNames();
+    static bool IsRegistered(const QString &name);
+
+    // Styles can always be switched here.
+    static bool IsEnabled() { return true; }
+    static QString ActiveStyleName();
+    // Applies the registered style of that name (compared without case); false for a name
+    // that is not registered.
+    static bool TrySetStyle(const QString &name);
+
+    // The palette of the active style.
+    static QPalette ActivePalette();
+    // A system colour as the active style paints it ($00BBGGRR); other colours unchanged.
+    static TColor GetSystemColor(TColor color);
+    static TColor GetStyleFontColor(TStyleElementText element);
+
+    // The palette a kind of style paints with.
+    static QPalette PaletteOf(TStylePaletteKind kind);
+
+    // Forgets every registered style but the system one and goes back to it.
+    static void Reset();
+};
