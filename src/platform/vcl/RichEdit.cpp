@@ -1,11 +1,14 @@
 #include "RichEdit.h"
 
 #include "ExceptionGuard.h"
+#include "FileDrop.h"
+#include "Printers.h"
 #include "RtfReader.h"
 #include "RtfWriter.h"
 #include "Streams.h"
 #include "TextFiles.h"
 
+#include <QPrinter>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextList>
@@ -527,4 +530,26 @@ QByteArray TRichEdit::SaveToBytes() const
     // A text read in the ANSI code page goes back to it only while nothing would be lost.
     const bool fits = m_plainEncoding != TTextEncoding::Windows1252 || FitsWindows1252(text);
     return EncodeText(text, fits ? m_plainEncoding : TTextEncoding::UTF8);
+}
+
+void TRichEdit::Print(const QString &title)
+{
+    Print(title, Printer());
+}
+
+void TRichEdit::Print(const QString &title, TPrinter &printer)
+{
+    if (printer.Printing())
+        throw EPrinter(SPrinting());
+    printer.SetTitle(title);
+    document()->print(&printer.Handle());
+    if (printer.Handle().printerState() == QPrinter::Error)
+        throw EPrinter(SPrinterCannotStart().arg(title));
+}
+
+bool TRichEdit::canInsertFromMimeData(const QMimeData *source) const
+{
+    if (!DroppedFilePaths(*source).isEmpty())
+        return false;
+    return QTextEdit::canInsertFromMimeData(source);
 }

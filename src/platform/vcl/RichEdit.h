@@ -12,6 +12,7 @@
 #include <QTextEdit>
 
 class TRichEdit;
+class TPrinter;
 class TStream;
 
 enum TAttributeType { atSelected, atDefaultText };
@@ -151,6 +152,11 @@ public:
     // in the encoding it was read in, UTF-8 for a new text or one the code page cannot hold.
     QByteArray SaveToBytes() const;
 
+    // Prints the document, paged, on the printer with the title as the job's title.
+    // EPrinter when the printer is busy or fails.
+    void Print(const QString &title);
+    void Print(const QString &title, TPrinter &printer);
+
     // Told after every change of the text or its formatting.
     TNotifyEvent OnChange;
     // Told after every move of the caret or change of the selection.
@@ -159,6 +165,8 @@ public:
 protected:
     // The document's default font is kept in points, the unit RTF writes.
     void changeEvent(QEvent *event) override;
+    // Files dropped from the desktop are the window's to open, not text to insert.
+    bool canInsertFromMimeData(const QMimeData *source) const override;
 
 private:
     void PointSizedDefaultFont();
