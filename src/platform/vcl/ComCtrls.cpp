@@ -196,15 +196,20 @@ void TUpDown::PlaceButtons()
     }
 }
 
+bool TUpDown::AssociateHasText() const
+{
+    return m_associate && m_associate->metaObject()->indexOfProperty("text") >= 0;
+}
+
 void TUpDown::ShowInAssociate()
 {
-    if (m_associate && m_associate->metaObject()->indexOfProperty("text") >= 0)
+    if (AssociateHasText())
         m_associate->setProperty("text", QString::number(m_position));
 }
 
 void TUpDown::TakeAssociateText()
 {
-    if (!m_associate || m_associate->metaObject()->indexOfProperty("text") < 0)
+    if (!AssociateHasText())
         return;
     bool ok = false;
     const int value = m_associate->property("text").toString().trimmed().toInt(&ok);

@@ -106,6 +106,8 @@ protected:
 
 private:
     void PlaceButtons();
+    // Whether the associate shows a text (an edit, a label) the position can go in.
+    bool AssociateHasText() const;
     void ShowInAssociate();
     void TakeAssociateText();
 

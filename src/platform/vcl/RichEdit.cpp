@@ -451,6 +451,12 @@ void TRichEdit::SetWordWrap(bool value)
     setLineWrapMode(value ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
 }
 
+// The positions are 0 to the one before the document's closing paragraph break.
+int TRichEdit::ClampedPosition(int position) const
+{
+    return std::clamp(position, 0, document()->characterCount() - 1);
+}
+
 int TRichEdit::SelStart() const
 {
     return textCursor().selectionStart();
@@ -459,7 +465,7 @@ int TRichEdit::SelStart() const
 void TRichEdit::SetSelStart(int position)
 {
     QTextCursor cursor = textCursor();
-    cursor.setPosition(std::clamp(position, 0, document()->characterCount() - 1));
+    cursor.setPosition(ClampedPosition(position));
     setTextCursor(cursor);
 }
 
@@ -474,7 +480,7 @@ void TRichEdit::SetSelLength(int length)
     QTextCursor cursor = textCursor();
     const int start = cursor.selectionStart();
     cursor.setPosition(start);
-    cursor.setPosition(std::clamp(start + length, 0, document()->characterCount() - 1), QTextCursor::KeepAnchor);
+    cursor.setPosition(ClampedPosition(start + length), QTextCursor::KeepAnchor);
     setTextCursor(cursor);
 }
 
@@ -490,7 +496,7 @@ void TRichEdit::SetSelText(const QString &text)
 
 int TRichEdit::LineFromChar(int position) const
 {
-    return document()->findBlock(std::clamp(position, 0, document()->characterCount() - 1)).blockNumber();
+    return document()->findBlock(ClampedPosition(position)).blockNumber();
 }
 
 int TRichEdit::LineIndex(int line) const

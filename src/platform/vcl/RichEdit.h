@@ -170,6 +170,7 @@ protected:
 
 private:
     void PointSizedDefaultFont();
+    int ClampedPosition(int position) const;
 
     TTextAttributes m_selAttributes{*this, atSelected};
     TTextAttributes m_defAttributes{*this, atDefaultText};
