@@ -2,9 +2,10 @@
 
 #include "ActnMan.h"
 #include "CategoryButtons.h"
-#include "ComCtrls.h"
 #include "DBGrids.h"
 #include "FormTranslatorVCL.h"
+#include "ListColumns.h"
+#include "StatusPanels.h"
 #include "StdCtrls.h"
 #include "StringList.h"
 #include "WinXCtrls.h"

@@ -5,8 +5,8 @@
 
 #include "CDSTranslator.h"
 #include "ClassRegistry.h"
-#include "ComCtrls.h"
 #include "FormTranslatorVCL.h"
+#include "ListColumns.h"
 #include "TestSupport.h"
 #include "ZBMultiLanguage.h"
 
