@@ -176,6 +176,27 @@ TEST_F(SqlEditor, LinesAreTheTextsLinesAndLoadAsOneUndoStep)
     EXPECT_EQ(editor->Text(), QString());
 }
 
+TEST_F(SqlEditor, TextKeepsLineFeedsAloneAndAnEmptyLastLineCounts)
+{
+    struct TCase
+    {
+        QString text;
+        QString stored;
+        QStringList lines;
+    };
+    const TCase cases[] = {
+        {QStringLiteral("a\r\nb\rc"), QStringLiteral("a\nb\nc"), {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}},
+        {QStringLiteral("a\r\n\r\n"), QStringLiteral("a\n\n"), {QStringLiteral("a"), QString()}},
+        {QStringLiteral("\n"), QStringLiteral("\n"), {QString()}},
+        {QString(), QString(), {}},
+    };
+    for (const TCase &test : cases) {
+        editor->SetText(test.text);
+        EXPECT_EQ(editor->Text(), test.stored) << test.text.toStdString();
+        EXPECT_EQ(editor->Lines().ToStringList(), test.lines) << test.text.toStdString();
+    }
+}
+
 TEST_F(SqlEditor, EnterOnAnIndentedLineKeepsItsIndent)
 {
     editor->SetText(QStringLiteral("select *\n    from T"));

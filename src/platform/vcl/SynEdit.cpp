@@ -10,14 +10,20 @@ namespace {
 
 constexpr int DefaultTabWidth = 8;
 
+// The editor's lines end with a line feed alone, whatever the text set came with.
+QString WithLineFeeds(const QString &text)
+{
+    QString result = text;
+    result.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return result;
+}
+
 // The lines of a text: a final line break ends the last line, it starts no new one.
 QStringList SplitLines(const QString &text)
 {
     if (text.isEmpty())
         return {};
-    QString normalised = text;
-    normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QStringList lines = normalised.split(QLatin1Char('\n'));
+    QStringList lines = WithLineFeeds(text).split(QLatin1Char('\n'));
     if (lines.back().isEmpty())
         lines.removeLast();
     return lines;
@@ -33,39 +39,38 @@ class TSynEditLines : public TStrings
 public:
     explicit TSynEditLines(TSynEdit &editor) : m_editor(editor) {}
 
-    int Count() const override { return int(Current().size()); }
+    int Count() const override { return UpdateCount() > 0 ? int(m_pending.size()) : m_editor.LineCount(); }
     QString Get(int index) const override
     {
-        const QStringList lines = Current();
-        if (index < 0 || index >= lines.size())
+        if (index < 0 || index >= Count())
             IndexError(index);
-        return lines.at(index);
+        return UpdateCount() > 0 ? m_pending.at(index) : m_editor.LineText(index);
     }
     void Put(int index, const QString &text) override
     {
-        QStringList lines = Current();
-        if (index < 0 || index >= lines.size())
-            IndexError(index);
-        lines[index] = text;
-        Store(lines);
+        Change([this, index, &text](QStringList &lines) {
+            CheckIndex(index, lines.size() - 1);
+            lines[index] = text;
+        });
     }
     void Insert(int index, const QString &text) override
     {
-        QStringList lines = Current();
-        if (index < 0 || index > lines.size())
-            IndexError(index);
-        lines.insert(index, text);
-        Store(lines);
+        Change([this, index, &text](QStringList &lines) {
+            CheckIndex(index, lines.size());
+            lines.insert(index, text);
+        });
     }
     void Delete(int index) override
     {
-        QStringList lines = Current();
-        if (index < 0 || index >= lines.size())
-            IndexError(index);
-        lines.removeAt(index);
-        Store(lines);
+        Change([this, index](QStringList &lines) {
+            CheckIndex(index, lines.size() - 1);
+            lines.removeAt(index);
+        });
     }
-    void Clear() override { Store({}); }
+    void Clear() override
+    {
+        Change([](QStringList &lines) { lines.clear(); });
+    }
 
 protected:
     void SetUpdateState(bool updating) override
@@ -79,13 +84,22 @@ protected:
     }
 
 private:
-    QStringList Current() const { return UpdateCount() > 0 ? m_pending : SplitLines(m_editor.Text()); }
-    void Store(const QStringList &lines)
+    void CheckIndex(int index, qsizetype last) const
     {
-        if (UpdateCount() > 0)
-            m_pending = lines;
-        else
-            m_editor.SetText(lines.join(QLatin1Char('\n')));
+        if (index < 0 || index > last)
+            IndexError(index);
+    }
+    // While updating the change stays in the gathered lines; otherwise the text takes it.
+    template <typename Work>
+    void Change(Work &&work)
+    {
+        if (UpdateCount() > 0) {
+            work(m_pending);
+            return;
+        }
+        QStringList lines = SplitLines(m_editor.Text());
+        work(lines);
+        m_editor.SetText(lines.join(QLatin1Char('\n')));
     }
 
     TSynEdit &m_editor;
@@ -128,9 +142,26 @@ void TSynEdit::SetText(const QString &text)
     if (readOnly)
         setReadOnly(false);
     // Scintilla's own text message keeps the undo history, unlike setText.
-    SendScintilla(SCI_SETTEXT, text.toUtf8().constData());
+    SendScintilla(SCI_SETTEXT, WithLineFeeds(text).toUtf8().constData());
     if (readOnly)
         setReadOnly(true);
+}
+
+int TSynEdit::LineCount() const
+{
+    if (length() == 0)
+        return 0;
+    const int count = lines();
+    // A final line break ends the last line; the empty line after it is no line of the list.
+    return LineText(count - 1).isEmpty() ? count - 1 : count;
+}
+
+QString TSynEdit::LineText(int line) const
+{
+    QString result = text(line);
+    while (result.endsWith(QLatin1Char('\n')) || result.endsWith(QLatin1Char('\r')))
+        result.chop(1);
+    return result;
 }
 
 int TSynEdit::SelStart() const

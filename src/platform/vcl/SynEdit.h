@@ -36,11 +36,14 @@ public:
     ~TSynEdit() override;
 
     QString Text() const { return text(); }
-    // Replaces the whole text as one step Undo takes back.
+    // Replaces the whole text as one step Undo takes back; CR LF and CR become LF.
     void SetText(const QString &text);
     // The lines of the text; changing them changes the text.
     TStrings &Lines() { return *m_lines; }
     const TStrings &Lines() const { return *m_lines; }
+    // The number of lines and a line without its line break, read from the editor at once.
+    int LineCount() const;
+    QString LineText(int line) const;
 
     QString SelText() const { return selectedText(); }
     // Replaces the selection, or inserts at the caret.
