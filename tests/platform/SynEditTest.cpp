@@ -1,3 +1,4 @@
+#include "ActnList.h"
 #include "Forms.h"
 #include "StdCtrls.h"
 #include "SynEdit.h"
@@ -278,4 +279,27 @@ TEST_F(SqlEditor, TheFontReachesEveryStyleOfTheLexer)
         EXPECT_EQ(styleFont.pixelSize(), font.pixelSize()) << style;
         EXPECT_EQ(styleFont.pointSize(), font.pointSize()) << style;
     }
+}
+
+TEST_F(SqlEditor, TheWindowsShortcutsComeBeforeTheEditorsKeyCommands)
+{
+    auto *list = new TActionList(form.get());
+    auto *rollback = new TAction(form.get());
+    rollback->SetActionList(list);
+    int runs = 0;
+    rollback->OnExecute = [&runs](QObject *) { ++runs; };
+    rollback->SetShortCut(TextToShortCut(QStringLiteral("Ctrl+U")));
+    editor->SetText(QStringLiteral("SELECT 1"));
+    editor->SelectAll();
+    // Scintilla binds Ctrl+U to lower case; the window's action takes it here.
+    QTest::keyClick(editor, Qt::Key_U, Qt::ControlModifier);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(editor->Text(), QStringLiteral("SELECT 1"));
+
+    // A key no shortcut of the window holds stays the editor's.
+    editor->SetSelStart(0);
+    editor->SetSelLength(6);
+    QTest::keyClick(editor, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(editor->Text(), QStringLiteral(" 1"));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("SELECT"));
 }

@@ -5,6 +5,10 @@
 #include <Qsci/qscilexersql.h>
 
 #include <QEvent>
+#include <QKeyEvent>
+#include <QShortcut>
+
+#include <algorithm>
 
 namespace {
 
@@ -213,6 +217,23 @@ int TSynEdit::StyleAt(int position)
     const long line = SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(byte));
     SendScintilla(SCI_COLOURISE, 0ul, SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line)));
     return int(SendScintilla(SCI_GETSTYLEAT, static_cast<unsigned long>(byte)));
+}
+
+bool TSynEdit::event(QEvent *event)
+{
+    // Left unaccepted, the key goes to the window's shortcut instead of an editor command.
+    if (event->type() == QEvent::ShortcutOverride && IsWindowShortcut(*static_cast<QKeyEvent *>(event)))
+        return QWidget::event(event);
+    return TControlOf<QsciScintilla>::event(event);
+}
+
+bool TSynEdit::IsWindowShortcut(const QKeyEvent &event) const
+{
+    const QKeySequence pressed(event.keyCombination());
+    const auto shortcuts = window()->findChildren<QShortcut *>();
+    return std::any_of(shortcuts.begin(), shortcuts.end(), [&pressed](const QShortcut *shortcut) {
+        return shortcut->isEnabled() && shortcut->key().matches(pressed) == QKeySequence::ExactMatch;
+    });
 }
 
 void TSynEdit::changeEvent(QEvent *event)

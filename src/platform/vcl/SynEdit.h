@@ -3,7 +3,8 @@
 // The SQL editor: a QScintilla editor that highlights SQL, indents a new line as the one
 // above, puts spaces for a tab and draws a right edge. Positions (SelStart, SelLength,
 // StyleAt) count characters of Text, whose lines end with a bare line feed; Lines joins
-// them with CR LF as every string list does.
+// them with CR LF as every string list does. The window's shortcuts (an action's Ctrl+U)
+// come before the editor's own key commands.
 
 #include "Controls.h"
 #include "StringList.h"
@@ -87,9 +88,12 @@ public:
     TNotifyEvent OnChange;
 
 protected:
+    bool event(QEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
+    // Whether a shortcut of the window answers the key, ahead of the editor's own commands.
+    bool IsWindowShortcut(const QKeyEvent &event) const;
     int BytePosition(int position) const;
     int CharacterPosition(int bytePosition) const;
     void ApplyLexerFont();
