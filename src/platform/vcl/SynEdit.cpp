@@ -123,7 +123,6 @@ TSynEdit::TSynEdit(TComponentCore *owner)
     setLexer(m_lexer);
     setFolding(NoFoldStyle);
     setTabWidth(DefaultTabWidth);
-    setEdgeMode(EdgeLine);
     SetOptions(m_options);
     SetRightEdge(m_rightEdge);
     connect(this, &QsciScintilla::textChanged, this, [this] {
