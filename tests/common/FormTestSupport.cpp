@@ -28,6 +28,17 @@ void AnswerModalForm(TCustomForm *form)
     answer(*form);
 }
 
+// Every test that shows a modal form is answered, or fails and closes it with mrCancel:
+// without the hook a form nobody answers would wait for ever.
+class TModalAnswerEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override { Application->OnModalFormShown = AnswerModalForm; }
+};
+
+[[maybe_unused]] const ::testing::Environment *const modalAnswers =
+    ::testing::AddGlobalTestEnvironment(new TModalAnswerEnvironment);
+
 } // namespace
 
 void AnswerNextModalForm(std::function<void(TCustomForm &Form)> action)
