@@ -6,6 +6,7 @@
 // the process is printed at the end.
 
 #include "BenchDictRepository.h"
+#include "BenchLibxml2.h"
 #include "BenchDictTables.h"
 #include "BenchTiming.h"
 
@@ -22,8 +23,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <libxml/parser.h>
 
 #include <cstdio>
 #include <fstream>
@@ -50,20 +49,6 @@ void StoreDictionary(const QString &root)
     QFile settings(root + QStringLiteral("HVWorkbench.ini"));
     if (settings.open(QIODevice::WriteOnly))
         settings.write("[SENDRIX]\r\nNAME=dict-2k\r\n");
-}
-
-int ParseWithLibxml2(const QString &root)
-{
-    int parsed = 0;
-    QDirIterator files(root, {QStringLiteral("*.xml")}, QDir::Files, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        xmlDocPtr document = xmlReadFile(files.next().toLocal8Bit().constData(), nullptr, XML_PARSE_NONET);
-        if (document) {
-            ++parsed;
-            xmlFreeDoc(document);
-        }
-    }
-    return parsed;
 }
 
 long PeakMemoryKiB()
