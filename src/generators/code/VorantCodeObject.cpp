@@ -131,29 +131,28 @@ int TVorantCodeObject::AddChild(TVorantCodeObject *child)
 {
     if (!child)
         return -1;
+    TakeIn(child, -1);
+    return int(m_objects.size()) - 1;
+}
+
+void TVorantCodeObject::InsertChild(int index, TVorantCodeObject *child)
+{
+    if (child)
+        TakeIn(child, qMax(index, 0));
+}
+
+void TVorantCodeObject::TakeIn(TVorantCodeObject *child, int index)
+{
     if (child->m_owner && child->m_owner != this)
         child->m_owner->RemoveChild(child);
     // A tree that joins takes its own moves first; from now on the root's are its own.
     child->CatchUpTree();
     child->m_moves.reset();
     child->m_owner = this;
-    m_objects.append(child);
-    const TMoves *moves = NotedMoves();
-    child->MarkMovesSeen(moves ? moves->size() : 0);
-    Changed();
-    return int(m_objects.size()) - 1;
-}
-
-void TVorantCodeObject::InsertChild(int index, TVorantCodeObject *child)
-{
-    if (!child)
-        return;
-    if (child->m_owner && child->m_owner != this)
-        child->m_owner->RemoveChild(child);
-    child->CatchUpTree();
-    child->m_moves.reset();
-    child->m_owner = this;
-    m_objects.insert(qBound(0, index, int(m_objects.size())), child);
+    if (index < 0)
+        m_objects.append(child);
+    else
+        m_objects.insert(qMin(index, int(m_objects.size())), child);
     const TMoves *moves = NotedMoves();
     child->MarkMovesSeen(moves ? moves->size() : 0);
     Changed();

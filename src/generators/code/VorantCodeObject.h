@@ -183,6 +183,8 @@ private:
     // CatchUp here and in every child; then every one counts the root's moves as seen.
     void CatchUpTree() const;
     void MarkMovesSeen(std::size_t count) const;
+    // Makes the child this object's, at the index (appended when negative).
+    void TakeIn(TVorantCodeObject *child, int index);
     // Takes the child out of the children; a child that is being freed needs no catching up.
     void TakeOut(TVorantCodeObject *child, bool catchUp);
 
