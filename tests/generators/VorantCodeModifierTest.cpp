@@ -805,3 +805,41 @@ TEST_F(GoldenSalesTest, RenamedAttributesAreRenamedInEveryGeneratedLine)
     EXPECT_EQ(GeneratedClassText(m_code, QStringLiteral("TOrder")).Routines, orderRoutines);
     EXPECT_EQ(CompileErrors(), QString()) << qPrintable(m_code);
 }
+
+// Deleting a table that another one refers to takes the relation with it: the referring
+// class loses its attribute, the referred class goes, and the unit still compiles with the
+// other classes as they were.
+TEST_F(GoldenSalesTest, DeletingAClassAnotherRefersToLeavesACompilingUnit)
+{
+    if (!FreePascalAvailable())
+        GTEST_SKIP() << "fpc is not installed (scripts/setup.sh installs it)";
+    TVorantCodeClass *country = Class("TCountry");
+    TVorantCodeClass *customer = Class("TCustomer");
+    ASSERT_NE(country, nullptr);
+    ASSERT_NE(customer, nullptr);
+    ASSERT_TRUE(GeneratedClassText(m_code, QStringLiteral("TCustomer")).Declaration.contains(QStringLiteral(": TCountry")));
+    QMap<QString, TGeneratedClassText> before;
+    for (const QString &name : {QStringLiteral("TOrder"), QStringLiteral("TOrderRow")})
+        before.insert(name, GeneratedClassText(m_code, name));
+    const QString customerContact = TextBetween(m_code, QStringLiteral("function TCustomer.GetContact"),
+                                                {QStringLiteral("\r\nend;\r\n")});
+    ASSERT_FALSE(customerContact.isEmpty());
+
+    const TVorantCodeClassChangeInfo edit = EditOf(customer);
+    delete customer->FindAttribute(QStringLiteral("Country"));
+    customer->ApplyToSource(m_code, edit);
+    TVorantCodeClassChangeInfo deleted;
+    deleted.ChangeType = ctDelete;
+    deleted.ChangedClass = country;
+    country->ApplyToSource(m_code, deleted);
+
+    EXPECT_FALSE(m_code.contains(QStringLiteral("TCountry"))) << qPrintable(m_code);
+    EXPECT_FALSE(m_code.contains(QStringLiteral("_Country"))) << qPrintable(m_code);
+    for (const QString &name : before.keys())
+        EXPECT_EQ(GeneratedClassText(m_code, name), before.value(name)) << qPrintable(name);
+    EXPECT_EQ(TextBetween(m_code, QStringLiteral("function TCustomer.GetContact"), {QStringLiteral("\r\nend;\r\n")}),
+              customerContact);
+    EXPECT_TRUE(m_code.contains(QStringLiteral("type\r\n  TCustomer = class;\r\n  TOrder = class;\r\n  TOrderRow = class;\r\n\r\n")))
+        << qPrintable(m_code.left(1500));
+    EXPECT_EQ(CompileErrors(), QString()) << qPrintable(m_code);
+}

@@ -103,6 +103,49 @@ TEST(VorantCodeObjectTest, LockedSubtreeKeepsItsPositions)
     EXPECT_EQ(inner->EndPos().Offset, 17);
 }
 
+// Moves are taken when positions are next asked for: the result must be the one of
+// shifting every object at each move, whatever joins, leaves or locks in between.
+TEST(VorantCodeObjectTest, PositionsAskedForLateHaveTakenEveryMoveThatReachedThem)
+{
+    auto root = MakeRoot();
+    TVorantCodeObject *branch = Child(root.get(), QStringLiteral("A"), {1, 1, 10}, {1, 1, 100});
+    TVorantCodeObject *leaf = Child(branch, QStringLiteral("B"), {1, 1, 40}, {1, 1, 60});
+    TVorantCodeObject *other = Child(root.get(), QStringLiteral("C"), {1, 1, 200}, {1, 1, 300});
+
+    root->Move({1, 1, 50}, {0, 0, 10}, false);  // leaf end 70, branch end 110, other 210..310
+    root->Move({1, 1, 5}, {0, 0, -3}, false);   // everything behind 5 back by 3
+    branch->Move({1, 1, 0}, {0, 0, 100}, false); // the branch alone
+    EXPECT_EQ(leaf->StartPos().Offset, 137);
+    EXPECT_EQ(leaf->EndPos().Offset, 167);
+    EXPECT_EQ(branch->EndPos().Offset, 207);
+    EXPECT_EQ(other->StartPos().Offset, 207);
+    EXPECT_EQ(other->EndPos().Offset, 307);
+
+    // A child that leaves keeps what reached it and no more; one that joins takes nothing
+    // made before.
+    root->Move({1, 1, 0}, {0, 0, 1}, false);
+    root->RemoveChild(other);
+    root->Move({1, 1, 0}, {0, 0, 1}, false);
+    EXPECT_EQ(other->StartPos().Offset, 208);
+    TVorantCodeObject *joined = Child(root.get(), QStringLiteral("D"), {1, 1, 500}, {1, 1, 510});
+    root->AddChild(other);
+    root->Move({1, 1, 505}, {0, 0, 2}, false);
+    EXPECT_EQ(joined->StartPos().Offset, 500);
+    EXPECT_EQ(joined->EndPos().Offset, 512);
+    EXPECT_EQ(other->StartPos().Offset, 208);
+
+    // A child that joins a locked owner is not reached while the owner stays locked.
+    branch->Lock();
+    TVorantCodeObject *late = Child(branch, QStringLiteral("E"), {1, 1, 150}, {1, 1, 160});
+    root->Move({1, 1, 0}, {0, 0, 4}, false);
+    branch->Unlock();
+    EXPECT_EQ(late->StartPos().Offset, 150);
+    EXPECT_EQ(leaf->StartPos().Offset, 139);
+    root->Move({1, 1, 0}, {0, 0, 4}, false);
+    EXPECT_EQ(late->StartPos().Offset, 154);
+    EXPECT_EQ(leaf->EndPos().Offset, 173);
+}
+
 TEST(VorantCodeObjectTest, NearestObjectsByNameOrByTheGivenOrder)
 {
     auto root = MakeRoot();

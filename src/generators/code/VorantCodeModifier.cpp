@@ -10,6 +10,7 @@
 #include "WrapText.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 #include <memory>
@@ -1118,13 +1119,20 @@ void TVorantCodeModifier::UpdateClassForward(TVorantCodeClass *oldClass, TVorant
     TVorantCodeTypes *types = m_module->InterfaceSection()->FindTypes();
     if (!types || !types->IsFiled())
         return;
-    const QStringList current = RegisteredClassNames(nullptr, nullptr);
+    // By folded name: a unit declares thousands of classes, each with its forward.
+    QSet<QString> current;
+    for (const QString &name : RegisteredClassNames(nullptr, nullptr))
+        current.insert(name.toCaseFolded());
+    QSet<QString> declared;
+    for (int i = 0; i < m_module->ClassCount(); ++i)
+        declared.insert(m_module->Classes(i)->Name().toCaseFolded());
     QList<TVorantCodeObject *> forwards;
     for (TVorantCodeObject *child : types->ObjectList()) {
         if (!qobject_cast<TVorantCodeClassForward *>(child))
             continue;
         // A forward of a class the unit no longer declares (renamed or gone) would not compile.
-        if (current.contains(child->Name(), Qt::CaseInsensitive) || !m_module->FindClass(child->Name()))
+        const QString name = child->Name().toCaseFolded();
+        if (current.contains(name) || !declared.contains(name))
             forwards << child;
     }
     const QStringList names = RegisteredClassNames(oldClass, newClass);

@@ -219,13 +219,17 @@ bool TVorantCodeSection::AtSectionEnd(TVorantCodeReader &reader) const
 
 void TVorantCodeSection::InsertProc(TVorantCodeProc *proc)
 {
-    if (proc && !m_procs.contains(proc))
+    if (proc && !m_listedProcs.contains(proc)) {
         m_procs.append(proc);
+        m_listedProcs.insert(proc);
+    }
 }
 
 void TVorantCodeSection::RemoveProc(TVorantCodeProc *proc)
 {
-    m_procs.removeAll(proc);
+    // Routines are freed last first: from the back the search is short.
+    if (m_listedProcs.remove(proc))
+        m_procs.removeAt(m_procs.lastIndexOf(proc));
 }
 
 TVorantCodeProc *TVorantCodeSection::FindProc(const QString &name) const

@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QSet>
 
 class TStream;
 class TVorantCodeClass;
@@ -165,6 +166,8 @@ protected:
 
 private:
     QList<TVorantCodeProc *> m_procs;
+    // The routines listed, so that reading thousands of them never searches the list.
+    QSet<TVorantCodeProc *> m_listedProcs;
 };
 
 class TVorantCodeInterfaceSection : public TVorantCodeSection

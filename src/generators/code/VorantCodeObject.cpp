@@ -64,7 +64,7 @@ TVorantCodeObject::~TVorantCodeObject()
 {
     FreeChildren();
     if (m_owner)
-        m_owner->RemoveChild(this);
+        m_owner->TakeOut(this, false);
 }
 
 void TVorantCodeObject::Assign(const TPersistent *source)
@@ -75,8 +75,32 @@ void TVorantCodeObject::Assign(const TPersistent *source)
         return;
     }
     SetName(other->Name());
-    m_startPos = other->m_startPos;
-    m_endPos = other->m_endPos;
+    SetStartPos(other->StartPos());
+    SetEndPos(other->EndPos());
+}
+
+TVorantTextPos TVorantCodeObject::StartPos() const
+{
+    CatchUp();
+    return m_startPos;
+}
+
+TVorantTextPos TVorantCodeObject::EndPos() const
+{
+    CatchUp();
+    return m_endPos;
+}
+
+void TVorantCodeObject::SetStartPos(const TVorantTextPos &position)
+{
+    CatchUp();
+    m_startPos = position;
+}
+
+void TVorantCodeObject::SetEndPos(const TVorantTextPos &position)
+{
+    CatchUp();
+    m_endPos = position;
 }
 
 TVorantCodeModule *TVorantCodeObject::Module() const
@@ -107,32 +131,53 @@ int TVorantCodeObject::AddChild(TVorantCodeObject *child)
 {
     if (!child)
         return -1;
-    if (child->m_owner && child->m_owner != this)
-        child->m_owner->RemoveChild(child);
-    child->m_owner = this;
-    m_objects.append(child);
-    Changed();
+    TakeIn(child, -1);
     return int(m_objects.size()) - 1;
 }
 
 void TVorantCodeObject::InsertChild(int index, TVorantCodeObject *child)
 {
-    if (!child)
-        return;
+    if (child)
+        TakeIn(child, qMax(index, 0));
+}
+
+void TVorantCodeObject::TakeIn(TVorantCodeObject *child, int index)
+{
     if (child->m_owner && child->m_owner != this)
         child->m_owner->RemoveChild(child);
+    // A tree that joins takes its own moves first; from now on the root's are its own.
+    child->CatchUpTree();
+    child->m_moves.reset();
     child->m_owner = this;
-    m_objects.insert(qBound(0, index, int(m_objects.size())), child);
+    if (index < 0)
+        m_objects.append(child);
+    else
+        m_objects.insert(qMin(index, int(m_objects.size())), child);
+    const TMoves *moves = NotedMoves();
+    child->MarkMovesSeen(moves ? moves->size() : 0);
     Changed();
 }
 
 void TVorantCodeObject::RemoveChild(TVorantCodeObject *child)
 {
+    TakeOut(child, true);
+}
+
+void TVorantCodeObject::TakeOut(TVorantCodeObject *child, bool catchUp)
+{
+    // The child FreeChildren is freeing is out of the list already: no search for it.
+    if (child == m_freeingChild)
+        return;
     const qsizetype index = m_objects.lastIndexOf(child);
     if (index < 0)
         return;
+    if (catchUp)
+        child->CatchUpTree();
     m_objects.removeAt(index);
     child->m_owner = nullptr;
+    // The child is a root now, with no moves of its own yet.
+    if (catchUp)
+        child->MarkMovesSeen(0);
     Changed();
 }
 
@@ -160,8 +205,12 @@ void TVorantCodeObject::FreeChildren()
 {
     // The child still knows its owner while it is freed, so that it can leave the owner's
     // indexes; it is out of the children already.
-    while (!m_objects.isEmpty())
-        delete m_objects.takeLast();
+    TVorantCodeObject *const outer = m_freeingChild;
+    while (!m_objects.isEmpty()) {
+        m_freeingChild = m_objects.takeLast();
+        delete m_freeingChild;
+    }
+    m_freeingChild = outer;
 }
 
 TVorantCodeObject *TVorantCodeObject::Find(const QString &name) const
@@ -246,6 +295,7 @@ TVorantCodeObject *TVorantCodeObject::CreateObject(TVorantCodeObjectClass aClass
 
 void TVorantCodeObject::Read(TVorantCodeReader &reader)
 {
+    CatchUp();
     m_startPos = reader.Position();
     ReadContent(reader);
     m_endPos = reader.Position();
@@ -253,6 +303,7 @@ void TVorantCodeObject::Read(TVorantCodeReader &reader)
 
 void TVorantCodeObject::Write(TVorantCodeWriter &writer)
 {
+    CatchUp();
     if (IsEmpty()) {
         m_startPos = writer.Position();
     } else {
@@ -335,6 +386,8 @@ void TVorantCodeObject::SortChildren(const TVorantCodeCompare &compare)
 
 void TVorantCodeObject::Lock()
 {
+    // The moves made so far reached the object; those made while it is locked will not.
+    CatchUp();
     for (TVorantCodeObject *child : m_objects)
         child->Lock();
     ++m_lockCount;
@@ -342,6 +395,7 @@ void TVorantCodeObject::Lock()
 
 void TVorantCodeObject::Unlock()
 {
+    CatchUp();
     if (!IsLocked())
         return;
     for (TVorantCodeObject *child : m_objects)
@@ -353,10 +407,64 @@ void TVorantCodeObject::Move(const TVorantTextPos &origin, const TVorantTextPos 
 {
     if (IsLocked())
         return;
-    Shift(m_startPos, origin, delta, moveOrigin);
-    Shift(m_endPos, origin, delta, moveOrigin);
-    for (TVorantCodeObject *child : m_objects)
-        child->Move(origin, delta, moveOrigin);
+    auto *root = const_cast<TVorantCodeObject *>(Root());
+    if (!root->m_moves)
+        root->m_moves = std::make_unique<TMoves>();
+    root->m_moves->push_back(TMove{this, origin, delta, moveOrigin});
+}
+
+const TVorantCodeObject *TVorantCodeObject::Root() const
+{
+    const TVorantCodeObject *root = this;
+    while (root->m_owner)
+        root = root->m_owner;
+    return root;
+}
+
+const TVorantCodeObject::TMoves *TVorantCodeObject::NotedMoves() const
+{
+    return Root()->m_moves.get();
+}
+
+void TVorantCodeObject::CatchUp() const
+{
+    const TMoves *moves = NotedMoves();
+    if (!moves || m_movesSeen >= moves->size())
+        return;
+    for (std::size_t i = m_movesSeen; i < moves->size(); ++i) {
+        const TMove &move = (*moves)[i];
+        if (IsReachedFrom(move.Target)) {
+            Shift(m_startPos, move.Origin, move.Delta, move.MoveOrigin);
+            Shift(m_endPos, move.Origin, move.Delta, move.MoveOrigin);
+        }
+    }
+    m_movesSeen = moves->size();
+}
+
+bool TVorantCodeObject::IsReachedFrom(const TVorantCodeObject *target) const
+{
+    // A move stops at a locked object, the one it was made on included.
+    for (const TVorantCodeObject *object = this; object; object = object->m_owner) {
+        if (object->IsLocked())
+            return false;
+        if (object == target)
+            return true;
+    }
+    return false;
+}
+
+void TVorantCodeObject::CatchUpTree() const
+{
+    CatchUp();
+    for (const TVorantCodeObject *child : m_objects)
+        child->CatchUpTree();
+}
+
+void TVorantCodeObject::MarkMovesSeen(std::size_t count) const
+{
+    m_movesSeen = count;
+    for (const TVorantCodeObject *child : m_objects)
+        child->MarkMovesSeen(count);
 }
 
 bool TVorantCodeObject::FindNearestObjects(const TVorantCodeObjectList &list, TVorantCodeObject *instance,

@@ -16,6 +16,8 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 class TVorantCodeModule;
 class TVorantCodeObject;
@@ -68,14 +70,14 @@ public:
     TVorantCodeObject *Objects(int index) const { return m_objects.at(index); }
     const TVorantCodeObjectList &ObjectList() const { return m_objects; }
 
-    TVorantTextPos StartPos() const { return m_startPos; }
-    TVorantTextPos EndPos() const { return m_endPos; }
-    void SetStartPos(const TVorantTextPos &position) { m_startPos = position; }
-    void SetEndPos(const TVorantTextPos &position) { m_endPos = position; }
+    TVorantTextPos StartPos() const;
+    TVorantTextPos EndPos() const;
+    void SetStartPos(const TVorantTextPos &position);
+    void SetEndPos(const TVorantTextPos &position);
     // An object without text writes nothing but its position.
     virtual bool IsEmpty() const { return false; }
     // Read or written at a place: its start offset is not 0.
-    bool IsFiled() const { return m_startPos.Offset != 0; }
+    bool IsFiled() const { return StartPos().Offset != 0; }
     // The unit the object stands in: its owner's; nil outside a unit.
     virtual TVorantCodeModule *Module() const;
     // The project of the object's unit; nil outside a project.
@@ -139,7 +141,9 @@ public:
     void Unlock();
     bool IsLocked() const { return m_lockCount > 0; }
     // Shifts the positions that lie behind origin (at origin too with moveOrigin) by delta,
-    // here and in every child.
+    // here and in every child. An edit of a large unit moves every object behind it, many
+    // times over: the move is noted at the root of the tree, and each object takes the
+    // moves noted since it last looked when its positions are next asked for or set.
     virtual void Move(const TVorantTextPos &origin, const TVorantTextPos &delta, bool moveOrigin);
 
     // The objects of the list just before and after instance in the order of compare (by
@@ -159,12 +163,42 @@ protected:
     void SortChildren(const TVorantCodeCompare &compare);
 
 private:
-    TVorantTextPos m_endPos{0, 0, 0};
+    // A move noted at the root, for the object it was made on and its children.
+    struct TMove
+    {
+        const TVorantCodeObject *Target;
+        TVorantTextPos Origin;
+        TVorantTextPos Delta;
+        bool MoveOrigin;
+    };
+    using TMoves = std::vector<TMove>;
+
+    const TVorantCodeObject *Root() const;
+    // The moves noted at the root of the tree; nil when none was made.
+    const TMoves *NotedMoves() const;
+    // Applies the moves noted since the object last looked that reached it: those made on
+    // itself or an owner with nothing locked in between.
+    void CatchUp() const;
+    bool IsReachedFrom(const TVorantCodeObject *target) const;
+    // CatchUp here and in every child; then every one counts the root's moves as seen.
+    void CatchUpTree() const;
+    void MarkMovesSeen(std::size_t count) const;
+    // Makes the child this object's, at the index (appended when negative).
+    void TakeIn(TVorantCodeObject *child, int index);
+    // Takes the child out of the children; a child that is being freed needs no catching up.
+    void TakeOut(TVorantCodeObject *child, bool catchUp);
+
+    mutable TVorantTextPos m_endPos{0, 0, 0};
+    TVorantCodeObject *m_freeingChild = nullptr;
     int m_lockCount = 0;
     QString m_name;
     TVorantCodeObjectList m_objects;
     TVorantCodeObject *m_owner = nullptr;
-    TVorantTextPos m_startPos{0, 0, 0};
+    mutable TVorantTextPos m_startPos{0, 0, 0};
+    // At the root: the moves made in the tree. In every object: how many of its root's
+    // moves it has taken.
+    std::unique_ptr<TMoves> m_moves;
+    mutable std::size_t m_movesSeen = 0;
 };
 
 // A link by name from a code object to another code object. The target is looked up on

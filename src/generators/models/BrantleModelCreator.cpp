@@ -173,7 +173,9 @@ std::unique_ptr<TModelUpdateList> TModelCreator::CreateModelUpdateList(TVorantCo
     FDictModule = ADictModule;
     auto list = std::make_unique<TModelUpdateList>();
     FProcessedTableNames->clear();
+    FModelsByPhysicalName.clear();
     if (FOptions.AddModels || FOptions.UpdateModels) {
+        IndexModels();
         for (int i = 0; i < FDictModule->DictClassListCount(); ++i) {
             const QString id = FDictModule->GetDictClassList(i)->Id();
             if (const auto table = VorantRetrieve<TDictTable>(id, false, false, FConnector))
@@ -183,13 +185,23 @@ std::unique_ptr<TModelUpdateList> TModelCreator::CreateModelUpdateList(TVorantCo
     return list;
 }
 
+void TModelCreator::IndexModels()
+{
+    for (int i = 0; i < FModels->ModelCount(); ++i) {
+        TBModel *model = FModels->GetModel(i);
+        const QString name = model->PhysicalName();
+        FModelsByPhysicalName.emplace(name.isEmpty() ? model->ModelName() : name, model);
+    }
+}
+
 void TModelCreator::PlanTable(TModelUpdateList &list, TDictTable *table)
 {
     const QString modelName = ClassNameToModelName(table->TabLgName());
     if (FProcessedTableNames->contains(modelName, Qt::CaseInsensitive))
         return;
     FProcessedTableNames->append(modelName);
-    TBModel *model = FModels->FindModelByPhysicalName(table->TabPhName());
+    const auto indexed = FModelsByPhysicalName.find(table->TabPhName());
+    TBModel *model = indexed == FModelsByPhysicalName.end() ? nullptr : indexed->second;
     if (!model && FOptions.AddModels) {
         if (FOptions.IsNewModelAllowed(table->TabLgName()))
             list.Add(std::make_unique<TAddModel>(FModels, table, FConnector, FOptions));

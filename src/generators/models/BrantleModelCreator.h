@@ -6,11 +6,14 @@
 // reference). Executing the plan changes the catalog's models in memory only; writing the
 // files is the caller's.
 
+#include "QFTypes.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class QObject;
@@ -130,6 +133,8 @@ public:
 
 private:
     void PlanTable(TModelUpdateList &list, TDictTable *table);
+    // Lists the catalog's models by physical name, as FindModelByPhysicalName finds them.
+    void IndexModels();
 
     TBModels *FModels = nullptr;
     TDictModule *FDictModule = nullptr;
@@ -137,4 +142,8 @@ private:
     TVorantConnector *FConnector = nullptr;
     // Model names planned in the current call, compared without case.
     std::unique_ptr<QStringList> FProcessedTableNames;
+    // The catalog's models by physical name (the model name without one), the first of a name
+    // as the catalog lists them. Planning looks up every table and never changes the
+    // catalog: one pass over it serves the whole plan.
+    std::unordered_map<QString, TBModel *, TCaseInsEqualityComparer, TCaseInsEqualityComparer> FModelsByPhysicalName;
 };
