@@ -19,7 +19,7 @@ int SuppressibleBorderStyle(int value)
 // ---------------------------------------------------------------------------------------
 // TZBXPanel
 
-TZBXPanel::TZBXPanel(TComponentCore *owner) : TPanel(owner)
+TZBXPanel::TZBXPanel(TComponentCore *owner) : TZBXSuppressibleFrame<TPanel>(owner)
 {
     SetCaptionFollowsName(false);
     SetCaption(QString());
@@ -27,21 +27,6 @@ TZBXPanel::TZBXPanel(TComponentCore *owner) : TPanel(owner)
     SetBevelInner(bvNone);
     SetBevelOuter(bvRaised);
     SetFrameBorderStyle(bsNone);
-}
-
-void TZBXPanel::SetBevelOuter(TBevelCut value)
-{
-    TPanel::SetBevelOuter(SuppressibleBevel(value));
-}
-
-void TZBXPanel::SetBevelInner(TBevelCut value)
-{
-    TPanel::SetBevelInner(SuppressibleBevel(value));
-}
-
-void TZBXPanel::SetFrameBorderStyle(int style)
-{
-    TPanel::SetFrameBorderStyle(SuppressibleBorderStyle(style));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -107,7 +92,7 @@ void TZBXTitle::changeEvent(QEvent *event)
 // ---------------------------------------------------------------------------------------
 // TZBXSubPanel
 
-TZBXSubPanel::TZBXSubPanel(TComponentCore *owner) : TPanel(owner)
+TZBXSubPanel::TZBXSubPanel(TComponentCore *owner) : TZBXSuppressibleFrame<TPanel>(owner)
 {
     SetName(QStringLiteral("SubPanel"));
     SetCaptionFollowsName(false);
@@ -121,21 +106,6 @@ TZBXSubPanel::TZBXSubPanel(TComponentCore *owner) : TPanel(owner)
     SetBevelWidth(1);
     SetBorderWidth(0);
     m_lastCtl3D = Ctl3D();
-}
-
-void TZBXSubPanel::SetBevelOuter(TBevelCut value)
-{
-    TPanel::SetBevelOuter(SuppressibleBevel(value));
-}
-
-void TZBXSubPanel::SetBevelInner(TBevelCut value)
-{
-    TPanel::SetBevelInner(SuppressibleBevel(value));
-}
-
-void TZBXSubPanel::SetFrameBorderStyle(int style)
-{
-    TPanel::SetFrameBorderStyle(SuppressibleBorderStyle(style));
 }
 
 void TZBXSubPanel::changeEvent(QEvent *event)

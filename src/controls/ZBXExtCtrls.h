@@ -16,18 +16,26 @@ TBevelCut SuppressibleBevel(TBevelCut value);
 // suppressed.
 int SuppressibleBorderStyle(int value);
 
+// A framed control whose bevels and border style stay none while the switches suppress them.
+template <typename Framed>
+class TZBXSuppressibleFrame : public Framed
+{
+public:
+    using Framed::Framed;
+
+    void SetBevelOuter(TBevelCut value) override { Framed::SetBevelOuter(SuppressibleBevel(value)); }
+    void SetBevelInner(TBevelCut value) override { Framed::SetBevelInner(SuppressibleBevel(value)); }
+    void SetFrameBorderStyle(int style) override { Framed::SetFrameBorderStyle(SuppressibleBorderStyle(style)); }
+};
+
 // A panel without caption (its name never becomes one) and with its own background; the
 // outer bevel is raised unless bevels are suppressed.
-class TZBXPanel : public TPanel
+class TZBXPanel : public TZBXSuppressibleFrame<TPanel>
 {
     Q_OBJECT
 
 public:
     Q_INVOKABLE explicit TZBXPanel(TComponentCore *owner = nullptr);
-
-    void SetBevelOuter(TBevelCut value) override;
-    void SetBevelInner(TBevelCut value) override;
-    void SetFrameBorderStyle(int style) override;
 };
 
 // A title bar in the style's highlight colours with a bold caption font. It takes its
@@ -55,7 +63,7 @@ private:
 
 // A panel living inside its owner as a part of it, named "SubPanel". UpdatingControls
 // holds its painting while the owner rebuilds the controls inside it.
-class TZBXSubPanel : public TPanel
+class TZBXSubPanel : public TZBXSuppressibleFrame<TPanel>
 {
     Q_OBJECT
     Q_PROPERTY(int Left READ Left)
@@ -69,10 +77,6 @@ public:
     bool UpdatingControls = false;
     TNotifyEvent OnFontChange;
     TNotifyEvent OnCtl3DChange;
-
-    void SetBevelOuter(TBevelCut value) override;
-    void SetBevelInner(TBevelCut value) override;
-    void SetFrameBorderStyle(int style) override;
 
 protected:
     void changeEvent(QEvent *event) override;

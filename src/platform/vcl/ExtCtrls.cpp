@@ -434,11 +434,11 @@ void TSplitter::mouseReleaseEvent(QMouseEvent *event)
         OnMoved(this);
 }
 
-void TSplitter::changeEvent(QEvent *event)
+// The side may have changed since the last visit: the cursor follows it.
+void TSplitter::enterEvent(QEnterEvent *event)
 {
-    TControlOf<QWidget>::changeEvent(event);
-    if (event->type() == QEvent::ParentChange)
-        UpdateCursor();
+    UpdateCursor();
+    TControlOf<QWidget>::enterEvent(event);
 }
 
 void TSplitter::UpdateCursor()
