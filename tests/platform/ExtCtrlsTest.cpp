@@ -179,6 +179,9 @@ TEST(Splitter, ResizesTheControlBeforeItAndSnapsBelowMinSize)
     EXPECT_TRUE(splitter.MoveTo(140));
     EXPECT_EQ(left.Width(), 140);
     EXPECT_EQ(splitter.Left(), 140);
+    EXPECT_TRUE(splitter.MoveTo(1000));
+    EXPECT_EQ(left.Width(), 397) << "the parent's width less the splitter's";
+    EXPECT_TRUE(splitter.MoveTo(140));
     EXPECT_TRUE(splitter.MoveTo(20));
     EXPECT_EQ(left.Width(), 0);
     splitter.SetAutoSnap(false);
@@ -201,8 +204,9 @@ TEST(Splitter, DraggingABottomSplitterUpGrowsTheControlBelow)
     TSplitter splitter(host.get());
     splitter.SetParent(host.get());
     splitter.SetAlign(alBottom);
-    splitter.SetTop(0);
+    splitter.SetHeight(3);
     host->show();
+    EXPECT_EQ(splitter.Top(), 300 - 80 - 3);
     ASSERT_EQ(splitter.ResizedControl(), &bottom);
     int moved = 0;
     splitter.OnMoved = [&](QObject *) { ++moved; };

@@ -392,7 +392,11 @@ bool TSplitter::MoveTo(int newSize)
     TControl *control = ResizedControl();
     if (!control)
         return false;
-    newSize = std::max(0, newSize);
+    // The control may take the parent's whole side but for the splitter itself.
+    const TControl *parent = ParentControl();
+    const int room = parent ? (Horizontal() ? parent->ClientHeight() - Height() : parent->ClientWidth() - Width())
+                            : newSize;
+    newSize = std::clamp(newSize, 0, std::max(0, room));
     if (!CanResize(newSize))
         return false;
     if (newSize < m_minSize)
