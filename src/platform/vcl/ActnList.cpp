@@ -2,6 +2,7 @@
 
 #include "ExceptionGuard.h"
 #include "Forms.h"
+#include "ImageList.h"
 
 #include <QApplication>
 #include <QShortcut>
@@ -281,6 +282,16 @@ TCustomActionList::~TCustomActionList()
 {
     while (!m_actions.empty())
         m_actions.back()->SetActionList(nullptr);
+}
+
+TImageList *TCustomActionList::Images() const
+{
+    return m_images.data();
+}
+
+void TCustomActionList::SetImages(TImageList *images)
+{
+    m_images = images;
 }
 
 TContainedAction *TCustomActionList::Actions(int index) const

@@ -17,6 +17,7 @@
 
 class QShortcut;
 class TActionLink;
+class TImageList;
 class TCustomActionList;
 
 class TBasicAction : public TComponent
@@ -193,6 +194,9 @@ public:
     virtual bool UpdateAction(TBasicAction *action);
     // Updates every action of the list.
     void UpdateActions();
+    // The pictures the actions' ImageIndex points into; nullptr for none.
+    TImageList *Images() const;
+    void SetImages(TImageList *images);
 
     TActionEvent OnExecute;
     TActionEvent OnUpdate;
@@ -200,6 +204,7 @@ public:
 private:
     friend class TContainedAction;
     std::vector<TContainedAction *> m_actions;
+    QPointer<TImageList> m_images;
 };
 
 class TActionList : public TCustomActionList

@@ -1,5 +1,7 @@
 #include "StdCtrls.h"
 
+#include <QEvent>
+
 #include <algorithm>
 
 namespace {
@@ -121,4 +123,71 @@ bool TButton::WantsDialogKey(quint16 key) const
 void TButton::TakeDialogKey(quint16)
 {
     click();
+}
+
+// ---------------------------------------------------------------------------------------
+// TCheckBox
+
+TCheckBox::TCheckBox(TComponentCore *owner) : TControlOf<QCheckBox>(owner)
+{
+    SetClickOnMouse(false);
+    connect(this, &QAbstractButton::clicked, this, [this] { Click(); });
+    SetBounds(0, 0, 97, 17);
+}
+
+TCheckBoxState TCheckBox::State() const
+{
+    switch (checkState()) {
+    case Qt::Checked:
+        return cbChecked;
+    case Qt::PartiallyChecked:
+        return cbGrayed;
+    default:
+        return cbUnchecked;
+    }
+}
+
+void TCheckBox::SetState(TCheckBoxState state)
+{
+    if (state == State())
+        return;
+    static constexpr Qt::CheckState QtStates[] = {Qt::Unchecked, Qt::Checked, Qt::PartiallyChecked};
+    setCheckState(QtStates[state]);
+    Click();
+}
+
+void TCheckBox::SetAlignment(TAlignment alignment)
+{
+    m_alignment = alignment;
+    // Qt draws the box at the leading edge: right to left puts the caption before it.
+    setLayoutDirection(alignment == taLeftJustify ? Qt::RightToLeft : Qt::LeftToRight);
+}
+
+// ---------------------------------------------------------------------------------------
+// TGroupBox
+
+TGroupBox::TGroupBox(TComponentCore *owner) : TControlOf<QGroupBox>(owner)
+{
+    UpdateFrameMargins();
+    SetBounds(0, 0, 185, 105);
+}
+
+void TGroupBox::SetParentBackground(bool value)
+{
+    m_parentBackground = value;
+    setAutoFillBackground(!value);
+}
+
+void TGroupBox::changeEvent(QEvent *event)
+{
+    TControlOf<QGroupBox>::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        UpdateFrameMargins();
+}
+
+// The aligned children keep clear of the frame and the caption in its top edge.
+void TGroupBox::UpdateFrameMargins()
+{
+    const int frame = 2;
+    setContentsMargins(frame, fontMetrics().height() + frame, frame, frame);
 }

@@ -5,6 +5,8 @@
 #include "DataTypes.h"
 #include "Forms.h"
 
+#include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -123,4 +125,66 @@ private:
     TModalResult m_modalResult = mrNone;
     bool m_default = false;
     bool m_cancel = false;
+};
+
+// ---------------------------------------------------------------------------------------
+// Check box and group box
+
+enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
+
+// A check box. A click toggles it (through the grey state when AllowGrayed) and runs
+// Click; setting Checked from code runs Click too when it changes, as the original does.
+// Alignment taRightJustify puts the caption right of the box, taLeftJustify left of it.
+class TCheckBox : public TControlOf<QCheckBox>
+{
+    Q_OBJECT
+    HV_CONTROL_PROPERTIES
+    Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
+    Q_PROPERTY(bool Checked READ Checked WRITE SetChecked)
+    Q_PROPERTY(bool AllowGrayed READ AllowGrayed WRITE SetAllowGrayed)
+
+public:
+    Q_INVOKABLE explicit TCheckBox(TComponentCore *owner = nullptr);
+
+    bool Checked() const { return checkState() == Qt::Checked; }
+    void SetChecked(bool value) { SetState(value ? cbChecked : cbUnchecked); }
+    TCheckBoxState State() const;
+    void SetState(TCheckBoxState state);
+    bool AllowGrayed() const { return isTristate(); }
+    void SetAllowGrayed(bool value) { setTristate(value); }
+    TAlignment Alignment() const { return m_alignment; }
+    virtual void SetAlignment(TAlignment alignment);
+
+protected:
+    QString GetCaptionText() const override { return text(); }
+    void SetCaptionText(const QString &caption) override { setText(caption); }
+
+private:
+    TAlignment m_alignment = taRightJustify;
+};
+
+// A framed box with its caption in the top edge; its children sit inside the frame.
+class TGroupBox : public TControlOf<QGroupBox>
+{
+    Q_OBJECT
+    HV_CONTROL_PROPERTIES
+    Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
+    Q_PROPERTY(bool ParentBackground READ ParentBackground WRITE SetParentBackground)
+
+public:
+    Q_INVOKABLE explicit TGroupBox(TComponentCore *owner = nullptr);
+
+    // Whether the box lets its parent's background show instead of filling with its colour.
+    bool ParentBackground() const { return m_parentBackground; }
+    void SetParentBackground(bool value);
+
+protected:
+    QString GetCaptionText() const override { return title(); }
+    void SetCaptionText(const QString &caption) override { setTitle(caption); }
+    void changeEvent(QEvent *event) override;
+
+private:
+    void UpdateFrameMargins();
+
+    bool m_parentBackground = true;
 };
