@@ -141,13 +141,13 @@ std::vector<TClientDataSet *> TZBClientDataSetAction::PendingDataSetsOf(QObject 
     return pending;
 }
 
-// ---------------------------------------------------------------------------------------
-// TZBClientDataSetApplyUpdates
-
-void TZBClientDataSetApplyUpdates::UpdateTarget(QObject *target)
+void TZBClientDataSetAction::UpdateTarget(QObject *target)
 {
     SetEnabled(!PendingDataSetsOf(target).empty());
 }
+
+// ---------------------------------------------------------------------------------------
+// TZBClientDataSetApplyUpdates
 
 void TZBClientDataSetApplyUpdates::ExecuteTarget(QObject *target)
 {
@@ -157,11 +157,6 @@ void TZBClientDataSetApplyUpdates::ExecuteTarget(QObject *target)
 
 // ---------------------------------------------------------------------------------------
 // TZBClientDataSetCancelUpdates
-
-void TZBClientDataSetCancelUpdates::UpdateTarget(QObject *target)
-{
-    SetEnabled(!PendingDataSetsOf(target).empty());
-}
 
 void TZBClientDataSetCancelUpdates::ExecuteTarget(QObject *target)
 {

@@ -289,6 +289,8 @@ public:
     virtual TClientDataSet *GetClientDataSet(QObject *target) const;
     // Browsing, with changes logged and somewhere to send them (a provider or a file).
     static bool HasPendingChanges(const TClientDataSet *dataSet);
+    // Enabled while some dataset of the action's set has pending changes.
+    void UpdateTarget(QObject *target) override;
 
     TTargetNotifyEvent BeforeExecute;
 
@@ -312,7 +314,6 @@ public:
     {
     }
     void ExecuteTarget(QObject *target) override;
-    void UpdateTarget(QObject *target) override;
 };
 
 // Drops the changes of every dataset of its set that has some, once the user says Yes.
@@ -326,7 +327,6 @@ public:
     {
     }
     void ExecuteTarget(QObject *target) override;
-    void UpdateTarget(QObject *target) override;
 };
 
 // Writes the target to its file: an XML packet when the full name holds "XML" in any case,
