@@ -1,5 +1,6 @@
 #include "ZBXMessage.h"
 
+#include "Confirmation.h"
 #include "Format.h"
 #include "ZBXMsgDlg.h"
 
@@ -77,4 +78,14 @@ void ConfirmWarningOrAbort(const QString &msg, int helpCtx)
 void ConfirmWarningOrAbortFmt(const QString &fmt, const QVariantList &args, int helpCtx)
 {
     ConfirmWarningOrAbort(Format(fmt, args), helpCtx);
+}
+
+void InitializeZBXMessage()
+{
+    SetConfirmationHandler([](const QString &text) { return ConfirmYesNo(text); });
+}
+
+void FinalizeZBXMessage()
+{
+    SetConfirmationHandler({});
 }

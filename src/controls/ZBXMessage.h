@@ -27,3 +27,9 @@ void ConfirmOrAbort(const QString &msg, int helpCtx = 0);
 void ConfirmOrAbortFmt(const QString &fmt, const QVariantList &args, int helpCtx = 0);
 void ConfirmWarningOrAbort(const QString &msg, int helpCtx = 0);
 void ConfirmWarningOrAbortFmt(const QString &fmt, const QVariantList &args, int helpCtx = 0);
+
+// Starts the unit: the platform's own yes-or-no questions (the dataset delete action's
+// "Delete record?") are asked in the library's confirmation box from then on. The end
+// function gives them back to the platform's plain box.
+void InitializeZBXMessage();
+void FinalizeZBXMessage();

@@ -1,6 +1,6 @@
 #include "DataModule.h"
 
-TDataModule::TDataModule(TComponent *owner) : TComponent(owner)
+TDataModule::TDataModule(TComponentCore *owner) : TComponent(owner)
 {
 }
 

@@ -17,7 +17,7 @@ class TDataModule : public TComponent
     Q_OBJECT
 
 public:
-    explicit TDataModule(TComponent *owner = nullptr);
+    explicit TDataModule(TComponentCore *owner = nullptr);
     ~TDataModule() override;
 
     TDataModuleEvent OnCreate;
