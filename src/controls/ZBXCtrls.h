@@ -14,7 +14,7 @@
 
 // What a control with a bound label adds to its base: the label and the library's style at
 // creation, room for the label when client aligned (ClientRoom), and SetBounds with the
-// unchanged bounds after a font change so that the label is placed again (PlaceOnFont).
+// unchanged bounds after a font change, placing the label again (PlaceOnFont).
 template <typename Base, bool ClientRoom, bool PlaceOnFont>
 class TZBXBoundControl : public Base, public TZBXBoundLabelOwner
 {
@@ -37,9 +37,18 @@ protected:
         const bool handled = Base::BaseEvent(event);
         if constexpr (PlaceOnFont) {
             if (event->type() == QEvent::FontChange)
-                SetBounds(this->Left(), this->Top(), this->Width(), this->Height());
+                PlaceAgain();
         }
         return handled;
+    }
+
+private:
+    // Unchanged bounds move nothing, so the label, which follows moves, is placed here.
+    void PlaceAgain()
+    {
+        SetBounds(this->Left(), this->Top(), this->Width(), this->Height());
+        if (TZBXBoundLabel *label = BoundLabel())
+            label->AdjustPosition(this);
     }
 };
 
