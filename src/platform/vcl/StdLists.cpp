@@ -20,91 +20,52 @@ QVariant ObjectData(void *object)
 } // namespace
 
 // ---------------------------------------------------------------------------------------
-// TListWidgetStrings
+// TItemModelStrings
 
-QListWidgetItem *TListWidgetStrings::Item(int index) const
+QModelIndex TItemModelStrings::Row(int index) const
 {
     if (index < 0 || index >= Count())
         IndexError(index);
-    return m_list.item(index);
+    return m_model.index(index, 0);
 }
 
-QString TListWidgetStrings::Get(int index) const
+QString TItemModelStrings::Get(int index) const
 {
-    return Item(index)->text();
+    return Row(index).data(Qt::DisplayRole).toString();
 }
 
-void TListWidgetStrings::Put(int index, const QString &text)
+void TItemModelStrings::Put(int index, const QString &text)
 {
-    Item(index)->setText(text);
+    m_model.setData(Row(index), text, Qt::DisplayRole);
 }
 
-void *TListWidgetStrings::GetObject(int index) const
+void *TItemModelStrings::GetObject(int index) const
 {
-    return ObjectOf(Item(index)->data(ObjectRole));
+    return ObjectOf(Row(index).data(ObjectRole));
 }
 
-void TListWidgetStrings::PutObject(int index, void *object)
+void TItemModelStrings::PutObject(int index, void *object)
 {
-    Item(index)->setData(ObjectRole, ObjectData(object));
+    m_model.setData(Row(index), ObjectData(object), ObjectRole);
 }
 
-void TListWidgetStrings::Insert(int index, const QString &text)
-{
-    if (index < 0 || index > Count())
-        IndexError(index);
-    m_list.insertItem(index, text);
-}
-
-void TListWidgetStrings::Delete(int index)
-{
-    delete Item(index);
-}
-
-// ---------------------------------------------------------------------------------------
-// TComboBoxStrings
-
-void TComboBoxStrings::Check(int index) const
-{
-    if (index < 0 || index >= Count())
-        IndexError(index);
-}
-
-QString TComboBoxStrings::Get(int index) const
-{
-    Check(index);
-    return m_combo.itemText(index);
-}
-
-void TComboBoxStrings::Put(int index, const QString &text)
-{
-    Check(index);
-    m_combo.setItemText(index, text);
-}
-
-void *TComboBoxStrings::GetObject(int index) const
-{
-    Check(index);
-    return ObjectOf(m_combo.itemData(index, ObjectRole));
-}
-
-void TComboBoxStrings::PutObject(int index, void *object)
-{
-    Check(index);
-    m_combo.setItemData(index, ObjectData(object), ObjectRole);
-}
-
-void TComboBoxStrings::Insert(int index, const QString &text)
+void TItemModelStrings::Insert(int index, const QString &text)
 {
     if (index < 0 || index > Count())
         IndexError(index);
-    m_combo.insertItem(index, text);
+    m_model.insertRows(index, 1);
+    m_model.setData(m_model.index(index, 0), text, Qt::DisplayRole);
 }
 
-void TComboBoxStrings::Delete(int index)
+void TItemModelStrings::Delete(int index)
 {
-    Check(index);
-    m_combo.removeItem(index);
+    Row(index);
+    m_model.removeRows(index, 1);
+}
+
+void TItemModelStrings::Clear()
+{
+    m_model.removeRows(0, Count());
 }
 
 // ---------------------------------------------------------------------------------------

@@ -11,49 +11,27 @@
 #include <QComboBox>
 #include <QListWidget>
 
-#include <memory>
 
-class QListWidget;
-
-// The items of a list widget; an item's object rides in its data.
-class TListWidgetStrings : public TStrings
+// The rows of a one-column item model (a list widget's, a combo box's) as a string list;
+// an item's object rides in its data.
+class TItemModelStrings : public TStrings
 {
 public:
-    explicit TListWidgetStrings(QListWidget &list) : m_list(list) {}
+    explicit TItemModelStrings(QAbstractItemModel &model) : m_model(model) {}
 
-    int Count() const override { return m_list.count(); }
+    int Count() const override { return m_model.rowCount(); }
     QString Get(int index) const override;
     void Put(int index, const QString &text) override;
     void *GetObject(int index) const override;
     void PutObject(int index, void *object) override;
     void Insert(int index, const QString &text) override;
     void Delete(int index) override;
-    void Clear() override { m_list.clear(); }
+    void Clear() override;
 
 private:
-    QListWidgetItem *Item(int index) const;
+    QModelIndex Row(int index) const;
 
-    QListWidget &m_list;
-};
-
-class TComboBoxStrings : public TStrings
-{
-public:
-    explicit TComboBoxStrings(QComboBox &combo) : m_combo(combo) {}
-
-    int Count() const override { return m_combo.count(); }
-    QString Get(int index) const override;
-    void Put(int index, const QString &text) override;
-    void *GetObject(int index) const override;
-    void PutObject(int index, void *object) override;
-    void Insert(int index, const QString &text) override;
-    void Delete(int index) override;
-    void Clear() override { m_combo.clear(); }
-
-private:
-    void Check(int index) const;
-
-    QComboBox &m_combo;
+    QAbstractItemModel &m_model;
 };
 
 enum TComboBoxStyle { csDropDown, csSimple, csDropDownList };
@@ -83,7 +61,7 @@ public:
     TNotifyEvent OnChange;
 
 private:
-    TComboBoxStrings m_items{*this};
+    TItemModelStrings m_items{*model()};
     TComboBoxStyle m_style = csDropDown;
 };
 
@@ -141,7 +119,7 @@ protected:
     void PaintItem(QPainter &painter, int index, const QRect &rect, TOwnerDrawState state);
 
 private:
-    TListWidgetStrings m_items{*this};
+    TItemModelStrings m_items{*model()};
     TListBoxStyle m_style = lbStandard;
     int m_itemHeight = 13;
     TCanvas *m_canvas = nullptr;
