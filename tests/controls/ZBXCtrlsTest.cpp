@@ -159,6 +159,17 @@ TEST_F(ZBXFocus, AnEditTakesTheStylesInfoColourUnderEveryStyle)
     }
 }
 
+TEST_F(ZBXFocus, ASpinEditTakesTheFocusColourToo)
+{
+    ASSERT_TRUE(TStyleManager::TrySetStyle(QStringLiteral("Windows10 Dark")));
+    auto *spin = Place<TZBXSpinEdit>();
+    spin->SetFocus();
+    ASSERT_TRUE(spin->Focused());
+    EXPECT_EQ(spin->Color(), StyleMappedColor(clInfoBk));
+    other->SetFocus();
+    EXPECT_EQ(spin->Color(), clWindow);
+}
+
 TEST_F(ZBXFocus, AComboBoxKeepsItsColour)
 {
     auto *combo = Place<TZBXComboBox>();
