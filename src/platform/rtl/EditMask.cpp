@@ -6,23 +6,8 @@
 
 namespace {
 
-enum class TMaskCase { AsTyped, Upper, Lower };
-
-// One position of the formatted text: a literal, or a place for one character of the value.
-struct TMaskPosition
-{
-    bool IsInput = false;
-    QChar Literal;
-    TMaskCase Case = TMaskCase::AsTyped;
-};
-
-struct TParsedMask
-{
-    QList<TMaskPosition> Positions;
-    bool KeepsLiterals = true;
-    bool LeadingBlanks = false;
-    int InputCount = 0;
-};
+using TMaskCase = TEditMaskCase;
+using TMaskPosition = TEditMaskPosition;
 
 bool IsInputChar(QChar ch)
 {
@@ -54,11 +39,15 @@ TMaskPosition LiteralPosition(QChar literal)
     return position;
 }
 
-TParsedMask ParseMask(const QString &editMask)
+} // namespace
+
+TEditMask ParseEditMask(const QString &editMask)
 {
     const QList<QString> fields = MaskFields(editMask);
     const QString &mask = fields.first();
-    TParsedMask parsed;
+    TEditMask parsed;
+    if (fields.size() > 2 && !fields.at(2).isEmpty())
+        parsed.Blank = fields.at(2).at(0);
     parsed.KeepsLiterals = fields.size() < 2 || fields.at(1) != QLatin1String("0");
     TMaskCase currentCase = TMaskCase::AsTyped;
     for (int i = 0; i < mask.size(); ++i) {
@@ -78,6 +67,7 @@ TParsedMask ParseMask(const QString &editMask)
         } else if (IsInputChar(ch)) {
             TMaskPosition position;
             position.IsInput = true;
+            position.MaskChar = ch;
             position.Case = currentCase;
             parsed.Positions.append(position);
             ++parsed.InputCount;
@@ -93,6 +83,8 @@ TParsedMask ParseMask(const QString &editMask)
     }
     return parsed;
 }
+
+namespace {
 
 QChar InCase(QChar ch, TMaskCase maskCase)
 {
@@ -111,7 +103,7 @@ QChar InCase(QChar ch, TMaskCase maskCase)
 
 QString FormatMaskText(const QString &editMask, const QString &value)
 {
-    const TParsedMask mask = ParseMask(editMask);
+    const TEditMask mask = ParseEditMask(editMask);
     if (mask.Positions.isEmpty())
         return value;
     QString input = value;

@@ -13,7 +13,33 @@
 //   :    the time separator                   /    the date separator
 // Every other character is a literal.
 
+#include <QList>
 #include <QString>
+
+enum class TEditMaskCase { AsTyped, Upper, Lower };
+
+// One position of the formatted text: a literal, or a place for one character of the value
+// with the mask character that says which characters it takes.
+struct TEditMaskPosition
+{
+    bool IsInput = false;
+    QChar MaskChar;
+    QChar Literal;
+    TEditMaskCase Case = TEditMaskCase::AsTyped;
+};
+
+// A mask read into its three fields; an edit control builds its input from this.
+struct TEditMask
+{
+    QList<TEditMaskPosition> Positions;
+    bool KeepsLiterals = true;
+    bool LeadingBlanks = false;
+    int InputCount = 0;
+    // The third field's first character, "_" without one.
+    QChar Blank = QLatin1Char('_');
+};
+
+TEditMask ParseEditMask(const QString &editMask);
 
 // The value placed into the mask: literals from the mask, the value's characters in the
 // input positions (converted to the mask's case), blanks where the value runs out. A
