@@ -8,7 +8,9 @@
 
 #include "DataSource.h"
 #include "Fields.h"
+#include "Shell.h"
 #include "Themes.h"
+#include "ZBWin32.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -25,8 +27,9 @@ struct TGridFixture
     TDataSource Source;
     TZBXDbGrid Grid{nullptr};
 
-    explicit TGridFixture(bool attach = true)
+    explicit TGridFixture(bool attach = true, bool libraryFields = false)
     {
+        People.LibraryFields = libraryFields;
         People.FieldDefs().Add("ID", ftInteger);
         People.FieldDefs().Add("NAME", ftString, 100);
         People.FieldDefs().Add("CODE", ftString, 2);
@@ -462,4 +465,93 @@ TEST_F(ZBXDbGridTest, AlternateRowsTakeTheButtonFaceUnderAnotherStyle)
     ASSERT_TRUE(TStyleManager::TrySetStyle("Carbon"));
     EXPECT_EQ(f.PixelAt("BLANK", 3), ColorToQColor(StyleMappedColor(clBtnFace)));
     EXPECT_NE(f.PixelAt("BLANK", 1), ColorToQColor(HighlightColor())) << "no current-row highlight";
+}
+
+TEST_F(ZBXDbGridTest, AColourFieldPaintsItsOwnValue)
+{
+    TGridFixture f(true, true);
+    auto *id = qobject_cast<TZBIntegerField *>(f.People.FieldByName("ID"));
+    ASSERT_NE(id, nullptr);
+    id->SetForColor(true);
+    f.People.SetRecNo(3);
+    f.People.Edit();
+    id->SetAsInteger(0x00FF00);
+    f.People.Post();
+    f.People.First();
+    f.Grid.SetHighlightCurrRow(false);
+    const QRect cell = f.Grid.CellRect(f.Grid.IndicatorOffset(), 3);
+    const QImage image = f.Grid.grab().toImage();
+    // Beside the text, which the cell's right alignment puts at the other end.
+    EXPECT_EQ(image.pixelColor(cell.left() + 3, cell.center().y()), ColorToQColor(TColor(0x00FF00)));
+}
+
+namespace {
+
+class TRecordingOpener : public IFileOpener
+{
+public:
+    explicit TRecordingOpener(QStringList &opened) : m_opened(opened) {}
+    bool OpenFile(QObject *, quintptr, const QString &fileName, TComponent *) override
+    {
+        m_opened << fileName;
+        return true;
+    }
+
+private:
+    QStringList &m_opened;
+};
+
+} // namespace
+
+TEST_F(ZBXDbGridTest, AFileNameCellShowsTheHandAndOffersItsText)
+{
+    InitializeZBWin32();
+    const TShellOpenHandler previous = SetShellOpenHandler([](const QString &) { return true; });
+    QStringList opened;
+    RegisterFileOpener(std::make_shared<TRecordingOpener>(opened), false);
+    {
+        TGridFixture f(true, true);
+        ZBTextSettingsOf(f.People.FieldByName("NAME"))->SetExtFieldType(xftFileName);
+        f.MoveTo(f.CellCentre("NAME", 3));
+        EXPECT_EQ(f.Grid.Cursor(), crHandPoint);
+        f.MoveTo(f.CellCentre("CODE", 3));
+        EXPECT_EQ(f.Grid.Cursor(), crDefault);
+        f.ClickAt(f.CellCentre("NAME", 3));
+        EXPECT_EQ(opened, QStringList({"Abbate"}));
+
+        opened.clear();
+        f.Grid.SetOptions(f.Grid.Options() | dgEditing);
+        f.ClickAt(f.CellCentre("NAME", 2));
+        EXPECT_TRUE(opened.isEmpty()) << "an editable cell is edited, not opened";
+    }
+    SetShellOpenHandler(previous);
+    FinalizeZBWin32();
+}
+
+TEST_F(ZBXDbGridTest, TheSortArrowShowsInWideTitlesOnly)
+{
+    TGridFixture f;
+    f.Grid.SetShowSortOrder(true);
+    const QString name = "NAME";
+    const int col = f.Grid.ColumnIndexByFieldName(name) + f.Grid.IndicatorOffset();
+    const auto arrowPixels = [&] {
+        const QRect title = f.Grid.CellRect(col, 0);
+        const QImage image = f.Grid.grab().toImage();
+        const QColor face = image.pixelColor(title.left() + 2, title.top() + 2);
+        int count = 0;
+        const int side = title.height();
+        for (int x = qMax(title.left() + 2, title.right() - side + 2); x < title.right() - 1; ++x)
+            for (int y = title.top() + 2; y < title.bottom() - 1; ++y)
+                count += image.pixelColor(x, y) != face;
+        return count;
+    };
+    EXPECT_EQ(arrowPixels(), 0) << "not sorted";
+    f.People.SetOrderByClause(name);
+    f.Grid.update();
+    EXPECT_GT(arrowPixels(), 0);
+    f.Grid.ColumnByFieldName(name)->Title().SetCaption(" "); // only the arrow could paint there
+    f.Grid.ColumnByFieldName(name)->SetWidth(40);
+    f.Grid.SetDefaultRowHeight(f.Grid.CellRect(col, 0).width() + 4);
+    ASSERT_LT(f.Grid.CellRect(col, 0).width(), f.Grid.CellRect(col, 0).height());
+    EXPECT_EQ(arrowPixels(), 0) << "a title narrower than high has no arrow";
 }
