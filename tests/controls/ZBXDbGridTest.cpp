@@ -555,3 +555,89 @@ TEST_F(ZBXDbGridTest, TheSortArrowShowsInWideTitlesOnly)
     ASSERT_LT(f.Grid.CellRect(col, 0).width(), f.Grid.CellRect(col, 0).height());
     EXPECT_EQ(arrowPixels(), 0) << "a title narrower than high has no arrow";
 }
+
+TEST_F(ZBXDbGridTest, ColumnLookUps)
+{
+    TGridFixture f;
+    TColumn *column = nullptr;
+    ASSERT_TRUE(f.Grid.FindColumnByField(f.People.FieldByName("CODE"), column));
+    EXPECT_EQ(column->FieldName(), "CODE");
+    EXPECT_FALSE(f.Grid.FindColumnByField(nullptr, column));
+    EXPECT_EQ(f.Grid.ColumnIndexByFieldName("code"), 2);
+    EXPECT_EQ(f.Grid.ColumnIndexByFieldName("GHOST"), -1);
+    EXPECT_EQ(f.Grid.ColumnByFieldName("GHOST"), nullptr);
+    f.Grid.Columns().Add()->SetFieldName("Code");
+    ASSERT_TRUE(f.Grid.FindColumnByFieldName("CODE", column));
+    EXPECT_EQ(column, f.Grid.Columns()[f.Grid.Columns().Count() - 1]) << "the last match wins";
+    EXPECT_EQ(f.Grid.ColumnIndexByFieldName("CODE"), 2) << "the first match";
+
+    EXPECT_TRUE(f.Grid.ChangeColumnFieldName("blank", "NAME"));
+    EXPECT_EQ(f.Grid.ColumnIndexByFieldName("BLANK"), -1);
+    EXPECT_FALSE(f.Grid.ChangeColumnFieldName("GHOST", "NAME"));
+
+    f.Grid.ShowColumnByField(f.People.FieldByName("ID"), false);
+    EXPECT_FALSE(f.Grid.ColumnByFieldName("ID")->Visible());
+    int visible = 0;
+    for (int i = 0; i < f.Grid.Columns().Count(); ++i)
+        if (f.Grid.Columns()[i]->Visible())
+            visible += f.Grid.Columns()[i]->Width();
+    EXPECT_EQ(f.Grid.GetVisibleColumnsWidth(), visible);
+    f.People.FieldByName("ID")->SetVisible(true);
+    f.Grid.UpdateColumnVisibility();
+    EXPECT_TRUE(f.Grid.ColumnByFieldName("ID")->Visible());
+
+    EXPECT_EQ(f.Grid.GetMouseOverField(f.CellCentre("CODE", 2).x(), f.CellCentre("CODE", 2).y()),
+              f.People.FieldByName("CODE"));
+    EXPECT_EQ(f.Grid.GetMouseOverField(f.CellCentre("CODE", 0).x(), f.CellCentre("CODE", 0).y()), nullptr)
+        << "over the title";
+    EXPECT_FALSE(f.Grid.IsEmpty());
+}
+
+TEST_F(ZBXDbGridTest, AStandardLayoutForNamedFields)
+{
+    TGridFixture f;
+    f.Grid.CreateStandardLayoutForFields("CODE,ID", ',');
+    EXPECT_EQ(f.FieldNames(), QStringList({"CODE", "ID"}));
+}
+
+TEST_F(ZBXDbGridTest, OnTitleClickFiresOnceWhateverTheOption)
+{
+    for (const bool option : {false, true}) {
+        TGridFixture f;
+        f.Grid.SetShowSortOrder(true);
+        if (option)
+            f.Grid.SetOptions(f.Grid.Options() | dgTitleClick);
+        int clicks = 0;
+        f.Grid.OnTitleClick = [&](TColumn *) { ++clicks; };
+        f.ClickTitle("NAME");
+        EXPECT_EQ(clicks, 1) << option;
+        EXPECT_EQ(f.People.OrderByClause(), "") << "the event replaces the sorting";
+    }
+}
+
+TEST_F(ZBXDbGridTest, TheHandShowsOverTheBoxOfAnEditableCheckBoxCell)
+{
+    TGridFixture f;
+    const int col = f.Grid.ColumnIndexByFieldName("ACTIVE") + f.Grid.IndicatorOffset();
+    const QPoint box = TZBXDbGrid::CheckBoxRect(f.Grid.CellRect(col, 2), taCenter).center();
+    f.MoveTo(box);
+    EXPECT_EQ(f.Grid.Cursor(), crDefault) << "not editable";
+    f.Grid.SetOptions(f.Grid.Options() | dgEditing);
+    f.MoveTo(box);
+    EXPECT_EQ(f.Grid.Cursor(), crHandPoint);
+    f.Grid.CanEditColumn = [](TColumn *, bool &canEdit) { canEdit = false; };
+    f.MoveTo(box);
+    EXPECT_EQ(f.Grid.Cursor(), crDefault) << "CanEditColumn has the last word";
+}
+
+TEST_F(ZBXDbGridTest, ADoubleClickTogglesWithEditingOn)
+{
+    TGridFixture f;
+    f.Grid.SetOptions(f.Grid.Options() | dgEditing);
+    f.Grid.SetSelectedIndex(f.Grid.ColumnIndexByFieldName("ACTIVE"));
+    const QPoint centre = f.CellCentre("ACTIVE", 1) + QPoint(f.Grid.CellRect(4, 1).width() / 2 - 3, 0);
+    QPoint local;
+    QWidget *target = f.Target(centre, local);
+    QTest::mouseDClick(target, Qt::LeftButton, {}, local);
+    EXPECT_FALSE(f.People.FieldByName("ACTIVE")->AsBoolean()) << "record 1 was True";
+}
