@@ -292,7 +292,7 @@ void TZBXDbGrid::UpdateColumnVisibility()
 
 bool TZBXDbGrid::FindColumnByField(const TField *field, TColumn *&column) const
 {
-    auto &columns = const_cast<TZBXDbGrid *>(this)->Columns();
+    auto &columns = ColumnsOf();
     for (int i = 0; i < columns.Count(); ++i)
         if (columns[i]->Field() == field) {
             column = columns[i];
@@ -304,7 +304,7 @@ bool TZBXDbGrid::FindColumnByField(const TField *field, TColumn *&column) const
 
 bool TZBXDbGrid::FindColumnByFieldName(const QString &fieldName, TColumn *&column) const
 {
-    auto &columns = const_cast<TZBXDbGrid *>(this)->Columns();
+    auto &columns = ColumnsOf();
     column = nullptr;
     for (int i = 0; i < columns.Count(); ++i)
         if (columns[i]->FieldName().compare(fieldName, Qt::CaseInsensitive) == 0)
@@ -321,7 +321,7 @@ void TZBXDbGrid::ShowColumnByField(const TField *field, bool visible)
 
 int TZBXDbGrid::GetVisibleColumnsWidth() const
 {
-    auto &columns = const_cast<TZBXDbGrid *>(this)->Columns();
+    auto &columns = ColumnsOf();
     int width = 0;
     for (int i = 0; i < columns.Count(); ++i)
         if (columns[i]->Visible())
@@ -331,7 +331,7 @@ int TZBXDbGrid::GetVisibleColumnsWidth() const
 
 int TZBXDbGrid::ColumnIndexByFieldName(const QString &fieldName) const
 {
-    auto &columns = const_cast<TZBXDbGrid *>(this)->Columns();
+    auto &columns = ColumnsOf();
     for (int i = 0; i < columns.Count(); ++i)
         if (columns[i]->FieldName().compare(fieldName, Qt::CaseInsensitive) == 0)
             return i;
@@ -341,7 +341,7 @@ int TZBXDbGrid::ColumnIndexByFieldName(const QString &fieldName) const
 TColumn *TZBXDbGrid::ColumnByFieldName(const QString &fieldName) const
 {
     const int index = ColumnIndexByFieldName(fieldName);
-    return index < 0 ? nullptr : const_cast<TZBXDbGrid *>(this)->Columns()[index];
+    return index < 0 ? nullptr : ColumnsOf()[index];
 }
 
 bool TZBXDbGrid::ChangeColumnFieldName(const QString &oldFieldName, const QString &newFieldName)
@@ -353,10 +353,22 @@ bool TZBXDbGrid::ChangeColumnFieldName(const QString &oldFieldName, const QStrin
     return true;
 }
 
+TDBGridColumns &TZBXDbGrid::ColumnsOf() const
+{
+    // The plain grid hands its columns out for change only; reading them changes nothing.
+    return const_cast<TZBXDbGrid *>(this)->Columns();
+}
+
+TColumn *TZBXDbGrid::SelectedColumn() const
+{
+    const int index = SelectedIndex();
+    return index < ColumnsOf().Count() ? ColumnsOf()[index] : nullptr;
+}
+
 TColumn *TZBXDbGrid::DataColumnAt(const TGridCoord &cell) const
 {
     const int dataCol = cell.X - IndicatorOffset();
-    auto &columns = const_cast<TZBXDbGrid *>(this)->Columns();
+    auto &columns = ColumnsOf();
     if (cell.X < 0 || dataCol < 0 || dataCol >= columns.Count())
         return nullptr;
     return columns[dataCol];
@@ -494,7 +506,7 @@ void TZBXDbGrid::DrawSortArrow(const QRect &rect, TColumn *column)
 
 bool TZBXDbGrid::IsCheckBoxedColumn(TColumn *column) const
 {
-    if (!column || &column->Collection() != &const_cast<TZBXDbGrid *>(this)->Columns() || !column->Field())
+    if (!column || &column->Collection() != &ColumnsOf() || !column->Field())
         return false;
     bool boxed = column->Field()->DataType() == ftBoolean || NameInList(column->Field()->FieldName(), m_checkBoxedFields);
     if (OnIsCheckBoxedColumn)
@@ -643,13 +655,13 @@ void TZBXDbGrid::ToggleBooleanValue()
 
 bool TZBXDbGrid::CanEditShow()
 {
-    TColumn *column = SelectedIndex() < Columns().Count() ? Columns()[SelectedIndex()] : nullptr;
+    TColumn *column = SelectedColumn();
     return !IsCheckBoxedColumn(column) && TDBGrid::CanEditShow();
 }
 
 bool TZBXDbGrid::CanEditModify()
 {
-    TColumn *column = SelectedIndex() < Columns().Count() ? Columns()[SelectedIndex()] : nullptr;
+    TColumn *column = SelectedColumn();
     return !IsCheckBoxedColumn(column) && TDBGrid::CanEditModify();
 }
 
@@ -692,7 +704,7 @@ void TZBXDbGrid::MouseMove(TShiftState shift, int x, int y)
 void TZBXDbGrid::DblClick()
 {
     TDBGrid::DblClick();
-    TColumn *column = SelectedIndex() < Columns().Count() ? Columns()[SelectedIndex()] : nullptr;
+    TColumn *column = SelectedColumn();
     if ((Options() & dgEditing) && IsCheckBoxedColumn(column))
         ToggleBooleanValue();
 }
@@ -722,7 +734,7 @@ void TZBXDbGrid::KeyPress(QChar &key)
     TDBGrid::KeyPress(key);
     if (key.isNull())
         return;
-    TColumn *column = SelectedIndex() < Columns().Count() ? Columns()[SelectedIndex()] : nullptr;
+    TColumn *column = SelectedColumn();
     if (key == ' ' && IsCheckBoxedColumn(column)) {
         ToggleBooleanValue();
         key = QChar();
@@ -737,7 +749,7 @@ void TZBXDbGrid::KeyPress(QChar &key)
 
 void TZBXDbGrid::SearchKey(QChar key)
 {
-    TColumn *column = SelectedIndex() < Columns().Count() ? Columns()[SelectedIndex()] : nullptr;
+    TColumn *column = SelectedColumn();
     if (IsCheckBoxedColumn(column))
         return;
     QString text = m_searchText;

@@ -141,6 +141,8 @@ protected:
     void ColWidthsChanged() override;
 
 private:
+    TDBGridColumns &ColumnsOf() const;
+    TColumn *SelectedColumn() const;
     bool NeedsLayoutColumns();
     void AddLayoutColumn(TField *field, const TZBLayoutInfo *item, int aveCharWidth);
     bool IsSortableColumn(TColumn *column) const;
