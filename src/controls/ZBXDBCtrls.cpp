@@ -1,5 +1,6 @@
 #include "ZBXDBCtrls.h"
 
+#include "ZBAppearanceSettings.h"
 #include "ZBDbLib.h"
 #include "ZBFields.h"
 #include "ZBWin32.h"
@@ -97,6 +98,11 @@ TZBXDbGrid::TZBXDbGrid(TComponentCore *owner)
 TZBXDbGrid::~TZBXDbGrid() = default;
 
 bool TZBXDbGrid::IsEmpty() const { return RowCount() - TitleOffset() <= 0; }
+
+void TZBXDbGrid::SetBorderStyle(TFormBorderStyle style)
+{
+    TDBGrid::SetBorderStyle(SuppressBorders() ? bsNone : style);
+}
 
 void TZBXDbGrid::SetCustomLayout(const TStrings &layout)
 {

@@ -52,6 +52,8 @@ public:
     ~TZBXDbGrid() override;
 
     bool IsEmpty() const override;
+    // While the library suppresses borders every grid stays without one.
+    void SetBorderStyle(TFormBorderStyle style);
 
     TZBCustomLayout &CustomLayout() { return *m_customLayout; }
     // Copies the layout; with clCustomLayout the columns are built from it again.

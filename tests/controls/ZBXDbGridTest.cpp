@@ -641,3 +641,39 @@ TEST_F(ZBXDbGridTest, ADoubleClickTogglesWithEditingOn)
     QTest::mouseDClick(target, Qt::LeftButton, {}, local);
     EXPECT_FALSE(f.People.FieldByName("ACTIVE")->AsBoolean()) << "record 1 was True";
 }
+
+TEST_F(ZBXDbGridTest, SuppressedBordersKeepTheGridWithoutBorder)
+{
+    TZBXDbGrid grid(nullptr);
+    grid.SetBorderStyle(bsSingle);
+    EXPECT_EQ(grid.BorderStyle(), bsSingle);
+    SetSuppressBorders(true);
+    grid.SetBorderStyle(bsSingle);
+    EXPECT_EQ(grid.BorderStyle(), bsNone);
+}
+
+TEST_F(ZBXDbGridTest, OnColWidthsChangedFollowsAUserResize)
+{
+    TGridFixture f;
+    int changes = 0;
+    f.Grid.OnColWidthsChanged = [&](QObject *sender) {
+        EXPECT_EQ(sender, &f.Grid);
+        ++changes;
+    };
+    QHeaderView *titles = f.Grid.horizontalHeader();
+    titles->resizeSection(1, 123);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(f.Grid.Columns()[1]->Width(), 123);
+}
+
+TEST_F(ZBXDbGridTest, CtrlSpaceTogglesTheRowOfAMultiSelectGrid)
+{
+    TGridFixture f;
+    f.Grid.SetOptions(f.Grid.Options() | dgMultiSelect);
+    f.Grid.SetSelectedIndex(1);
+    f.Grid.selectionModel()->clearSelection();
+    QTest::keyClick(&f.Grid, Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_TRUE(f.Grid.selectionModel()->isRowSelected(0));
+    QTest::keyClick(&f.Grid, Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_FALSE(f.Grid.selectionModel()->isRowSelected(0));
+}
