@@ -99,6 +99,12 @@ TZBXDbGrid::~TZBXDbGrid() = default;
 
 bool TZBXDbGrid::IsEmpty() const { return RowCount() - TitleOffset() <= 0; }
 
+void TZBXDbGrid::SetBounds(int left, int top, int width, int height)
+{
+    AdjustBoundsForLabel(left, top, width, height);
+    TDBGrid::SetBounds(left, top, width, height);
+}
+
 void TZBXDbGrid::SetBorderStyle(TFormBorderStyle style)
 {
     TDBGrid::SetBorderStyle(SuppressBorders() ? bsNone : style);

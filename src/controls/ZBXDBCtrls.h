@@ -52,6 +52,8 @@ public:
     ~TZBXDbGrid() override;
 
     bool IsEmpty() const override;
+    // A client-aligned grid leaves room for its bound label.
+    void SetBounds(int left, int top, int width, int height) override;
     // While the library suppresses borders every grid stays without one.
     void SetBorderStyle(TFormBorderStyle style);
 

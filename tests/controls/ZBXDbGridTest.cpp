@@ -677,3 +677,15 @@ TEST_F(ZBXDbGridTest, CtrlSpaceTogglesTheRowOfAMultiSelectGrid)
     QTest::keyClick(&f.Grid, Qt::Key_Space, Qt::ControlModifier);
     EXPECT_FALSE(f.Grid.selectionModel()->isRowSelected(0));
 }
+
+TEST_F(ZBXDbGridTest, TheGridCarriesABoundLabel)
+{
+    QWidget form;
+    TZBXDbGrid grid(nullptr);
+    grid.SetParent(&form);
+    grid.SetBounds(10, 40, 300, 200);
+    grid.SetBoundCaption("Tables");
+    ASSERT_NE(grid.BoundLabel(), nullptr);
+    EXPECT_EQ(grid.BoundLabel()->Caption(), "Tables");
+    EXPECT_TRUE(grid.IsEmpty()) << "no rows without a dataset";
+}
