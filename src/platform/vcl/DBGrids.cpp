@@ -511,9 +511,19 @@ void TDBGrid::BeginLayout()
 
 void TDBGrid::EndLayout()
 {
-    if (--m_layoutLock > 0)
+    if (m_layoutLock > 1) {
+        --m_layoutLock;
         return;
-    InternalLayout();
+    }
+    // Held while the columns follow the fields, so that their changes do not lay out again.
+    try {
+        InternalLayout();
+    } catch (...) {
+        --m_layoutLock;
+        m_model->EndReset();
+        throw;
+    }
+    --m_layoutLock;
     m_model->EndReset();
     ApplyColumns();
     FollowDataSet(m_source->CurrentRow());

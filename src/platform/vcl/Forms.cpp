@@ -521,8 +521,6 @@ void TApplication::ProcessMessages()
 // ---------------------------------------------------------------------------------------
 // TScreen
 
-namespace {
-
 Qt::CursorShape CursorShape(TCursor cursor)
 {
     struct TCursorShape
@@ -546,7 +544,6 @@ Qt::CursorShape CursorShape(TCursor cursor)
     return Qt::ArrowCursor;
 }
 
-} // namespace
 
 TScreen::TScreen(TComponentCore *owner) : TComponent(owner)
 {

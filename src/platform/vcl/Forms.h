@@ -261,6 +261,9 @@ enum TCursor : int { crDefault = 0, crNone = -1, crArrow = -2, crCross = -3, crI
                      crSizeAll = -22 };
 
 // The screen: the program-wide cursor, the forms and the monitors' work areas.
+// The Qt shape a cursor shows as.
+Qt::CursorShape CursorShape(TCursor cursor);
+
 class TScreen : public TComponent
 {
     Q_OBJECT
