@@ -5,7 +5,7 @@
 
 #include "StdLists.h"
 
-enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
+// The check box states (cbUnchecked, cbChecked, cbGrayed) are the check box's own, from StdCtrls.h.
 
 class TCheckListBox : public TListBox
 {
