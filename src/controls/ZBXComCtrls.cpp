@@ -1,6 +1,10 @@
 #include "ZBXComCtrls.h"
 
 #include "Fonts.h"
+#include "Forms.h"
+#include "ZBAppearanceSettings.h"
+
+#include <QMouseEvent>
 
 // ---------------------------------------------------------------------------------------
 // TZBXPageControl
@@ -138,4 +142,40 @@ void TZBXPageControl::SetHotIndex(int index)
         return;
     m_hotIndex = index;
     InvalidateTabs();
+}
+
+// ---------------------------------------------------------------------------------------
+// TZBXListView
+
+TZBXListView::TZBXListView(TComponentCore *owner) : TListView(owner)
+{
+    SetFrameBorderStyle(bsNone);
+    SetBevelInner(bvNone);
+    SetBevelOuter(bvRaised);
+}
+
+void TZBXListView::SetBevelOuter(TBevelCut value)
+{
+    TListView::SetBevelOuter(SuppressBevels() ? bvNone : value);
+}
+
+void TZBXListView::SetBevelInner(TBevelCut value)
+{
+    TListView::SetBevelInner(SuppressBevels() ? bvNone : value);
+}
+
+void TZBXListView::SetFrameBorderStyle(int style)
+{
+    TListView::SetFrameBorderStyle(SuppressBorders() ? int(bsNone) : style);
+}
+
+bool TZBXListView::ListMouse(QMouseEvent *event)
+{
+    const bool pressOrDouble = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+    if (pressOrDouble && event->button() == Qt::LeftButton) {
+        const QPoint at = viewport()->mapTo(this, event->position().toPoint());
+        if (!GetItemAt(at.x(), at.y()))
+            return true;
+    }
+    return TListView::ListMouse(event);
 }

@@ -1,8 +1,9 @@
 #pragma once
 
 // The library's common controls: the page control of the tabbed windows, which can put a
-// close button on every tab.
+// close button on every tab, and the list view that ignores clicks beside its items.
 
+#include "ListView.h"
 #include "PageControl.h"
 
 #include <QRect>
@@ -62,4 +63,22 @@ private:
     bool m_showCloseButton = false;
     bool m_updatingCaptions = false;
     int m_hotIndex = -1;
+};
+
+// A list view whose presses and double clicks on the empty area are dropped whole: the
+// selection stays and no double click fires. It has no border and a raised outer bevel,
+// none of either while the library's switches suppress them.
+class TZBXListView : public TListView
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TZBXListView(TComponentCore *owner = nullptr);
+
+    void SetBevelOuter(TBevelCut value) override;
+    void SetBevelInner(TBevelCut value) override;
+    void SetFrameBorderStyle(int style) override;
+
+protected:
+    bool ListMouse(QMouseEvent *event) override;
 };
