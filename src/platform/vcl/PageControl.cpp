@@ -68,18 +68,12 @@ protected:
     }
     void mousePressEvent(QMouseEvent *event) override
     {
-        const QPoint at = event->position().toPoint();
-        bool passOn = false;
-        Guarded([&] { passOn = m_control.MouseDown(MouseButtonOf(event->button()), ShiftOf(*event), at.x(), at.y()); });
-        if (passOn)
+        if (PassedOn(event, &TCustomTabControl::MouseDown))
             QTabBar::mousePressEvent(event);
     }
     void mouseReleaseEvent(QMouseEvent *event) override
     {
-        const QPoint at = event->position().toPoint();
-        bool passOn = false;
-        Guarded([&] { passOn = m_control.MouseUp(MouseButtonOf(event->button()), ShiftOf(*event), at.x(), at.y()); });
-        if (passOn)
+        if (PassedOn(event, &TCustomTabControl::MouseUp))
             QTabBar::mouseReleaseEvent(event);
     }
     void mouseMoveEvent(QMouseEvent *event) override
@@ -100,6 +94,18 @@ protected:
     }
 
 private:
+    using TMouseStep = bool (TCustomTabControl::*)(TMouseButton, TShiftState, int, int);
+
+    // Runs the control's step for the press or release: whether the bar's own handling
+    // follows.
+    bool PassedOn(QMouseEvent *event, TMouseStep step)
+    {
+        const QPoint at = event->position().toPoint();
+        bool passOn = false;
+        Guarded([&] { passOn = (m_control.*step)(MouseButtonOf(event->button()), ShiftOf(*event), at.x(), at.y()); });
+        return passOn;
+    }
+
     TCustomTabControl &m_control;
 };
 
