@@ -6,6 +6,7 @@
 #include "Shell.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QToolTip>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -418,6 +419,8 @@ bool TApplication::eventFilter(QObject *watched, QEvent *event)
         m_idleTimer->start(m_actionUpdateDelay);
     else if (event->type() == QEvent::ToolTip && !m_showHint)
         return true;
+    else if (event->type() == QEvent::ToolTip && m_hintWindowClass && watched->isWidgetType())
+        return ShowHintWindow(static_cast<QWidget *>(watched), static_cast<QHelpEvent *>(event)->globalPos());
     return TComponent::eventFilter(watched, event);
 }
 
@@ -433,6 +436,21 @@ void TApplication::Idle()
 TApplication::~TApplication()
 {
     SetApplicationExceptionHook({});
+}
+
+void TApplication::SetHintWindowClass(THintWindowClass windowClass)
+{
+    m_hintWindow.reset();
+    m_hintWindowClass = std::move(windowClass);
+}
+
+bool TApplication::ShowHintWindow(QWidget *widget, const QPoint &globalPos)
+{
+    if (!m_hintWindow)
+        m_hintWindow = m_hintWindowClass();
+    bool shown = false;
+    Guarded([&] { shown = m_hintWindow && ShowControlHint(*m_hintWindow, widget, globalPos); });
+    return shown;
 }
 
 QString TApplication::Title() const

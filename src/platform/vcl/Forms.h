@@ -10,6 +10,7 @@
 // AnswerNextModalForm (tests/common).
 
 #include "Controls.h"
+#include "HintWindow.h"
 
 #include <QPointer>
 
@@ -196,6 +197,12 @@ public:
     void SetShowHint(bool value) { m_showHint = value; }
     int HintPause() const { return m_hintPause; }
     void SetHintPause(int milliseconds) { m_hintPause = milliseconds; }
+    // The class of the window hints show in; empty (the default) leaves them to Qt's tool
+    // tips. Setting it drops the window made from the class before.
+    const THintWindowClass &HintWindowClass() const { return m_hintWindowClass; }
+    void SetHintWindowClass(THintWindowClass windowClass);
+    // The window made from the class, once a hint has shown; nullptr before.
+    THintWindow *HintWindow() const { return m_hintWindow.get(); }
     // The font of forms with ParentFont; changing it reaches them at once.
     TFont &DefaultFont() { return m_defaultFont; }
     TBiDiMode BiDiMode() const { return m_biDiMode; }
@@ -240,6 +247,8 @@ protected:
 private:
     void ApplyDefaultFont();
     void Idle();
+    // Shows the tool tip of the widget in the hint window; false leaves it to Qt.
+    bool ShowHintWindow(QWidget *widget, const QPoint &globalPos);
 
     QPointer<TCustomForm> m_mainForm;
     bool m_showHint = true;
@@ -252,6 +261,8 @@ private:
     TErrorBoxExecutor m_errorBox;
     TErrorCaptionRule m_errorCaption;
     QTimer *m_idleTimer = nullptr;
+    THintWindowClass m_hintWindowClass;
+    std::unique_ptr<THintWindow> m_hintWindow;
 };
 
 enum TCursor : int { crDefault = 0, crNone = -1, crArrow = -2, crCross = -3, crIBeam = -4, crSizeNESW = -6,
