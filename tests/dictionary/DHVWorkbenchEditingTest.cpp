@@ -172,7 +172,7 @@ TEST_F(WorkbenchEditingTest, PersistentFieldsCarryTheirDeclaredSettings)
     // Only the five flag columns of the field list are centred.
     QStringList centred;
     for (int i = 0; i < module.ComponentCount(); ++i)
-        if (auto *field = qobject_cast<TField *>(module.Components(i)); field && field->Alignment() == taCenter)
+        if (auto *field = qobject_cast<TField *>(module.Components(i)->ComponentObject()); field && field->Alignment() == taCenter)
             centred << field->Name();
     centred.sort();
     EXPECT_EQ(centred, QStringList({"tbFieldsFldHidden", "tbFieldsFldLocalized", "tbFieldsFldRdOnly",
