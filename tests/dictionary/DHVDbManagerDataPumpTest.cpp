@@ -561,6 +561,30 @@ TEST_F(DHVDbManagerDataPumpLargeTest, EveryModeThatKeepsTheRowsGivesThemBack)
     EXPECT_EQ(after.mid(1), FBefore.mid(1, 2899));
 }
 
+// The appending modes insert many rows per statement: a row that clashes in the middle of
+// such a group, or among the last rows after the groups, is still the one named, by the
+// one-row statement, and nothing of the file stays.
+TEST_F(DHVDbManagerDataPumpLargeTest, AClashingRowIsNamedWithTheRowStatementAndNothingStays)
+{
+    for (int clashing : {100, 2990}) {
+        SCOPED_TRACE(clashing);
+        Exec(QStringLiteral("DELETE FROM L WHERE ID <> %1").arg(clashing));
+        const QStringList unchanged = Snapshot();
+        EXPECT_FALSE(Import(FFile, amAppend));
+        EXPECT_EQ(Snapshot(), unchanged);
+        const TStringList &log = FManager.LogResult();
+        ASSERT_EQ(log.Count(), 3) << log.Text().toStdString();
+        EXPECT_EQ(log[0], QStringLiteral("ERROR: Import XML into table \"L\" failed"));
+        EXPECT_TRUE(log[1].contains(QStringLiteral("= %1)").arg(clashing))) << log[1].toStdString();
+        EXPECT_TRUE(log[2].startsWith(QStringLiteral("INSERT INTO L"))) << log[2].toStdString();
+        EXPECT_TRUE(log[2].contains(QStringLiteral(":CLASS")));
+        // The table emptied, every row goes in.
+        Exec(QStringLiteral("DELETE FROM L"));
+        EXPECT_TRUE(Import(FFile, amAppend)) << FManager.LogResult().Text().toStdString();
+        EXPECT_EQ(Snapshot(), FBefore);
+    }
+}
+
 TEST_F(DHVDbManagerDataPumpLargeTest, AFaultPartWayLeavesTheTableAsItWasAndNamesFileRowAndField)
 {
     const QString badValue = BrokenCopy(QStringLiteral("value"), [](QByteArray &bytes) {

@@ -87,9 +87,130 @@ public:
         FQuery.ExecSQL();
         return FQuery.RowsAffected();
     }
+    // Runs the statement with the values of one row of a block, its parameters in the
+    // order of the fields.
+    void RunParams(const TParams &Source, int First)
+    {
+        TParams &params = FQuery.Params();
+        for (int i = 0; i < params.Count(); ++i) {
+            params[i]->SetDataType(Source[First + i]->DataType());
+            params[i]->SetValue(Source[First + i]->Value());
+        }
+        FQuery.ExecSQL();
+    }
 
 private:
     QString FText;
+    TFDQuery FQuery;
+};
+
+// The rows a block inserts at most, and the statement length it keeps under: Firebird 3
+// refuses a statement over 64 KB, so a wide row makes the block smaller. The engine bounds
+// the block's values too (their count and their message): a block it refuses to prepare
+// is tried again at half its rows. Beyond 64 rows a larger block gains no speed, as the
+// work left is per row.
+constexpr int RowsPerBlock = 64;
+constexpr int MaxBlockTextBytes = 60000;
+
+// Inserts a block of rows with one execution: the per-execution work of the engine and
+// the driver is paid once per block instead of once per row. The rows gather in the
+// block's parameters; a block not full at the end goes through the row statement, and so
+// does a block the database refuses, so the row at fault is the one that fails.
+class TRowBlockStatement
+{
+public:
+    // The block of the table, or none when the engine takes no block of two rows.
+    static std::unique_ptr<TRowBlockStatement> Create(TFDConnection &Connection, const QString &TableName,
+                                                      const TFields &Fields)
+    {
+        if (Fields.Count() == 0)
+            return nullptr;
+        int rows = RowsPerBlock;
+        while (rows > 1 && BlockText(TableName, Fields, rows).toUtf8().size() > MaxBlockTextBytes)
+            rows /= 2;
+        for (; rows > 1; rows /= 2) {
+            try {
+                return std::unique_ptr<TRowBlockStatement>(new TRowBlockStatement(Connection, TableName, Fields, rows));
+            } catch (const EDatabaseError &) {
+                // Too large for the engine: half the rows.
+            }
+        }
+        return nullptr;
+    }
+
+    const QString &Text() const { return FText; }
+    bool Full() const { return FPending == FRows; }
+    // Adds the dataset's current row to the block.
+    void Add(const TFields &Fields)
+    {
+        TParams &params = FQuery.Params();
+        const int first = FPending * Fields.Count();
+        for (int i = 0; i < Fields.Count(); ++i) {
+            const TField *field = Fields[i];
+            TParam *param = params[first + i];
+            param->SetDataType(field->DataType() == ftAutoInc ? ftInteger : field->DataType());
+            param->SetValue(field->IsNull() ? QVariant() : field->AsVariant());
+        }
+        ++FPending;
+    }
+    // Inserts the gathered rows; the log names the statement that failed.
+    void Flush(TRowStatement &Single, QString &Sql)
+    {
+        if (Full()) {
+            Sql = FText;
+            try {
+                FQuery.ExecSQL();
+                FPending = 0;
+                return;
+            } catch (const EDatabaseError &) {
+                // The engine undid the block: its rows one at a time find the one at fault.
+            }
+        }
+        Sql = Single.Text();
+        const int columns = FQuery.Params().Count() / FRows;
+        for (int row = 0; row < FPending; ++row)
+            Single.RunParams(FQuery.Params(), row * columns);
+        FPending = 0;
+    }
+
+private:
+    TRowBlockStatement(TFDConnection &Connection, const QString &TableName, const TFields &Fields, int Rows)
+        : FText(BlockText(TableName, Fields, Rows)), FRows(Rows)
+    {
+        FQuery.SetConnection(&Connection);
+        FQuery.SQL().SetText(FText);
+        FQuery.Prepare();
+    }
+
+    // The block's parameters are named by position (row, then column), each of its column's
+    // type (the names were checked for the row statement); "::" keeps the colon of a block
+    // variable out of the parameter parsing.
+    static QString BlockText(const QString &TableName, const TFields &Fields, int Rows)
+    {
+        QStringList names;
+        for (const TField *field : Fields)
+            names << field->FieldName();
+        const QString columns = names.join(QLatin1Char(','));
+        QStringList declarations;
+        QString body;
+        for (int row = 0; row < Rows; ++row) {
+            QStringList values;
+            for (int column = 0; column < names.size(); ++column) {
+                const QString name = QStringLiteral("P%1_%2").arg(row).arg(column);
+                declarations << name + QStringLiteral(" TYPE OF COLUMN ") + TableName + QLatin1Char('.')
+                                    + names[column] + QStringLiteral(" = :") + name;
+                values << QStringLiteral("::") + name;
+            }
+            body += QStringLiteral("INSERT INTO ") + TableName + QLatin1Char('(') + columns
+                    + QStringLiteral(") VALUES (") + values.join(QLatin1Char(',')) + QStringLiteral(");\n");
+        }
+        return QStringLiteral("EXECUTE BLOCK (\n") + declarations.join(QStringLiteral(",\n"))
+               + QStringLiteral(")\nAS BEGIN\n") + body + QStringLiteral("END");
+    }
+
+    QString FText;
+    int FRows;
+    int FPending = 0;
     TFDQuery FQuery;
 };
 
@@ -289,10 +410,20 @@ bool TdmHVDBManagerFireDAC::ImportDataSetRows(const QString &TableName, TZBClien
             sql = updateText;
             update = std::make_unique<TRowStatement>(connection, updateText);
         }
+        // The appending modes insert a block of rows at a time.
+        std::unique_ptr<TRowBlockStatement> block;
+        if (insert && !update)
+            block = TRowBlockStatement::Create(connection, TableName, fields);
         // Merge and translations find each row in the database by its key: the UPDATE
         // answers whether the row was there.
         do {
             for (; !DataSet->Eof(); DataSet->Next()) {
+                if (block) {
+                    block->Add(fields);
+                    if (block->Full())
+                        block->Flush(*insert, sql);
+                    continue;
+                }
                 bool updated = false;
                 if (update) {
                     sql = update->Text();
@@ -306,6 +437,9 @@ bool TdmHVDBManagerFireDAC::ImportDataSetRows(const QString &TableName, TZBClien
             // A fault of the packet is no statement's.
             sql.clear();
         } while (NextRows && NextRows());
+        if (block)
+            block->Flush(*insert, sql);
+        sql.clear();
         transaction.Commit();
     } catch (const EDatabaseError &error) {
         AppendErrorFmt(Msg::IMPORT_FILE_XML_FALLITO(), {TableName});

@@ -128,12 +128,25 @@ QStringList PrepareStatement(QSqlQuery &query, const QString &text, const QObjec
     return occurrences;
 }
 
+// The position of the parameter an occurrence names. Parameters parsed from the text stand
+// in the order of their first occurrence, so the one after the last found is tried before
+// the search by name: a statement of many parameters binds in time linear in their count.
+int OccurrenceIndex(const TParams &params, const QString &name, int guess)
+{
+    if (guess < params.Count() && params[guess]->Name() == name)
+        return guess;
+    return params.IndexOf(name);
+}
+
 void BindParams(QSqlQuery &query, const QStringList &occurrences, const TParams *params, const QObject *owner)
 {
+    int next = 0;
     for (int i = 0; i < occurrences.size(); ++i) {
-        const TParam *param = params ? params->FindParam(occurrences[i]) : nullptr;
-        if (!param)
+        const int index = params ? OccurrenceIndex(*params, occurrences[i], next) : -1;
+        if (index < 0)
             DatabaseError(SParameterNotFound().arg(occurrences[i]), owner);
+        next = index + 1;
+        const TParam *param = (*params)[index];
         query.bindValue(i, BindValue(param->Value(), param->DataType()));
     }
 }
