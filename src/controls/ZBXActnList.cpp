@@ -2,9 +2,12 @@
 
 #include "ClientDataSet.h"
 #include "DataSource.h"
+#include "FZBXRicercaVCL.h"
 #include "ZBDbLib.h"
 #include "ZBLibMessages.h"
 #include "ZBXMessage.h"
+
+#include <memory>
 
 // ---------------------------------------------------------------------------------------
 // TZBActionAccessControlOptions
@@ -59,9 +62,17 @@ void TZBDataSetSearch::UpdateTarget(QObject *target)
     SetEnabled(dataSet && dataSet->Active() && dataSet->State() == dsBrowse);
 }
 
-bool TZBDataSetSearch::AskSearchParameters(TDataSet *)
+bool TZBDataSetSearch::AskSearchParameters(TDataSet *dataSet)
 {
-    return false;
+    const std::unique_ptr<TfmRicerca> dialog(CreateForm<TfmRicerca>(nullptr));
+    dialog->DataSet = dataSet;
+    dialog->ZBDataSetSearch = this;
+    if (dialog->ShowModal() != mrOk)
+        return false;
+    KeyFields = dialog->SearchField;
+    KeyValues = dialog->SearchValue;
+    Options = dialog->SearchOptions;
+    return true;
 }
 
 void TZBDataSetSearch::ExecuteTarget(QObject *target)

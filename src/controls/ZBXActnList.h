@@ -156,8 +156,8 @@ public:
     void UpdateTarget(QObject *target) override;
 
 protected:
-    // Lets the user choose field, value and options into KeyFields, KeyValues and Options;
-    // false when the user cancels.
+    // Lets the user choose field, value and options in the search dialog, preset with
+    // KeyFields, KeyValues and Options and writing them back on confirm; false on cancel.
     virtual bool AskSearchParameters(TDataSet *dataSet);
 
 private:
