@@ -14,6 +14,7 @@
 #include "ZBXExtCtrls.h"
 
 #include <QPointer>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -221,12 +222,13 @@ TEST_F(SearchDialog, AValueNoRecordMatchesIsAnError)
 {
     search->Found = true;
     Answer({QStringLiteral("NAME"), QStringLiteral("nobody")});
+    QString error;
     try {
         search->Execute();
-        ADD_FAILURE() << "no error for a value no record matches";
-    } catch (const EDatabaseError &error) {
-        EXPECT_EQ(error.Message(), QStringLiteral("Pattern not found!"));
+    } catch (const EDatabaseError &raised) {
+        error = raised.Message();
     }
+    EXPECT_EQ(error, QStringLiteral("Pattern not found!"));
     EXPECT_FALSE(search->Found);
     EXPECT_EQ(Id(), 1);
 }
@@ -249,9 +251,45 @@ TEST_F(SearchDialog, NoSearchableFieldDisablesSearch)
     notes.AppendRecord({QStringLiteral("a note")});
     source->SetDataSet(&notes);
     TShown shown;
-    Answer({}, &shown);
+    int resultAfterEnter = -1;
+    AnswerNextModalForm([&](TCustomForm &form) {
+        auto &dialog = dynamic_cast<TfmRicerca &>(form);
+        shown = See(dialog);
+        QTest::keyClicks(dialog.edRicercaMaster, QStringLiteral("a note"));
+        QTest::keyClick(dialog.edRicercaMaster, Qt::Key_Return);
+        resultAfterEnter = dialog.ModalResult();
+        dialog.bbChiudi->Click();
+    });
     EXPECT_NO_THROW(search->Execute());
     EXPECT_TRUE(shown.Fields.isEmpty());
     EXPECT_FALSE(shown.SearchEnabled);
+    EXPECT_EQ(resultAfterEnter, mrNone) << "Enter confirmed a search with no field";
+    EXPECT_TRUE(search->KeyValues.isNull());
     source->SetDataSet(people);
+}
+
+TEST_F(SearchDialog, TypingAValueAndEnterSearches)
+{
+    AnswerNextModalForm([](TCustomForm &form) {
+        auto &dialog = dynamic_cast<TfmRicerca &>(form);
+        QTest::keyClicks(dialog.edRicercaMaster, QStringLiteral("3"));
+        QTest::keyClick(dialog.edRicercaMaster, Qt::Key_Return);
+    });
+    search->Execute();
+    EXPECT_EQ(search->KeyValues, QVariant(QStringLiteral("3")));
+    EXPECT_EQ(search->KeyFields, QStringLiteral("ID"));
+    EXPECT_TRUE(search->Found);
+    EXPECT_EQ(Id(), 3);
+
+    // The value shown again is selected whole, so typing replaces it.
+    AnswerNextModalForm([](TCustomForm &form) {
+        auto &dialog = dynamic_cast<TfmRicerca &>(form);
+        dialog.cbFieldsMaster->SetItemIndex(1);
+        QTest::keyClicks(dialog.edRicercaMaster, QStringLiteral("name 2"));
+        QTest::keyClick(dialog.edRicercaMaster, Qt::Key_Return);
+    });
+    search->Execute();
+    EXPECT_EQ(search->KeyValues, QVariant(QStringLiteral("name 2")));
+    EXPECT_TRUE(search->Found);
+    EXPECT_EQ(Id(), 2);
 }
