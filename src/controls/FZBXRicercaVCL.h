@@ -4,9 +4,8 @@
 // two match options before the library's search action locates the record. The dialog only
 // collects the choice: the action searches and reports a value no record matches.
 
-#include "Forms.h"
-
 #include "DataSet.h"
+#include "Forms.h"
 
 class TComboBox;
 class TZBDataSetSearch;
