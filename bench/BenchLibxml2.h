@@ -5,20 +5,38 @@
 
 #include <QDirIterator>
 #include <QString>
+#include <QStringList>
 
 #include <libxml/parser.h>
 
-// Parses every "*.xml" under the root, subfolders too; answers the number parsed.
-inline int ParseWithLibxml2(const QString &root)
+// Every "*.xml" under the root, subfolders too, in name order: listed once, so that a
+// timed parse measures the reading alone.
+inline QStringList XmlFiles(const QString &root)
+{
+    QStringList files;
+    QDirIterator found(root, {QStringLiteral("*.xml")}, QDir::Files, QDirIterator::Subdirectories);
+    while (found.hasNext())
+        files << found.next();
+    files.sort();
+    return files;
+}
+
+// Parses the files; answers the number parsed.
+inline int ParseWithLibxml2(const QStringList &files)
 {
     int parsed = 0;
-    QDirIterator files(root, {QStringLiteral("*.xml")}, QDir::Files, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        xmlDocPtr document = xmlReadFile(files.next().toLocal8Bit().constData(), nullptr, XML_PARSE_NONET);
+    for (const QString &file : files) {
+        xmlDocPtr document = xmlReadFile(file.toLocal8Bit().constData(), nullptr, XML_PARSE_NONET);
         if (document) {
             ++parsed;
             xmlFreeDoc(document);
         }
     }
     return parsed;
+}
+
+// Lists and parses every "*.xml" under the root.
+inline int ParseWithLibxml2(const QString &root)
+{
+    return ParseWithLibxml2(XmlFiles(root));
 }

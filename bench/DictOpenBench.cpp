@@ -24,6 +24,7 @@
 
 #include "BenchDictRepository.h"
 #include "BenchDictTables.h"
+#include "BenchLibxml2.h"
 #include "BenchTiming.h"
 
 #include "DHVWorkbench.h"
@@ -39,14 +40,11 @@
 #include "ZBWin32.h"
 
 #include <QCoreApplication>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QMetaProperty>
 #include <QTemporaryDir>
-
-#include <libxml/parser.h>
 
 #include <sys/resource.h>
 
@@ -122,35 +120,12 @@ void StoreDictionary(const QString &root, int tableCount)
         settings.write("[SENDRIX]\r\nNAME=dict\r\n");
 }
 
-QStringList XmlFiles(const QString &root)
-{
-    QStringList files;
-    QDirIterator found(root, {QStringLiteral("*.xml")}, QDir::Files, QDirIterator::Subdirectories);
-    while (found.hasNext())
-        files << found.next();
-    files.sort();
-    return files;
-}
-
 qint64 BytesOf(const QStringList &files)
 {
     qint64 bytes = 0;
     for (const QString &file : files)
         bytes += QFileInfo(file).size();
     return bytes;
-}
-
-int ParseWithLibxml2(const QStringList &files)
-{
-    int parsed = 0;
-    for (const QString &file : files) {
-        xmlDocPtr document = xmlReadFile(file.toLocal8Bit().constData(), nullptr, XML_PARSE_NONET);
-        if (document) {
-            ++parsed;
-            xmlFreeDoc(document);
-        }
-    }
-    return parsed;
 }
 
 // ---- The walk
