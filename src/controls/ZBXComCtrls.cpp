@@ -147,26 +147,11 @@ void TZBXPageControl::SetHotIndex(int index)
 // ---------------------------------------------------------------------------------------
 // TZBXListView
 
-TZBXListView::TZBXListView(TComponentCore *owner) : TListView(owner)
+TZBXListView::TZBXListView(TComponentCore *owner) : TZBXSuppressibleFrame<TListView>(owner)
 {
     SetFrameBorderStyle(bsNone);
     SetBevelInner(bvNone);
     SetBevelOuter(bvRaised);
-}
-
-void TZBXListView::SetBevelOuter(TBevelCut value)
-{
-    TListView::SetBevelOuter(SuppressBevels() ? bvNone : value);
-}
-
-void TZBXListView::SetBevelInner(TBevelCut value)
-{
-    TListView::SetBevelInner(SuppressBevels() ? bvNone : value);
-}
-
-void TZBXListView::SetFrameBorderStyle(int style)
-{
-    TListView::SetFrameBorderStyle(SuppressBorders() ? int(bsNone) : style);
 }
 
 bool TZBXListView::ListMouse(QMouseEvent *event)

@@ -3,6 +3,8 @@
 // The library's common controls: the page control of the tabbed windows, which can put a
 // close button on every tab, and the list view that ignores clicks beside its items.
 
+#include "ZBXTypes.h"
+
 #include "ListView.h"
 #include "PageControl.h"
 
@@ -68,16 +70,12 @@ private:
 // A list view whose presses and double clicks on the empty area are dropped whole: the
 // selection stays and no double click fires. It has no border and a raised outer bevel,
 // none of either while the library's switches suppress them.
-class TZBXListView : public TListView
+class TZBXListView : public TZBXSuppressibleFrame<TListView>
 {
     Q_OBJECT
 
 public:
     Q_INVOKABLE explicit TZBXListView(TComponentCore *owner = nullptr);
-
-    void SetBevelOuter(TBevelCut value) override;
-    void SetBevelInner(TBevelCut value) override;
-    void SetFrameBorderStyle(int style) override;
 
 protected:
     bool ListMouse(QMouseEvent *event) override;

@@ -6,16 +6,6 @@
 
 #include <QEvent>
 
-TBevelCut SuppressibleBevel(TBevelCut value)
-{
-    return SuppressBevels() ? bvNone : value;
-}
-
-int SuppressibleBorderStyle(int value)
-{
-    return SuppressBorders() ? int(bsNone) : value;
-}
-
 // ---------------------------------------------------------------------------------------
 // TZBXPanel
 

@@ -9,25 +9,6 @@
 #include "ExtCtrls.h"
 #include "StdCtrls.h"
 
-// The value a bevel setter of a suppressible control stores: none while bevels are
-// suppressed.
-TBevelCut SuppressibleBevel(TBevelCut value);
-// The value a border-style setter of a suppressible control stores: none while borders are
-// suppressed.
-int SuppressibleBorderStyle(int value);
-
-// A framed control whose bevels and border style stay none while the switches suppress them.
-template <typename Framed>
-class TZBXSuppressibleFrame : public Framed
-{
-public:
-    using Framed::Framed;
-
-    void SetBevelOuter(TBevelCut value) override { Framed::SetBevelOuter(SuppressibleBevel(value)); }
-    void SetBevelInner(TBevelCut value) override { Framed::SetBevelInner(SuppressibleBevel(value)); }
-    void SetFrameBorderStyle(int style) override { Framed::SetFrameBorderStyle(SuppressibleBorderStyle(style)); }
-};
-
 // A panel without caption (its name never becomes one) and with its own background; the
 // outer bevel is raised unless bevels are suppressed.
 class TZBXPanel : public TZBXSuppressibleFrame<TPanel>

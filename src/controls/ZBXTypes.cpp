@@ -1,5 +1,7 @@
 #include "ZBXTypes.h"
 
+#include "ZBAppearanceSettings.h"
+
 #include "Exceptions.h"
 #include "Forms.h"
 #include "TextMetrics.h"
@@ -480,4 +482,14 @@ void TZBXBoundLabelOwner::SetBoundCaption(const QString &caption)
 void TZBXBoundLabelOwner::AdjustBoundsForLabel(int &left, int &top, int &width, int &height) const
 {
     AdjustClientAlignedBounds(left, top, width, height, m_boundLabel, m_control);
+}
+
+TBevelCut SuppressibleBevel(TBevelCut value)
+{
+    return SuppressBevels() ? bvNone : value;
+}
+
+int SuppressibleBorderStyle(int value)
+{
+    return SuppressBorders() ? int(bsNone) : value;
 }

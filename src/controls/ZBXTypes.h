@@ -185,3 +185,22 @@ private:
     Q_PROPERTY(QString BoundCaption READ BoundCaption WRITE SetBoundCaption)            \
     Q_PROPERTY(TZBXBoundLabel *BoundLabel READ BoundLabel)                              \
     Q_PROPERTY(bool IsEmpty READ IsEmpty)
+
+// The value a bevel setter of a suppressible control stores: none while bevels are
+// suppressed.
+TBevelCut SuppressibleBevel(TBevelCut value);
+// The value a border-style setter of a suppressible control stores: none while borders are
+// suppressed.
+int SuppressibleBorderStyle(int value);
+
+// A framed control whose bevels and border style stay none while the switches suppress them.
+template <typename Framed>
+class TZBXSuppressibleFrame : public Framed
+{
+public:
+    using Framed::Framed;
+
+    void SetBevelOuter(TBevelCut value) override { Framed::SetBevelOuter(SuppressibleBevel(value)); }
+    void SetBevelInner(TBevelCut value) override { Framed::SetBevelInner(SuppressibleBevel(value)); }
+    void SetFrameBorderStyle(int style) override { Framed::SetFrameBorderStyle(SuppressibleBorderStyle(style)); }
+};
