@@ -375,9 +375,6 @@ void TControlActionLink::ActionChanged()
     const auto *action = qobject_cast<TCustomAction *>(Action());
     if (!action)
         return;
-    m_client->SetCaption(action->Caption());
-    m_client->SetHint(action->Hint());
-    m_client->SetEnabled(action->Enabled());
-    m_client->SetVisible(action->Visible());
+    ShowActionStateOn(*m_client, *action);
     m_client->SetHelpContext(action->HelpContext());
 }

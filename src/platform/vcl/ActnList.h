@@ -241,6 +241,17 @@ private:
     TBasicAction *m_action = nullptr;
 };
 
+// Shows on a client what every client of an action shows: its caption, hint and whether it
+// is enabled and visible.
+template <typename Client>
+void ShowActionStateOn(Client &client, const TCustomAction &action)
+{
+    client.SetCaption(action.Caption());
+    client.SetHint(action.Hint());
+    client.SetEnabled(action.Enabled());
+    client.SetVisible(action.Visible());
+}
+
 // The link of a control: caption, hint, enabled, visible and help context.
 class TControlActionLink : public TActionLink
 {

@@ -32,10 +32,7 @@ protected:
         const auto *action = qobject_cast<TCustomAction *>(Action());
         if (!action)
             return;
-        m_client->SetCaption(action->Caption());
-        m_client->SetHint(action->Hint());
-        m_client->SetEnabled(action->Enabled());
-        m_client->SetVisible(action->Visible());
+        ShowActionStateOn(*m_client, *action);
         m_client->SetChecked(action->Checked());
         m_client->SetShortCut(action->ShortCut());
         m_client->SetImageIndex(action->ImageIndex());
