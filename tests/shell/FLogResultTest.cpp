@@ -9,6 +9,7 @@
 #include "FormTestSupport.h"
 #include "Printers.h"
 #include "ReadOnlyFolder.h"
+#include "ShellWindowTest.h"
 #include "StringList.h"
 #include "TestSupport.h"
 #include "TextFiles.h"
@@ -39,24 +40,14 @@ void Fill(TStringList &list, const QStringList &lines)
         list.Add(line);
 }
 
-class LogViewer : public ::testing::Test
+class LogViewer : public TShellWindowTest<TfmLogResult, fmLogResult>
 {
 protected:
-    void SetUp() override
-    {
-        InitializeMultiLanguage();
-        SetCurrentLanguage(mlEnglish);
-        viewer.reset(CreateForm<TfmLogResult>(nullptr));
-        fmLogResult = viewer.get();
-    }
     void TearDown() override
     {
         SetFileDialogExecutor({});
         Application->SetErrorBoxExecutor({});
-        viewer.reset();
-        EXPECT_EQ(fmLogResult, nullptr);
-        EXPECT_EQ(PendingModalAnswers(), 0);
-        FinalizeMultiLanguage();
+        TShellWindowTest::TearDown();
     }
 
     // Shows the log and runs the action on the open viewer.
@@ -85,14 +76,13 @@ protected:
 
     TTestFolder folder;
     TStringList log;
-    std::unique_ptr<TfmLogResult> viewer;
 };
 
 TEST_F(LogViewer, AnEmptyLogShowsNoWindow)
 {
     ShowLogResult(QStringLiteral("FB"), folder.Path(), QStringLiteral("Verifica"), &log);
     ShowLogResult(QStringLiteral("FB"), folder.Path(), QStringLiteral("Verifica"), nullptr);
-    EXPECT_FALSE(viewer->isVisible());
+    EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(PendingModalAnswers(), 0);
 }
 
@@ -113,7 +103,7 @@ TEST_F(LogViewer, ShowsTheLinesWithTheActionAsCaption)
     EXPECT_EQ(caption, QStringLiteral("Verifica"));
     EXPECT_TRUE(ticked);
     EXPECT_TRUE(cargaFocused);
-    EXPECT_EQ(viewer->LogResult, nullptr) << "the lent list is given back";
+    EXPECT_EQ(window->LogResult, nullptr) << "the lent list is given back";
     EXPECT_EQ(log.Count(), 3);
 }
 
@@ -266,8 +256,8 @@ TEST_F(LogViewer, ExitClosesTheWindow)
     Fill(log, {QStringLiteral("a")});
     AnswerNextModalForm([](TCustomForm &form) { dynamic_cast<TfmLogResult &>(form).btEsci->Click(); });
     ShowLogResult(QString(), QString(), QStringLiteral("x"), &log);
-    EXPECT_FALSE(viewer->isVisible());
-    EXPECT_EQ(viewer->ModalResult(), mrCancel);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->ModalResult(), mrCancel);
 }
 
 // The PDF Qt writes for the same pages is the same but for its dates and document id.

@@ -4,6 +4,7 @@
 #include "FLogin.h"
 
 #include "FormTestSupport.h"
+#include "ShellWindowTest.h"
 #include "StringList.h"
 #include "ZBFireDAC.h"
 #include "ZBMultiLanguage.h"
@@ -47,22 +48,13 @@ TStringList ParamsOf(const QStringList &lines)
     return params;
 }
 
-class LoginDialog : public ::testing::Test
+class LoginDialog : public TShellWindowTest<TfmLoginDB, fmLoginDB>
 {
 protected:
-    void SetUp() override
-    {
-        InitializeMultiLanguage();
-        SetCurrentLanguage(mlEnglish);
-        dialog.reset(CreateForm<TfmLoginDB>(nullptr));
-        fmLoginDB = dialog.get();
-    }
     void TearDown() override
     {
-        dialog.reset();
-        EXPECT_EQ(fmLoginDB, nullptr);
-        EXPECT_EQ(PendingModalAnswers(), 0);
-        FinalizeMultiLanguage();
+        TShellWindowTest::TearDown();
+        SetFDDefaultLoginEvent({});
     }
 
     TShown Login(const char *driver, TStrings &params, const TUserAnswer &answer)
@@ -92,24 +84,22 @@ protected:
                 login.edPassword->SetText(answer.Password);
             (answer.Confirm ? login.btOK : login.btAnnulla)->Click();
         });
-        dialog->FireDACLogin(&connection, params);
+        window->FireDACLogin(&connection, params);
         return shown;
     }
-
-    std::unique_ptr<TfmLoginDB> dialog;
 };
 
 TEST_F(LoginDialog, IsBuiltAsDesigned)
 {
-    EXPECT_EQ(dialog->Name(), QStringLiteral("fmLoginDB"));
-    EXPECT_EQ(dialog->Caption(), QStringLiteral("Login database"));
-    EXPECT_EQ(dialog->gbAccesso->Caption(), QStringLiteral("Accesso al Database"));
-    EXPECT_EQ(dialog->edUserName->BoundCaption(), QStringLiteral("Nome utente"));
-    EXPECT_EQ(dialog->edPassword->BoundCaption(), QStringLiteral("Password"));
-    EXPECT_EQ(dialog->edPassword->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(dialog->cbUseWindowsAuth->Caption(), QStringLiteral("Usa authenticazione di Windows"));
-    EXPECT_TRUE(dialog->btOK->Default());
-    EXPECT_TRUE(dialog->btAnnulla->Cancel());
+    EXPECT_EQ(window->Name(), QStringLiteral("fmLoginDB"));
+    EXPECT_EQ(window->Caption(), QStringLiteral("Login database"));
+    EXPECT_EQ(window->gbAccesso->Caption(), QStringLiteral("Accesso al Database"));
+    EXPECT_EQ(window->edUserName->BoundCaption(), QStringLiteral("Nome utente"));
+    EXPECT_EQ(window->edPassword->BoundCaption(), QStringLiteral("Password"));
+    EXPECT_EQ(window->edPassword->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(window->cbUseWindowsAuth->Caption(), QStringLiteral("Usa authenticazione di Windows"));
+    EXPECT_TRUE(window->btOK->Default());
+    EXPECT_TRUE(window->btAnnulla->Cancel());
 }
 
 TEST_F(LoginDialog, SqlServerWithWindowsAuthenticationShowsTheBoxTickedAndKeepsIt)
@@ -205,12 +195,12 @@ TEST_F(LoginDialog, AConnectionOfAnotherClassIsAnAssertionError)
     plain.SetDriverName(QStringLiteral("FB"));
     TStringList params;
     try {
-        dialog->FireDACLogin(&plain, params);
+        window->FireDACLogin(&plain, params);
         ADD_FAILURE() << "no assertion";
     } catch (const EAssertionFailed &error) {
         EXPECT_TRUE(error.Message().contains(QLatin1String("FLogin"))) << error.Message().toStdString();
     }
-    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_FALSE(window->isVisible());
 }
 
 TEST_F(LoginDialog, TheDialogIsTheConnectionLayersDefaultLoginWhileItExists)

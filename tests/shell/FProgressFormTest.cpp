@@ -5,6 +5,7 @@
 #include "FProgressForm.h"
 
 #include "ProgressBar.h"
+#include "ShellWindowTest.h"
 #include "TestSupport.h"
 #include "ZBMultiLanguage.h"
 #include "ZBXButtons.h"
@@ -38,44 +39,28 @@ protected:
     }
 };
 
-class ProgressWindow : public ::testing::Test
+class ProgressWindow : public TShellWindowTest<TfmProgressForm, fmProgressForm>
 {
 protected:
-    void SetUp() override
-    {
-        InitializeMultiLanguage();
-        SetCurrentLanguage(mlEnglish);
-        form.reset(CreateForm<TfmProgressForm>(nullptr));
-        fmProgressForm = form.get();
-    }
-    void TearDown() override
-    {
-        form.reset();
-        EXPECT_EQ(fmProgressForm, nullptr);
-        FinalizeMultiLanguage();
-    }
-
-    QString Description() const { return form->lbDescrizione->Caption(); }
-
-    std::unique_ptr<TfmProgressForm> form;
+    QString Description() const { return window->lbDescrizione->Caption(); }
 };
 
 TEST_F(ProgressWindow, IsBuiltAsDesigned)
 {
-    EXPECT_EQ(form->Name(), QStringLiteral("fmProgressForm"));
-    EXPECT_EQ(form->Caption(), QStringLiteral("Operazione in corso... [Esc] per annullare"));
-    EXPECT_TRUE(form->paOperazione->Font().Style().testFlag(fsBold));
-    EXPECT_EQ(form->pb->Step(), 1);
-    EXPECT_TRUE(form->lbDescrizione->WordWrap());
-    EXPECT_EQ(form->windowModality(), Qt::ApplicationModal);
-    EXPECT_FALSE(form->isVisible());
-    EXPECT_FALSE(form->ActiveProgress);
+    EXPECT_EQ(window->Name(), QStringLiteral("fmProgressForm"));
+    EXPECT_EQ(window->Caption(), QStringLiteral("Operazione in corso... [Esc] per annullare"));
+    EXPECT_TRUE(window->paOperazione->Font().Style().testFlag(fsBold));
+    EXPECT_EQ(window->pb->Step(), 1);
+    EXPECT_TRUE(window->lbDescrizione->WordWrap());
+    EXPECT_EQ(window->windowModality(), Qt::ApplicationModal);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(window->ActiveProgress);
 }
 
 TEST_F(ProgressWindow, StepBeforeAnyStartAnswersFalse)
 {
     EXPECT_FALSE(StepProgress(1, QStringLiteral("a")));
-    EXPECT_EQ(form->pb->Position(), 0);
+    EXPECT_EQ(window->pb->Position(), 0);
 }
 
 TEST_F(ProgressWindow, StepsWithoutAWindowAnswerFalseAndStartRefuses)
@@ -88,18 +73,18 @@ TEST_F(ProgressWindow, StepsWithoutAWindowAnswerFalseAndStartRefuses)
 
 TEST_F(ProgressWindow, StartShowsTheOperationAndAnEmptyDescription)
 {
-    form->lbDescrizione->SetCaption(QStringLiteral("left over"));
+    window->lbDescrizione->SetCaption(QStringLiteral("left over"));
     StartProgress(QStringLiteral("Op"), 10, 2, 1);
-    EXPECT_TRUE(form->isVisible());
-    EXPECT_TRUE(form->ActiveProgress);
-    EXPECT_EQ(form->paOperazione->Caption(), QStringLiteral("Op"));
-    EXPECT_EQ(form->pb->Min(), 2);
-    EXPECT_EQ(form->pb->Max(), 10);
-    EXPECT_EQ(form->pb->Position(), 2);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->ActiveProgress);
+    EXPECT_EQ(window->paOperazione->Caption(), QStringLiteral("Op"));
+    EXPECT_EQ(window->pb->Min(), 2);
+    EXPECT_EQ(window->pb->Max(), 10);
+    EXPECT_EQ(window->pb->Position(), 2);
     EXPECT_EQ(Description(), QString());
     StopProgress();
-    EXPECT_FALSE(form->isVisible());
-    EXPECT_FALSE(form->ActiveProgress);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(window->ActiveProgress);
 }
 
 TEST_F(ProgressWindow, StepsMoveTheBarByTheirDeltaAndRunEventsOnlyWithAText)
@@ -109,13 +94,13 @@ TEST_F(ProgressWindow, StepsMoveTheBarByTheirDeltaAndRunEventsOnlyWithAText)
     // A step of 3 with a text: the bar moves by the delta, not by its own step of 1.
     QCoreApplication::postEvent(&counter, new QEvent(TEventCounter::Kind()));
     EXPECT_TRUE(StepProgress(3, QStringLiteral("a")));
-    EXPECT_EQ(form->pb->Position(), 3);
+    EXPECT_EQ(window->pb->Position(), 3);
     EXPECT_EQ(Description(), QStringLiteral("a"));
     EXPECT_EQ(counter.Delivered, 1);
     // Without a text the description stays and no event runs.
     QCoreApplication::postEvent(&counter, new QEvent(TEventCounter::Kind()));
     EXPECT_TRUE(StepProgress(2, QString()));
-    EXPECT_EQ(form->pb->Position(), 5);
+    EXPECT_EQ(window->pb->Position(), 5);
     EXPECT_EQ(Description(), QStringLiteral("a"));
     EXPECT_EQ(counter.Delivered, 1);
     EXPECT_TRUE(StepProgress(0, QStringLiteral("b")));
@@ -127,12 +112,12 @@ TEST_F(ProgressWindow, EscClosesTheWindowAndStopsTheNextStep)
 {
     StartProgress(QStringLiteral("Op"), 10, 0, 1);
     EXPECT_TRUE(StepProgress(4, QStringLiteral("a")));
-    QTest::keyClick(form.get(), Qt::Key_Escape);
-    EXPECT_FALSE(form->isVisible());
-    EXPECT_FALSE(form->ActiveProgress);
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(window->ActiveProgress);
     EXPECT_FALSE(StepProgress(1, QStringLiteral("b")));
     EXPECT_FALSE(StepProgress(1, QString()));
-    EXPECT_EQ(form->pb->Position(), 4);
+    EXPECT_EQ(window->pb->Position(), 4);
     EXPECT_EQ(Description(), QStringLiteral("a"));
     StopProgress();
 }
@@ -141,22 +126,22 @@ TEST_F(ProgressWindow, TheCloseBoxStopsTheOperationToo)
 {
     StartProgress(QStringLiteral("Op"), 10, 0, 1);
     // The window's close button asks the form to close.
-    form->close();
-    EXPECT_FALSE(form->isVisible());
-    EXPECT_FALSE(form->ActiveProgress);
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(window->ActiveProgress);
     EXPECT_FALSE(StepProgress(1, QStringLiteral("b")));
 }
 
 TEST_F(ProgressWindow, EscPendingDuringStepsWithoutTextIsSeenAtTheNextText)
 {
     StartProgress(QStringLiteral("Op"), 10, 0, 1);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    QCoreApplication::postEvent(form.get(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b")));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QCoreApplication::postEvent(window.get(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b")));
     EXPECT_TRUE(StepProgress(1, QString()));
-    EXPECT_TRUE(form->ActiveProgress);
+    EXPECT_TRUE(window->ActiveProgress);
     // The step that runs the events sees the Esc: the next one stops.
     StepProgress(1, QStringLiteral("c"));
-    EXPECT_FALSE(form->ActiveProgress);
+    EXPECT_FALSE(window->ActiveProgress);
     EXPECT_FALSE(StepProgress(1, QStringLiteral("d")));
 }
 
@@ -165,7 +150,7 @@ TEST_F(ProgressWindow, AZeroMaximumStillLetsStepsGoOn)
     StartProgress(QStringLiteral("Op"), 0, 0, 1);
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(StepProgress(1, QStringLiteral("x")));
-    EXPECT_EQ(form->pb->Position(), 0);
+    EXPECT_EQ(window->pb->Position(), 0);
     StopProgress();
 }
 
@@ -178,7 +163,7 @@ TEST_F(ProgressWindow, OnlyTheProgressWindowTakesInputWhileItShows)
     button->OnClick = [&clicks](QObject *) { ++clicks; };
     ASSERT_TRUE(ShowActive(*other));
     StartProgress(QStringLiteral("Op"), 10, 0, 1);
-    EXPECT_TRUE(QApplication::activeModalWidget() == form.get());
+    EXPECT_TRUE(QApplication::activeModalWidget() == window.get());
     // A click through the window system, as the user's: the other window is blocked.
     const QPoint centre = button->mapTo(other.get(), button->rect().center());
     QTest::mouseClick(other->windowHandle(), Qt::LeftButton, {}, centre);
@@ -193,14 +178,14 @@ TEST_F(ProgressWindow, AStepBringsTheWindowBackAfterAnotherWasActivated)
 {
     std::unique_ptr<TForm> other(CreateForm<TForm>(nullptr));
     StartProgress(QStringLiteral("Op"), 10, 0, 1);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     other->Show();
     other->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(other.get()));
     EXPECT_TRUE(StepProgress(1, QStringLiteral("back")));
-    EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    EXPECT_EQ(Screen->ActiveForm(), form.get());
-    EXPECT_EQ(form->cursor().shape(), Qt::WaitCursor);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    EXPECT_EQ(Screen->ActiveForm(), window.get());
+    EXPECT_EQ(window->cursor().shape(), Qt::WaitCursor);
     StopProgress();
 }
 
@@ -237,8 +222,8 @@ TEST_F(ProgressWindow, AnOperationThatStopsClosesTheWindowBeforeTheStopMessage)
                 QLatin1String(item.StopMessage));
             ADD_FAILURE() << "no stop message";
         } catch (const Exception &error) {
-            outcome.WindowVisibleAtStop = form->isVisible();
-            outcome.ActiveAtStop = form->ActiveProgress;
+            outcome.WindowVisibleAtStop = window->isVisible();
+            outcome.ActiveAtStop = window->ActiveProgress;
             outcome.Message = error.Message();
         }
         EXPECT_EQ(outcome.Steps, 2);
@@ -256,14 +241,14 @@ TEST_F(ProgressWindow, EscDuringAnOperationEndsInTheStopMessage)
             if (!progress(QStringLiteral("item"), 1))
                 return false;
             if (++steps == 3)
-                QTest::keyClick(form.get(), Qt::Key_Escape);
+                QTest::keyClick(window.get(), Qt::Key_Escape);
         }
         return true;
     };
     EXPECT_THROW(RunWithProgress(QStringLiteral("Op"), 10, run, QStringLiteral("stopped")), Exception);
     EXPECT_EQ(steps, 3);
-    EXPECT_EQ(form->pb->Position(), 3);
-    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(window->pb->Position(), 3);
+    EXPECT_FALSE(window->isVisible());
 }
 
 TEST_F(ProgressWindow, AnErrorOfTheOperationClosesTheWindowAndPassesUnchanged)
@@ -273,7 +258,7 @@ TEST_F(ProgressWindow, AnErrorOfTheOperationClosesTheWindowAndPassesUnchanged)
         RunWithProgress(
             QStringLiteral("Op"), 3,
             [&](const TZBProgressEvent &progress) -> bool {
-                visibleWhileRunning = form->isVisible();
+                visibleWhileRunning = window->isVisible();
                 progress(QStringLiteral("a"), 1);
                 throw EDatabaseError(QStringLiteral("refused"));
             },
@@ -281,8 +266,8 @@ TEST_F(ProgressWindow, AnErrorOfTheOperationClosesTheWindowAndPassesUnchanged)
         ADD_FAILURE() << "the error did not pass";
     } catch (const EDatabaseError &error) {
         EXPECT_EQ(error.Message(), QStringLiteral("refused"));
-        EXPECT_FALSE(form->isVisible());
-        EXPECT_FALSE(form->ActiveProgress);
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_FALSE(window->ActiveProgress);
     }
     EXPECT_TRUE(visibleWhileRunning);
 }
@@ -292,8 +277,8 @@ TEST_F(ProgressWindow, ACompletedOperationRaisesNothing)
     EXPECT_NO_THROW(RunWithProgress(
         QStringLiteral("Op"), 2, [](const TZBProgressEvent &progress) { return progress(QStringLiteral("a"), 2); },
         QStringLiteral("stopped")));
-    EXPECT_EQ(form->pb->Position(), 2);
-    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(window->pb->Position(), 2);
+    EXPECT_FALSE(window->isVisible());
 }
 
 } // namespace

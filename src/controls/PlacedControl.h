@@ -1,7 +1,7 @@
 #pragma once
 
-// Builds a window's control the way every shell window does: owned by the window, named
-// for its translation records, placed on its parent at design bounds.
+// Builds a window's control as the library's windows do: owned by the window, named for
+// its translation records, placed on its parent at design bounds.
 
 #include "Classes.h"
 
