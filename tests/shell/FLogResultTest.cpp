@@ -86,6 +86,14 @@ TEST_F(LogViewer, AnEmptyLogShowsNoWindow)
     EXPECT_EQ(PendingModalAnswers(), 0);
 }
 
+TEST_F(LogViewer, ALogWithoutTheViewerIsAnErrorNotASilentSkip)
+{
+    Fill(log, {QStringLiteral("a")});
+    fmLogResult = nullptr;
+    EXPECT_THROW(ShowLogResult(QString(), QString(), QStringLiteral("x"), &log), EInvalidOperation);
+    window.reset();
+}
+
 TEST_F(LogViewer, ShowsTheLinesWithTheActionAsCaption)
 {
     Fill(log, {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")});
