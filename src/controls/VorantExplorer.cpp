@@ -439,12 +439,10 @@ TVorantContainer *TVorantExplorer::CurrentContainer() const
 
 TTreeNode *TVorantExplorer::FindObjectNode(QObject *object) const
 {
-    for (TTreeNode *node = m_treeView->Items().GetFirstNode(); node; node = node->GetNext()) {
+    return m_treeView->Items().FindNode([object](TTreeNode *node) {
         const TVorantExplorerNodeData *data = NodeDataOf(node);
-        if (data && data->Object() == object)
-            return node;
-    }
-    return nullptr;
+        return data && data->Object() == object;
+    });
 }
 
 void TVorantExplorer::SetCurrentObject(QObject *value)

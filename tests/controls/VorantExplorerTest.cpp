@@ -2,6 +2,7 @@
 #include "VorantExplorer.h"
 
 #include "DataSource.h"
+#include "Forms.h"
 #include "Fields.h"
 #include "ImageList.h"
 #include "ScrollBox.h"
@@ -10,7 +11,9 @@
 #include "VorantContainers.h"
 #include "VorantExposer.h"
 
+#include <QLineEdit>
 #include <QStyle>
+#include <QTest>
 
 #include <memory>
 
@@ -422,6 +425,42 @@ TEST_F(VorantExplorerTest, TheObjectEditorOffersAllowedValuesAndChecksBooleans)
     ASSERT_NE(check, nullptr);
     EXPECT_EQ(check->Left(), 140);
     EXPECT_EQ(check->Width(), 16);
+}
+
+TEST_F(VorantExplorerTest, AComboBoxPickGoesIntoTheFieldAtOnceAndARefusalKeepsTheFocus)
+{
+    TVorantRef<TExplorerRoot> root = StoredRoot(QStringLiteral("R1"), {QStringLiteral("A")});
+    TTestExplorer &explorer = NewExplorer(loVertical);
+    explorer.OnGetAllowedValues = [](QObject *, QObject *, const QString &name, TStrings *values) {
+        if (name == QLatin1String("Code"))
+            values->AddStrings(QStringList({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
+    };
+    explorer.SetRootObject(root.Get());
+    explorer.SetCurrentObject(root->Part(0));
+    Window->Widget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window->Widget()));
+    TVorantExposer *exposer = explorer.ObjectExposer();
+    exposer->FieldByName(QStringLiteral("Code"))->OnValidate = [](TField *field) {
+        if (field->AsString() == QLatin1String("B"))
+            throw Exception(QStringLiteral("B is taken"));
+    };
+    QStringList handled;
+    Application->OnException = [&handled](QObject *, const Exception &error) { handled << error.Message(); };
+    auto *combo = dynamic_cast<TScrollBox *>(explorer.ObjectEditor())
+                      ->ClientArea()
+                      ->findChild<TVorantExplorerDBComboBox *>();
+    ASSERT_NE(combo, nullptr);
+    combo->setCurrentIndex(2);
+    Q_EMIT combo->activated(2);
+    EXPECT_EQ(exposer->State(), dsEdit);
+    EXPECT_EQ(exposer->FieldByName(QStringLiteral("Code"))->AsString(), QStringLiteral("C"));
+    EXPECT_TRUE(handled.isEmpty());
+    combo->setCurrentIndex(1);
+    Q_EMIT combo->activated(1);
+    Application->OnException = nullptr;
+    EXPECT_EQ(handled, QStringList({QStringLiteral("B is taken")}));
+    EXPECT_TRUE(combo->hasFocus());
+    EXPECT_EQ(exposer->FieldByName(QStringLiteral("Code"))->AsString(), QStringLiteral("C"));
 }
 
 TEST_F(VorantExplorerTest, TheLastGridColumnTakesTheRestOfTheWidth)

@@ -7,6 +7,8 @@
 #include "ZBVorantPresentation.h"
 #include "ZBXDBCtrls.h"
 
+#include <QTest>
+
 #include <memory>
 
 namespace {
@@ -223,4 +225,22 @@ TEST_F(ZBVorantExplorerTest, ReadOnlyReachesTheExposer)
     EXPECT_FALSE(explorer.Exposer()->GetDictionaryAttributes());
     explorer.SetExposerFieldOptions(foObjects);
     EXPECT_EQ(explorer.ObjectExposer()->FieldOptions(), TVorantExposerFieldOptions(foObjects));
+}
+
+TEST_F(ZBVorantExplorerTest, TheTreesDoubleClickIsTheExplorersAndTheRightButtonSelects)
+{
+    TVorantRef<TExplorerRoot> root = StoredRoot(QStringLiteral("R1"), {QStringLiteral("A")});
+    TTestZBExplorer &explorer = NewExplorer();
+    explorer.SetRootObject(root.Get());
+    QObject *clicked = nullptr;
+    explorer.OnDblClick = [&clicked](QObject *sender) { clicked = sender; };
+    TTreeView *tree = explorer.TreeView();
+    TTreeNode *parts = tree->Items().GetFirstNode()->Item(1);
+    const QPoint onParts = tree->visualItemRect(parts).center();
+    QTest::mousePress(tree->viewport(), Qt::RightButton, {}, onParts);
+    QTest::mouseRelease(tree->viewport(), Qt::RightButton, {}, onParts);
+    EXPECT_EQ(tree->Selected(), parts);
+    EXPECT_EQ(explorer.CurrentContainer(), root->_Parts);
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, onParts);
+    EXPECT_EQ(clicked, tree);
 }

@@ -151,23 +151,42 @@ QVariant TTreeNode::data(int column, int role) const
 // ---------------------------------------------------------------------------------------
 // TTreeNodes
 
+namespace {
+
+TTreeNode *FindInFamily(QTreeWidgetItem *parent, const std::function<bool(TTreeNode *node)> &test)
+{
+    for (int index = 0; index < parent->childCount(); ++index) {
+        auto *node = static_cast<TTreeNode *>(parent->child(index));
+        if (test(node))
+            return node;
+        if (TTreeNode *found = FindInFamily(node, test))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TTreeNode *TTreeNodes::FindNode(const std::function<bool(TTreeNode *node)> &test) const
+{
+    return FindInFamily(m_owner.invisibleRootItem(), test);
+}
+
 int TTreeNodes::Count() const
 {
     int count = 0;
-    for (const TTreeNode *node = GetFirstNode(); node; node = node->GetNext())
+    FindNode([&count](TTreeNode *) {
         ++count;
+        return false;
+    });
     return count;
 }
 
 TTreeNode *TTreeNodes::Item(int index) const
 {
-    if (index >= 0) {
-        int position = 0;
-        for (TTreeNode *node = GetFirstNode(); node; node = node->GetNext()) {
-            if (position++ == index)
-                return node;
-        }
-    }
+    int position = 0;
+    if (TTreeNode *node = FindNode([&](TTreeNode *) { return position++ == index; }))
+        return node;
     ListIndexError(index);
 }
 
@@ -301,8 +320,10 @@ void TTreeView::SetReadOnly(bool value)
     m_readOnly = value;
     setEditTriggers(value ? QAbstractItemView::NoEditTriggers
                           : QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
-    for (TTreeNode *node = m_items.GetFirstNode(); node; node = node->GetNext())
+    m_items.FindNode([value](TTreeNode *node) {
         node->setFlags(value ? node->flags() & ~Qt::ItemIsEditable : node->flags() | Qt::ItemIsEditable);
+        return false;
+    });
 }
 
 void TTreeView::SetHideSelection(bool value)

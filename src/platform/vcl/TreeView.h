@@ -49,7 +49,8 @@ public:
     TTreeNode *Item(int index) const { return static_cast<TTreeNode *>(child(index)); }
     TTreeNode *GetFirstChild() const { return Item(0); }
     TTreeNode *GetNextSibling() const;
-    // The next node in the order the tree shows them all expanded.
+    // The next node in the order the tree shows them all expanded. Finding a node's place
+    // among its siblings is a search: walk large trees with TTreeNodes::FindNode.
     TTreeNode *GetNext() const;
     // 0 for a top-level node.
     int Level() const;
@@ -89,6 +90,9 @@ public:
     // EListError outside 0..Count - 1.
     TTreeNode *Item(int index) const;
     TTreeNode *GetFirstNode() const;
+    // The first node, in the order Item counts them, that the test accepts; nullptr for none.
+    // Unlike a walk by GetNext, it costs the same for every child of a large family.
+    TTreeNode *FindNode(const std::function<bool(TTreeNode *node)> &test) const;
 
     // A new last sibling of the node (top-level for nullptr).
     TTreeNode *Add(TTreeNode *sibling, const QString &text) { return AddObject(sibling, text, nullptr); }
