@@ -1,5 +1,7 @@
 #include "MouseEvents.h"
 
+#include "ExceptionGuard.h"
+
 #include <QMouseEvent>
 
 TMouseButton MouseButtonOf(Qt::MouseButton button)
@@ -22,4 +24,20 @@ TShiftState MouseShiftOf(const QMouseEvent &event)
     if (event.buttons() & Qt::RightButton)
         shift |= ssRight;
     return shift;
+}
+
+bool GuardedMouseEvent(QEvent *event, const std::function<bool(QMouseEvent *event)> &handler)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove: {
+        bool handled = false;
+        Guarded([&] { handled = handler(static_cast<QMouseEvent *>(event)); });
+        return handled;
+    }
+    default:
+        return false;
+    }
 }

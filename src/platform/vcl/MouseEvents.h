@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class QEvent;
 class QMouseEvent;
 
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
@@ -18,3 +19,7 @@ using TMouseMoveEvent = std::function<void(QObject *Sender, TShiftState Shift, i
 TMouseButton MouseButtonOf(Qt::MouseButton button);
 // The keyboard modifiers and the buttons held while the event happened.
 TShiftState MouseShiftOf(const QMouseEvent &event);
+
+// For a mouse press, release, double click or move, runs the handler inside the error
+// guard; answers whether the handler took the event whole (false for any other event).
+bool GuardedMouseEvent(QEvent *event, const std::function<bool(QMouseEvent *event)> &handler);

@@ -533,20 +533,8 @@ bool TTreeView::ViewportMouse(QMouseEvent *event)
 
 bool TTreeView::viewportEvent(QEvent *event)
 {
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove: {
-        bool handled = false;
-        Guarded([&] { handled = ViewportMouse(static_cast<QMouseEvent *>(event)); });
-        if (handled)
-            return true;
-        break;
-    }
-    default:
-        break;
-    }
+    if (GuardedMouseEvent(event, [this](QMouseEvent *mouse) { return ViewportMouse(mouse); }))
+        return true;
     return TControlOf<QTreeWidget>::viewportEvent(event);
 }
 
