@@ -244,3 +244,19 @@ TEST_F(ZBVorantExplorerTest, TheTreesDoubleClickIsTheExplorersAndTheRightButtonS
     QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, onParts);
     EXPECT_EQ(clicked, tree);
 }
+
+TEST_F(ZBVorantExplorerTest, AnObjectIsShownNotEditedAndTheGridTakesItsLayoutName)
+{
+    TVorantRef<TExplorerRoot> root = StoredRoot(QStringLiteral("R1"), {QStringLiteral("A")});
+    TTestZBExplorer &explorer = NewExplorer();
+    explorer.SetGridLayoutName(QStringLiteral("Brief"));
+    EXPECT_EQ(explorer.ContentGrid()->LayoutName(), QStringLiteral("Brief"));
+    EXPECT_EQ(explorer.ContentGrid()->Layout(), clCustomLayout);
+    explorer.SetLayout(loVertical);
+    explorer.SetRootObject(root.Get());
+    explorer.SetCurrentObject(root->Part(0));
+    ASSERT_NE(explorer.ObjectEditor(), nullptr);
+    EXPECT_FALSE(explorer.ObjectSource()->AutoEdit());
+    explorer.ObjectSource()->Edit();
+    EXPECT_EQ(explorer.ObjectExposer()->State(), dsBrowse);
+}
