@@ -1,6 +1,6 @@
 #include "ListView.h"
 
-#include "ExceptionGuard.h"
+#include "MouseEvents.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -195,19 +195,11 @@ bool TListView::ListMouse(QMouseEvent *event)
 
 bool TListView::viewportEvent(QEvent *event)
 {
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick: {
-        bool handled = false;
-        Guarded([&] { handled = ListMouse(static_cast<QMouseEvent *>(event)); });
-        if (handled)
-            return true;
-        break;
-    }
-    default:
-        break;
-    }
+    // The list sees the presses, releases and double clicks, not the moves.
+    if (GuardedMouseEvent(event, [this](QMouseEvent *mouse) {
+            return mouse->type() != QEvent::MouseMove && ListMouse(mouse);
+        }))
+        return true;
     return TControlOf<QTreeWidget>::viewportEvent(event);
 }
 
