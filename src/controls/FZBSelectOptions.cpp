@@ -67,7 +67,7 @@ TfmSelectOption::TfmSelectOption(TComponentCore *owner) : TForm(owner)
     gb->SetAlign(alClient);
     gb->SetDoubleBuffered(true);
     gb->SetCaption(QStringLiteral("Options"));
-    DmActionResources = new TDmActionResources(this);
+    DmActionResources = TDmActionResources::CreateAndInit(this);
     OnCreate = [this](QObject *sender) { FormCreate(sender); };
     OnShow = [this](QObject *sender) { FormShow(sender); };
     ReadState(QStringLiteral("fmSelectOption"));
