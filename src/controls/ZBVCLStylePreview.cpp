@@ -12,21 +12,8 @@
 
 namespace {
 
-enum TCaptionLine {
-    clMenu1,
-    clMenu2,
-    clMenu3,
-    clMenu4,
-    clTextEdit,
-    clButtonNormal,
-    clButtonHot,
-    clButtonPressed,
-    clButtonDisabled,
-    clRequiredEdit,
-    clReadOnlyEdit,
-    clCheckBox,
-    CaptionLineCount
-};
+// The painted picture's lines end with the check box.
+constexpr int CaptionLineCount = plCheckBox + 1;
 
 const char *const DefaultCaptions[CaptionLineCount] = {"File",   "Edit", "View",    "Help",     "Text edit", "Normal",
                                                        "Hot",    "Pressed", "Disabled", "Required", "ReadOnly", "Check"};
@@ -34,17 +21,17 @@ const char *const DefaultCaptions[CaptionLineCount] = {"File",   "Edit", "View",
 // The four push-button states, as the sample row paints them.
 struct TButtonSample
 {
-    TCaptionLine Caption;
+    TPreviewCaptionLine Caption;
     int Row;
     int Offset;
     QStyle::State State;
 };
 
 const TButtonSample ButtonSamples[] = {
-    {clButtonNormal, 0, 0, QStyle::State_Enabled | QStyle::State_Raised},
-    {clButtonHot, 0, 80, QStyle::State_Enabled | QStyle::State_Raised | QStyle::State_MouseOver},
-    {clButtonPressed, 1, 0, QStyle::State_Enabled | QStyle::State_Sunken | QStyle::State_On},
-    {clButtonDisabled, 1, 80, QStyle::State_Raised},
+    {plButtonNormal, 0, 0, QStyle::State_Enabled | QStyle::State_Raised},
+    {plButtonHot, 0, 80, QStyle::State_Enabled | QStyle::State_Raised | QStyle::State_MouseOver},
+    {plButtonPressed, 1, 0, QStyle::State_Enabled | QStyle::State_Sunken | QStyle::State_On},
+    {plButtonDisabled, 1, 80, QStyle::State_Raised},
 };
 
 constexpr int EditOffsets[] = {5, 90, 175};
@@ -67,6 +54,16 @@ QStyleOptionTitleBar TitleBarOption(const QRect &rect, const QPalette &palette, 
 }
 
 } // namespace
+
+QStringList PreviewCaptionLines(const QString &captions)
+{
+    if (captions.isEmpty())
+        return {};
+    QStringList lines = captions.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    if (captions.endsWith(QLatin1Char('\n')) || captions.endsWith(QLatin1Char('\r')))
+        lines.removeLast();
+    return lines;
+}
 
 struct TZBVclStylesPreview::TFrameMetrics
 {
@@ -110,9 +107,7 @@ void TZBVclStylesPreview::SetEditColors(TColor ARequiredColor, TColor AReadonlyC
 
 void TZBVclStylesPreview::SetCaptions(const QString &ACaptions)
 {
-    QStringList lines = ACaptions.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
-    if (ACaptions.endsWith(QLatin1Char('\n')) || ACaptions.endsWith(QLatin1Char('\r')))
-        lines.removeLast();
+    const QStringList lines = PreviewCaptionLines(ACaptions);
     for (qsizetype i = 0; i < std::min<qsizetype>(lines.size(), CaptionLineCount); ++i)
         m_captions[i] = lines[i];
     update();
@@ -217,7 +212,7 @@ void TZBVclStylesPreview::PaintMenuBar(QPainter &painter, const QStyle &style, c
     style.drawControl(QStyle::CE_MenuBarEmptyArea, &option, &painter, this);
     painter.setPen(palette.color(QPalette::ButtonText));
     int left = bar.left() + 10;
-    for (int line = clMenu1; line <= clMenu4; ++line) {
+    for (int line = plMenu1; line <= plMenu4; ++line) {
         painter.drawText(QRect(left, bar.top() + 3, bar.right() - left, bar.height() - 3), Qt::AlignLeft | Qt::AlignTop,
                          m_captions[line]);
         left += ScaledBy(m_captions[line].length() * 8);
@@ -228,7 +223,7 @@ void TZBVclStylesPreview::PaintEdits(QPainter &painter, const QStyle &style, con
                                      const TFrameMetrics &) const
 {
     const TColor fills[] = {clDefault, m_editRequiredColor, m_editReadonlyColor};
-    const TCaptionLine captions[] = {clTextEdit, clRequiredEdit, clReadOnlyEdit};
+    const TPreviewCaptionLine captions[] = {plTextEdit, plRequiredEdit, plReadOnlyEdit};
     for (int kind = 0; kind < 3; ++kind) {
         if (kind > 0 && fills[kind] == clDefault)
             continue;
@@ -273,7 +268,7 @@ void TZBVclStylesPreview::PaintButtons(QPainter &painter, const QStyle &style, c
     style.drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, &painter, this);
     painter.setPen(palette.color(QPalette::WindowText));
     painter.drawText(QRect(boxRect.left() + ScaledBy(25), boxRect.top() + textShift, width(), boxRect.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter, m_captions[clCheckBox]);
+                     Qt::AlignLeft | Qt::AlignVCenter, m_captions[plCheckBox]);
 }
 
 void TZBVclStylesPreview::paintEvent(QPaintEvent *)

@@ -13,6 +13,30 @@
 class QPainter;
 class QStyle;
 
+// The lines of the caption list both previews take, in order; the painted picture has no
+// tabs.
+enum TPreviewCaptionLine {
+    plMenu1,
+    plMenu2,
+    plMenu3,
+    plMenu4,
+    plTextEdit,
+    plButtonNormal,
+    plButtonHot,
+    plButtonPressed,
+    plButtonDisabled,
+    plRequiredEdit,
+    plReadOnlyEdit,
+    plCheckBox,
+    plTab1,
+    plTab2,
+    plTab3,
+    PreviewCaptionLineCount
+};
+
+// The lines of a caption list: any line break ends a line, and a final break starts none.
+QStringList PreviewCaptionLines(const QString &captions);
+
 class TZBVclStylesPreview : public TControlOf<QWidget>
 {
     Q_OBJECT

@@ -4,37 +4,17 @@
 #include "PageControl.h"
 #include "StdCtrls.h"
 #include "Themes.h"
+#include "ZBVCLStylePreview.h"
 #include "ZBXFormBuilding.h"
 
 #include <QEvent>
 #include <QMenuBar>
-#include <QRegularExpression>
 #include <QStyle>
 
 #include <array>
 #include <functional>
 
 namespace {
-
-// Where each line of the caption list goes; the button at rest is shown at once too.
-enum TCaptionLine {
-    clMenu1,
-    clMenu2,
-    clMenu3,
-    clMenu4,
-    clTextEdit,
-    clButtonNormal,
-    clButtonHot,
-    clButtonPressed,
-    clButtonDisabled,
-    clRequiredEdit,
-    clReadOnlyEdit,
-    clCheckBox,
-    clTab1,
-    clTab2,
-    clTab3,
-    CaptionLineCount
-};
 
 void ApplyToTree(QWidget *root, QStyle *style, const QPalette &palette)
 {
@@ -116,8 +96,9 @@ void TZBVCLPreviewForm::SetCustomStyle(const QString &styleName)
 
 void TZBVCLPreviewForm::SetCaptions(const QString &ACaptions)
 {
-    const QStringList lines = ACaptions.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
-    const std::array<std::function<void(const QString &)>, CaptionLineCount> setters = {
+    const QStringList lines = PreviewCaptionLines(ACaptions);
+    // Where each line goes; the button at rest shows its new text at once.
+    const std::array<std::function<void(const QString &)>, PreviewCaptionLineCount> setters = {
         [this](const QString &text) { FMenu1->SetCaption(text); },
         [this](const QString &text) { FMenu2->SetCaption(text); },
         [this](const QString &text) { FMenu3->SetCaption(text); },
@@ -137,9 +118,7 @@ void TZBVCLPreviewForm::SetCaptions(const QString &ACaptions)
         [this](const QString &text) { TabControl->TabBar()->setTabText(1, text); },
         [this](const QString &text) { TabControl->TabBar()->setTabText(2, text); },
     };
-    // A text that ends with a line break has no line after it.
-    const qsizetype count = std::min<qsizetype>(lines.size() - (ACaptions.endsWith(QLatin1Char('\n')) ? 1 : 0),
-                                                CaptionLineCount);
+    const qsizetype count = std::min<qsizetype>(lines.size(), PreviewCaptionLineCount);
     for (qsizetype i = 0; i < count; ++i)
         setters[size_t(i)](lines[i]);
 }
