@@ -114,23 +114,24 @@ void TVCLThemeSelectorForm::BuildButtonBar()
     StyleLabel->SetBevelOuter(bvNone);
     StyleLabel->SetAlignment(taRightJustify);
     StyleLabel->SetCaption(QStringLiteral("New selected theme: %s"));
-    acApplyStyle = new TAction(this);
-    acApplyStyle->SetName(QStringLiteral("acApplyStyle"));
-    acApplyStyle->SetCaption(QStringLiteral("Apply"));
-    acApplyStyle->SetHint(QStringLiteral("Apply selected Theme"));
-    acApplyStyle->SetImageName(QStringLiteral("check"));
-    acApplyStyle->SetActionList(ActionListAppereance);
-    acApplyStyle->OnExecute = [this](QObject *) { SetModalResult(mrOk); };
-    acCancel = new TAction(this);
-    acCancel->SetName(QStringLiteral("acCancel"));
-    acCancel->SetCaption(QStringLiteral("Cancel"));
-    acCancel->SetHint(QStringLiteral("Cancel selection"));
-    acCancel->SetImageName(QStringLiteral("window-close"));
-    acCancel->SetActionList(ActionListAppereance);
-    acCancel->OnExecute = [this](QObject *) { SetModalResult(mrCancel); };
+    acApplyStyle = MakeAction("acApplyStyle", "Apply", "Apply selected Theme", "check", mrOk);
+    acCancel = MakeAction("acCancel", "Cancel", "Cancel selection", "window-close", mrCancel);
     btApply = MakeChild<TZBXBitBtn>(this, paRight, "btApply", {4, 6, 84, 27});
     btCancel = MakeChild<TZBXBitBtn>(this, paRight, "btCancel", {92, 6, 84, 27});
     btCancel->SetCancel(true);
+}
+
+TAction *TVCLThemeSelectorForm::MakeAction(const char *name, const char *caption, const char *hint,
+                                           const char *imageName, TModalResult result)
+{
+    auto *action = new TAction(this);
+    action->SetName(QLatin1String(name));
+    action->SetCaption(QLatin1String(caption));
+    action->SetHint(QLatin1String(hint));
+    action->SetImageName(QLatin1String(imageName));
+    action->SetActionList(ActionListAppereance);
+    action->OnExecute = [this, result](QObject *) { SetModalResult(result); };
+    return action;
 }
 
 void TVCLThemeSelectorForm::BuildColumns()

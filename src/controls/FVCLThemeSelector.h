@@ -93,6 +93,9 @@ private:
     void BuildTop();
     void BuildButtonBar();
     void BuildColumns();
+    // An action of the window's list that closes it with the result.
+    TAction *MakeAction(const char *name, const char *caption, const char *hint, const char *imageName,
+                        TModalResult result);
     void BuildPreviews();
     void AddPreview(const TStyleEntry &style, bool systemStyleActive);
     void UpdateStyleLabel();
