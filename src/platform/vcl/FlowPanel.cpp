@@ -35,6 +35,15 @@ TFlowPanel::TFlowPanel(TComponentCore *owner) : TPanel(owner), m_flow(new QWidge
     PlaceFlowArea();
 }
 
+// The children may outlive the panel's own part while the widgets go: they no longer
+// report to it.
+TFlowPanel::~TFlowPanel()
+{
+    m_flow->removeEventFilter(this);
+    for (QObject *child : m_flow->children())
+        child->removeEventFilter(this);
+}
+
 void TFlowPanel::SetAutoSize(bool value)
 {
     m_autoSize = value;

@@ -14,6 +14,7 @@ class TFlowPanel : public TPanel
 
 public:
     Q_INVOKABLE explicit TFlowPanel(TComponentCore *owner = nullptr);
+    ~TFlowPanel() override;
 
     // The children sit on an inner widget that only this panel arranges.
     QWidget *ChildContainer() override { return m_flow; }
