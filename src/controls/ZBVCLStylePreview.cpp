@@ -36,7 +36,9 @@ const TButtonSample ButtonSamples[] = {
 
 constexpr int EditOffsets[] = {5, 90, 175};
 
-QStyleOptionTitleBar TitleBarOption(const QRect &rect, const QPalette &palette, bool withButtons)
+// The caption bar's option; without an icon the system-button area stays empty (a style
+// would draw the application's icon there).
+QStyleOptionTitleBar TitleBarOption(const QRect &rect, const QPalette &palette, bool withButtons, const QIcon &icon)
 {
     QStyleOptionTitleBar option;
     option.rect = rect;
@@ -44,7 +46,10 @@ QStyleOptionTitleBar TitleBarOption(const QRect &rect, const QPalette &palette, 
     option.state = QStyle::State_Enabled | QStyle::State_Active;
     option.titleBarState = Qt::WindowActive;
     option.titleBarFlags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
-    option.subControls = QStyle::SC_TitleBarLabel | QStyle::SC_TitleBarSysMenu;
+    option.icon = icon;
+    option.subControls = QStyle::SC_TitleBarLabel;
+    if (!icon.isNull())
+        option.subControls |= QStyle::SC_TitleBarSysMenu;
     if (withButtons) {
         option.titleBarFlags |= Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint;
         option.subControls |= QStyle::SC_TitleBarCloseButton | QStyle::SC_TitleBarMaxButton
@@ -138,7 +143,7 @@ bool TZBVclStylesPreview::IsSystemStyle() const
 
 TZBVclStylesPreview::TFrameMetrics TZBVclStylesPreview::Metrics(const QStyle &style) const
 {
-    const QStyleOptionTitleBar option = TitleBarOption(rect(), palette(), !IsSystemStyle());
+    const QStyleOptionTitleBar option = TitleBarOption(rect(), palette(), !IsSystemStyle(), m_icon);
     TFrameMetrics metrics;
     metrics.CaptionHeight = ScaledBy(style.pixelMetric(QStyle::PM_TitleBarHeight, &option, this));
     const int frame = style.pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
@@ -185,16 +190,15 @@ void TZBVclStylesPreview::PaintCaptionBar(QPainter &painter, const QStyle &style
     style.drawPrimitive(QStyle::PE_FrameWindow, &frame, &painter, this);
 
     const QRect bar(0, 0, width(), metrics.CaptionHeight);
-    QStyleOptionTitleBar option = TitleBarOption(bar, palette, !IsSystemStyle());
-    option.icon = m_icon;
+    const QStyleOptionTitleBar option = TitleBarOption(bar, palette, !IsSystemStyle(), m_icon);
     style.drawComplexControl(QStyle::CC_TitleBar, &option, &painter, this);
     const QRect systemArea = style.subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarSysMenu, this);
     QRect lastArea = systemArea;
     if (!IsSystemStyle())
         lastArea = style.subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarContextHelpButton, this);
-    const int left = bar.left() + (m_icon.isNull() ? 0 : systemArea.width()) + 5;
+    const int left = bar.left() + systemArea.width() + 5;
     const int right = lastArea.left() > 0 ? lastArea.left() : bar.right();
-    painter.setPen(palette.color(QPalette::Active, QPalette::HighlightedText));
+    painter.setPen(palette.color(QPalette::Active, QPalette::WindowText));
     painter.drawText(QRect(left, bar.top(), std::max(0, right - left), bar.height()),
                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_caption);
 }
