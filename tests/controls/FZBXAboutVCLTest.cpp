@@ -142,6 +142,20 @@ TEST_F(AboutTest, APictureBesideTheProgramReplacesTheStoredOneAndTheJpegWins)
     EXPECT_GE(shown.blue(), 247);
 }
 
+TEST_F(AboutTest, ABrokenPictureBesideTheProgramIsReportedAndTheStoredOneStays)
+{
+    SetProgramFolderOverride(m_folder.Path());
+    m_folder.Write(QStringLiteral("Splash.png"), QByteArray("not a picture"));
+    QStringList errors;
+    Application->OnException = [&](QObject *, const Exception &error) { errors << error.Message(); };
+    QImage shown;
+    Show([&](TfmZBAbout &about) { shown = about.Image->Picture(); });
+    Application->OnException = nullptr;
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.first().contains(QStringLiteral("Splash.png"))) << errors.first().toStdString();
+    EXPECT_EQ(shown, QImage(QStringLiteral(":/pictures/HVWORKBENCH.png")));
+}
+
 TEST_F(AboutTest, WithTheDefaultBuildSettingsTheNoticeIsEmptyAndTheLogoOpensNothing)
 {
     EXPECT_TRUE(TfmZBAbout::MakerNotice().isEmpty());
