@@ -152,6 +152,20 @@ TEST_F(ThemeSelectorFormTest, ApplyAnswersTheChosenNameAndCancelNothing)
     EXPECT_EQ(chosen, QStringLiteral("Night Two"));
 }
 
+TEST_F(ThemeSelectorFormTest, TheLivePreviewsThatNeverCloseLetTheChooserClose)
+{
+    ASSERT_TRUE(TStyleManager::TrySetStyle(QStringLiteral("Night One")));
+    AnswerNextModalForm([](TCustomForm &form) {
+        auto &selector = dynamic_cast<TVCLThemeSelectorForm &>(form);
+        EXPECT_FALSE(selector.findChildren<TZBVCLPreviewForm *>().isEmpty());
+        selector.StyleButton(QStringLiteral("Alpha Light"))->Click();
+        selector.btApply->Click();
+    });
+    QString chosen;
+    EXPECT_TRUE(SelectVCLTheme(chosen, true, 4, 3));
+    EXPECT_EQ(chosen, QStringLiteral("Alpha Light"));
+}
+
 TEST_F(ThemeSelectorFormTest, AStyleWithoutThemeAttributesRaisesTheErrorAndShowsNoWindow)
 {
     TStyleManager::RegisterStyle(QStringLiteral("Orphan"), TStylePaletteKind::Light);
