@@ -7,6 +7,7 @@
 #include "ZBXButtons.h"
 #include "ZBXCtrls.h"
 #include "ZBXExtCtrls.h"
+#include "ZBXFormBuilding.h"
 
 namespace {
 
