@@ -3,7 +3,13 @@
 #include "DataSet.h"
 #include "Fields.h"
 
+#include "RtfReader.h"
+#include "RtfWriter.h"
+
 #include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
 
@@ -12,6 +18,10 @@ namespace {
 constexpr quint16 VkEscape = 0x1B;
 constexpr quint16 VkInsert = 0x2D;
 constexpr quint16 VkDelete = 0x2E;
+
+constexpr quint16 VkC = 0x43;
+constexpr quint16 VkV = 0x56;
+constexpr quint16 VkX = 0x58;
 
 constexpr char16_t CtrlA = 0x01;
 constexpr char16_t Backspace = 0x08;
@@ -46,6 +56,20 @@ bool ListHasValue(const QString &values, const QString &text)
                        [&text](const QString &entry) { return entry.compare(text, Qt::CaseInsensitive) == 0; });
 }
 
+// The editing keys of a text control: a key that would change the text waits for the link
+// to edit, Esc shows the field again. Answers the key the widget is to get.
+QChar TextEditingKey(TFieldDataLink &link, QChar key)
+{
+    const char16_t code = key.unicode();
+    if (code == Escape) {
+        link.Reset();
+        return QChar();
+    }
+    if ((IsEditingChar(code) || code == Return || code == LineFeed) && !link.Edit())
+        return QChar();
+    return key;
+}
+
 } // namespace
 
 QString FieldControlText(const TField *field, bool editing)
@@ -63,6 +87,18 @@ void SetFieldControlText(TField *field, const QString &text)
         field->SetAsString(text);
     else
         field->SetText(text);
+}
+
+// ---------------------------------------------------------------------------------------
+// TPopupMenuHolder
+
+bool TPopupMenuHolder::ShowPopupMenu(QObject *control, const QPoint &globalPos)
+{
+    if (!m_popupMenu)
+        return false;
+    m_popupMenu->SetPopupComponent(control);
+    m_popupMenu->Popup(globalPos.x(), globalPos.y());
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -582,15 +618,8 @@ void TDBMemo::KeyDown(quint16 &key, TShiftState shift)
 void TDBMemo::KeyPress(QChar &key)
 {
     TMemo::KeyPress(key);
-    if (key.isNull())
-        return;
-    const char16_t code = key.unicode();
-    if (code == Escape) {
-        DataLink().Reset();
-        key = QChar();
-    } else if ((IsEditingChar(code) || code == Return || code == LineFeed) && !DataLink().Edit()) {
-        key = QChar();
-    }
+    if (!key.isNull())
+        key = TextEditingKey(DataLink(), key);
 }
 
 void TDBMemo::DoExit()
@@ -603,4 +632,191 @@ void TDBMemo::Notification(TComponentCore *component, TOperation operation)
 {
     TMemo::Notification(component, operation);
     SourceNotification(component, operation);
+}
+
+void TDBMemo::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (!ShowPopupMenu(this, event->globalPos()))
+        TMemo::contextMenuEvent(event);
+}
+
+// ---------------------------------------------------------------------------------------
+// TDBImage
+
+TDBImage::TDBImage(TComponentCore *owner) : TImage(owner), TFieldLinkOwner(this)
+{
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void TDBImage::DataChange()
+{
+    const TField *field = Field();
+    SetPicture(field && !field->IsNull() ? QImage::fromData(field->AsBytes()) : QImage());
+}
+
+void TDBImage::UpdateData()
+{
+    if (Picture().isNull()) {
+        Field()->Clear();
+        return;
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    Picture().save(&buffer, "PNG");
+    Field()->SetAsBytes(bytes);
+}
+
+void TDBImage::SetUserPicture(const QImage &picture)
+{
+    if (!DataLink().Edit())
+        return;
+    SetPicture(picture);
+    DataLink().Modified();
+}
+
+void TDBImage::ClearPicture()
+{
+    SetUserPicture(QImage());
+}
+
+void TDBImage::CopyToClipboard() const
+{
+    if (!Picture().isNull())
+        QApplication::clipboard()->setImage(Picture());
+}
+
+void TDBImage::PasteFromClipboard()
+{
+    const QImage picture = QApplication::clipboard()->image();
+    if (!picture.isNull())
+        SetUserPicture(picture);
+}
+
+void TDBImage::CutToClipboard()
+{
+    CopyToClipboard();
+    ClearPicture();
+}
+
+void TDBImage::KeyDown(quint16 &key, TShiftState shift)
+{
+    TImage::KeyDown(key, shift);
+    const bool ctrl = shift.testFlag(ssCtrl);
+    if (key == VkDelete) {
+        ClearPicture();
+    } else if (ctrl && key == VkC) {
+        CopyToClipboard();
+    } else if (ctrl && key == VkV) {
+        PasteFromClipboard();
+    } else if (ctrl && key == VkX) {
+        CutToClipboard();
+    } else if (key == VkEscape) {
+        DataLink().Reset();
+    } else {
+        return;
+    }
+    key = 0;
+}
+
+void TDBImage::DoExit()
+{
+    UpdateRecordOnExit(this);
+    TImage::DoExit();
+}
+
+void TDBImage::Notification(TComponentCore *component, TOperation operation)
+{
+    TImage::Notification(component, operation);
+    SourceNotification(component, operation);
+}
+
+// ---------------------------------------------------------------------------------------
+// TDBRichEdit
+
+TDBRichEdit::TDBRichEdit(TComponentCore *owner) : TRichEdit(owner), TFieldLinkOwner(this)
+{
+    connect(this, &QTextEdit::textChanged, this, [this] {
+        if (!m_showing && DataLink().Editing())
+            DataLink().Modified();
+    });
+    EditingChange();
+}
+
+void TDBRichEdit::SetReadOnly(bool value)
+{
+    DataLink().SetReadOnly(value);
+    EditingChange();
+}
+
+QString TDBRichEdit::FieldText() const
+{
+    return PlainText() ? Text() : TRtfWriter::Save(*document());
+}
+
+void TDBRichEdit::ShowText(const QString &text)
+{
+    m_showing = true;
+    try {
+        if (!PlainText() && TRtfReader::IsRtf(text))
+            TRtfReader::Load(*document(), text);
+        else
+            SetText(text);
+    } catch (...) {
+        m_showing = false;
+        throw;
+    }
+    m_showing = false;
+}
+
+void TDBRichEdit::DataChange()
+{
+    const TField *field = Field();
+    const QString text = field ? field->AsString() : QString();
+    // Showing the same content again would move the cursor of the user who starts typing.
+    if (field && text == FieldText())
+        return;
+    ShowText(text);
+}
+
+void TDBRichEdit::EditingChange()
+{
+    TRichEdit::SetReadOnly(!DataLink().Editing());
+}
+
+void TDBRichEdit::UpdateData()
+{
+    Field()->SetAsString(FieldText());
+}
+
+void TDBRichEdit::KeyDown(quint16 &key, TShiftState shift)
+{
+    TRichEdit::KeyDown(key, shift);
+    if (IsDeletingKey(key, shift) && !DataLink().Edit())
+        key = 0;
+}
+
+void TDBRichEdit::KeyPress(QChar &key)
+{
+    TRichEdit::KeyPress(key);
+    if (!key.isNull())
+        key = TextEditingKey(DataLink(), key);
+}
+
+void TDBRichEdit::DoExit()
+{
+    UpdateRecordOnExit(this);
+    TRichEdit::DoExit();
+}
+
+void TDBRichEdit::Notification(TComponentCore *component, TOperation operation)
+{
+    TRichEdit::Notification(component, operation);
+    SourceNotification(component, operation);
+}
+
+void TDBRichEdit::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (!ShowPopupMenu(this, event->globalPos()))
+        TRichEdit::contextMenuEvent(event);
 }

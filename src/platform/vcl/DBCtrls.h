@@ -12,9 +12,15 @@
 #include "ExtCtrls.h"
 #include "Mask.h"
 #include "Memo.h"
+#include "Menus.h"
+#include "RichEdit.h"
 #include "StdLists.h"
 
+#include <QPointer>
+
 #include <memory>
+
+class QContextMenuEvent;
 
 class TField;
 
@@ -226,8 +232,25 @@ private:
     bool m_settingValue = false;
 };
 
+// The popup menu a control shows for a right click instead of its widget's own menu.
+class TPopupMenuHolder
+{
+public:
+    virtual ~TPopupMenuHolder() = default;
+
+    Vcl::TPopupMenu *PopupMenu() const { return m_popupMenu; }
+    void SetPopupMenu(Vcl::TPopupMenu *menu) { m_popupMenu = menu; }
+
+protected:
+    // Shows the menu for the control at the screen point; false without a menu.
+    bool ShowPopupMenu(QObject *control, const QPoint &globalPos);
+
+private:
+    QPointer<Vcl::TPopupMenu> m_popupMenu;
+};
+
 // A memo on the field's text (a memo field's whole content).
-class TDBMemo : public TMemo, public TFieldLinkOwner
+class TDBMemo : public TMemo, public TFieldLinkOwner, public TPopupMenuHolder
 {
     Q_OBJECT
     HV_DATA_FIELD_PROPERTIES
@@ -247,8 +270,71 @@ protected:
     void KeyPress(QChar &key) override;
     void DoExit() override;
     void Notification(TComponentCore *component, TOperation operation) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    bool m_showing = false;
+};
+
+// An image of a graphic field: the field's bytes in any format Qt reads. Ctrl+C copies
+// the picture, Ctrl+V pastes one and Ctrl+X or Delete clears it, each of the two last
+// only when the link edits; the picture is written into the field as PNG.
+class TDBImage : public TImage, public TFieldLinkOwner
+{
+    Q_OBJECT
+    HV_DATA_FIELD_PROPERTIES
+    Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
+
+public:
+    Q_INVOKABLE explicit TDBImage(TComponentCore *owner = nullptr);
+
+    bool ReadOnly() const { return DataLink().ReadOnly(); }
+    void SetReadOnly(bool value) { DataLink().SetReadOnly(value); }
+    void CopyToClipboard() const;
+    void PasteFromClipboard();
+    void CutToClipboard();
+    // Clears the picture when the link edits.
+    void ClearPicture();
+    // A picture the user gives the control (pasted, loaded): taken when the link edits.
+    void SetUserPicture(const QImage &picture);
+
+protected:
+    void DataChange() override;
+    void UpdateData() override;
+    void KeyDown(quint16 &key, TShiftState shift) override;
+    void DoExit() override;
+    void Notification(TComponentCore *component, TOperation operation) override;
+};
+
+// A rich edit on a memo field holding rich text (RTF); a field holding plain text shows
+// as it is. What is written is the RTF source, or the plain text with PlainText on.
+class TDBRichEdit : public TRichEdit, public TFieldLinkOwner, public TPopupMenuHolder
+{
+    Q_OBJECT
+    HV_DATA_FIELD_PROPERTIES
+    Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
+
+public:
+    Q_INVOKABLE explicit TDBRichEdit(TComponentCore *owner = nullptr);
+
+    bool ReadOnly() const { return DataLink().ReadOnly(); }
+    void SetReadOnly(bool value);
+    // The content as the field is to hold it.
+    QString FieldText() const;
+
+protected:
+    void DataChange() override;
+    void EditingChange() override;
+    void UpdateData() override;
+    void KeyDown(quint16 &key, TShiftState shift) override;
+    void KeyPress(QChar &key) override;
+    void DoExit() override;
+    void Notification(TComponentCore *component, TOperation operation) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    void ShowText(const QString &text);
+
     bool m_showing = false;
 };
 
