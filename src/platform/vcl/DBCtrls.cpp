@@ -43,6 +43,17 @@ bool IsEditingChar(char16_t code)
     return code >= 32 || code == Backspace || code == CtrlV || code == CtrlX;
 }
 
+// A printable character the field does not take is dropped with a beep; answers whether
+// it was.
+bool RejectInvalidChar(const TField *field, QChar &key)
+{
+    if (key.unicode() < 32 || !field || field->IsValidChar(key))
+        return false;
+    QApplication::beep();
+    key = QChar();
+    return true;
+}
+
 // The entries of a list separated by ";".
 QStringList ValueList(const QString &values)
 {
@@ -54,20 +65,6 @@ bool ListHasValue(const QString &values, const QString &text)
     const QStringList list = ValueList(values);
     return std::any_of(list.cbegin(), list.cend(),
                        [&text](const QString &entry) { return entry.compare(text, Qt::CaseInsensitive) == 0; });
-}
-
-// The editing keys of a text control: a key that would change the text waits for the link
-// to edit, Esc shows the field again. Answers the key the widget is to get.
-QChar TextEditingKey(TFieldDataLink &link, QChar key)
-{
-    const char16_t code = key.unicode();
-    if (code == Escape) {
-        link.Reset();
-        return QChar();
-    }
-    if ((IsEditingChar(code) || code == Return || code == LineFeed) && !link.Edit())
-        return QChar();
-    return key;
 }
 
 } // namespace
@@ -89,15 +86,33 @@ void SetFieldControlText(TField *field, const QString &text)
         field->SetText(text);
 }
 
+QChar TextEditingKey(TFieldDataLink &link, QChar key)
+{
+    const char16_t code = key.unicode();
+    if (code == Escape) {
+        link.Reset();
+        return QChar();
+    }
+    if ((IsEditingChar(code) || code == Return || code == LineFeed) && !link.Edit())
+        return QChar();
+    return key;
+}
+
+
+quint16 TextEditingKeyDown(TFieldDataLink &link, quint16 key, TShiftState shift)
+{
+    return IsDeletingKey(key, shift) && !link.Edit() ? 0 : key;
+}
+
 // ---------------------------------------------------------------------------------------
 // TPopupMenuHolder
 
-bool TPopupMenuHolder::ShowPopupMenu(QObject *control, const QPoint &globalPos)
+bool TPopupMenuHolder::ShowPopupMenu(QObject *control, const QContextMenuEvent *event)
 {
     if (!m_popupMenu)
         return false;
     m_popupMenu->SetPopupComponent(control);
-    m_popupMenu->Popup(globalPos.x(), globalPos.y());
+    m_popupMenu->Popup(event->globalPos().x(), event->globalPos().y());
     return true;
 }
 
@@ -149,15 +164,9 @@ void TFieldLinkOwner::UpdateRecordOnExit(TControl *control)
 // ---------------------------------------------------------------------------------------
 // TDBEdit
 
-TDBEdit::TDBEdit(TComponentCore *owner) : TMaskEdit(owner), TFieldLinkOwner(this)
+TDBEdit::TDBEdit(TComponentCore *owner) : TDataAwareControl(owner)
 {
     connect(this, &QLineEdit::textEdited, this, [this] { TextEdited(); });
-    EditingChange();
-}
-
-void TDBEdit::SetReadOnly(bool value)
-{
-    DataLink().SetReadOnly(value);
     EditingChange();
 }
 
@@ -197,20 +206,16 @@ void TDBEdit::UpdateData()
 void TDBEdit::KeyDown(quint16 &key, TShiftState shift)
 {
     TMaskEdit::KeyDown(key, shift);
-    if (IsDeletingKey(key, shift) && !DataLink().Edit())
-        key = 0;
+    key = TextEditingKeyDown(DataLink(), key, shift);
 }
 
 void TDBEdit::KeyPress(QChar &key)
 {
     TMaskEdit::KeyPress(key);
-    if (key.isNull())
+    if (key.isNull() || RejectInvalidChar(Field(), key))
         return;
     const char16_t code = key.unicode();
-    if (code >= 32 && Field() && !Field()->IsValidChar(key)) {
-        QApplication::beep();
-        key = QChar();
-    } else if (code == CtrlA) {
+    if (code == CtrlA) {
         selectAll();
         key = QChar();
     } else if (code == Escape) {
@@ -244,16 +249,10 @@ void TDBEdit::DoExit()
     TMaskEdit::DoExit();
 }
 
-void TDBEdit::Notification(TComponentCore *component, TOperation operation)
-{
-    TMaskEdit::Notification(component, operation);
-    SourceNotification(component, operation);
-}
-
 // ---------------------------------------------------------------------------------------
 // TDBText
 
-TDBText::TDBText(TComponentCore *owner) : TLabel(owner), TFieldLinkOwner(this)
+TDBText::TDBText(TComponentCore *owner) : TDataAwareControl(owner)
 {
     SetAutoSize(false);
 }
@@ -263,17 +262,11 @@ void TDBText::DataChange()
     SetCaption(FieldControlText(Field(), false));
 }
 
-void TDBText::Notification(TComponentCore *component, TOperation operation)
-{
-    TLabel::Notification(component, operation);
-    SourceNotification(component, operation);
-}
-
 // ---------------------------------------------------------------------------------------
 // TDBCheckBox
 
 TDBCheckBox::TDBCheckBox(TComponentCore *owner)
-    : TCheckBox(owner), TFieldLinkOwner(this), m_valueChecked(QStringLiteral("True")),
+    : TDataAwareControl(owner), m_valueChecked(QStringLiteral("True")),
       m_valueUnchecked(QStringLiteral("False"))
 {
     // Qt shows grey only on a three-state box; Toggle decides where a click goes.
@@ -368,30 +361,12 @@ void TDBCheckBox::KeyPress(QChar &key)
     }
 }
 
-void TDBCheckBox::DoExit()
-{
-    UpdateRecordOnExit(this);
-    TCheckBox::DoExit();
-}
-
-void TDBCheckBox::Notification(TComponentCore *component, TOperation operation)
-{
-    TCheckBox::Notification(component, operation);
-    SourceNotification(component, operation);
-}
-
 // ---------------------------------------------------------------------------------------
 // TDBComboBox
 
-TDBComboBox::TDBComboBox(TComponentCore *owner) : TComboBox(owner), TFieldLinkOwner(this)
+TDBComboBox::TDBComboBox(TComponentCore *owner) : TDataAwareControl(owner)
 {
     connect(this, &QComboBox::activated, this, [this] { UserChange(); });
-    EditingChange();
-}
-
-void TDBComboBox::SetReadOnly(bool value)
-{
-    DataLink().SetReadOnly(value);
     EditingChange();
 }
 
@@ -467,13 +442,10 @@ void TDBComboBox::KeyDown(quint16 &key, TShiftState shift)
 void TDBComboBox::KeyPress(QChar &key)
 {
     TComboBox::KeyPress(key);
-    if (key.isNull())
+    if (key.isNull() || RejectInvalidChar(Field(), key))
         return;
     const char16_t code = key.unicode();
-    if (code >= 32 && Field() && !Field()->IsValidChar(key)) {
-        QApplication::beep();
-        key = QChar();
-    } else if (code == Escape) {
+    if (code == Escape) {
         DataLink().Reset();
         key = QChar();
     } else if (IsEditingChar(code)) {
@@ -484,22 +456,10 @@ void TDBComboBox::KeyPress(QChar &key)
     }
 }
 
-void TDBComboBox::DoExit()
-{
-    UpdateRecordOnExit(this);
-    TComboBox::DoExit();
-}
-
-void TDBComboBox::Notification(TComponentCore *component, TOperation operation)
-{
-    TComboBox::Notification(component, operation);
-    SourceNotification(component, operation);
-}
-
 // ---------------------------------------------------------------------------------------
 // TDBRadioGroup
 
-TDBRadioGroup::TDBRadioGroup(TComponentCore *owner) : TRadioGroup(owner), TFieldLinkOwner(this)
+TDBRadioGroup::TDBRadioGroup(TComponentCore *owner) : TDataAwareControl(owner)
 {
     m_values.OnChange = [this] { DataChange(); };
 }
@@ -557,50 +517,15 @@ void TDBRadioGroup::UpdateData()
     Field()->SetText(m_value);
 }
 
-void TDBRadioGroup::DoExit()
-{
-    UpdateRecordOnExit(this);
-    TRadioGroup::DoExit();
-}
-
-void TDBRadioGroup::Notification(TComponentCore *component, TOperation operation)
-{
-    TRadioGroup::Notification(component, operation);
-    SourceNotification(component, operation);
-}
-
 // ---------------------------------------------------------------------------------------
 // TDBMemo
-
-TDBMemo::TDBMemo(TComponentCore *owner) : TMemo(owner), TFieldLinkOwner(this)
-{
-    connect(this, &QPlainTextEdit::textChanged, this, [this] {
-        if (!m_showing && DataLink().Editing())
-            DataLink().Modified();
-    });
-    EditingChange();
-}
-
-void TDBMemo::SetReadOnly(bool value)
-{
-    DataLink().SetReadOnly(value);
-    EditingChange();
-}
 
 void TDBMemo::DataChange()
 {
     // The same text again would move the cursor of the user who starts typing.
     const QString text = FieldControlText(Field(), true);
-    if (text == Text())
-        return;
-    m_showing = true;
-    SetText(text);
-    m_showing = false;
-}
-
-void TDBMemo::EditingChange()
-{
-    TMemo::SetReadOnly(!DataLink().Editing());
+    if (text != Text())
+        ShowFieldText([this, &text] { SetText(text); });
 }
 
 void TDBMemo::UpdateData()
@@ -608,42 +533,10 @@ void TDBMemo::UpdateData()
     SetFieldControlText(Field(), Text());
 }
 
-void TDBMemo::KeyDown(quint16 &key, TShiftState shift)
-{
-    TMemo::KeyDown(key, shift);
-    if (IsDeletingKey(key, shift) && !DataLink().Edit())
-        key = 0;
-}
-
-void TDBMemo::KeyPress(QChar &key)
-{
-    TMemo::KeyPress(key);
-    if (!key.isNull())
-        key = TextEditingKey(DataLink(), key);
-}
-
-void TDBMemo::DoExit()
-{
-    UpdateRecordOnExit(this);
-    TMemo::DoExit();
-}
-
-void TDBMemo::Notification(TComponentCore *component, TOperation operation)
-{
-    TMemo::Notification(component, operation);
-    SourceNotification(component, operation);
-}
-
-void TDBMemo::contextMenuEvent(QContextMenuEvent *event)
-{
-    if (!ShowPopupMenu(this, event->globalPos()))
-        TMemo::contextMenuEvent(event);
-}
-
 // ---------------------------------------------------------------------------------------
 // TDBImage
 
-TDBImage::TDBImage(TComponentCore *owner) : TImage(owner), TFieldLinkOwner(this)
+TDBImage::TDBImage(TComponentCore *owner) : TDataAwareControl(owner)
 {
     setFocusPolicy(Qt::StrongFocus);
 }
@@ -719,54 +612,12 @@ void TDBImage::KeyDown(quint16 &key, TShiftState shift)
     key = 0;
 }
 
-void TDBImage::DoExit()
-{
-    UpdateRecordOnExit(this);
-    TImage::DoExit();
-}
-
-void TDBImage::Notification(TComponentCore *component, TOperation operation)
-{
-    TImage::Notification(component, operation);
-    SourceNotification(component, operation);
-}
-
 // ---------------------------------------------------------------------------------------
 // TDBRichEdit
-
-TDBRichEdit::TDBRichEdit(TComponentCore *owner) : TRichEdit(owner), TFieldLinkOwner(this)
-{
-    connect(this, &QTextEdit::textChanged, this, [this] {
-        if (!m_showing && DataLink().Editing())
-            DataLink().Modified();
-    });
-    EditingChange();
-}
-
-void TDBRichEdit::SetReadOnly(bool value)
-{
-    DataLink().SetReadOnly(value);
-    EditingChange();
-}
 
 QString TDBRichEdit::FieldText() const
 {
     return PlainText() ? Text() : TRtfWriter::Save(*document());
-}
-
-void TDBRichEdit::ShowText(const QString &text)
-{
-    m_showing = true;
-    try {
-        if (!PlainText() && TRtfReader::IsRtf(text))
-            TRtfReader::Load(*document(), text);
-        else
-            SetText(text);
-    } catch (...) {
-        m_showing = false;
-        throw;
-    }
-    m_showing = false;
 }
 
 void TDBRichEdit::DataChange()
@@ -776,47 +627,15 @@ void TDBRichEdit::DataChange()
     // Showing the same content again would move the cursor of the user who starts typing.
     if (field && text == FieldText())
         return;
-    ShowText(text);
-}
-
-void TDBRichEdit::EditingChange()
-{
-    TRichEdit::SetReadOnly(!DataLink().Editing());
+    ShowFieldText([this, &text] {
+        if (!PlainText() && TRtfReader::IsRtf(text))
+            TRtfReader::Load(*document(), text);
+        else
+            SetText(text);
+    });
 }
 
 void TDBRichEdit::UpdateData()
 {
     Field()->SetAsString(FieldText());
-}
-
-void TDBRichEdit::KeyDown(quint16 &key, TShiftState shift)
-{
-    TRichEdit::KeyDown(key, shift);
-    if (IsDeletingKey(key, shift) && !DataLink().Edit())
-        key = 0;
-}
-
-void TDBRichEdit::KeyPress(QChar &key)
-{
-    TRichEdit::KeyPress(key);
-    if (!key.isNull())
-        key = TextEditingKey(DataLink(), key);
-}
-
-void TDBRichEdit::DoExit()
-{
-    UpdateRecordOnExit(this);
-    TRichEdit::DoExit();
-}
-
-void TDBRichEdit::Notification(TComponentCore *component, TOperation operation)
-{
-    TRichEdit::Notification(component, operation);
-    SourceNotification(component, operation);
-}
-
-void TDBRichEdit::contextMenuEvent(QContextMenuEvent *event)
-{
-    if (!ShowPopupMenu(this, event->globalPos()))
-        TRichEdit::contextMenuEvent(event);
 }

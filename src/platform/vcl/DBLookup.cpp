@@ -40,7 +40,7 @@ private:
 };
 
 TDBLookupComboBox::TDBLookupComboBox(TComponentCore *owner)
-    : TComboBox(owner), TFieldLinkOwner(this), m_listLink(std::make_unique<TListLink>(*this))
+    : TDataAwareControl(owner), m_listLink(std::make_unique<TListLink>(*this))
 {
     SetStyle(csDropDownList);
     setMaxVisibleItems(7);
@@ -141,8 +141,7 @@ void TDBLookupComboBox::KeyPress(QChar &key)
 
 void TDBLookupComboBox::Notification(TComponentCore *component, TOperation operation)
 {
-    TComboBox::Notification(component, operation);
-    SourceNotification(component, operation);
+    TDataAwareControl::Notification(component, operation);
     if (operation == opRemove && component && ListSource() && component->ComponentObject() == ListSource())
         m_listLink->SetDataSource(nullptr);
 }

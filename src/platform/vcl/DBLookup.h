@@ -11,11 +11,10 @@
 #include <memory>
 #include <vector>
 
-class TDBLookupComboBox : public TComboBox, public TFieldLinkOwner
+class TDBLookupComboBox : public TDataAwareControl<TComboBox>
 {
     Q_OBJECT
     HV_DATA_FIELD_PROPERTIES
-    Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
     Q_PROPERTY(TDataSource *ListSource READ ListSource WRITE SetListSource)
     Q_PROPERTY(QString KeyField READ KeyField WRITE SetKeyField)
     Q_PROPERTY(QString ListField READ ListField WRITE SetListField)
@@ -25,8 +24,6 @@ public:
     Q_INVOKABLE explicit TDBLookupComboBox(TComponentCore *owner = nullptr);
     ~TDBLookupComboBox() override;
 
-    bool ReadOnly() const { return DataLink().ReadOnly(); }
-    void SetReadOnly(bool value) { DataLink().SetReadOnly(value); }
     TDataSource *ListSource() const;
     void SetListSource(TDataSource *source);
     QString KeyField() const { return m_keyField; }
