@@ -1,6 +1,8 @@
 #include "ZBXDBMemos.h"
 
 #include "DZBXActionResourcesVCL.h"
+#include "FRichEditor.h"
+#include "FTextEditor.h"
 #include "ZBCommonMessages.h"
 #include "ZBLibMessages.h"
 #include "ZBWin32.h"
@@ -94,12 +96,15 @@ QString TZBXEditorContent::EditorCaption() const
     return field ? field->DisplayLabel() : QString();
 }
 
-bool TZBXEditorContent::EditForEditor()
+void TZBXEditorContent::TakeEditedText(const QString &text)
 {
     const TDataSet *dataSet = m_link->DataLink().DataSet();
-    if (!dataSet || !dataSet->CanModify())
-        return false;
-    return m_link->DataLink().Edit();
+    // Only looked at: a record that cannot change takes nothing.
+    if (!ContentField() || !dataSet || !dataSet->CanModify() || ContentReadOnly())
+        return;
+    if (!m_link->DataLink().Edit())
+        DatabaseError(ZBLibMessages::ERR_NO_EDITING_DATASET());
+    ContentField()->SetAsString(text);
 }
 
 void TZBXEditorContent::EditContent()
@@ -176,6 +181,14 @@ QByteArray TZBXDBMemo::ContentOfFile(const QString &fileName) const
     return EncodeText(Text(), TTextEncoding::UTF8);
 }
 
+void TZBXDBMemo::ShowContent(QObject *Sender)
+{
+    Q_UNUSED(Sender);
+    QString text = Text();
+    if (EditText(text, Font(), EditorCaption(), DialogFilters(), OpenDialogOptions(), SaveDialogOptions()))
+        TakeEditedText(text);
+}
+
 void TZBXDBMemo::DeleteContent(QObject *Sender)
 {
     Q_UNUSED(Sender);
@@ -190,8 +203,8 @@ TZBXDBRichEdit::TZBXDBRichEdit(TComponentCore *owner)
     : TZBXBoundControl(owner),
       TZBXEditorContent(this, this, FilterPair(ZBCommonMessages::RTF_FILTER()), QStringLiteral(".rtf"))
 {
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     CreateEditorMenu(this);
 }
 
@@ -207,19 +220,18 @@ QByteArray TZBXDBRichEdit::ContentOfFile(const QString &fileName) const
     return EncodeText(Text(), TTextEncoding::UTF8);
 }
 
+void TZBXDBRichEdit::ShowContent(QObject *Sender)
+{
+    Q_UNUSED(Sender);
+    // The writer's RTF keeps every character, whatever the code page.
+    QString rtf = TRtfWriter::Save(*document());
+    if (EditRichText(rtf, EditorCaption(), DialogFilters(), OpenDialogOptions(), SaveDialogOptions()))
+        TakeEditedText(rtf);
+}
+
 void TZBXDBRichEdit::DeleteContent(QObject *Sender)
 {
     Q_UNUSED(Sender);
     EditContent();
     Lines().Clear();
-}
-
-void TZBXDBMemo::ShowContent(QObject *Sender)
-{
-    Q_UNUSED(Sender);
-}
-
-void TZBXDBRichEdit::ShowContent(QObject *Sender)
-{
-    Q_UNUSED(Sender);
 }

@@ -83,8 +83,10 @@ protected:
     // The field the control shows; the caption of the editor window is its display label.
     TField *ContentField() const;
     QString EditorCaption() const;
-    // Whether the dataset may enter edit state for the edited text, then starts it.
-    bool EditForEditor();
+    // The text the editor window handed back becomes the field's when the record can
+    // change (ERR_NO_EDITING_DATASET when it cannot enter edit state); a record that
+    // cannot change, or a read-only control, was only looked at.
+    void TakeEditedText(const QString &text);
     // A change of the content needs the field writable and the record in edit state:
     // ERR_READONLY_FIELD or ERR_NO_EDITING_DATASET otherwise.
     void EditContent();

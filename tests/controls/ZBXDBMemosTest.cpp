@@ -2,6 +2,9 @@
 
 #include "ClientDataSet.h"
 #include "DZBXActionResourcesVCL.h"
+#include "EditorTestSupport.h"
+#include "FRichEditor.h"
+#include "FTextEditor.h"
 #include "DataSource.h"
 #include "Exceptions.h"
 #include "Fields.h"
@@ -47,6 +50,7 @@ protected:
     }
     void TearDown() override
     {
+        EXPECT_EQ(PendingModalAnswers(), 0);
         SetFileDialogExecutor(nullptr);
         FinalizeDZBXActionResourcesVCL();
         FinalizeMultiLanguage();
@@ -285,6 +289,80 @@ TEST_F(ZBXDBMemosTest, TheImageStretchesAndCarriesABoundLabel)
     image->SetBoundCaption("Picture");
     ASSERT_NE(image->BoundLabel(), nullptr);
     EXPECT_EQ(image->BoundLabel()->Caption(), "Picture");
+}
+
+TEST_F(ZBXDBMemosTest, ShowContentEditsTheMemoInTheTextEditorAndTheRecordTakesIt)
+{
+    auto memo = Bound<TZBXDBMemo>("NOTE");
+    AnswerNextModalForm([](TCustomForm &form) {
+        auto &editor = dynamic_cast<TfmTextEditor &>(form);
+        EXPECT_EQ(editor.Caption(), "Note");
+        EXPECT_EQ(editor.Editor->Text(), "caf\u00e9");
+        EXPECT_EQ(editor.OpenDialog->Filter(), "Text files (*.txt)|*.txt|All files|*.*");
+        editor.Editor->moveCursor(QTextCursor::End);
+        editor.Editor->insertPlainText(" au lait");
+        editor.FileExitCmd->Execute();
+    });
+    AnswerBox(mbYes);
+    memo->EditorPopUpMenu()->Items()->Items(2)->Click();
+    EXPECT_EQ(m_data.State(), dsEdit);
+    EXPECT_EQ(Field("NOTE")->AsString(), "caf\u00e9 au lait");
+    EXPECT_EQ(memo->Text(), "caf\u00e9 au lait");
+}
+
+TEST_F(ZBXDBMemosTest, ADoubleClickOpensTheEditorUnlessAHandlerTookItsPlace)
+{
+    auto memo = Bound<TZBXDBMemo>("NOTE");
+    bool opened = false;
+    AnswerNextModalForm([&opened](TCustomForm &form) {
+        opened = true;
+        dynamic_cast<TfmTextEditor &>(form).FileExitCmd->Execute();
+    });
+    memo->OnDblClick(memo.get());
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(m_data.State(), dsBrowse) << "cancelled: nothing taken";
+    int own = 0;
+    memo->OnDblClick = [&own](QObject *) { ++own; };
+    memo->OnDblClick(memo.get());
+    EXPECT_EQ(own, 1);
+}
+
+TEST_F(ZBXDBMemosTest, AnEditedTextARecordThatCannotChangeDoesNotTake)
+{
+    auto memo = Bound<TZBXDBMemo>("NOTE");
+    memo->SetReadOnly(true);
+    AnswerNextModalForm([](TCustomForm &form) {
+        auto &editor = dynamic_cast<TfmTextEditor &>(form);
+        editor.Editor->insertPlainText("x");
+        editor.FileExitCmd->Execute();
+    });
+    AnswerBox(mbYes);
+    memo->ShowContent(memo.get());
+    EXPECT_EQ(Field("NOTE")->AsString(), "caf\u00e9");
+    EXPECT_EQ(m_data.State(), dsBrowse);
+}
+
+// The rich editor gets the RTF the lossless writer makes: a character outside the code
+// page reaches it whole.
+TEST_F(ZBXDBMemosTest, ShowContentEditsTheRichTextWithoutLosingCharacters)
+{
+    m_data.Edit();
+    Field("RICH")->SetAsString("{\\rtf1\\ansi {\\b \\u937?mega} caf\\'e9}");
+    m_data.Post();
+    auto rich = Bound<TZBXDBRichEdit>("RICH");
+    AnswerNextModalForm([](TCustomForm &form) {
+        auto &editor = dynamic_cast<TfmRichEditor &>(form);
+        EXPECT_EQ(editor.Caption(), "RICH");
+        EXPECT_EQ(editor.Editor->Text().trimmed(), "\u03a9mega caf\u00e9");
+        editor.Editor->moveCursor(QTextCursor::End);
+        editor.Editor->insertPlainText("!");
+        editor.FileExitCmd->Execute();
+    });
+    AnswerBox(mbYes);
+    rich->ShowContent(rich.get());
+    EXPECT_EQ(m_data.State(), dsEdit);
+    EXPECT_TRUE(Field("RICH")->AsString().startsWith("{\\rtf"));
+    EXPECT_EQ(rich->Text().trimmed(), "\u03a9mega caf\u00e9!");
 }
 
 // Three records of a name for the navigator.
