@@ -41,7 +41,16 @@ public:
     Q_INVOKABLE explicit TZBXEditorPopUpMenu(TComponentCore *owner = nullptr);
 };
 
+namespace ZBXDBMemosTypes {
+Q_NAMESPACE
+
 enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
+Q_ENUM_NS(TEditCharCase)
+
+} // namespace ZBXDBMemosTypes
+
+using ZBXDBMemosTypes::TEditCharCase;
+using enum ZBXDBMemosTypes::TEditCharCase;
 
 // What the memo and the rich edit share: the file dialogs' settings, loading a file into
 // the field and saving the content, the editor menu and the show-content handler of a
@@ -111,7 +120,7 @@ class TZBXDBMemo : public TZBXBoundControl<TDBMemo, true, false>, public TZBXEdi
     Q_OBJECT
     HV_BOUND_LABEL_PROPERTIES
     HV_EDITOR_CONTENT_PROPERTIES
-    Q_PROPERTY(int CharCase READ CharCaseValue WRITE SetCharCaseValue)
+    Q_PROPERTY(TEditCharCase CharCase READ CharCase WRITE SetCharCase)
 
 public:
     Q_INVOKABLE explicit TZBXDBMemo(TComponentCore *owner = nullptr);
@@ -133,9 +142,6 @@ protected:
     bool ContentReadOnly() const override { return ReadOnly(); }
 
 private:
-    int CharCaseValue() const { return m_charCase; }
-    void SetCharCaseValue(int value) { m_charCase = TEditCharCase(value); }
-
     TEditCharCase m_charCase = ecNormal;
 };
 

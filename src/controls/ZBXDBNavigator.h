@@ -5,12 +5,26 @@
 
 #include "DBNavigator.h"
 
+namespace ZBXDBNavigatorTypes {
+Q_NAMESPACE
+
 enum TButtonsStyle { bsDefault, bsLinux };
+Q_ENUM_NS(TButtonsStyle)
 enum TNavInsMode { imInsert, imAppend };
+Q_ENUM_NS(TNavInsMode)
+
+} // namespace ZBXDBNavigatorTypes
+
+using ZBXDBNavigatorTypes::TButtonsStyle;
+using ZBXDBNavigatorTypes::TNavInsMode;
+using enum ZBXDBNavigatorTypes::TButtonsStyle;
+using enum ZBXDBNavigatorTypes::TNavInsMode;
 
 class TZBXDBNavigator : public TDBNavigator
 {
     Q_OBJECT
+    Q_PROPERTY(TNavInsMode InsertMode READ InsertMode WRITE SetInsertMode)
+    Q_PROPERTY(TButtonsStyle ButtonsStyle READ ButtonsStyle WRITE SetButtonsStyle)
 
 public:
     Q_INVOKABLE explicit TZBXDBNavigator(TComponentCore *owner = nullptr) : TDBNavigator(owner) {}

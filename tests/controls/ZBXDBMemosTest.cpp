@@ -405,6 +405,17 @@ TEST_F(ZBXDBNavigatorTest, InsertUnderAppendModeAppendsAfterBeforeActionThenClic
     EXPECT_EQ(m_data.FieldByName("NAME")->AsString(), "Zoe") << "appended at the end";
 }
 
+TEST_F(ZBXDBNavigatorTest, TheStyleAndModeAreSetByName)
+{
+    EXPECT_TRUE(m_navigator.setProperty("ButtonsStyle", "bsLinux"));
+    EXPECT_TRUE(m_navigator.setProperty("InsertMode", "imAppend"));
+    EXPECT_EQ(m_navigator.ButtonsStyle(), bsLinux);
+    EXPECT_EQ(m_navigator.InsertMode(), imAppend);
+    TZBXDBMemo memo;
+    EXPECT_TRUE(memo.setProperty("CharCase", "ecLowerCase"));
+    EXPECT_EQ(memo.CharCase(), ecLowerCase);
+}
+
 TEST_F(ZBXDBNavigatorTest, InsertUnderInsertModeInsertsAtTheCurrentRecord)
 {
     m_navigator.BtnClick(nbNext);
