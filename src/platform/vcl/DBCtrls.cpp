@@ -481,14 +481,8 @@ void TDBRadioGroup::SetValue(const QString &value)
     for (int i = 0; i < Items().Count() && index < 0; ++i)
         if (ButtonValue(i) == value)
             index = i;
-    m_settingValue = true;
-    try {
-        SetItemIndex(index);
-    } catch (...) {
-        m_settingValue = false;
-        throw;
-    }
-    m_settingValue = false;
+    const QScopedValueRollback setting(m_settingValue, true);
+    SetItemIndex(index);
 }
 
 void TDBRadioGroup::Click()

@@ -17,6 +17,7 @@
 #include "StdLists.h"
 
 #include <QPointer>
+#include <QScopedValueRollback>
 
 #include <memory>
 
@@ -300,14 +301,8 @@ protected:
     template <typename Show>
     void ShowFieldText(Show show)
     {
-        m_showing = true;
-        try {
-            show();
-        } catch (...) {
-            m_showing = false;
-            throw;
-        }
-        m_showing = false;
+        const QScopedValueRollback showing(m_showing, true);
+        show();
     }
 
 private:
