@@ -4,6 +4,7 @@
 #include "DataSource.h"
 #include "Exceptions.h"
 #include "Fields.h"
+#include "FieldsText.h"
 
 #include <QBuffer>
 #include <QRadioButton>
@@ -461,6 +462,60 @@ TEST_F(DBCtrlsTest, ARichEditShowsPlainTextAsItIs)
     m_source.SetAutoEdit(false);
     QTest::keyClicks(rich.get(), "x");
     EXPECT_EQ(rich->Text(), "first\nsecond");
+}
+
+// Bound to a lookup field, the box lists the field's lookup dataset and writes the key
+// into the field its KeyFields name.
+TEST_F(DBCtrlsTest, ALookupComboBoxOnALookupFieldFollowsTheFieldsSettings)
+{
+    TClientDataSet people;
+    people.FieldDefs().Add("NAME", ftString, 20);
+    people.FieldDefs().Add("COLOR", ftInteger);
+    for (int i = 0; i < people.FieldDefs().Count(); ++i)
+        people.FieldDefs().Items(i)->CreateField(&people);
+    auto *colorName = new TStringField(&people);
+    colorName->SetFieldName("COLORNAME");
+    colorName->SetFieldKind(fkLookup);
+    colorName->SetLookupDataSet(&m_colors);
+    colorName->SetKeyFields("COLOR");
+    colorName->SetLookupKeyFields("CODE");
+    colorName->SetLookupResultField("LABEL");
+    colorName->SetSize(20);
+    colorName->SetDataSet(&people);
+    people.CreateDataSet();
+    people.AppendRecord({"Anna", 3});
+    TDataSource source;
+    source.SetDataSet(&people);
+
+    TDBLookupComboBox combo;
+    combo.SetDataSource(&source);
+    combo.SetDataField("COLORNAME");
+    EXPECT_EQ(combo.Items().Count(), 3);
+    EXPECT_EQ(combo.Text(), "Blue");
+    EXPECT_EQ(combo.ListSource(), nullptr);
+
+    combo.SetItemIndex(0);
+    emit combo.activated(0);
+    EXPECT_EQ(people.State(), dsEdit);
+    EXPECT_EQ(people.FieldByName("COLOR")->AsInteger(), 1);
+    EXPECT_EQ(combo.Text(), "Red");
+    people.Post();
+    EXPECT_EQ(people.FieldByName("COLORNAME")->AsString(), "Red");
+    EXPECT_EQ(combo.Text(), "Red");
+}
+
+TEST_F(DBCtrlsTest, ALookupComboBoxDropsAListSourceThatGoes)
+{
+    auto combo = Bound<TDBLookupComboBox>("COLOR");
+    auto source = std::make_unique<TDataSource>();
+    source->SetDataSet(&m_colors);
+    combo->SetListSource(source.get());
+    combo->SetKeyField("CODE");
+    combo->SetListField("LABEL");
+    EXPECT_EQ(combo->Items().Count(), 3);
+    source.reset();
+    EXPECT_EQ(combo->ListSource(), nullptr);
+    EXPECT_EQ(combo->Items().Count(), 0);
 }
 
 } // namespace
