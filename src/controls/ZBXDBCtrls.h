@@ -8,6 +8,7 @@
 
 #include "ZBXDBEdits.h"
 #include "ZBXDBMemos.h"
+#include "ZBXDBNavigator.h"
 #include "ZBXTypes.h"
 
 #include "DBGrids.h"

@@ -177,6 +177,20 @@ void TZBXDBRadioGroup::Click()
 }
 
 // ---------------------------------------------------------------------------------------
+// TZBXDBImage
+
+TZBXDBImage::TZBXDBImage(TComponentCore *owner) : TDBImage(owner), TZBXBoundLabelOwner(this)
+{
+    SetStretch(true);
+}
+
+void TZBXDBImage::SetBounds(int left, int top, int width, int height)
+{
+    AdjustBoundsForLabel(left, top, width, height);
+    TDBImage::SetBounds(left, top, width, height);
+}
+
+// ---------------------------------------------------------------------------------------
 // TZBXDBLookupComboBox
 
 TZBXDBLookupComboBox::TZBXDBLookupComboBox(TComponentCore *owner) : TZBXBoundControl(owner)

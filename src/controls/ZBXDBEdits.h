@@ -1,7 +1,7 @@
 #pragma once
 
-// The library's data-aware edits, labels, check boxes, combo boxes, radio groups and
-// look-up combo boxes: the platform's data-aware controls with the bound label and the
+// The library's data-aware edits, labels, check boxes, combo boxes, radio groups, images
+// and look-up combo boxes: the platform's data-aware controls with the bound label and the
 // library's style where the family carries them, stored values behind a combo box's items,
 // and immediate updates for the check box and the radio group.
 
@@ -123,6 +123,20 @@ public:
 
 private:
     bool m_immediateUpdate = true;
+};
+
+// An image with its bound label, stretched to the control's size.
+class TZBXDBImage : public TDBImage, public TZBXBoundLabelOwner
+{
+    Q_OBJECT
+    HV_BOUND_LABEL_PROPERTIES
+
+public:
+    Q_INVOKABLE explicit TZBXDBImage(TComponentCore *owner = nullptr);
+
+    bool IsEmpty() const override { return Picture().isNull(); }
+    // A client-aligned image leaves room for its bound label.
+    void SetBounds(int left, int top, int width, int height) override;
 };
 
 class TZBXDBLookupComboBox : public TZBXBoundControl<TDBLookupComboBox, false, false>

@@ -4,7 +4,9 @@
 #include "DataSource.h"
 #include "Exceptions.h"
 #include "Fields.h"
+#include "FieldsText.h"
 
+#include <QBuffer>
 #include <QRadioButton>
 #include <QTest>
 
@@ -41,6 +43,34 @@ public:
     using TDBMemo::DoExit;
 };
 
+class TTestDBRichEdit : public TDBRichEdit
+{
+public:
+    using TDBRichEdit::DoExit;
+};
+
+class TTestDBImage : public TDBImage
+{
+public:
+    using TDBImage::DoExit;
+};
+
+QByteArray PngOf(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QImage Square(QColor color)
+{
+    QImage image(4, 4, QImage::Format_ARGB32);
+    image.fill(color);
+    return image;
+}
+
 // One record of a name, a flag, a yes/no text, a colour and a note, bound through a data
 // source; a second dataset lists the colours by code.
 class DBCtrlsTest : public ::testing::Test
@@ -53,8 +83,9 @@ protected:
         m_data.FieldDefs().Add("YESNO", ftString, 1);
         m_data.FieldDefs().Add("COLOR", ftInteger);
         m_data.FieldDefs().Add("NOTE", ftMemo);
+        m_data.FieldDefs().Add("PICTURE", ftGraphic);
         m_data.CreateDataSet();
-        m_data.AppendRecord({"Anna", true, "S", 2, "first\nsecond"});
+        m_data.AppendRecord({"Anna", true, "S", 2, "first\nsecond", PngOf(Square(Qt::red))});
         m_source.SetDataSet(&m_data);
 
         m_colors.FieldDefs().Add("CODE", ftInteger);
@@ -371,6 +402,120 @@ TEST_F(DBCtrlsTest, ALookupPickIsUndoneWhenTheRecordCannotEdit)
     emit combo->activated(0);
     EXPECT_EQ(combo->Text(), "Green");
     EXPECT_EQ(Field("COLOR")->AsInteger(), 2);
+}
+
+TEST_F(DBCtrlsTest, AMemoShowsItsPopupMenuInsteadOfItsOwn)
+{
+    auto memo = Bound<TTestDBMemo>("NOTE");
+    EXPECT_EQ(memo->PopupMenu(), nullptr);
+    Vcl::TPopupMenu menu;
+    memo->SetPopupMenu(&menu);
+    EXPECT_EQ(memo->PopupMenu(), &menu);
+}
+
+TEST_F(DBCtrlsTest, AnImageShowsTheFieldsPictureAndWritesAPastedOne)
+{
+    auto image = Bound<TTestDBImage>("PICTURE");
+    EXPECT_EQ(image->Picture().pixelColor(0, 0), QColor(Qt::red));
+    image->SetUserPicture(Square(Qt::blue));
+    EXPECT_EQ(m_data.State(), dsEdit);
+    image->DoExit();
+    EXPECT_EQ(QImage::fromData(Field("PICTURE")->AsBytes()).pixelColor(0, 0), QColor(Qt::blue));
+    image->ClearPicture();
+    image->DoExit();
+    EXPECT_TRUE(Field("PICTURE")->IsNull());
+}
+
+TEST_F(DBCtrlsTest, AnImageThatCannotEditKeepsItsPicture)
+{
+    m_source.SetAutoEdit(false);
+    auto image = Bound<TTestDBImage>("PICTURE");
+    image->SetUserPicture(Square(Qt::blue));
+    QTest::keyClick(image.get(), Qt::Key_Delete);
+    EXPECT_EQ(image->Picture().pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_EQ(m_data.State(), dsBrowse);
+}
+
+TEST_F(DBCtrlsTest, ARichEditShowsRtfAndWritesItBack)
+{
+    m_data.Edit();
+    Field("NOTE")->SetAsString("{\\rtf1\\ansi {\\b bold} plain}");
+    m_data.Post();
+    auto rich = Bound<TTestDBRichEdit>("NOTE");
+    EXPECT_EQ(rich->Text(), "bold plain");
+    rich->moveCursor(QTextCursor::End);
+    QTest::keyClicks(rich.get(), "!");
+    EXPECT_EQ(m_data.State(), dsEdit);
+    rich->DoExit();
+    const QString stored = Field("NOTE")->AsString();
+    EXPECT_TRUE(stored.startsWith("{\\rtf")) << stored.toStdString();
+    TTestDBRichEdit again;
+    again.SetDataSource(&m_source);
+    again.SetDataField("NOTE");
+    EXPECT_EQ(again.Text(), "bold plain!");
+}
+
+TEST_F(DBCtrlsTest, ARichEditShowsPlainTextAsItIs)
+{
+    auto rich = Bound<TTestDBRichEdit>("NOTE");
+    EXPECT_EQ(rich->Text(), "first\nsecond");
+    m_source.SetAutoEdit(false);
+    QTest::keyClicks(rich.get(), "x");
+    EXPECT_EQ(rich->Text(), "first\nsecond");
+}
+
+// Bound to a lookup field, the box lists the field's lookup dataset and writes the key
+// into the field its KeyFields name.
+TEST_F(DBCtrlsTest, ALookupComboBoxOnALookupFieldFollowsTheFieldsSettings)
+{
+    TClientDataSet people;
+    people.FieldDefs().Add("NAME", ftString, 20);
+    people.FieldDefs().Add("COLOR", ftInteger);
+    for (int i = 0; i < people.FieldDefs().Count(); ++i)
+        people.FieldDefs().Items(i)->CreateField(&people);
+    auto *colorName = new TStringField(&people);
+    colorName->SetFieldName("COLORNAME");
+    colorName->SetFieldKind(fkLookup);
+    colorName->SetLookupDataSet(&m_colors);
+    colorName->SetKeyFields("COLOR");
+    colorName->SetLookupKeyFields("CODE");
+    colorName->SetLookupResultField("LABEL");
+    colorName->SetSize(20);
+    colorName->SetDataSet(&people);
+    people.CreateDataSet();
+    people.AppendRecord({"Anna", 3});
+    TDataSource source;
+    source.SetDataSet(&people);
+
+    TDBLookupComboBox combo;
+    combo.SetDataSource(&source);
+    combo.SetDataField("COLORNAME");
+    EXPECT_EQ(combo.Items().Count(), 3);
+    EXPECT_EQ(combo.Text(), "Blue");
+    EXPECT_EQ(combo.ListSource(), nullptr);
+
+    combo.SetItemIndex(0);
+    emit combo.activated(0);
+    EXPECT_EQ(people.State(), dsEdit);
+    EXPECT_EQ(people.FieldByName("COLOR")->AsInteger(), 1);
+    EXPECT_EQ(combo.Text(), "Red");
+    people.Post();
+    EXPECT_EQ(people.FieldByName("COLORNAME")->AsString(), "Red");
+    EXPECT_EQ(combo.Text(), "Red");
+}
+
+TEST_F(DBCtrlsTest, ALookupComboBoxDropsAListSourceThatGoes)
+{
+    auto combo = Bound<TDBLookupComboBox>("COLOR");
+    auto source = std::make_unique<TDataSource>();
+    source->SetDataSet(&m_colors);
+    combo->SetListSource(source.get());
+    combo->SetKeyField("CODE");
+    combo->SetListField("LABEL");
+    EXPECT_EQ(combo->Items().Count(), 3);
+    source.reset();
+    EXPECT_EQ(combo->ListSource(), nullptr);
+    EXPECT_EQ(combo->Items().Count(), 0);
 }
 
 } // namespace

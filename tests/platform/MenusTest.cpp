@@ -235,6 +235,26 @@ TEST_F(Menus, MainMenuBarShowsTheTopItemsWithTheirSubMenus)
     EXPECT_EQ(bar->actions(), QList<QAction *>{file->QtAction()});
 }
 
+TEST_F(Menus, ABarPlacedOnTheWindowGoesWithTheWindowAndAnUnplacedOneWithTheMenu)
+{
+    auto *menu = new TMainMenu(form.get());
+    auto *file = NewItem(form.get(), QStringLiteral("&File"));
+    menu->Items()->Add(file);
+    menu->MenuBar()->setParent(form.get());
+    QPointer<QMenuBar> placed(menu->MenuBar());
+    // The window frees the bar before the menu and its items: nothing touches it after.
+    form.reset();
+    EXPECT_TRUE(placed.isNull());
+
+    TMainMenu unplaced;
+    QPointer<QMenuBar> bar(unplaced.MenuBar());
+    {
+        TMainMenu gone;
+        bar = gone.MenuBar();
+    }
+    EXPECT_TRUE(bar.isNull());
+}
+
 TEST_F(Menus, TheMenuGoingFirstFreesItsEntriesAndTheOwnerLetsThemGo)
 {
     auto *menu = new TPopupMenu(form.get());

@@ -2,6 +2,7 @@
 
 #include "FileDrop.h"
 #include "Forms.h"
+#include "PdfTestSupport.h"
 #include "PrintDialogs.h"
 #include "RichEdit.h"
 #include "TestSupport.h"
@@ -20,24 +21,6 @@
 #include <memory>
 
 namespace {
-
-// The number of pages of a PDF Qt wrote: one page object each.
-int PdfPageCount(const QByteArray &pdf)
-{
-    return int(pdf.count("/Type /Page\n")) + int(pdf.count("/Type /Page\r"))
-           + int(pdf.count("/Type /Page "));
-}
-
-// The title of the PDF's information dictionary, as Qt writes it: UTF-16 with a byte order mark.
-bool PdfHasTitle(const QByteArray &pdf, const QString &title)
-{
-    QByteArray utf16("\xfe\xff", 2);
-    for (QChar character : title) {
-        utf16.append(char(character.unicode() >> 8));
-        utf16.append(char(character.unicode() & 0xFF));
-    }
-    return pdf.contains("/Title") && pdf.contains(utf16);
-}
 
 TEST(Printers, TextWriterPrintsOneLineATextLineAndTurnsPages)
 {

@@ -3,7 +3,13 @@
 #include "DataSet.h"
 #include "Fields.h"
 
+#include "RtfReader.h"
+#include "RtfWriter.h"
+
 #include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
 
@@ -12,6 +18,10 @@ namespace {
 constexpr quint16 VkEscape = 0x1B;
 constexpr quint16 VkInsert = 0x2D;
 constexpr quint16 VkDelete = 0x2E;
+
+constexpr quint16 VkC = 0x43;
+constexpr quint16 VkV = 0x56;
+constexpr quint16 VkX = 0x58;
 
 constexpr char16_t CtrlA = 0x01;
 constexpr char16_t Backspace = 0x08;
@@ -31,6 +41,17 @@ bool IsDeletingKey(quint16 key, TShiftState shift)
 bool IsEditingChar(char16_t code)
 {
     return code >= 32 || code == Backspace || code == CtrlV || code == CtrlX;
+}
+
+// A printable character the field does not take is dropped with a beep; answers whether
+// it was.
+bool RejectInvalidChar(const TField *field, QChar &key)
+{
+    if (key.unicode() < 32 || !field || field->IsValidChar(key))
+        return false;
+    QApplication::beep();
+    key = QChar();
+    return true;
 }
 
 // The entries of a list separated by ";".
@@ -63,6 +84,36 @@ void SetFieldControlText(TField *field, const QString &text)
         field->SetAsString(text);
     else
         field->SetText(text);
+}
+
+QChar TextEditingKey(TFieldDataLink &link, QChar key)
+{
+    const char16_t code = key.unicode();
+    if (code == Escape) {
+        link.Reset();
+        return QChar();
+    }
+    if ((IsEditingChar(code) || code == Return || code == LineFeed) && !link.Edit())
+        return QChar();
+    return key;
+}
+
+
+quint16 TextEditingKeyDown(TFieldDataLink &link, quint16 key, TShiftState shift)
+{
+    return IsDeletingKey(key, shift) && !link.Edit() ? 0 : key;
+}
+
+// ---------------------------------------------------------------------------------------
+// TPopupMenuHolder
+
+bool TPopupMenuHolder::ShowPopupMenu(QObject *control, const QContextMenuEvent *event)
+{
+    if (!m_popupMenu)
+        return false;
+    m_popupMenu->SetPopupComponent(control);
+    m_popupMenu->Popup(event->globalPos().x(), event->globalPos().y());
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -113,15 +164,9 @@ void TFieldLinkOwner::UpdateRecordOnExit(TControl *control)
 // ---------------------------------------------------------------------------------------
 // TDBEdit
 
-TDBEdit::TDBEdit(TComponentCore *owner) : TMaskEdit(owner), TFieldLinkOwner(this)
+TDBEdit::TDBEdit(TComponentCore *owner) : TDataAwareControl(owner)
 {
     connect(this, &QLineEdit::textEdited, this, [this] { TextEdited(); });
-    EditingChange();
-}
-
-void TDBEdit::SetReadOnly(bool value)
-{
-    DataLink().SetReadOnly(value);
     EditingChange();
 }
 
@@ -161,20 +206,16 @@ void TDBEdit::UpdateData()
 void TDBEdit::KeyDown(quint16 &key, TShiftState shift)
 {
     TMaskEdit::KeyDown(key, shift);
-    if (IsDeletingKey(key, shift) && !DataLink().Edit())
-        key = 0;
+    key = TextEditingKeyDown(DataLink(), key, shift);
 }
 
 void TDBEdit::KeyPress(QChar &key)
 {
     TMaskEdit::KeyPress(key);
-    if (key.isNull())
+    if (key.isNull() || RejectInvalidChar(Field(), key))
         return;
     const char16_t code = key.unicode();
-    if (code >= 32 && Field() && !Field()->IsValidChar(key)) {
-        QApplication::beep();
-        key = QChar();
-    } else if (code == CtrlA) {
+    if (code == CtrlA) {
         selectAll();
         key = QChar();
     } else if (code == Escape) {
@@ -208,16 +249,10 @@ void TDBEdit::DoExit()
     TMaskEdit::DoExit();
 }
 
-void TDBEdit::Notification(TComponentCore *component, TOperation operation)
-{
-    TMaskEdit::Notification(component, operation);
-    SourceNotification(component, operation);
-}
-
 // ---------------------------------------------------------------------------------------
 // TDBText
 
-TDBText::TDBText(TComponentCore *owner) : TLabel(owner), TFieldLinkOwner(this)
+TDBText::TDBText(TComponentCore *owner) : TDataAwareControl(owner)
 {
     SetAutoSize(false);
 }
@@ -227,17 +262,11 @@ void TDBText::DataChange()
     SetCaption(FieldControlText(Field(), false));
 }
 
-void TDBText::Notification(TComponentCore *component, TOperation operation)
-{
-    TLabel::Notification(component, operation);
-    SourceNotification(component, operation);
-}
-
 // ---------------------------------------------------------------------------------------
 // TDBCheckBox
 
 TDBCheckBox::TDBCheckBox(TComponentCore *owner)
-    : TCheckBox(owner), TFieldLinkOwner(this), m_valueChecked(QStringLiteral("True")),
+    : TDataAwareControl(owner), m_valueChecked(QStringLiteral("True")),
       m_valueUnchecked(QStringLiteral("False"))
 {
     // Qt shows grey only on a three-state box; Toggle decides where a click goes.
@@ -332,30 +361,12 @@ void TDBCheckBox::KeyPress(QChar &key)
     }
 }
 
-void TDBCheckBox::DoExit()
-{
-    UpdateRecordOnExit(this);
-    TCheckBox::DoExit();
-}
-
-void TDBCheckBox::Notification(TComponentCore *component, TOperation operation)
-{
-    TCheckBox::Notification(component, operation);
-    SourceNotification(component, operation);
-}
-
 // ---------------------------------------------------------------------------------------
 // TDBComboBox
 
-TDBComboBox::TDBComboBox(TComponentCore *owner) : TComboBox(owner), TFieldLinkOwner(this)
+TDBComboBox::TDBComboBox(TComponentCore *owner) : TDataAwareControl(owner)
 {
     connect(this, &QComboBox::activated, this, [this] { UserChange(); });
-    EditingChange();
-}
-
-void TDBComboBox::SetReadOnly(bool value)
-{
-    DataLink().SetReadOnly(value);
     EditingChange();
 }
 
@@ -431,13 +442,10 @@ void TDBComboBox::KeyDown(quint16 &key, TShiftState shift)
 void TDBComboBox::KeyPress(QChar &key)
 {
     TComboBox::KeyPress(key);
-    if (key.isNull())
+    if (key.isNull() || RejectInvalidChar(Field(), key))
         return;
     const char16_t code = key.unicode();
-    if (code >= 32 && Field() && !Field()->IsValidChar(key)) {
-        QApplication::beep();
-        key = QChar();
-    } else if (code == Escape) {
+    if (code == Escape) {
         DataLink().Reset();
         key = QChar();
     } else if (IsEditingChar(code)) {
@@ -448,22 +456,10 @@ void TDBComboBox::KeyPress(QChar &key)
     }
 }
 
-void TDBComboBox::DoExit()
-{
-    UpdateRecordOnExit(this);
-    TComboBox::DoExit();
-}
-
-void TDBComboBox::Notification(TComponentCore *component, TOperation operation)
-{
-    TComboBox::Notification(component, operation);
-    SourceNotification(component, operation);
-}
-
 // ---------------------------------------------------------------------------------------
 // TDBRadioGroup
 
-TDBRadioGroup::TDBRadioGroup(TComponentCore *owner) : TRadioGroup(owner), TFieldLinkOwner(this)
+TDBRadioGroup::TDBRadioGroup(TComponentCore *owner) : TDataAwareControl(owner)
 {
     m_values.OnChange = [this] { DataChange(); };
 }
@@ -485,14 +481,8 @@ void TDBRadioGroup::SetValue(const QString &value)
     for (int i = 0; i < Items().Count() && index < 0; ++i)
         if (ButtonValue(i) == value)
             index = i;
-    m_settingValue = true;
-    try {
-        SetItemIndex(index);
-    } catch (...) {
-        m_settingValue = false;
-        throw;
-    }
-    m_settingValue = false;
+    const QScopedValueRollback setting(m_settingValue, true);
+    SetItemIndex(index);
 }
 
 void TDBRadioGroup::Click()
@@ -521,50 +511,15 @@ void TDBRadioGroup::UpdateData()
     Field()->SetText(m_value);
 }
 
-void TDBRadioGroup::DoExit()
-{
-    UpdateRecordOnExit(this);
-    TRadioGroup::DoExit();
-}
-
-void TDBRadioGroup::Notification(TComponentCore *component, TOperation operation)
-{
-    TRadioGroup::Notification(component, operation);
-    SourceNotification(component, operation);
-}
-
 // ---------------------------------------------------------------------------------------
 // TDBMemo
-
-TDBMemo::TDBMemo(TComponentCore *owner) : TMemo(owner), TFieldLinkOwner(this)
-{
-    connect(this, &QPlainTextEdit::textChanged, this, [this] {
-        if (!m_showing && DataLink().Editing())
-            DataLink().Modified();
-    });
-    EditingChange();
-}
-
-void TDBMemo::SetReadOnly(bool value)
-{
-    DataLink().SetReadOnly(value);
-    EditingChange();
-}
 
 void TDBMemo::DataChange()
 {
     // The same text again would move the cursor of the user who starts typing.
     const QString text = FieldControlText(Field(), true);
-    if (text == Text())
-        return;
-    m_showing = true;
-    SetText(text);
-    m_showing = false;
-}
-
-void TDBMemo::EditingChange()
-{
-    TMemo::SetReadOnly(!DataLink().Editing());
+    if (text != Text())
+        ShowFieldText([this, &text] { SetText(text); });
 }
 
 void TDBMemo::UpdateData()
@@ -572,35 +527,109 @@ void TDBMemo::UpdateData()
     SetFieldControlText(Field(), Text());
 }
 
-void TDBMemo::KeyDown(quint16 &key, TShiftState shift)
+// ---------------------------------------------------------------------------------------
+// TDBImage
+
+TDBImage::TDBImage(TComponentCore *owner) : TDataAwareControl(owner)
 {
-    TMemo::KeyDown(key, shift);
-    if (IsDeletingKey(key, shift) && !DataLink().Edit())
-        key = 0;
+    setFocusPolicy(Qt::StrongFocus);
 }
 
-void TDBMemo::KeyPress(QChar &key)
+void TDBImage::DataChange()
 {
-    TMemo::KeyPress(key);
-    if (key.isNull())
+    const TField *field = Field();
+    SetPicture(field && !field->IsNull() ? QImage::fromData(field->AsBytes()) : QImage());
+}
+
+void TDBImage::UpdateData()
+{
+    if (Picture().isNull()) {
+        Field()->Clear();
         return;
-    const char16_t code = key.unicode();
-    if (code == Escape) {
-        DataLink().Reset();
-        key = QChar();
-    } else if ((IsEditingChar(code) || code == Return || code == LineFeed) && !DataLink().Edit()) {
-        key = QChar();
     }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    Picture().save(&buffer, "PNG");
+    Field()->SetAsBytes(bytes);
 }
 
-void TDBMemo::DoExit()
+void TDBImage::SetUserPicture(const QImage &picture)
 {
-    UpdateRecordOnExit(this);
-    TMemo::DoExit();
+    if (!DataLink().Edit())
+        return;
+    SetPicture(picture);
+    DataLink().Modified();
 }
 
-void TDBMemo::Notification(TComponentCore *component, TOperation operation)
+void TDBImage::ClearPicture()
 {
-    TMemo::Notification(component, operation);
-    SourceNotification(component, operation);
+    SetUserPicture(QImage());
+}
+
+void TDBImage::CopyToClipboard() const
+{
+    if (!Picture().isNull())
+        QApplication::clipboard()->setImage(Picture());
+}
+
+void TDBImage::PasteFromClipboard()
+{
+    const QImage picture = QApplication::clipboard()->image();
+    if (!picture.isNull())
+        SetUserPicture(picture);
+}
+
+void TDBImage::CutToClipboard()
+{
+    CopyToClipboard();
+    ClearPicture();
+}
+
+void TDBImage::KeyDown(quint16 &key, TShiftState shift)
+{
+    TImage::KeyDown(key, shift);
+    const bool ctrl = shift.testFlag(ssCtrl);
+    if (key == VkDelete) {
+        ClearPicture();
+    } else if (ctrl && key == VkC) {
+        CopyToClipboard();
+    } else if (ctrl && key == VkV) {
+        PasteFromClipboard();
+    } else if (ctrl && key == VkX) {
+        CutToClipboard();
+    } else if (key == VkEscape) {
+        DataLink().Reset();
+    } else {
+        return;
+    }
+    key = 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// TDBRichEdit
+
+QString TDBRichEdit::FieldText() const
+{
+    return PlainText() ? Text() : TRtfWriter::Save(*document());
+}
+
+void TDBRichEdit::DataChange()
+{
+    const TField *field = Field();
+    const QString text = field ? field->AsString() : QString();
+    // Showing the same content again would move the cursor of the user who starts typing.
+    if (field && text == FieldText())
+        return;
+    ShowFieldText([this, &text] {
+        if (!PlainText() && TRtfReader::IsRtf(text))
+            TRtfReader::Load(*document(), text);
+        else
+            SetText(text);
+    });
+}
+
+void TDBRichEdit::UpdateData()
+{
+    Field()->SetAsString(FieldText());
 }

@@ -12,9 +12,16 @@
 #include "ExtCtrls.h"
 #include "Mask.h"
 #include "Memo.h"
+#include "Menus.h"
+#include "RichEdit.h"
 #include "StdLists.h"
 
+#include <QPointer>
+#include <QScopedValueRollback>
+
 #include <memory>
+
+class QContextMenuEvent;
 
 class TField;
 
@@ -57,21 +64,46 @@ private:
 // The published link properties of a data-aware control (moc reads them from here).
 #define HV_DATA_FIELD_PROPERTIES                                                        \
     Q_PROPERTY(TDataSource *DataSource READ DataSource WRITE SetDataSource)             \
-    Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
+    Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)                     \
+    Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
+
+// A control class joined to its field data link: the link's read-only switch as the
+// control's, the pending change written on leaving, the data source dropped when it goes.
+template <typename Base>
+class TDataAwareControl : public Base, public TFieldLinkOwner
+{
+public:
+    explicit TDataAwareControl(TComponentCore *owner) : Base(owner), TFieldLinkOwner(this) {}
+
+    bool ReadOnly() const { return DataLink().ReadOnly(); }
+    void SetReadOnly(bool value)
+    {
+        DataLink().SetReadOnly(value);
+        EditingChange();
+    }
+
+protected:
+    void DoExit() override
+    {
+        UpdateRecordOnExit(this);
+        Base::DoExit();
+    }
+    void Notification(TComponentCore *component, TOperation operation) override
+    {
+        Base::Notification(component, operation);
+        SourceNotification(component, operation);
+    }
+};
 
 // A mask edit on the field's edit text; the mask is the field's EditMask. While it has
 // the focus and the field may change, it shows the edit text, otherwise the display text.
-class TDBEdit : public TMaskEdit, public TFieldLinkOwner
+class TDBEdit : public TDataAwareControl<TMaskEdit>
 {
     Q_OBJECT
     HV_DATA_FIELD_PROPERTIES
-    Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
 
 public:
     Q_INVOKABLE explicit TDBEdit(TComponentCore *owner = nullptr);
-
-    bool ReadOnly() const { return DataLink().ReadOnly(); }
-    void SetReadOnly(bool value);
 
 protected:
     void DataChange() override;
@@ -81,7 +113,6 @@ protected:
     void KeyPress(QChar &key) override;
     void DoEnter() override;
     void DoExit() override;
-    void Notification(TComponentCore *component, TOperation operation) override;
 
 private:
     void TextEdited();
@@ -90,7 +121,7 @@ private:
 };
 
 // A label showing the field's display text.
-class TDBText : public TLabel, public TFieldLinkOwner
+class TDBText : public TDataAwareControl<TLabel>
 {
     Q_OBJECT
     HV_DATA_FIELD_PROPERTIES
@@ -101,17 +132,15 @@ public:
 protected:
     void DataChange() override;
     void UpdateData() override {}
-    void Notification(TComponentCore *component, TOperation operation) override;
 };
 
 // A check box on a Boolean field, or on a text field holding ValueChecked or
 // ValueUnchecked (each a list separated by ";", the first written, any one read, case
 // ignored). A null value, or a text that is neither, shows greyed.
-class TDBCheckBox : public TCheckBox, public TFieldLinkOwner
+class TDBCheckBox : public TDataAwareControl<TCheckBox>
 {
     Q_OBJECT
     HV_DATA_FIELD_PROPERTIES
-    Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
     Q_PROPERTY(QString ValueChecked READ ValueChecked WRITE SetValueChecked)
     Q_PROPERTY(QString ValueUnchecked READ ValueUnchecked WRITE SetValueUnchecked)
     Q_PROPERTY(bool AllowGrayed READ AllowGrayed WRITE SetAllowGrayed)
@@ -138,8 +167,6 @@ protected:
     void DataChange() override;
     void UpdateData() override;
     void KeyPress(QChar &key) override;
-    void DoExit() override;
-    void Notification(TComponentCore *component, TOperation operation) override;
 
 private:
     TCheckBoxState FieldState() const;
@@ -152,17 +179,13 @@ private:
 
 // A combo box on the field's text. Its text is read and shown through ComboText and
 // SetComboText, which a descendant may map.
-class TDBComboBox : public TComboBox, public TFieldLinkOwner
+class TDBComboBox : public TDataAwareControl<TComboBox>
 {
     Q_OBJECT
     HV_DATA_FIELD_PROPERTIES
-    Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
 
 public:
     Q_INVOKABLE explicit TDBComboBox(TComponentCore *owner = nullptr);
-
-    bool ReadOnly() const { return DataLink().ReadOnly(); }
-    void SetReadOnly(bool value);
     // The text the control shows: the edit text for csDropDown and csSimple, otherwise the
     // selected item or empty.
     virtual QString ComboText() const;
@@ -180,8 +203,6 @@ protected:
     void UpdateData() override;
     void KeyDown(quint16 &key, TShiftState shift) override;
     void KeyPress(QChar &key) override;
-    void DoExit() override;
-    void Notification(TComponentCore *component, TOperation operation) override;
 
 private:
     // The user picked an item or typed: kept when the link edits, undone when not.
@@ -190,18 +211,14 @@ private:
 
 // A radio group whose items stand for the field's values: Values[i] for item i, or the
 // item's caption where Values has no entry.
-class TDBRadioGroup : public TRadioGroup, public TFieldLinkOwner
+class TDBRadioGroup : public TDataAwareControl<TRadioGroup>
 {
     Q_OBJECT
     HV_DATA_FIELD_PROPERTIES
-    Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
     Q_PROPERTY(QString Value READ Value WRITE SetValue)
 
 public:
     Q_INVOKABLE explicit TDBRadioGroup(TComponentCore *owner = nullptr);
-
-    bool ReadOnly() const { return DataLink().ReadOnly(); }
-    void SetReadOnly(bool value) { DataLink().SetReadOnly(value); }
     TStrings &Values() { return m_values; }
     // The value of the checked item, empty when none.
     QString Value() const { return m_value; }
@@ -215,8 +232,6 @@ protected:
     bool SettingValue() const { return m_settingValue; }
     void DataChange() override;
     void UpdateData() override;
-    void DoExit() override;
-    void Notification(TComponentCore *component, TOperation operation) override;
 
 private:
     QString ButtonValue(int index) const;
@@ -226,30 +241,128 @@ private:
     bool m_settingValue = false;
 };
 
-// A memo on the field's text (a memo field's whole content).
-class TDBMemo : public TMemo, public TFieldLinkOwner
+// The key a text control's widget gets: a key that would change the text waits for the
+// link to edit (0 when it cannot), Esc shows the field again (0).
+QChar TextEditingKey(TFieldDataLink &link, QChar key);
+quint16 TextEditingKeyDown(TFieldDataLink &link, quint16 key, TShiftState shift);
+
+// The popup menu a control shows for a right click instead of its widget's own menu.
+class TPopupMenuHolder
 {
-    Q_OBJECT
-    HV_DATA_FIELD_PROPERTIES
-    Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
-
 public:
-    Q_INVOKABLE explicit TDBMemo(TComponentCore *owner = nullptr);
+    virtual ~TPopupMenuHolder() = default;
 
-    bool ReadOnly() const { return DataLink().ReadOnly(); }
-    void SetReadOnly(bool value);
+    Vcl::TPopupMenu *PopupMenu() const { return m_popupMenu; }
+    void SetPopupMenu(Vcl::TPopupMenu *menu) { m_popupMenu = menu; }
 
 protected:
-    void DataChange() override;
-    void EditingChange() override;
-    void UpdateData() override;
-    void KeyDown(quint16 &key, TShiftState shift) override;
-    void KeyPress(QChar &key) override;
-    void DoExit() override;
-    void Notification(TComponentCore *component, TOperation operation) override;
+    // Shows the menu for the control where the request was made; false without a menu.
+    bool ShowPopupMenu(QObject *control, const QContextMenuEvent *event);
+
+private:
+    QPointer<Vcl::TPopupMenu> m_popupMenu;
+};
+
+// What the data-aware memo and rich edit share: typing waits for the link to edit, a
+// change of the text marks the link modified, and an assigned popup menu shows instead of
+// the widget's own. Each shows and writes the field's text its own way.
+template <typename Base>
+class TDBTextControl : public TDataAwareControl<Base>, public TPopupMenuHolder
+{
+public:
+    explicit TDBTextControl(TComponentCore *owner) : TDataAwareControl<Base>(owner)
+    {
+        QObject::connect(this, &Base::textChanged, this, [this] {
+            if (!m_showing && this->DataLink().Editing())
+                this->DataLink().Modified();
+        });
+        EditingChange();
+    }
+
+protected:
+    void EditingChange() override { Base::SetReadOnly(!this->DataLink().Editing()); }
+    void KeyDown(quint16 &key, TShiftState shift) override
+    {
+        Base::KeyDown(key, shift);
+        key = TextEditingKeyDown(this->DataLink(), key, shift);
+    }
+    void KeyPress(QChar &key) override
+    {
+        Base::KeyPress(key);
+        if (!key.isNull())
+            key = TextEditingKey(this->DataLink(), key);
+    }
+    void contextMenuEvent(QContextMenuEvent *event) override
+    {
+        if (!ShowPopupMenu(this, event))
+            Base::contextMenuEvent(event);
+    }
+    // Shows a text of the field's without counting it as the user's change.
+    template <typename Show>
+    void ShowFieldText(Show show)
+    {
+        const QScopedValueRollback showing(m_showing, true);
+        show();
+    }
 
 private:
     bool m_showing = false;
+};
+
+// A memo on the field's text (a memo field's whole content).
+class TDBMemo : public TDBTextControl<TMemo>
+{
+    Q_OBJECT
+    HV_DATA_FIELD_PROPERTIES
+
+public:
+    Q_INVOKABLE explicit TDBMemo(TComponentCore *owner = nullptr) : TDBTextControl(owner) {}
+
+protected:
+    void DataChange() override;
+    void UpdateData() override;
+};
+
+// An image of a graphic field: the field's bytes in any format Qt reads. Ctrl+C copies
+// the picture, Ctrl+V pastes one and Ctrl+X or Delete clears it, each of the two last
+// only when the link edits; the picture is written into the field as PNG.
+class TDBImage : public TDataAwareControl<TImage>
+{
+    Q_OBJECT
+    HV_DATA_FIELD_PROPERTIES
+
+public:
+    Q_INVOKABLE explicit TDBImage(TComponentCore *owner = nullptr);
+    void CopyToClipboard() const;
+    void PasteFromClipboard();
+    void CutToClipboard();
+    // Clears the picture when the link edits.
+    void ClearPicture();
+    // A picture the user gives the control (pasted, loaded): taken when the link edits.
+    void SetUserPicture(const QImage &picture);
+
+protected:
+    void DataChange() override;
+    void UpdateData() override;
+    void KeyDown(quint16 &key, TShiftState shift) override;
+};
+
+// A rich edit on a memo field holding rich text (RTF); a field holding plain text shows
+// as it is. What is written is the RTF source, or the plain text with PlainText on.
+class TDBRichEdit : public TDBTextControl<TRichEdit>
+{
+    Q_OBJECT
+    HV_DATA_FIELD_PROPERTIES
+
+public:
+    Q_INVOKABLE explicit TDBRichEdit(TComponentCore *owner = nullptr) : TDBTextControl(owner) {}
+
+    // The content as the field is to hold it.
+    QString FieldText() const;
+
+protected:
+    void DataChange() override;
+    void UpdateData() override;
 };
 
 // The text a text-like control shows of a field: a blob's whole content, else its edit

@@ -40,7 +40,8 @@ private:
 };
 
 TDBLookupComboBox::TDBLookupComboBox(TComponentCore *owner)
-    : TComboBox(owner), TFieldLinkOwner(this), m_listLink(std::make_unique<TListLink>(*this))
+    : TDataAwareControl(owner), m_listLink(std::make_unique<TListLink>(*this)),
+      m_lookupSource(std::make_unique<TDataSource>())
 {
     SetStyle(csDropDownList);
     setMaxVisibleItems(7);
@@ -53,17 +54,54 @@ TDBLookupComboBox::~TDBLookupComboBox()
     m_listLink.reset();
 }
 
-TDataSource *TDBLookupComboBox::ListSource() const
-{
-    return m_listLink ? m_listLink->DataSource() : nullptr;
-}
-
 void TDBLookupComboBox::SetListSource(TDataSource *source)
 {
-    m_listLink->SetDataSource(source);
+    m_listSource = source;
+    m_listSourceObject = source;
     if (source)
         source->FreeNotification(this);
+    FollowField();
     RebuildList();
+}
+
+TField *TDBLookupComboBox::LookupField() const
+{
+    TField *field = Field();
+    return field && field->Lookup() ? field : nullptr;
+}
+
+TField *TDBLookupComboBox::KeyHolder() const
+{
+    const TField *lookup = LookupField();
+    if (!lookup)
+        return Field();
+    const TDataSet *dataSet = DataLink().DataSet();
+    return dataSet ? dataSet->FindField(lookup->KeyFields()) : nullptr;
+}
+
+QString TDBLookupComboBox::KeyFieldName() const
+{
+    const TField *lookup = LookupField();
+    return lookup ? lookup->LookupKeyFields() : m_keyField;
+}
+
+QString TDBLookupComboBox::ListFieldName() const
+{
+    const TField *lookup = LookupField();
+    return (lookup ? lookup->LookupResultField() : m_listField).section(QLatin1Char(';'), 0, 0);
+}
+
+void TDBLookupComboBox::FollowField()
+{
+    if (!m_listLink)
+        return;
+    TDataSource *source = m_listSource;
+    if (const TField *lookup = LookupField()) {
+        m_lookupSource->SetDataSet(lookup->LookupDataSet());
+        source = m_lookupSource.get();
+    }
+    if (m_listLink->DataSource() != source)
+        m_listLink->SetDataSource(source);
 }
 
 void TDBLookupComboBox::SetKeyField(const QString &name)
@@ -89,8 +127,8 @@ void TDBLookupComboBox::RebuildList()
     QStringList texts;
     m_keys.clear();
     TDataSet *dataSet = m_listLink->Active() ? m_listLink->DataSet() : nullptr;
-    TField *keyField = dataSet ? dataSet->FindField(m_keyField) : nullptr;
-    TField *listField = dataSet ? dataSet->FindField(m_listField.section(QLatin1Char(';'), 0, 0)) : nullptr;
+    TField *keyField = dataSet ? dataSet->FindField(KeyFieldName()) : nullptr;
+    TField *listField = dataSet ? dataSet->FindField(ListFieldName()) : nullptr;
     if (keyField && listField) {
         const int count = dataSet->RecordCount();
         for (int recNo = 1; recNo <= count; ++recNo)
@@ -117,17 +155,22 @@ void TDBLookupComboBox::ShowKey()
 
 void TDBLookupComboBox::DataChange()
 {
-    m_keyValue = Field() && !Field()->IsNull() ? Field()->AsVariant() : QVariant();
+    FollowField();
+    const TField *holder = KeyHolder();
+    m_keyValue = holder && !holder->IsNull() ? holder->AsVariant() : QVariant();
     ShowKey();
 }
 
 void TDBLookupComboBox::SelectRow(int row)
 {
-    if (row < 0 || row >= int(m_keys.size()) || !DataLink().Edit()) {
+    if (row < 0 || row >= int(m_keys.size()) || !KeyHolder() || !DataLink().Edit()) {
         ShowKey();
         return;
     }
-    Field()->SetAsVariant(m_keys[size_t(row)]);
+    // A lookup field's link hears no change of the key field: the key is shown here.
+    KeyHolder()->SetAsVariant(m_keys[size_t(row)]);
+    m_keyValue = m_keys[size_t(row)];
+    ShowKey();
 }
 
 void TDBLookupComboBox::KeyPress(QChar &key)
@@ -141,8 +184,11 @@ void TDBLookupComboBox::KeyPress(QChar &key)
 
 void TDBLookupComboBox::Notification(TComponentCore *component, TOperation operation)
 {
-    TComboBox::Notification(component, operation);
-    SourceNotification(component, operation);
-    if (operation == opRemove && component && ListSource() && component->ComponentObject() == ListSource())
-        m_listLink->SetDataSource(nullptr);
+    TDataAwareControl::Notification(component, operation);
+    if (operation == opRemove && component && m_listSourceObject
+        && component->ComponentObject() == m_listSourceObject) {
+        m_listSource = nullptr;
+        m_listSourceObject = nullptr;
+        FollowField();
+    }
 }

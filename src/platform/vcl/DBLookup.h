@@ -2,7 +2,10 @@
 
 // The data-aware look-up combo box: its field holds a key of another dataset (the list
 // source's); the box shows, for that key, the list field of the row whose key field holds
-// it, drops down the list field of every row and writes the key of the row picked.
+// it, drops down the list field of every row and writes the key of the row picked. Bound
+// to a lookup field it follows that field's own settings instead: the list is its lookup
+// dataset, the key and list fields its lookup key and result fields, and the key is
+// written into the field its KeyFields name.
 
 #include "DBCtrls.h"
 
@@ -11,11 +14,10 @@
 #include <memory>
 #include <vector>
 
-class TDBLookupComboBox : public TComboBox, public TFieldLinkOwner
+class TDBLookupComboBox : public TDataAwareControl<TComboBox>
 {
     Q_OBJECT
     HV_DATA_FIELD_PROPERTIES
-    Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
     Q_PROPERTY(TDataSource *ListSource READ ListSource WRITE SetListSource)
     Q_PROPERTY(QString KeyField READ KeyField WRITE SetKeyField)
     Q_PROPERTY(QString ListField READ ListField WRITE SetListField)
@@ -25,9 +27,7 @@ public:
     Q_INVOKABLE explicit TDBLookupComboBox(TComponentCore *owner = nullptr);
     ~TDBLookupComboBox() override;
 
-    bool ReadOnly() const { return DataLink().ReadOnly(); }
-    void SetReadOnly(bool value) { DataLink().SetReadOnly(value); }
-    TDataSource *ListSource() const;
+    TDataSource *ListSource() const { return m_listSource; }
     void SetListSource(TDataSource *source);
     QString KeyField() const { return m_keyField; }
     void SetKeyField(const QString &name);
@@ -48,6 +48,7 @@ public:
 
 protected:
     void DataChange() override;
+    void ActiveChange() override { FollowField(); }
     void UpdateData() override {}
     void KeyPress(QChar &key) override;
     void Notification(TComponentCore *component, TOperation operation) override;
@@ -55,11 +56,23 @@ protected:
 private:
     class TListLink;
 
+    TField *LookupField() const;
+    // The field that holds the key: the lookup field's key field, else the data field.
+    TField *KeyHolder() const;
+    QString KeyFieldName() const;
+    QString ListFieldName() const;
+    // Lists the lookup field's dataset for a lookup field, the list source otherwise.
+    void FollowField();
     void ShowKey();
     // The user picked a row: its key goes into the field when the link edits.
     void SelectRow(int row);
 
     std::unique_ptr<TListLink> m_listLink;
+    // Dropped when the source tells it goes; its object is kept to know it then.
+    TDataSource *m_listSource = nullptr;
+    const QObject *m_listSourceObject = nullptr;
+    // The source of a lookup field's dataset.
+    std::unique_ptr<TDataSource> m_lookupSource;
     QString m_keyField;
     QString m_listField;
     QVariant m_keyValue;

@@ -30,6 +30,8 @@ TFileDialogAnswer RunQFileDialog(const TFileDialogRequest &request)
     if (answer.Accepted) {
         answer.Files = dialog.selectedFiles();
         answer.SelectedFilter = int(request.NameFilters.indexOf(dialog.selectedNameFilter()));
+        // Qt's dialog has no read-only tick: the file opens as it was asked.
+        answer.ReadOnly = request.ReadOnly;
     }
     return answer;
 }
@@ -105,6 +107,8 @@ TFileDialogRequest TOpenDialog::Request() const
     request.ConfirmOverwrite = m_options.testFlag(ofOverwritePrompt);
     request.FileMustExist = m_options.testFlag(ofFileMustExist);
     request.ShowHidden = m_options.testFlag(ofForceShowHidden);
+    request.ShowReadOnly = !request.Save && !m_options.testFlag(ofHideReadOnly);
+    request.ReadOnly = request.ShowReadOnly && m_options.testFlag(ofReadOnly);
     return request;
 }
 
@@ -123,5 +127,7 @@ bool TOpenDialog::Execute()
     m_fileName = m_files.first();
     if (answer.SelectedFilter >= 0)
         m_filterIndex = answer.SelectedFilter + 1;
+    if (request.ShowReadOnly)
+        m_options.setFlag(ofReadOnly, answer.ReadOnly);
     return true;
 }

@@ -43,14 +43,19 @@ struct TFileDialogRequest
     bool ConfirmOverwrite = false;
     bool FileMustExist = false;
     bool ShowHidden = false;
+    // Whether the open dialog offers its "open read-only" tick, and ticks it at first.
+    bool ShowReadOnly = false;
+    bool ReadOnly = false;
 };
 
-// What the user chose: the files (one unless MultiSelect) and the filter, from 0.
+// What the user chose: the files (one unless MultiSelect), the filter, from 0, and the
+// read-only tick of an open dialog that offered it.
 struct TFileDialogAnswer
 {
     bool Accepted = false;
     QStringList Files;
     int SelectedFilter = -1;
+    bool ReadOnly = false;
 };
 
 using TFileDialogExecutor = std::function<TFileDialogAnswer(const TFileDialogRequest &Request)>;
@@ -92,7 +97,8 @@ public:
     TOpenOptions Options() const { return m_options; }
     void SetOptions(TOpenOptions options) { m_options = options; }
 
-    // Shows the dialog; on OK takes FileName, Files and FilterIndex and answers true.
+    // Shows the dialog; on OK takes FileName, Files, FilterIndex and the read-only tick
+    // (ofReadOnly in Options) and answers true.
     virtual bool Execute();
 
 protected:

@@ -285,15 +285,19 @@ void TMenu::Notification(TComponentCore *component, TOperation operation)
 
 TMainMenu::TMainMenu(TComponentCore *owner) : TMenu(owner) {}
 
-TMainMenu::~TMainMenu() = default;
+TMainMenu::~TMainMenu()
+{
+    if (m_menuBar && !m_menuBar->parent())
+        delete m_menuBar.data();
+}
 
 QMenuBar *TMainMenu::MenuBar()
 {
     if (!m_menuBar) {
-        m_menuBar = std::make_unique<QMenuBar>();
+        m_menuBar = new QMenuBar;
         ItemsChanged();
     }
-    return m_menuBar.get();
+    return m_menuBar.data();
 }
 
 void TMainMenu::ItemsChanged()

@@ -152,14 +152,15 @@ public:
     Q_INVOKABLE explicit TMainMenu(TComponentCore *owner = nullptr);
     ~TMainMenu() override;
 
-    // The bar that shows the menu, made on first use; the window places it.
+    // The bar that shows the menu, made on first use; the window places it. Placed on a
+    // widget, the bar goes with that widget; otherwise with the menu.
     QMenuBar *MenuBar();
 
 protected:
     void ItemsChanged() override;
 
 private:
-    std::unique_ptr<QMenuBar> m_menuBar;
+    QPointer<QMenuBar> m_menuBar;
 };
 
 // A context menu. Popup runs OnPopup, updates the items' actions and shows the menu at

@@ -5,6 +5,27 @@
 #include <QApplication>
 #include <QPrintDialog>
 
+namespace {
+
+TPrintDialogExecutor &Executor()
+{
+    static TPrintDialogExecutor executor;
+    return executor;
+}
+
+bool RunQPrintDialog(TPrinter &printer)
+{
+    QPrintDialog dialog(&printer.Handle(), QApplication::activeWindow());
+    return dialog.exec() == QDialog::Accepted;
+}
+
+} // namespace
+
+void SetPrintDialogExecutor(TPrintDialogExecutor executor)
+{
+    Executor() = std::move(executor);
+}
+
 TPrintDialog::TPrintDialog(TComponentCore *owner) : TComponent(owner) {}
 
 bool TPrintDialog::Execute()
@@ -14,6 +35,5 @@ bool TPrintDialog::Execute()
 
 bool TPrintDialog::Execute(TPrinter &printer)
 {
-    QPrintDialog dialog(&printer.Handle(), QApplication::activeWindow());
-    return dialog.exec() == QDialog::Accepted;
+    return Executor() ? Executor()(printer) : RunQPrintDialog(printer);
 }

@@ -530,12 +530,27 @@ void TRichEdit::LoadFromBytes(const QByteArray &bytes)
 
 QByteArray TRichEdit::SaveToBytes() const
 {
+    const QString text = SaveToText();
     if (!m_plainText)
-        return TRtfWriter::Save(*document()).toLatin1();
-    const QString text = toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    // A text read in the ANSI code page goes back to it only while nothing would be lost.
-    const bool fits = m_plainEncoding != TTextEncoding::Windows1252 || FitsWindows1252(text);
-    return EncodeText(text, fits ? m_plainEncoding : TTextEncoding::UTF8);
+        return text.toLatin1();
+    return EncodeText(text, LosslessEncoding(text, m_plainEncoding));
+}
+
+void TRichEdit::LoadFromText(const QString &text)
+{
+    if (!m_plainText && TRtfReader::IsRtf(text.left(4096)))
+        TRtfReader::Load(*document(), text);
+    else
+        setPlainText(text);
+    ClearUndo();
+    SetModified(false);
+}
+
+QString TRichEdit::SaveToText() const
+{
+    if (m_plainText)
+        return toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return TRtfWriter::Save(*document());
 }
 
 void TRichEdit::Print(const QString &title)

@@ -151,6 +151,11 @@ public:
     // The document as RTF (plain ASCII), or as text with CR LF breaks when PlainText is on:
     // in the encoding it was read in, UTF-8 for a new text or one the code page cannot hold.
     QByteArray SaveToBytes() const;
+    // The same for a text held in memory, where every character is itself: RTF is read
+    // as RTF (its escapes in the declared code page), anything else as plain text; the
+    // RTF given back is plain ASCII, so nothing is lost whatever the holder's encoding.
+    void LoadFromText(const QString &text);
+    QString SaveToText() const;
 
     // Prints the document, paged, on the printer with the title as the job's title.
     // EPrinter when the printer is busy or fails.
