@@ -89,7 +89,10 @@ void TfmTextEditor::LoadEditorFile(const QString &fileName)
 void TfmTextEditor::SaveEditorFile(const QString &fileName)
 {
     const QString text = Editor->Lines().Text();
-    SaveTextFile(fileName, text, LosslessEncoding(text, Editor->Lines().Encoding));
+    // A file read in the ANSI code page goes back to it only while nothing would be lost.
+    const TTextEncoding read = Editor->Lines().Encoding;
+    SaveTextFile(fileName, text,
+                 read != TTextEncoding::Windows1252 || FitsWindows1252(text) ? read : TTextEncoding::UTF8);
 }
 
 void TfmTextEditor::PrintMemo()
