@@ -116,8 +116,8 @@ public:
 protected:
     TfmDocumentEditor(TComponentCore *owner, const TTexts &texts);
 
-    // The subclass's constructor makes its editor filling the client area and hands it
-    // over with the document it shows.
+    // The subclass's constructor makes its editor and hands it over with the document it
+    // shows: named "Editor", it fills the client area in Arial with both scroll bars.
     void SetEditor(TControl *editor, QTextDocument *document);
     TControl *EditorControl() const { return m_editor; }
 

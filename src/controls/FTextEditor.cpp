@@ -26,14 +26,7 @@ TfmTextEditor::TfmTextEditor(TComponentCore *owner) : TfmDocumentEditor(owner, T
 {
     SetName(QStringLiteral("fmTextEditor"));
     Editor = new TMemo(this);
-    Editor->SetName(QStringLiteral("Editor"));
-    Editor->SetParent(this);
-    Editor->SetAlign(alClient);
     Editor->SetWordWrap(false);
-    Editor->Font().SetName(QStringLiteral("Arial"));
-    Editor->Font().SetHeight(-13);
-    Editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     SetEditor(Editor, Editor->document());
     OpenDialog->SetFilter(QStringLiteral("Text Files (*.txt)|*.txt"));
     SaveDialog->SetFilter(OpenDialog->Filter());

@@ -4,20 +4,11 @@
 #include "ZBLibMessages.h"
 #include "ZBXActnList.h"
 #include "ZBXButtons.h"
+#include "ZBXChildControls.h"
 #include "ZBXCtrls.h"
 #include "ZBXExtCtrls.h"
 
 namespace {
-
-template <typename T>
-T *MakeChild(TComponentCore *owner, QWidget *parent, const char *name, QRect bounds)
-{
-    auto *control = new T(owner);
-    control->SetName(QLatin1String(name));
-    control->SetParent(parent);
-    control->SetBounds(bounds.x(), bounds.y(), bounds.width(), bounds.height());
-    return control;
-}
 
 bool IsSearchable(const TField *field)
 {
@@ -45,15 +36,15 @@ TfmRicerca::TfmRicerca(TComponentCore *owner) : TForm(owner)
 
 void TfmRicerca::BuildButtonBar()
 {
-    paButtons = MakeChild<TZBXPanel>(this, this, "paButtons", {0, 192, 347, 41});
+    paButtons = MakeChildControl<TZBXPanel>(this, this, "paButtons", {0, 192, 347, 41});
     paButtons->SetAlign(alBottom);
     paButtons->SetBevelOuter(bvLowered);
-    bbRicerca = MakeChild<TZBXButton>(this, paButtons, "bbRicerca", {176, 8, 75, 25});
+    bbRicerca = MakeChildControl<TZBXButton>(this, paButtons, "bbRicerca", {176, 8, 75, 25});
     bbRicerca->SetCaption(QStringLiteral("Search"));
     bbRicerca->SetDefault(true);
     bbRicerca->SetModalResult(mrOk);
     bbRicerca->OnClick = [this](QObject *sender) { bbRicercaClick(sender); };
-    bbChiudi = MakeChild<TZBXButton>(this, paButtons, "bbChiudi", {260, 8, 75, 25});
+    bbChiudi = MakeChildControl<TZBXButton>(this, paButtons, "bbChiudi", {260, 8, 75, 25});
     bbChiudi->SetCaption(QStringLiteral("Close"));
     bbChiudi->SetCancel(true);
     bbChiudi->OnClick = [this](QObject *sender) { bbChiudiClick(sender); };
@@ -61,23 +52,23 @@ void TfmRicerca::BuildButtonBar()
 
 void TfmRicerca::BuildValuePanel()
 {
-    paElencoTop = MakeChild<TZBXPanel>(this, this, "paElencoTop", {0, 0, 347, 192});
+    paElencoTop = MakeChildControl<TZBXPanel>(this, this, "paElencoTop", {0, 0, 347, 192});
     paElencoTop->SetAlign(alClient);
     paElencoTop->SetBevelOuter(bvNone);
     paElencoTop->SetFrameBorderStyle(bsSingle);
-    edRicercaMaster = MakeChild<TZBXEdit>(this, paElencoTop, "edRicercaMaster", {12, 28, 321, 21});
+    edRicercaMaster = MakeChildControl<TZBXEdit>(this, paElencoTop, "edRicercaMaster", {12, 28, 321, 21});
     edRicercaMaster->SetAnchors(TAnchors(akLeft) | akTop | akRight);
     edRicercaMaster->SetHint(QStringLiteral("Value to find"));
     edRicercaMaster->SetBoundCaption(QStringLiteral("Search value:"));
-    cbFieldsMaster = MakeChild<TZBXComboBox>(this, paElencoTop, "cbFieldsMaster", {12, 76, 321, 21});
+    cbFieldsMaster = MakeChildControl<TZBXComboBox>(this, paElencoTop, "cbFieldsMaster", {12, 76, 321, 21});
     cbFieldsMaster->SetStyle(csDropDownList);
     cbFieldsMaster->SetHint(QStringLiteral("Search keys"));
     cbFieldsMaster->SetBoundCaption(QStringLiteral("Search keys"));
-    gbOpzioni = MakeChild<TZBXGroupBox>(this, paElencoTop, "gbOpzioni", {12, 108, 321, 73});
+    gbOpzioni = MakeChildControl<TZBXGroupBox>(this, paElencoTop, "gbOpzioni", {12, 108, 321, 73});
     gbOpzioni->SetCaption(QStringLiteral("Search options"));
-    cbCaseSensitive = MakeChild<TZBXCheckBox>(this, gbOpzioni, "cbCaseSensitive", {12, 20, 297, 17});
+    cbCaseSensitive = MakeChildControl<TZBXCheckBox>(this, gbOpzioni, "cbCaseSensitive", {12, 20, 297, 17});
     cbCaseSensitive->SetCaption(QStringLiteral("Case sensitive"));
-    cbExactKey = MakeChild<TZBXCheckBox>(this, gbOpzioni, "cbExactKey", {12, 44, 297, 17});
+    cbExactKey = MakeChildControl<TZBXCheckBox>(this, gbOpzioni, "cbExactKey", {12, 44, 297, 17});
     cbExactKey->SetCaption(QStringLiteral("Exact match"));
 }
 
