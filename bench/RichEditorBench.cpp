@@ -2,10 +2,10 @@
 // help's table topics into a text document, edits one paragraph through a text cursor and
 // saves the document as RTF again. The baseline, measured in the same run on the same
 // document: Qt's own HTML reading and writing (setHtml, the same edit, toHtml).
-// The same workload runs through the rich-text editor window: the file opened in the
-// window, the paragraph edited in its editor (the window follows the caret and the
-// modified state), the file saved; its baseline is a bare QTextEdit reading and writing
-// the HTML file.
+// The same workload runs through the rich-text editor window, shown (offscreen) and given
+// the events each step posts: the file opened in the window, the paragraph edited in its
+// editor (the window follows the caret and the modified state), the file saved; its
+// baseline is a bare QTextEdit of the window's size reading and writing the HTML file.
 
 #include "BenchDictLayers.h"
 #include "BenchDictionary.h"
@@ -114,8 +114,16 @@ TRoundTimes TimeWindowRounds(int rounds, const QString &rtfFile, const QString &
     TRoundTimes best{1e300, 1e300, 1e300};
     for (int round = 0; round < rounds; ++round) {
         std::unique_ptr<TfmRichEditor> form(CreateForm<TfmRichEditor>(nullptr));
-        best.Load = std::min(best.Load, BestOfRounds(1, [&] { form->OpenFile(rtfFile); }));
-        best.Edit = std::min(best.Edit, BestOfRounds(1, [&] { EditOneParagraph(*form->Editor->document()); }));
+        form->SetVisible(true);
+        QCoreApplication::processEvents();
+        best.Load = std::min(best.Load, BestOfRounds(1, [&] {
+            form->OpenFile(rtfFile);
+            QCoreApplication::processEvents();
+        }));
+        best.Edit = std::min(best.Edit, BestOfRounds(1, [&] {
+            EditOneParagraph(*form->Editor->document());
+            QCoreApplication::processEvents();
+        }));
         best.Save = std::min(best.Save, BestOfRounds(1, [&] { form->SaveFile(savedFile); }));
     }
     return best;
@@ -127,10 +135,17 @@ TRoundTimes TimeHtmlEditRounds(int rounds, const QString &htmlFile, const QStrin
     TRoundTimes best{1e300, 1e300, 1e300};
     for (int round = 0; round < rounds; ++round) {
         QTextEdit edit;
+        edit.resize(897, 596);
+        edit.show();
+        QCoreApplication::processEvents();
         best.Load = std::min(best.Load, BestOfRounds(1, [&] {
             edit.setHtml(QString::fromUtf8(ReadFileBytes(htmlFile)));
+            QCoreApplication::processEvents();
         }));
-        best.Edit = std::min(best.Edit, BestOfRounds(1, [&] { EditOneParagraph(*edit.document()); }));
+        best.Edit = std::min(best.Edit, BestOfRounds(1, [&] {
+            EditOneParagraph(*edit.document());
+            QCoreApplication::processEvents();
+        }));
         best.Save = std::min(best.Save, BestOfRounds(1, [&] {
             WriteFileBytes(savedFile, edit.toHtml().toUtf8());
         }));
