@@ -27,6 +27,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
+#include <QShortcut>
 #include <QTextDocument>
 #include <QTextEdit>
 
@@ -194,12 +195,23 @@ void TfmDocumentEditor::BuildMenu()
     fontItem->SetName(QStringLiteral("FormatFont"));
     fontItem->SetAction(EditFontCmd);
     editMenu->Add(fontItem);
+    // Three commands have a second key on the menu.
+    AddSecondShortcut("Ctrl+F12", FileOpenCmd);
+    AddSecondShortcut("Shift+F12", FileSaveCmd);
+    AddSecondShortcut("Ctrl+Shift+F12", FilePrintCmd);
     QMenuBar *bar = MainMenu->MenuBar();
     m_menuBarHost = MakeChildControl<TZBXPanel>(this, this, "paMenu", {0, 0, 897, bar->sizeHint().height()});
     m_menuBarHost->SetAlign(alTop);
     m_menuBarHost->SetBevelOuter(bvNone);
     bar->setParent(m_menuBarHost);
     bar->setGeometry(m_menuBarHost->rect());
+}
+
+void TfmDocumentEditor::AddSecondShortcut(const char *key, TAction *action)
+{
+    auto *shortcut = new QShortcut(QKeySequence(QLatin1String(key)), this);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, [action] { Guarded([action] { action->Execute(); }); });
 }
 
 void TfmDocumentEditor::AddToolButtons(std::initializer_list<TAction *> actions)

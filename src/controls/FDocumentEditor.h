@@ -161,6 +161,7 @@ private:
                         void (TfmDocumentEditor::*command)(QObject *));
     void AddMenuItems(Vcl::TMenuItem *menu, std::initializer_list<TAction *> actions);
     void AddToolButtons(std::initializer_list<TAction *> actions);
+    void AddSecondShortcut(const char *key, TAction *action);
     bool EditorHasSelection() const;
 
     TTexts m_texts;

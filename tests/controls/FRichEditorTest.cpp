@@ -293,7 +293,9 @@ TEST_F(RichEditorTest, ShortcutsRunTheirCommands)
     const TCase cases[] = {
         {form->FileNewCmd, Qt::Key_N, Qt::ControlModifier}, {form->FileOpenCmd, Qt::Key_O, Qt::ControlModifier},
         {form->FileSaveCmd, Qt::Key_S, Qt::ControlModifier}, {form->FilePrintCmd, Qt::Key_P, Qt::ControlModifier},
-        {form->FileExitCmd, Qt::Key_X, Qt::AltModifier},
+        {form->FileExitCmd, Qt::Key_X, Qt::AltModifier}, {form->FileOpenCmd, Qt::Key_F12, Qt::ControlModifier},
+        {form->FileSaveCmd, Qt::Key_F12, Qt::ShiftModifier},
+        {form->FilePrintCmd, Qt::Key_F12, Qt::ControlModifier | Qt::ShiftModifier},
     };
     for (const TCase &c : cases) {
         int runs = 0;
