@@ -2,11 +2,19 @@
 // help's table topics into a text document, edits one paragraph through a text cursor and
 // saves the document as RTF again. The baseline, measured in the same run on the same
 // document: Qt's own HTML reading and writing (setHtml, the same edit, toHtml).
+// The same workload runs through the rich-text editor window, shown (offscreen) and given
+// the events each step posts: the file opened in the window, the paragraph edited in its
+// editor (the window follows the caret and the modified state), the file saved; its
+// baseline is a bare QTextEdit of the window's size reading and writing the HTML file.
 
 #include "BenchDictLayers.h"
 #include "BenchDictionary.h"
 #include "BenchHelpDictionary.h"
 #include "BenchTiming.h"
+
+#include "FRichEditor.h"
+#include "RichEdit.h"
+#include "TextFiles.h"
 
 #include "HVWorkBenchHelpGen.h"
 #include "HVWorkBenchHelpModel.h"
@@ -15,14 +23,16 @@
 #include "ZBHelpScribble.h"
 #include "ZBMultiLanguage.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextEdit>
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -98,12 +108,57 @@ TRoundTimes TimeRounds(int rounds, const std::function<void(QTextDocument &)> &l
     return best;
 }
 
+// The workload through the window, a fresh one each round (made outside the timing).
+TRoundTimes TimeWindowRounds(int rounds, const QString &rtfFile, const QString &savedFile)
+{
+    TRoundTimes best{1e300, 1e300, 1e300};
+    for (int round = 0; round < rounds; ++round) {
+        std::unique_ptr<TfmRichEditor> form(CreateForm<TfmRichEditor>(nullptr));
+        form->SetVisible(true);
+        QCoreApplication::processEvents();
+        best.Load = std::min(best.Load, BestOfRounds(1, [&] {
+            form->OpenFile(rtfFile);
+            QCoreApplication::processEvents();
+        }));
+        best.Edit = std::min(best.Edit, BestOfRounds(1, [&] {
+            EditOneParagraph(*form->Editor->document());
+            QCoreApplication::processEvents();
+        }));
+        best.Save = std::min(best.Save, BestOfRounds(1, [&] { form->SaveFile(savedFile); }));
+    }
+    return best;
+}
+
+// The baseline of the window: a bare QTextEdit reading and writing the HTML file.
+TRoundTimes TimeHtmlEditRounds(int rounds, const QString &htmlFile, const QString &savedFile)
+{
+    TRoundTimes best{1e300, 1e300, 1e300};
+    for (int round = 0; round < rounds; ++round) {
+        QTextEdit edit;
+        edit.resize(897, 596);
+        edit.show();
+        QCoreApplication::processEvents();
+        best.Load = std::min(best.Load, BestOfRounds(1, [&] {
+            edit.setHtml(QString::fromUtf8(ReadFileBytes(htmlFile)));
+            QCoreApplication::processEvents();
+        }));
+        best.Edit = std::min(best.Edit, BestOfRounds(1, [&] {
+            EditOneParagraph(*edit.document());
+            QCoreApplication::processEvents();
+        }));
+        best.Save = std::min(best.Save, BestOfRounds(1, [&] {
+            WriteFileBytes(savedFile, edit.toHtml().toUtf8());
+        }));
+    }
+    return best;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     BenchDict::TDictLayers layers;
     THelpUnits helpUnits;
 
@@ -133,5 +188,18 @@ int main(int argc, char **argv)
     ReportAgainstBaseline("rtf-1mb edit one paragraph (after RTF vs after HTML)", rtfTimes.Edit, htmlTimes.Edit);
     ReportAgainstBaseline("rtf-1mb save (RTF writer vs Qt toHtml)", rtfTimes.Save, htmlTimes.Save);
     ReportAgainstBaseline("rtf-1mb load + edit + save", rtfTimes.Total(), htmlTimes.Total());
+
+    const QString rtfFile = folder.filePath(QStringLiteral("topics.rtf"));
+    const QString htmlFile = folder.filePath(QStringLiteral("topics.html"));
+    WriteFileBytes(rtfFile, rtf.toLatin1());
+    WriteFileBytes(htmlFile, html.toUtf8());
+    const TRoundTimes windowTimes = TimeWindowRounds(Rounds, rtfFile, folder.filePath(QStringLiteral("saved.rtf")));
+    const TRoundTimes editTimes = TimeHtmlEditRounds(Rounds, htmlFile, folder.filePath(QStringLiteral("saved.html")));
+    ReportAgainstBaseline("rtf-1mb window open (rich editor vs QTextEdit HTML file)", windowTimes.Load, editTimes.Load);
+    ReportAgainstBaseline("rtf-1mb window edit one paragraph", windowTimes.Edit, editTimes.Edit);
+    ReportAgainstBaseline("rtf-1mb window save", windowTimes.Save, editTimes.Save);
+    ReportAgainstBaseline("rtf-1mb window open + edit + save", windowTimes.Total(), editTimes.Total());
+    ReportAgainstBaseline("rtf-1mb window vs document alone (open + edit + save)", windowTimes.Total(),
+                          rtfTimes.Total());
     return 0;
 }

@@ -15,6 +15,7 @@
 #include "ZBCommonMessages.h"
 #include "ZBLibMessages.h"
 #include "ZBXButtons.h"
+#include "ZBXChildControls.h"
 #include "ZBXCtrls.h"
 #include "ZBXExtCtrls.h"
 #include "ZBXMessage.h"
@@ -26,20 +27,11 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
+#include <QShortcut>
 #include <QTextDocument>
 #include <QTextEdit>
 
 namespace {
-
-template <typename T>
-T *MakeChild(TComponentCore *owner, QWidget *parent, const char *name, QRect bounds)
-{
-    auto *control = new T(owner);
-    control->SetName(QLatin1String(name));
-    control->SetParent(parent);
-    control->SetBounds(bounds.x(), bounds.y(), bounds.width(), bounds.height());
-    return control;
-}
 
 // Runs the step on the editor widget, a rich edit or a plain-text memo.
 template <typename Step>
@@ -100,7 +92,7 @@ TfmDocumentEditor::TfmDocumentEditor(TComponentCore *owner, const TTexts &texts)
     BuildDialogs();
     BuildMenu();
     BuildTopPanel();
-    StatusBar = MakeChild<TStatusBar>(this, this, "StatusBar", {0, 577, 897, 19});
+    StatusBar = MakeChildControl<TStatusBar>(this, this, "StatusBar", {0, 577, 897, 19});
     StatusBar->SetAlign(alBottom);
     for (const TPanelLayout &layout : StatusPanelLayouts) {
         TStatusPanel *panel = StatusBar->Panels().Add();
@@ -203,12 +195,23 @@ void TfmDocumentEditor::BuildMenu()
     fontItem->SetName(QStringLiteral("FormatFont"));
     fontItem->SetAction(EditFontCmd);
     editMenu->Add(fontItem);
+    // Three commands have a second key on the menu.
+    AddSecondShortcut("Ctrl+F12", FileOpenCmd);
+    AddSecondShortcut("Shift+F12", FileSaveCmd);
+    AddSecondShortcut("Ctrl+Shift+F12", FilePrintCmd);
     QMenuBar *bar = MainMenu->MenuBar();
-    m_menuBarHost = MakeChild<TZBXPanel>(this, this, "paMenu", {0, 0, 897, bar->sizeHint().height()});
+    m_menuBarHost = MakeChildControl<TZBXPanel>(this, this, "paMenu", {0, 0, 897, bar->sizeHint().height()});
     m_menuBarHost->SetAlign(alTop);
     m_menuBarHost->SetBevelOuter(bvNone);
     bar->setParent(m_menuBarHost);
     bar->setGeometry(m_menuBarHost->rect());
+}
+
+void TfmDocumentEditor::AddSecondShortcut(const char *key, TAction *action)
+{
+    auto *shortcut = new QShortcut(QKeySequence(QLatin1String(key)), this);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, [action] { Guarded([action] { action->Execute(); }); });
 }
 
 void TfmDocumentEditor::AddToolButtons(std::initializer_list<TAction *> actions)
@@ -225,28 +228,28 @@ void TfmDocumentEditor::AddToolButtons(std::initializer_list<TAction *> actions)
 
 void TfmDocumentEditor::BuildTopPanel()
 {
-    paTop = MakeChild<TZBXPanel>(this, this, "paTop", {0, 0, 897, 30});
+    paTop = MakeChildControl<TZBXPanel>(this, this, "paTop", {0, 0, 897, 30});
     paTop->SetAlign(alTop);
     paTop->SetBevelOuter(bvNone);
-    FileToolBar = MakeChild<TToolBar>(this, paTop, "FileToolBar", {0, 2, 250, 26});
+    FileToolBar = MakeChildControl<TToolBar>(this, paTop, "FileToolBar", {0, 2, 250, 26});
     AddToolButtons({FileNewCmd, FileOpenCmd, FileSaveCmd, FilePrintCmd, FileExitCmd, nullptr, EditCutCmd,
                     EditCopyCmd, EditPasteCmd, EditUndoCmd});
     BuildFontPanel();
-    FontToolBar = MakeChild<TToolBar>(this, paTop, "FontToolBar", {520, 2, 370, 26});
+    FontToolBar = MakeChildControl<TToolBar>(this, paTop, "FontToolBar", {520, 2, 370, 26});
 }
 
 void TfmDocumentEditor::BuildFontPanel()
 {
-    paFont = MakeChild<TZBXPanel>(this, paTop, "paFont", {254, 2, 262, 26});
+    paFont = MakeChildControl<TZBXPanel>(this, paTop, "paFont", {254, 2, 262, 26});
     paFont->SetBevelOuter(bvNone);
-    FontName = MakeChild<TZBXComboBox>(this, paFont, "FontName", {2, 2, 180, 21});
+    FontName = MakeChildControl<TZBXComboBox>(this, paFont, "FontName", {2, 2, 180, 21});
     FontName->setMaxVisibleItems(10);
     FontName->OnChange = [this](QObject *sender) { Guarded([this, sender] { FontNameChange(sender); }); };
-    FontSize = MakeChild<TEdit>(this, paFont, "FontSize", {188, 2, 36, 21});
+    FontSize = MakeChildControl<TEdit>(this, paFont, "FontSize", {188, 2, 36, 21});
     FontSize->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), FontSize));
     FontSize->SetText(QStringLiteral("10"));
     FontSize->OnChange = [this](QObject *sender) { Guarded([this, sender] { FontSizeChange(sender); }); };
-    UpDown1 = MakeChild<TUpDown>(this, paFont, "UpDown1", {224, 2, 16, 21});
+    UpDown1 = MakeChildControl<TUpDown>(this, paFont, "UpDown1", {224, 2, 16, 21});
     UpDown1->SetMin(-32767);
     UpDown1->SetMax(32767);
     UpDown1->OnClick = [this](QObject *sender, TUDBtnType button) { UpDownClick(sender, button); };
@@ -254,13 +257,13 @@ void TfmDocumentEditor::BuildFontPanel()
 
 void TfmDocumentEditor::BuildBottomPanel()
 {
-    paBottom = MakeChild<TZBXPanel>(this, this, "paBottom", {0, 536, 897, 41});
+    paBottom = MakeChildControl<TZBXPanel>(this, this, "paBottom", {0, 536, 897, 41});
     paBottom->SetAlign(alBottom);
     paBottom->SetBevelOuter(bvNone);
     paBottom->SetVisible(false);
-    btGetContent = MakeChild<TZBXButton>(this, paBottom, "btGetContent", {712, 8, 85, 25});
+    btGetContent = MakeChildControl<TZBXButton>(this, paBottom, "btGetContent", {712, 8, 85, 25});
     btGetContent->SetAnchors(TAnchors(akTop) | akRight);
-    btClose = MakeChild<TZBXButton>(this, paBottom, "btClose", {804, 8, 85, 25});
+    btClose = MakeChildControl<TZBXButton>(this, paBottom, "btClose", {804, 8, 85, 25});
     btClose->SetAnchors(TAnchors(akTop) | akRight);
 }
 
@@ -268,6 +271,14 @@ void TfmDocumentEditor::SetEditor(TControl *editor, QTextDocument *document)
 {
     m_editor = editor;
     m_document = document;
+    editor->SetName(QStringLiteral("Editor"));
+    editor->SetParent(this);
+    editor->SetAlign(alClient);
+    editor->Font().SetName(QStringLiteral("Arial"));
+    editor->Font().SetHeight(-13);
+    auto *scrollArea = qobject_cast<QAbstractScrollArea *>(editor->Widget());
+    scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // The text keeps clear of the editor's left and right edges, where the ruler starts.
     document->setDocumentMargin(EditorGutter);
     document->clearUndoRedoStacks();

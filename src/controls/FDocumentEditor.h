@@ -116,8 +116,8 @@ public:
 protected:
     TfmDocumentEditor(TComponentCore *owner, const TTexts &texts);
 
-    // The subclass's constructor makes its editor filling the client area and hands it
-    // over with the document it shows.
+    // The subclass's constructor makes its editor and hands it over with the document it
+    // shows: named "Editor", it fills the client area in Arial with both scroll bars.
     void SetEditor(TControl *editor, QTextDocument *document);
     TControl *EditorControl() const { return m_editor; }
 
@@ -161,6 +161,7 @@ private:
                         void (TfmDocumentEditor::*command)(QObject *));
     void AddMenuItems(Vcl::TMenuItem *menu, std::initializer_list<TAction *> actions);
     void AddToolButtons(std::initializer_list<TAction *> actions);
+    void AddSecondShortcut(const char *key, TAction *action);
     bool EditorHasSelection() const;
 
     TTexts m_texts;

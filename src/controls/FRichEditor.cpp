@@ -12,6 +12,7 @@
 #include "SysUtils.h"
 #include "ToolBars.h"
 #include "ZBLibMessages.h"
+#include "ZBXChildControls.h"
 #include "ZBXExtCtrls.h"
 
 #include <QMouseEvent>
@@ -41,9 +42,7 @@ const TfmDocumentEditor::TTexts RichEditorTexts = {ZBLibMessages::STR_CAPTION_RT
 
 TLabel *MakeMarker(TComponentCore *owner, QWidget *parent, const char *name, const QString &glyph, QRect bounds)
 {
-    auto *marker = new TLabel(owner);
-    marker->SetName(QLatin1String(name));
-    marker->SetParent(parent);
+    auto *marker = MakeChildControl<TLabel>(owner, parent, name, bounds);
     marker->SetAutoSize(false);
     marker->SetAlignment(taCenter);
     marker->SetCaption(glyph);
@@ -59,13 +58,6 @@ TfmRichEditor::TfmRichEditor(TComponentCore *owner) : TfmDocumentEditor(owner, R
     BuildFormatButtons();
     BuildRuler();
     Editor = new TRichEdit(this);
-    Editor->SetName(QStringLiteral("Editor"));
-    Editor->SetParent(this);
-    Editor->SetAlign(alClient);
-    Editor->Font().SetName(QStringLiteral("Arial"));
-    Editor->Font().SetHeight(-13);
-    Editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     SetEditor(Editor, Editor->document());
     OpenDialog->SetFilter(QStringLiteral("Rich Text Files (*.RTF)|*.RTF|Text Files (*.TXT)|*.TXT"));
     SaveDialog->SetFilter(OpenDialog->Filter());
@@ -100,17 +92,11 @@ void TfmRichEditor::BuildFormatButtons()
 
 void TfmRichEditor::BuildRuler()
 {
-    Ruler = new TZBXPanel(this);
-    Ruler->SetName(QStringLiteral("Ruler"));
-    Ruler->SetParent(this);
-    Ruler->SetBounds(0, 60, 897, 26);
+    Ruler = MakeChildControl<TZBXPanel>(this, this, "Ruler", {0, 60, 897, 26});
     Ruler->SetAlign(alTop);
     Ruler->SetBevelOuter(bvNone);
     Ruler->SetCaption(QString());
-    RulerLine = new TBevel(this);
-    RulerLine->SetName(QStringLiteral("RulerLine"));
-    RulerLine->SetParent(Ruler);
-    RulerLine->SetBounds(4, 12, 889, 2);
+    RulerLine = MakeChildControl<TBevel>(this, Ruler, "RulerLine", {4, 12, 889, 2});
     RulerLine->SetShape(bsTopLine);
     FirstInd = MakeMarker(this, Ruler, "FirstInd", QStringLiteral("\u25BC"), {2, 2, 10, 9});
     LeftInd = MakeMarker(this, Ruler, "LeftInd", QStringLiteral("\u25B2"), {2, 14, 10, 9});

@@ -26,14 +26,7 @@ TfmTextEditor::TfmTextEditor(TComponentCore *owner) : TfmDocumentEditor(owner, T
 {
     SetName(QStringLiteral("fmTextEditor"));
     Editor = new TMemo(this);
-    Editor->SetName(QStringLiteral("Editor"));
-    Editor->SetParent(this);
-    Editor->SetAlign(alClient);
     Editor->SetWordWrap(false);
-    Editor->Font().SetName(QStringLiteral("Arial"));
-    Editor->Font().SetHeight(-13);
-    Editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     SetEditor(Editor, Editor->document());
     OpenDialog->SetFilter(QStringLiteral("Text Files (*.txt)|*.txt"));
     SaveDialog->SetFilter(OpenDialog->Filter());
@@ -89,7 +82,10 @@ void TfmTextEditor::LoadEditorFile(const QString &fileName)
 void TfmTextEditor::SaveEditorFile(const QString &fileName)
 {
     const QString text = Editor->Lines().Text();
-    SaveTextFile(fileName, text, LosslessEncoding(text, Editor->Lines().Encoding));
+    // A file read in the ANSI code page goes back to it only while nothing would be lost.
+    const TTextEncoding read = Editor->Lines().Encoding;
+    SaveTextFile(fileName, text,
+                 read != TTextEncoding::Windows1252 || FitsWindows1252(text) ? read : TTextEncoding::UTF8);
 }
 
 void TfmTextEditor::PrintMemo()

@@ -137,6 +137,37 @@ TEST_F(RichEditorTest, LoadRichEditFromStringsShowsTheListFormatted)
     EXPECT_TRUE(edit.SelAttributes().Style().testFlag(fsBold));
 }
 
+TEST_F(RichEditorTest, TheCommandLinesFileOpensOnlyOutsideContentEditingAndOnlyWhenItIsAFile)
+{
+    TTestFolder folder;
+    const QString path = folder.Write(QStringLiteral("argument.rtf"), SampleRtf.toLatin1());
+    QStringList commandLine;
+    for (int i = 0; i <= ParamCount(); ++i)
+        commandLine.append(ParamStr(i));
+    SetCommandLine({QStringLiteral("hvworkbench"), path});
+    QString text = QStringLiteral("{\\rtf1 caller's text}");
+    AnswerNextModalForm([](TCustomForm &form) {
+        auto &editor = dynamic_cast<TfmRichEditor &>(form);
+        EXPECT_EQ(editor.Editor->Text(), QStringLiteral("caller's text"));
+        editor.btGetContent->Click();
+    });
+    ASSERT_TRUE(EditRichText(text, QStringLiteral("Help")));
+    EXPECT_EQ(PlainTextOf(text), QStringLiteral("caller's text"));
+    {
+        auto form = NewEditor();
+        form->SetVisible(true);
+        EXPECT_EQ(form->FileName(), path);
+        EXPECT_EQ(form->Editor->Text(), QStringLiteral("First bold line\nSecond line\n"));
+    }
+    SetCommandLine({QStringLiteral("hvworkbench"), folder.Path()});
+    {
+        auto form = NewEditor();
+        form->SetVisible(true);
+        EXPECT_EQ(form->FileName(), QStringLiteral("Untitled.rtf"));
+    }
+    SetCommandLine(commandLine);
+}
+
 TEST_F(RichEditorTest, SavingANewDocumentAsksForANameAndAnExistingFileBeforeOverwriting)
 {
     TTestFolder folder;
@@ -262,7 +293,9 @@ TEST_F(RichEditorTest, ShortcutsRunTheirCommands)
     const TCase cases[] = {
         {form->FileNewCmd, Qt::Key_N, Qt::ControlModifier}, {form->FileOpenCmd, Qt::Key_O, Qt::ControlModifier},
         {form->FileSaveCmd, Qt::Key_S, Qt::ControlModifier}, {form->FilePrintCmd, Qt::Key_P, Qt::ControlModifier},
-        {form->FileExitCmd, Qt::Key_X, Qt::AltModifier},
+        {form->FileExitCmd, Qt::Key_X, Qt::AltModifier}, {form->FileOpenCmd, Qt::Key_F12, Qt::ControlModifier},
+        {form->FileSaveCmd, Qt::Key_F12, Qt::ShiftModifier},
+        {form->FilePrintCmd, Qt::Key_F12, Qt::ControlModifier | Qt::ShiftModifier},
     };
     for (const TCase &c : cases) {
         int runs = 0;

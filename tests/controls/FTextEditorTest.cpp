@@ -112,6 +112,25 @@ TEST_F(TextEditorTest, SavesAndOpensTextFilesWithoutLosingCharacters)
     EXPECT_FALSE(form->Modified());
 }
 
+TEST_F(TextEditorTest, AFileDroppedOnTheTextOpensInsteadOfBeingInserted)
+{
+    TTestFolder folder;
+    const QString path = folder.Write(QStringLiteral("dropped.txt"), "dropped text");
+    auto form = NewEditor();
+    ASSERT_TRUE(ShowActive(*form));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    // File managers offer the path as text too.
+    data.setText(QUrl::fromLocalFile(path).toString());
+    const QPoint point(form->Editor->viewport()->width() / 2, form->Editor->viewport()->height() / 2);
+    QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form->Editor->viewport(), &enter);
+    QDropEvent drop(QPointF(point), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form->Editor->viewport(), &drop);
+    EXPECT_EQ(form->Editor->Text(), QStringLiteral("dropped text"));
+    EXPECT_EQ(form->FileName(), path);
+}
+
 TEST_F(TextEditorTest, PrintsOneLineATextLineInTheEditorsFont)
 {
     TTestFolder folder;

@@ -143,6 +143,33 @@ TEST_F(FileDialogs, FileOpenAsksForAnExistingFile)
     EXPECT_EQ(action.Dialog()->FileName(), QStringLiteral("/tmp/in.txt"));
 }
 
+TEST_F(FileDialogs, TheReadOnlyTickIsOfferedUnlessHiddenAndTakenIntoTheOptions)
+{
+    TOpenDialog open;
+    open.SetOptions(ofEnableSizing | ofReadOnly);
+    Answer({QStringLiteral("/tmp/a.txt")});
+    answer.ReadOnly = false;
+    ASSERT_TRUE(open.Execute());
+    EXPECT_TRUE(asked->ShowReadOnly);
+    EXPECT_TRUE(asked->ReadOnly);
+    EXPECT_FALSE(open.Options().testFlag(ofReadOnly));
+    answer.ReadOnly = true;
+    ASSERT_TRUE(open.Execute());
+    EXPECT_FALSE(asked->ReadOnly);
+    EXPECT_TRUE(open.Options().testFlag(ofReadOnly));
+
+    // Hidden, or on a save dialog, there is no tick and the options stay.
+    open.SetOptions(ofHideReadOnly);
+    ASSERT_TRUE(open.Execute());
+    EXPECT_FALSE(asked->ShowReadOnly);
+    EXPECT_FALSE(open.Options().testFlag(ofReadOnly));
+    TSaveDialog save;
+    save.SetOptions(ofReadOnly);
+    ASSERT_TRUE(save.Execute());
+    EXPECT_FALSE(asked->ShowReadOnly);
+    EXPECT_TRUE(save.Options().testFlag(ofReadOnly));
+}
+
 TEST(WindowClose, ClosesTheFocusedFormAndIsDisabledWithoutOne)
 {
     std::unique_ptr<TForm> form(CreateForm<TForm>(nullptr));

@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QImage>
+#include <QMimeData>
 #include <QTest>
+#include <QUrl>
 
 #include <memory>
 
@@ -76,6 +79,28 @@ TEST(Memo, LinesReadAndChangeTheText)
     EXPECT_THROW(memo.Lines().Get(3), EListError);
     memo.Lines().Clear();
     EXPECT_EQ(memo.Text(), QString());
+}
+
+TEST(Memo, DroppedFilesAreNotInsertedButTextIs)
+{
+    TMemo memo;
+    memo.SetBounds(0, 0, 200, 100);
+    const auto dropOn = [&memo](const QMimeData &data) {
+        const QPoint point(10, 10);
+        QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(memo.viewport(), &enter);
+        QDropEvent drop(QPointF(point), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(memo.viewport(), &drop);
+    };
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt"))});
+    files.setText(QStringLiteral("file:///tmp/a.txt"));
+    dropOn(files);
+    EXPECT_EQ(memo.Text(), QString());
+    QMimeData text;
+    text.setText(QStringLiteral("words"));
+    dropOn(text);
+    EXPECT_EQ(memo.Text(), QStringLiteral("words"));
 }
 
 TEST(ComboBox, ItemsAndTextFollowTheStyle)

@@ -1,6 +1,7 @@
 #include "RichEdit.h"
 
 #include "Forms.h"
+#include "RtfReader.h"
 #include "RtfTestSupport.h"
 #include "Streams.h"
 #include "TestSupport.h"
@@ -353,6 +354,33 @@ TEST_F(RichEdit, PlainTextInTheAnsiCodePageStaysThereUnlessItCannotHoldTheText)
     TMemoryStream widened;
     edit->Lines().SaveToStream(widened);
     EXPECT_EQ(widened.Bytes(), QByteArray("caf\xc3\xa9 \xcf\x80"));
+}
+
+TEST_F(RichEdit, TextsHeldInMemoryLoadEveryCharacterAndSaveAsPlainAscii)
+{
+    // Characters as they are and escapes in the declared code page, side by side.
+    edit->SetText(QStringLiteral("old"));
+    edit->LoadFromText(QStringLiteral("{\\rtf1\\ansi\\ansicpg1252 {\\b \\'e0}") + QString::fromUtf8("π😀") + QLatin1Char('}'));
+    EXPECT_EQ(edit->Text(), QString::fromUtf8("àπ😀"));
+    EXPECT_FALSE(edit->Modified());
+    EXPECT_FALSE(edit->CanUndo());
+    const QString saved = edit->SaveToText();
+    for (const QChar character : saved)
+        ASSERT_LT(character.unicode(), 128) << saved.toStdString();
+    const TRtfCheck check = CheckRtf({saved});
+    EXPECT_EQ(check.Error, QString());
+    EXPECT_EQ(check.Text, QString::fromUtf8("àπ😀"));
+    QTextDocument reloaded;
+    TRtfReader::Load(reloaded, saved);
+    EXPECT_EQ(reloaded.toPlainText(), QString::fromUtf8("àπ😀"));
+
+    // Text that is no RTF shows as it is; with PlainText on, RTF does too.
+    edit->LoadFromText(QString::fromUtf8("just π"));
+    EXPECT_EQ(edit->Text(), QString::fromUtf8("just π"));
+    edit->SetPlainText(true);
+    edit->LoadFromText(QStringLiteral("{\\rtf1 kept}\nline"));
+    EXPECT_EQ(edit->Text(), QStringLiteral("{\\rtf1 kept}\nline"));
+    EXPECT_EQ(edit->SaveToText(), QStringLiteral("{\\rtf1 kept}\r\nline"));
 }
 
 TEST_F(RichEdit, SelectionChangesAreTold)

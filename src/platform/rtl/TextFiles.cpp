@@ -189,11 +189,6 @@ QByteArray EncodeWindows1252(const QString &text)
     return bytes;
 }
 
-TTextEncoding LosslessEncoding(const QString &text, TTextEncoding encoding)
-{
-    return encoding != TTextEncoding::Windows1252 || FitsWindows1252(text) ? encoding : TTextEncoding::UTF8;
-}
-
 bool FitsWindows1252(const QString &text)
 {
     for (const QChar ch : text) {

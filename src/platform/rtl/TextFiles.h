@@ -41,9 +41,6 @@ QByteArray EncodeWindows1252(const QString &text);
 // Every character has a code in Windows-1252, so EncodeWindows1252 loses nothing.
 bool FitsWindows1252(const QString &text);
 TDecodedText DecodeText(const QByteArray &bytes);
-// The encoding a text read in the given one is written back in: the same, but UTF-8 in
-// place of Windows-1252 when the code page cannot hold every character.
-TTextEncoding LosslessEncoding(const QString &text, TTextEncoding encoding);
 QByteArray EncodeText(const QString &text, TTextEncoding encoding);
 
 // Raise EFOpenError when the file cannot be read or is no regular file (a folder, a FIFO,

@@ -1,5 +1,7 @@
 #include "Memo.h"
 
+#include "FileDrop.h"
+
 QStringList TMemoStrings::Lines() const
 {
     const QString text = m_edit.toPlainText();
@@ -49,6 +51,13 @@ void TMemoStrings::Delete(int index)
         IndexError(index);
     lines.removeAt(index);
     SetLines(lines);
+}
+
+bool TMemo::canInsertFromMimeData(const QMimeData *source) const
+{
+    if (!DroppedFilePaths(*source).isEmpty())
+        return false;
+    return QPlainTextEdit::canInsertFromMimeData(source);
 }
 
 TMemo::TMemo(TComponentCore *owner) : TControlOf<QPlainTextEdit>(owner)

@@ -55,6 +55,8 @@ public:
 
 protected:
     void FrameChanged() override;
+    // Files dropped from the desktop are the window's to open, not text to insert.
+    bool canInsertFromMimeData(const QMimeData *source) const override;
 
 private:
     TMemoStrings m_lines{*this};

@@ -533,7 +533,9 @@ QByteArray TRichEdit::SaveToBytes() const
     const QString text = SaveToText();
     if (!m_plainText)
         return text.toLatin1();
-    return EncodeText(text, LosslessEncoding(text, m_plainEncoding));
+    // A text read in the ANSI code page goes back to it only while nothing would be lost.
+    const bool fits = m_plainEncoding != TTextEncoding::Windows1252 || FitsWindows1252(text);
+    return EncodeText(text, fits ? m_plainEncoding : TTextEncoding::UTF8);
 }
 
 void TRichEdit::LoadFromText(const QString &text)
