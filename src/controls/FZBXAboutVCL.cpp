@@ -136,6 +136,15 @@ void TfmZBAbout::FormShow(QObject *)
     }
 }
 
+void TfmZBAbout::PrepareToShow(int Major, int Minor, int Release, int Build, int HelpContext)
+{
+    ShowVersion(Major, Minor, Release, Build);
+    lbAppName->Font().SetStyle(lbAppName->Font().Style() | fsBold);
+    lbAppName->SetCaption(Application->Title());
+    if (HelpContext != 0)
+        SetHelpContext(HelpContext);
+}
+
 void TfmZBAbout::ShowVersion(int Major, int Minor, int Release, int Build)
 {
     lbVersion->SetCaption(Format(lbVersion->Caption(), {Major, Minor, Release, Build}));

@@ -45,6 +45,9 @@ public:
 
     // Shows the version numbers in the version line, whose text is the format.
     void ShowVersion(int Major, int Minor, int Release, int Build);
+    // The version, the application's title in bold and the help context (0 keeps the
+    // window's), as ShowAboutBox shows them.
+    void PrepareToShow(int Major, int Minor, int Release, int Build, int HelpContext);
 
 private:
     void BuildPicture();
@@ -61,10 +64,6 @@ void ShowAboutBox(int Major, int Minor, int Release, int Build, int HelpContext)
     static_assert(std::is_base_of_v<TfmZBAbout, T>, "ShowAboutBox shows an about box");
     std::unique_ptr<T> form(CreateForm<T>(nullptr));
     TfmZBAbout &about = *form;
-    about.ShowVersion(Major, Minor, Release, Build);
-    about.lbAppName->Font().SetStyle(about.lbAppName->Font().Style() | fsBold);
-    about.lbAppName->SetCaption(Application->Title());
-    if (HelpContext != 0)
-        about.SetHelpContext(HelpContext);
+    about.PrepareToShow(Major, Minor, Release, Build, HelpContext);
     about.ShowModal();
 }

@@ -8,7 +8,7 @@
 #include "ZBXCtrls.h"
 #include "ZBXExtCtrls.h"
 #include "ZBXFormBuilding.h"
-#include "ZBXScreenFonts.h"
+#include "FontDialogs.h"
 
 #include <QFontMetrics>
 

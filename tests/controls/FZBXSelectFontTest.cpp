@@ -10,7 +10,7 @@
 #include "TrackBar.h"
 #include "ZBXButtons.h"
 #include "ZBXCtrls.h"
-#include "ZBXScreenFonts.h"
+#include "FontDialogs.h"
 
 #include <QTest>
 
