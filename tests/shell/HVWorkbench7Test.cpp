@@ -1,0 +1,186 @@
+// The program's body: units started in order and ended in reverse (also after a failing
+// start), the settings before the language, the process-wide objects made in order, owned
+// by the application and freed in reverse, the command line kept, and the start-up errors a
+// user cannot mend shown once before the start goes on.
+
+#include "StartupFixture.h"
+
+#include "HVWorkbench7.h"
+#include "MultiLanguageDefine.h"
+
+#include "DDBStructureFireDAC.h"
+#include "DHVDbManagerFireDAC.h"
+#include "DHVWorkbench.h"
+#include "DVorantHelpFunzioniEnt.h"
+#include "PvxGlobal.h"
+#include "ZBFopReport.h"
+#include "ZBMultiLanguage.h"
+
+#include "FormTestSupport.h"
+#include "FormatSettings.h"
+#include "Forms.h"
+
+#include <stdexcept>
+
+namespace {
+
+QStringList &FakeCalls()
+{
+    static QStringList calls;
+    return calls;
+}
+
+template <int N>
+void FakeStart()
+{
+    FakeCalls() << QStringLiteral("start %1").arg(N);
+}
+
+template <int N>
+void FakeEnd()
+{
+    FakeCalls() << QStringLiteral("end %1").arg(N);
+}
+
+void FailingStart()
+{
+    throw EInvalidOperation(QStringLiteral("unit 3 cannot start"));
+}
+
+} // namespace
+
+class HVWorkbench7Test : public StartupTest
+{
+protected:
+    void SetUp() override
+    {
+        StartupTest::SetUp();
+        CopySeed();
+        Steps.clear();
+        FakeCalls().clear();
+    }
+
+    // Runs the body with the arguments after the program; the loop runs the check.
+    int Run(const QStringList &arguments, const std::function<void()> &check)
+    {
+        return HVWorkbench7({QStringList{ProgramFolder() + QStringLiteral("hvworkbench")} + arguments, [&] {
+                                 check();
+                                 return 7;
+                             }});
+    }
+};
+
+TEST_F(HVWorkbench7Test, UnitsEndInReverseWhenTheScopeGoes)
+{
+    static constexpr TUnitStart Units[] = {
+        {"a", FakeStart<1>, FakeEnd<1>}, {"b", FakeStart<2>, nullptr}, {"c", FakeStart<3>, FakeEnd<3>}};
+    { TUnitStartScope scope(Units); }
+    EXPECT_EQ(FakeCalls(), QStringList({"start 1", "start 2", "start 3", "end 3", "end 1"}));
+    EXPECT_EQ(Steps, QStringList({"start a", "start b", "start c", "end c", "end b", "end a"}));
+}
+
+TEST_F(HVWorkbench7Test, AFailingStartEndsTheStartedUnitsInReverseAndRaises)
+{
+    static constexpr TUnitStart Units[] = {
+        {"a", FakeStart<1>, FakeEnd<1>}, {"b", FakeStart<2>, FakeEnd<2>}, {"c", FailingStart, FakeEnd<3>},
+        {"d", FakeStart<4>, FakeEnd<4>}};
+    EXPECT_EQ(ErrorMessageOf([] { TUnitStartScope scope(Units); }), QStringLiteral("unit 3 cannot start"));
+    EXPECT_EQ(FakeCalls(), QStringList({"start 1", "start 2", "end 2", "end 1"}));
+}
+
+TEST_F(HVWorkbench7Test, RunsTheStartInOrderAndFreesEverythingInReverse)
+{
+    TCustomForm *mainForm = nullptr;
+    const int result = Run({}, [&] {
+        EXPECT_EQ(Application->Title(), QStringLiteral("HVWorkbench 7.5 for Halverin"));
+        EXPECT_EQ(Application->ActionUpdateDelay(), 50);
+        EXPECT_TRUE(FormatSettings().ShortDateFormat.contains(QStringLiteral("yyyy")));
+        EXPECT_EQ(GetDBManagerClass(), &TdmDBStructureFireDAC::staticMetaObject);
+        EXPECT_NE(GlobalFopReport(), nullptr);
+        EXPECT_EQ(CurrentLanguage(), mlEnglish);
+        ASSERT_NE(dmHVWorkbench, nullptr);
+        ASSERT_NE(dmVorantHelpFunzioni, nullptr);
+        EXPECT_EQ(dmHVWorkbench->Owner(), static_cast<TApplication *>(Application));
+        EXPECT_EQ(dmVorantHelpFunzioni->Owner(), static_cast<TApplication *>(Application));
+        mainForm = Application->MainForm();
+    });
+
+    EXPECT_EQ(result, 7);
+    EXPECT_EQ(dmHVWorkbench, nullptr);
+    EXPECT_EQ(dmVorantHelpFunzioni, nullptr);
+    EXPECT_EQ(GlobalFopReport(), nullptr);
+    (void)mainForm;
+
+    QStringList expected;
+    for (const TUnitStart &unit : UnitStartTable())
+        expected << QStringLiteral("start ") + QLatin1String(unit.Name);
+    QStringList creations = {"create dmHVWorkbench", "create dmVorantHelpFunzioni"};
+    expected << creations;
+    for (auto it = creations.crbegin(); it != creations.crend(); ++it)
+        expected << QString(*it).replace(QStringLiteral("create "), QStringLiteral("free "));
+    for (auto it = UnitStartTable().rbegin(); it != UnitStartTable().rend(); ++it)
+        expected << QStringLiteral("end ") + QLatin1String(it->Name);
+    QStringList observed = Steps;
+    observed.removeIf([](const QString &step) { return step.startsWith(QLatin1String("register ")); });
+    EXPECT_EQ(observed, expected);
+    // The language is read after the units and before the first object.
+    const qsizetype firstRegistration = Steps.indexOf(QStringLiteral("register ZBVorantMessages"));
+    EXPECT_GT(firstRegistration, Steps.indexOf(QStringLiteral("start FMainParvixEnt")));
+    EXPECT_LT(firstRegistration, Steps.indexOf(QStringLiteral("create dmHVWorkbench")));
+}
+
+TEST_F(HVWorkbench7Test, TheSettingsLiveOnlyWhileTheBodyRuns)
+{
+    const QString shortDate = FormatSettings().ShortDateFormat;
+    Run({}, [] { EXPECT_TRUE(PvxGlobalsAvailable()); });
+    EXPECT_FALSE(PvxGlobalsAvailable());
+    EXPECT_EQ(FormatSettings().ShortDateFormat, shortDate);
+}
+
+TEST_F(HVWorkbench7Test, KeepsTheFirstFourArgumentsAndTheAggiornaSwitch)
+{
+    const struct
+    {
+        QStringList Arguments;
+        bool Aggiorna;
+    } cases[] = {
+        {{"/data/My Dict/", "-aggiorna"}, true},
+        {{"/data/My Dict/", "x", "y", "z", "/AGGIORNA"}, true},
+        {{"/data/My Dict/", "AGGIORNA"}, false},
+        {{"/data/My Dict/", "-AGGIORNARE"}, false},
+        {{}, false},
+    };
+    for (const auto &testCase : cases) {
+        Run(testCase.Arguments, [] {});
+        const TStartupCommandLine &values = StartupCommandLine();
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(values.Params[i], testCase.Arguments.value(i)) << testCase.Arguments.join(' ').toStdString();
+        EXPECT_EQ(values.Aggiorna, testCase.Aggiorna) << testCase.Arguments.join(' ').toStdString();
+    }
+}
+
+TEST_F(HVWorkbench7Test, AWrongTypedAppearanceValueShowsOneBoxThenTheDefaultAppearanceWithTheVersion)
+{
+    StoreAppearanceText(QStringLiteral("LargeIcon"), QStringLiteral("big"));
+    int boxes = 0;
+    AnswerNextModalForm([&boxes](TCustomForm &form) {
+        ++boxes;
+        form.SetModalResult(mrOk);
+    });
+
+    Run({}, [] {
+        const TPvxGlobals &globals = PvxGlobals();
+        EXPECT_EQ(globals.AppStyle, QStringLiteral("Windows"));
+        EXPECT_FALSE(globals.LargeIcon);
+        EXPECT_TRUE(globals.ColorIcon);
+        EXPECT_EQ(globals.VersionText, QStringLiteral("%1.%2.%3")
+                                           .arg(globals.VersionMajor)
+                                           .arg(globals.VersionMinor)
+                                           .arg(globals.VersionRelease));
+        EXPECT_FALSE(globals.VersionText.isEmpty());
+        EXPECT_EQ(CurrentLanguage(), mlEnglish);
+    });
+
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(PendingModalAnswers(), 0);
+}
