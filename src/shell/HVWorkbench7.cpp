@@ -8,6 +8,7 @@
 #include "DVorantHelpFunzioniEnt.h"
 #include "DZBXActionResourcesVCL.h"
 #include "DictModel.h"
+#include "FSplash.h"
 #include "Generators.h"
 #include "HVModel.h"
 #include "HVWorkBenchHelpGen.h"
@@ -124,6 +125,12 @@ public:
             font.Height = Screen->IconFont().Height();
             return font;
         });
+        m_previousSplashTitle = SetSplashTitleHook([] { return PvxGlobals().AppTitle; });
+        m_previousSplashVersion = SetSplashVersionHook([] {
+            const TPvxGlobals &globals = PvxGlobals();
+            return TVersionInfo{globals.VersionMajor, globals.VersionMinor, globals.VersionRelease,
+                                globals.VersionBuild};
+        });
         auto guards = std::make_shared<std::vector<std::unique_ptr<TScreenCursorGuard>>>();
         m_previousBusyCursor = SetBusyCursorHook([guards](bool busy) {
             if (busy)
@@ -135,6 +142,8 @@ public:
     ~TShellHooks()
     {
         SetBusyCursorHook(std::move(m_previousBusyCursor));
+        SetSplashVersionHook(std::move(m_previousSplashVersion));
+        SetSplashTitleHook(std::move(m_previousSplashTitle));
         SetIconFontHook({});
         SetVclStyleHook({});
     }
@@ -142,6 +151,8 @@ public:
     TShellHooks &operator=(const TShellHooks &) = delete;
 
 private:
+    TSplashTitleHook m_previousSplashTitle;
+    TSplashVersionHook m_previousSplashVersion;
     TBusyCursorHook m_previousBusyCursor;
 };
 

@@ -6,6 +6,7 @@
 #include "CDSTrxRepository.h"
 #include "DHVDbManagerFireDAC.h"
 #include "DHVWorkbench.h"
+#include "FSplash.h"
 #include "FTrxBase.h"
 #include "PvxGlobalMessages.h"
 #include "ZBCommonMessages.h"
@@ -28,6 +29,7 @@ namespace {
 
 const TSeedWindow SeedWindows[] = {
     {"fmTrxBase", [] { return static_cast<QObject *>(CreateForm<TfmTrxBase>(nullptr)); }},
+    {"SplashForm", [] { return static_cast<QObject *>(CreateForm<TSplashForm>(nullptr)); }},
     {"dmHVWorkbench", [] { return static_cast<QObject *>(new TdmHVWorkbench(nullptr)); }},
 };
 

@@ -12,6 +12,7 @@
 #include "DHVDbManagerFireDAC.h"
 #include "DHVWorkbench.h"
 #include "DVorantHelpFunzioniEnt.h"
+#include "FSplash.h"
 #include "PvxGlobal.h"
 #include "ZBFopReport.h"
 #include "ZBMultiLanguage.h"
@@ -183,4 +184,18 @@ TEST_F(HVWorkbench7Test, AWrongTypedAppearanceValueShowsOneBoxThenTheDefaultAppe
 
     EXPECT_EQ(boxes, 1);
     EXPECT_EQ(PendingModalAnswers(), 0);
+}
+
+TEST_F(HVWorkbench7Test, TheSplashShowsTheRecordedTitleAndTheVersionReadAtStart)
+{
+    Run({}, [] {
+        PvxGlobals().AppTitle = QStringLiteral("HVWorkbench 7.5 for Halverin - Demo");
+        EXPECT_EQ(SplashTitle(), QStringLiteral("HVWorkbench 7.5 for Halverin - Demo"));
+        PvxGlobals().VersionMajor = 9;
+        PvxGlobals().VersionBuild = 4;
+        EXPECT_EQ(SplashVersion().Major, 9);
+        EXPECT_EQ(SplashVersion().Build, 4);
+    });
+    // Outside the body the splash falls back on its defaults.
+    EXPECT_EQ(SplashVersion().Major, ProgramVersion().Major);
 }
