@@ -4,6 +4,8 @@
 # Without a folder it opens the demo: the first run copies examples/Demo to
 # "${XDG_DATA_HOME:-$HOME/.local/share}/HVWorkbench/Demo" and creates its embedded Firebird
 # database "DemoData/DEMO.FDB" beside it; later runs reuse both.
+# HV_RUN_BUILD=<build folder> runs an existing build (with its tests' tools) instead of
+# setting up and building build/RelWithDebInfo.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -12,9 +14,13 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   exit 1
 fi
 
-"$root/scripts/setup.sh"
-"$root/scripts/build.sh" RelWithDebInfo
-build="$root/build/RelWithDebInfo"
+if [ -n "${HV_RUN_BUILD:-}" ]; then
+  build="$(cd "$HV_RUN_BUILD" && pwd)"
+else
+  "$root/scripts/setup.sh"
+  "$root/scripts/build.sh" RelWithDebInfo
+  build="$root/build/RelWithDebInfo"
+fi
 
 folder="${1:-}"
 if [ -z "$folder" ]; then
