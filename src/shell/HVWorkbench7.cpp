@@ -8,6 +8,7 @@
 #include "DVorantHelpFunzioniEnt.h"
 #include "DZBXActionResourcesVCL.h"
 #include "DictModel.h"
+#include "FParvixEnt.h"
 #include "FSplash.h"
 #include "Generators.h"
 #include "HVModel.h"
@@ -194,6 +195,9 @@ public:
     {
         Add(QStringLiteral("dmHVWorkbench"), dmHVWorkbench = new TdmHVWorkbench(Application));
         Add(QStringLiteral("dmVorantHelpFunzioni"), dmVorantHelpFunzioni = new TdmVorantHelpFunzioni(Application));
+        // The first window made is the application's main window.
+        Add(QStringLiteral("fmParvixEnt"), fmParvixEnt = CreateForm<TfmParvixEnt>(Application));
+        Application->SetMainForm(fmParvixEnt);
         // The structure window makes its data module from this class; set again here as the
         // program always has, after the windows the structure unit's start precedes.
         SetDBManagerClass(&TdmDBStructureFireDAC::staticMetaObject);
@@ -204,6 +208,7 @@ public:
             TraceStartupStep(QStringLiteral("free ") + it->first);
             delete it->second.data();
         }
+        fmParvixEnt = nullptr;
         dmVorantHelpFunzioni = nullptr;
         dmHVWorkbench = nullptr;
     }
@@ -289,5 +294,7 @@ int HVWorkbench7(const THVWorkbenchOptions &options)
     KeepCommandLine();
     InitMultiLanguage();
     TStartupObjects objects;
+    // The loop's first idle update of the main window opens the dictionary folder.
+    fmParvixEnt->Show();
     return options.MessageLoop ? options.MessageLoop() : QApplication::exec();
 }

@@ -6,6 +6,7 @@
 #include "CDSTrxRepository.h"
 #include "DHVDbManagerFireDAC.h"
 #include "DHVWorkbench.h"
+#include "FParvixEnt.h"
 #include "FSplash.h"
 #include "FTrxBase.h"
 #include "PvxGlobalMessages.h"
@@ -23,14 +24,19 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <QScopeGuard>
+
 #include <memory>
+#include <vector>
 
 namespace {
 
 const TSeedWindow SeedWindows[] = {
     {"fmTrxBase", [] { return static_cast<QObject *>(CreateForm<TfmTrxBase>(nullptr)); }},
     {"SplashForm", [] { return static_cast<QObject *>(CreateForm<TSplashForm>(nullptr)); }},
-    {"dmHVWorkbench", [] { return static_cast<QObject *>(new TdmHVWorkbench(nullptr)); }},
+    {"dmHVWorkbench", [] { return static_cast<QObject *>(dmHVWorkbench = new TdmHVWorkbench(nullptr)); }},
+    // Binds to the data module made before it.
+    {"fmParvixEnt", [] { return static_cast<QObject *>(fmParvixEnt = CreateForm<TfmParvixEnt>(nullptr)); }},
 };
 
 using TCatalogue = std::span<const TMessageText> (*)();
@@ -130,11 +136,19 @@ void RegisterCatalogues()
     RegisterMessageTable(QStringLiteral("DHVDbManagerFireDAC"), DHVDbManagerFireDAC::Messages());
 }
 
+// Every window made in table order and freed in reverse, as a later one may bind to an
+// earlier one.
 void RecordWindowTexts()
 {
-    for (const TSeedWindow &window : SeedWindows) {
-        std::unique_ptr<QObject> made(window.Create());
-    }
+    std::vector<std::unique_ptr<QObject>> made;
+    const auto freeInReverse = qScopeGuard([&made] {
+        while (!made.empty())
+            made.pop_back();
+        fmParvixEnt = nullptr;
+        dmHVWorkbench = nullptr;
+    });
+    for (const TSeedWindow &window : SeedWindows)
+        made.emplace_back(window.Create());
 }
 
 } // namespace

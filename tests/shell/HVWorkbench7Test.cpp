@@ -12,12 +12,19 @@
 #include "DHVDbManagerFireDAC.h"
 #include "DHVWorkbench.h"
 #include "DVorantHelpFunzioniEnt.h"
+#include "FParvixEnt.h"
 #include "FSplash.h"
 #include "PvxGlobal.h"
 #include "ZBFopReport.h"
 #include "ZBMultiLanguage.h"
 
+#include "ActnList.h"
+#include "DataSet.h"
 #include "FormTestSupport.h"
+#include "ListView.h"
+#include "ZBXComCtrls.h"
+#include "ZBVorantPresentation.h"
+#include "Menus.h"
 #include "FormatSettings.h"
 #include "Forms.h"
 
@@ -93,7 +100,8 @@ TEST_F(HVWorkbench7Test, RunsTheStartInOrderAndFreesEverythingInReverse)
 {
     TCustomForm *mainForm = nullptr;
     const int result = Run({}, [&] {
-        EXPECT_EQ(Application->Title(), QStringLiteral("HVWorkbench 7.5 for Halverin"));
+        // The main window builds the shown title from the one the start set.
+        EXPECT_TRUE(Application->Title().startsWith(HVWorkbenchTitle()));
         EXPECT_EQ(Application->ActionUpdateDelay(), 50);
         EXPECT_TRUE(FormatSettings().ShortDateFormat.contains(QStringLiteral("yyyy")));
         EXPECT_EQ(GetDBManagerClass(), &TdmDBStructureFireDAC::staticMetaObject);
@@ -104,18 +112,24 @@ TEST_F(HVWorkbench7Test, RunsTheStartInOrderAndFreesEverythingInReverse)
         EXPECT_EQ(dmHVWorkbench->Owner(), static_cast<TApplication *>(Application));
         EXPECT_EQ(dmVorantHelpFunzioni->Owner(), static_cast<TApplication *>(Application));
         mainForm = Application->MainForm();
+        EXPECT_EQ(mainForm, fmParvixEnt);
+        ASSERT_NE(fmParvixEnt, nullptr);
+        EXPECT_EQ(fmParvixEnt->Owner(), static_cast<TApplication *>(Application));
+        EXPECT_TRUE(fmParvixEnt->isVisible());
+        EXPECT_EQ(PvxGlobals().AppTitle, QStringLiteral("HVWorkbench 7.5 for Halverin"));
     });
 
     EXPECT_EQ(result, 7);
     EXPECT_EQ(dmHVWorkbench, nullptr);
     EXPECT_EQ(dmVorantHelpFunzioni, nullptr);
     EXPECT_EQ(GlobalFopReport(), nullptr);
-    (void)mainForm;
+    EXPECT_EQ(fmParvixEnt, nullptr);
+    EXPECT_EQ(Application->MainForm(), nullptr);
 
     QStringList expected;
     for (const TUnitStart &unit : UnitStartTable())
         expected << QStringLiteral("start ") + QLatin1String(unit.Name);
-    QStringList creations = {"create dmHVWorkbench", "create dmVorantHelpFunzioni"};
+    QStringList creations = {"create dmHVWorkbench", "create dmVorantHelpFunzioni", "create fmParvixEnt"};
     expected << creations;
     for (auto it = creations.crbegin(); it != creations.crend(); ++it)
         expected << QString(*it).replace(QStringLiteral("create "), QStringLiteral("free "));
@@ -179,6 +193,7 @@ TEST_F(HVWorkbench7Test, AWrongTypedAppearanceValueShowsOneBoxThenTheDefaultAppe
                                            .arg(globals.VersionMinor)
                                            .arg(globals.VersionRelease));
         EXPECT_FALSE(globals.VersionText.isEmpty());
+        EXPECT_TRUE(fmParvixEnt->Caption().contains(globals.VersionText)) << fmParvixEnt->Caption().toStdString();
         EXPECT_EQ(CurrentLanguage(), mlEnglish);
     });
 
@@ -198,4 +213,17 @@ TEST_F(HVWorkbench7Test, TheSplashShowsTheRecordedTitleAndTheVersionReadAtStart)
     });
     // Outside the body the splash falls back on its defaults.
     EXPECT_EQ(SplashVersion().Major, ProgramVersion().Major);
+}
+
+TEST_F(HVWorkbench7Test, AnEnglishStartShowsTheWindowsAsTheSeededRepositoryTranslatesThem)
+{
+    Run({}, [] {
+        ASSERT_NE(fmParvixEnt, nullptr);
+        EXPECT_EQ(fmParvixEnt->mmMain->Items()->Items(1)->Caption(), QStringLiteral("Operations"));
+        EXPECT_EQ(fmParvixEnt->mmMain->Items()->Items(4)->Caption(), QStringLiteral("Settings"));
+        EXPECT_EQ(fmParvixEnt->Action(QStringLiteral("actnTrxForm"))->Caption(), QStringLiteral("Change language"));
+        EXPECT_EQ(fmParvixEnt->IconView->Items(TfmParvixEnt::vwTables)->Caption(), QStringLiteral("Classes Tables"));
+        EXPECT_EQ(dmHVWorkbench->tbTables->FieldByName(QStringLiteral("TabLgName"))->DisplayLabel(),
+                  QStringLiteral("Class name"));
+    });
 }

@@ -4,6 +4,12 @@
 #include "MultiLanguageDefine.h"
 #include "TrxSeed.h"
 
+#include "DictModel.h"
+#include "HVModel.h"
+#include "VorantPersistence.h"
+#include "VorantXML.h"
+#include "ZBVorantPersistence.h"
+
 #include "AppInfo.h"
 #include "FilePaths.h"
 #include "Registry.h"
@@ -83,8 +89,27 @@ void StoreAppearanceText(const QString &name, const QString &value)
     StoreText(ExtractFileName(ProgramFileName()), name, value);
 }
 
+TSuspendedDictionaryLayers::TSuspendedDictionaryLayers()
+{
+    FrameworkClassesFinalize();
+    DictModelFinalize();
+    ZBVorantPersistenceFinalize();
+    VorantXMLFinalize();
+    VorantPersistenceFinalize();
+}
+
+TSuspendedDictionaryLayers::~TSuspendedDictionaryLayers()
+{
+    VorantPersistenceInitialize();
+    VorantXMLInitialize();
+    ZBVorantPersistenceInitialize();
+    DictModelInitialize();
+    FrameworkClassesInitialize();
+}
+
 void StartupTest::SetUp()
 {
+    m_layers = std::make_unique<TSuspendedDictionaryLayers>();
     QDir().mkpath(ProgramFolder());
     SetProgramFolderOverride(ProgramFolder());
     ClearStoredChoices();
@@ -96,6 +121,7 @@ void StartupTest::TearDown()
     SetStartupTraceHook(std::move(m_previousTrace));
     ClearStoredChoices();
     SetProgramFolderOverride(QString());
+    m_layers.reset();
 }
 
 QStringList StartupTest::StepsStartingWith(const QString &prefix) const

@@ -13,6 +13,8 @@
 #include <QMap>
 #include <QStringList>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 // Every file under a folder with its bytes and modification time.
@@ -37,6 +39,18 @@ void ClearStoredChoices();
 void StoreLanguageValue(const QString &value);
 void StoreAppearanceText(const QString &name, const QString &value);
 
+// The layers this executable keeps started for the main window's cases (the persistence
+// framework, the XML store, the program layer and the dictionary classes) end while a case
+// runs the program's own start, which starts them itself, and start again after it.
+class TSuspendedDictionaryLayers
+{
+public:
+    TSuspendedDictionaryLayers();
+    ~TSuspendedDictionaryLayers();
+    TSuspendedDictionaryLayers(const TSuspendedDictionaryLayers &) = delete;
+    TSuspendedDictionaryLayers &operator=(const TSuspendedDictionaryLayers &) = delete;
+};
+
 class StartupTest : public ::testing::Test
 {
 protected:
@@ -53,5 +67,6 @@ protected:
     QStringList Steps;
 
 private:
+    std::unique_ptr<TSuspendedDictionaryLayers> m_layers;
     TStartupTraceHook m_previousTrace;
 };
