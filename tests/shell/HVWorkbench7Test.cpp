@@ -227,3 +227,17 @@ TEST_F(HVWorkbench7Test, AnEnglishStartShowsTheWindowsAsTheSeededRepositoryTrans
                   QStringLiteral("Class name"));
     });
 }
+
+TEST_F(HVWorkbench7Test, TheFirstUpdateOpensTheFolderOfTheFirstArgument)
+{
+    const QString demo = Folder.Path() + QStringLiteral("/My Dict/");
+    CopyFolder(QStringLiteral(HV_TEST_FIXTURES "/../../examples/Demo/"), demo);
+
+    Run({demo}, [&demo] {
+        Application->UpdateActions();
+        EXPECT_TRUE(dmHVWorkbench->Connected());
+        EXPECT_EQ(fmParvixEnt->DictionaryDir(), demo);
+        EXPECT_TRUE(fmParvixEnt->Caption().endsWith(QStringLiteral(" - ") + demo)) << fmParvixEnt->Caption().toStdString();
+    });
+    EXPECT_EQ(dmHVWorkbench, nullptr);
+}
