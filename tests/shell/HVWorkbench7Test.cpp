@@ -28,6 +28,9 @@
 #include "FormatSettings.h"
 #include "Forms.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <stdexcept>
 
 namespace {
@@ -240,4 +243,25 @@ TEST_F(HVWorkbench7Test, TheFirstUpdateOpensTheFolderOfTheFirstArgument)
         EXPECT_TRUE(fmParvixEnt->Caption().endsWith(QStringLiteral(" - ") + demo)) << fmParvixEnt->Caption().toStdString();
     });
     EXPECT_EQ(dmHVWorkbench, nullptr);
+}
+
+TEST_F(HVWorkbench7Test, AnEnglishRunOverTheSeededRepositoryChangesNoByteAndNoTime)
+{
+    const TFolderSnapshot before = SnapshotOf(Repository());
+
+    Run({}, [] { EXPECT_EQ(CurrentLanguage(), mlEnglish); });
+
+    const TFolderSnapshot after = SnapshotOf(Repository());
+    ASSERT_EQ(after.keys(), before.keys());
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        EXPECT_TRUE(after.value(it.key()) == it.value()) << it.key().toStdString();
+}
+
+TEST_F(HVWorkbench7Test, TheShutDownWritesThePropertyListWhenTheStartAddedRows)
+{
+    QDir(Repository()).removeRecursively();
+
+    Run({}, [this] { EXPECT_FALSE(QFile::exists(Repository() + QStringLiteral("TrxDefine.xml"))); });
+
+    EXPECT_TRUE(QFile::exists(Repository() + QStringLiteral("TrxDefine.xml")));
 }
