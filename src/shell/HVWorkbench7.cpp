@@ -8,7 +8,10 @@
 #include "DVorantHelpFunzioniEnt.h"
 #include "DZBXActionResourcesVCL.h"
 #include "DictModel.h"
+#include "FLogResult.h"
+#include "FLogin.h"
 #include "FParvixEnt.h"
+#include "FProgressForm.h"
 #include "FSplash.h"
 #include "Generators.h"
 #include "HVModel.h"
@@ -198,9 +201,12 @@ public:
         // The first window made is the application's main window.
         Add(QStringLiteral("fmParvixEnt"), fmParvixEnt = CreateForm<TfmParvixEnt>(Application));
         Application->SetMainForm(fmParvixEnt);
+        Add(QStringLiteral("fmLogResult"), fmLogResult = CreateForm<TfmLogResult>(Application));
+        Add(QStringLiteral("fmProgressForm"), fmProgressForm = CreateForm<TfmProgressForm>(Application));
         // The structure window makes its data module from this class; set again here as the
-        // program always has, after the windows the structure unit's start precedes.
+        // program always has, before the login dialog.
         SetDBManagerClass(&TdmDBStructureFireDAC::staticMetaObject);
+        Add(QStringLiteral("fmLoginDB"), fmLoginDB = CreateForm<TfmLoginDB>(Application));
     }
     ~TStartupObjects()
     {
@@ -208,6 +214,9 @@ public:
             TraceStartupStep(QStringLiteral("free ") + it->first);
             delete it->second.data();
         }
+        fmLoginDB = nullptr;
+        fmProgressForm = nullptr;
+        fmLogResult = nullptr;
         fmParvixEnt = nullptr;
         dmVorantHelpFunzioni = nullptr;
         dmHVWorkbench = nullptr;

@@ -6,7 +6,10 @@
 #include "CDSTrxRepository.h"
 #include "DHVDbManagerFireDAC.h"
 #include "DHVWorkbench.h"
+#include "FLogResult.h"
+#include "FLogin.h"
 #include "FParvixEnt.h"
+#include "FProgressForm.h"
 #include "FSplash.h"
 #include "FTrxBase.h"
 #include "PvxGlobalMessages.h"
@@ -37,6 +40,9 @@ const TSeedWindow SeedWindows[] = {
     {"dmHVWorkbench", [] { return static_cast<QObject *>(dmHVWorkbench = new TdmHVWorkbench(nullptr)); }},
     // Binds to the data module made before it.
     {"fmParvixEnt", [] { return static_cast<QObject *>(fmParvixEnt = CreateForm<TfmParvixEnt>(nullptr)); }},
+    {"fmLogResult", [] { return static_cast<QObject *>(CreateForm<TfmLogResult>(nullptr)); }},
+    {"fmProgressForm", [] { return static_cast<QObject *>(CreateForm<TfmProgressForm>(nullptr)); }},
+    {"fmLoginDB", [] { return static_cast<QObject *>(CreateForm<TfmLoginDB>(nullptr)); }},
 };
 
 using TCatalogue = std::span<const TMessageText> (*)();

@@ -12,7 +12,10 @@
 #include "DHVDbManagerFireDAC.h"
 #include "DHVWorkbench.h"
 #include "DVorantHelpFunzioniEnt.h"
+#include "FLogResult.h"
+#include "FLogin.h"
 #include "FParvixEnt.h"
+#include "FProgressForm.h"
 #include "FSplash.h"
 #include "PvxGlobal.h"
 #include "ZBFopReport.h"
@@ -119,6 +122,12 @@ TEST_F(HVWorkbench7Test, RunsTheStartInOrderAndFreesEverythingInReverse)
         ASSERT_NE(fmParvixEnt, nullptr);
         EXPECT_EQ(fmParvixEnt->Owner(), static_cast<TApplication *>(Application));
         EXPECT_TRUE(fmParvixEnt->isVisible());
+        ASSERT_NE(fmLogResult, nullptr);
+        ASSERT_NE(fmProgressForm, nullptr);
+        ASSERT_NE(fmLoginDB, nullptr);
+        EXPECT_EQ(fmLogResult->Owner(), static_cast<TApplication *>(Application));
+        EXPECT_EQ(fmProgressForm->Owner(), static_cast<TApplication *>(Application));
+        EXPECT_EQ(fmLoginDB->Owner(), static_cast<TApplication *>(Application));
         EXPECT_EQ(PvxGlobals().AppTitle, QStringLiteral("HVWorkbench 7.5 for Halverin"));
     });
 
@@ -127,12 +136,16 @@ TEST_F(HVWorkbench7Test, RunsTheStartInOrderAndFreesEverythingInReverse)
     EXPECT_EQ(dmVorantHelpFunzioni, nullptr);
     EXPECT_EQ(GlobalFopReport(), nullptr);
     EXPECT_EQ(fmParvixEnt, nullptr);
+    EXPECT_EQ(fmLogResult, nullptr);
+    EXPECT_EQ(fmProgressForm, nullptr);
+    EXPECT_EQ(fmLoginDB, nullptr);
     EXPECT_EQ(Application->MainForm(), nullptr);
 
     QStringList expected;
     for (const TUnitStart &unit : UnitStartTable())
         expected << QStringLiteral("start ") + QLatin1String(unit.Name);
-    QStringList creations = {"create dmHVWorkbench", "create dmVorantHelpFunzioni", "create fmParvixEnt"};
+    QStringList creations = {"create dmHVWorkbench", "create dmVorantHelpFunzioni", "create fmParvixEnt",
+                             "create fmLogResult",   "create fmProgressForm",        "create fmLoginDB"};
     expected << creations;
     for (auto it = creations.crbegin(); it != creations.crend(); ++it)
         expected << QString(*it).replace(QStringLiteral("create "), QStringLiteral("free "));
@@ -228,6 +241,7 @@ TEST_F(HVWorkbench7Test, AnEnglishStartShowsTheWindowsAsTheSeededRepositoryTrans
         EXPECT_EQ(fmParvixEnt->IconView->Items(TfmParvixEnt::vwTables)->Caption(), QStringLiteral("Classes Tables"));
         EXPECT_EQ(dmHVWorkbench->tbTables->FieldByName(QStringLiteral("TabLgName"))->DisplayLabel(),
                   QStringLiteral("Class name"));
+        EXPECT_EQ(fmProgressForm->Caption(), QStringLiteral("Operation in progress... [Esc] to cancel"));
     });
 }
 

@@ -72,6 +72,8 @@ TEST_F(TrxSeedTest, HoldsThePropertyListTheCataloguesTheWindowsAndTheGlossaries)
          {"TrxDefine.xml", "ENG/Units/ZBVorantMessages.xml", "ENG/Units/ZBCommonMessages.xml",
           "ENG/Units/ZBLibMessages.xml", "ENG/Units/ZBDbLib.xml", "ENG/Units/ZBFopReport.xml",
           "ENG/Units/PvxGlobal.xml", "ENG/Units/DHVDbManagerFireDAC.xml", "ENG/Forms/dmHVWorkbench.xml",
+          "ENG/Forms/fmParvixEnt.xml", "ENG/Forms/fmLogResult.xml", "ENG/Forms/fmProgressForm.xml",
+          "ENG/Forms/fmLoginDB.xml", "ENG/Forms/SplashForm.xml",
           "ENG/Repository/FormsTrxRepository.xml", "ENG/Repository/UnitsTrxRepository.xml"})
         EXPECT_TRUE(files.contains(QLatin1String(name))) << name;
     EXPECT_EQ(RowsOf(Seeded(QStringLiteral("TrxDefine.xml"))).size(), 12);
