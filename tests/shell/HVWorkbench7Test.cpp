@@ -25,6 +25,8 @@
 #include "DataSet.h"
 #include "FormTestSupport.h"
 #include "ListView.h"
+#include "Shell.h"
+#include "Themes.h"
 #include "ZBXComCtrls.h"
 #include "ZBVorantPresentation.h"
 #include "Menus.h"
@@ -278,4 +280,24 @@ TEST_F(HVWorkbench7Test, TheShutDownWritesThePropertyListWhenTheStartAddedRows)
     Run({}, [this] { EXPECT_FALSE(QFile::exists(Repository() + QStringLiteral("TrxDefine.xml"))); });
 
     EXPECT_TRUE(QFile::exists(Repository() + QStringLiteral("TrxDefine.xml")));
+}
+
+TEST_F(HVWorkbench7Test, TheStoredStyleIsAppliedAndTheBusyCursorIsTheScreensHourglass)
+{
+    StoreAppearanceText(QStringLiteral("AppStyle"), QStringLiteral("Carbon"));
+
+    Run({}, [] {
+        EXPECT_EQ(PvxGlobals().AppStyle, QStringLiteral("Carbon"));
+        EXPECT_EQ(TStyleManager::ActiveStyleName(), QStringLiteral("Carbon"));
+        {
+            TBusyCursor outer;
+            EXPECT_EQ(Screen->Cursor(), crHourGlass);
+            {
+                TBusyCursor inner;
+            }
+            EXPECT_EQ(Screen->Cursor(), crHourGlass);
+        }
+        EXPECT_EQ(Screen->Cursor(), crDefault);
+    });
+    TStyleManager::Reset();
 }
