@@ -19,6 +19,7 @@
 #include "FSplash.h"
 #include "PvxGlobal.h"
 #include "ZBFopReport.h"
+#include "ZBXDBCtrls.h"
 #include "ZBMultiLanguage.h"
 
 #include "ActnList.h"
@@ -113,6 +114,7 @@ TEST_F(HVWorkbench7Test, RunsTheStartInOrderAndFreesEverythingInReverse)
         EXPECT_EQ(Application->ActionUpdateDelay(), 50);
         EXPECT_TRUE(FormatSettings().ShortDateFormat.contains(QStringLiteral("yyyy")));
         EXPECT_EQ(GetDBManagerClass(), &TdmDBStructureFireDAC::staticMetaObject);
+        EXPECT_EQ(DbGridAlternateRowColor(), TColor(0xF0F0F0));
         EXPECT_NE(GlobalFopReport(), nullptr);
         EXPECT_EQ(CurrentLanguage(), mlEnglish);
         ASSERT_NE(dmHVWorkbench, nullptr);
