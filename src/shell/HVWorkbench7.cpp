@@ -190,11 +190,25 @@ void StartupGlobalsOrDefaultAppearance()
 }
 
 // The process-wide data modules and windows, owned by the application object, made in
-// order and freed in reverse.
+// order and freed in reverse, also when one of them fails to be made.
 class TStartupObjects
 {
 public:
     TStartupObjects()
+    {
+        try {
+            MakeAll();
+        } catch (...) {
+            FreeAll();
+            throw;
+        }
+    }
+    ~TStartupObjects() { FreeAll(); }
+    TStartupObjects(const TStartupObjects &) = delete;
+    TStartupObjects &operator=(const TStartupObjects &) = delete;
+
+private:
+    void MakeAll()
     {
         Add(QStringLiteral("dmHVWorkbench"), dmHVWorkbench = new TdmHVWorkbench(Application));
         Add(QStringLiteral("dmVorantHelpFunzioni"), dmVorantHelpFunzioni = new TdmVorantHelpFunzioni(Application));
@@ -208,11 +222,13 @@ public:
         SetDBManagerClass(&TdmDBStructureFireDAC::staticMetaObject);
         Add(QStringLiteral("fmLoginDB"), fmLoginDB = CreateForm<TfmLoginDB>(Application));
     }
-    ~TStartupObjects()
+
+    void FreeAll() noexcept
     {
-        for (auto it = m_objects.rbegin(); it != m_objects.rend(); ++it) {
-            TraceStartupStep(QStringLiteral("free ") + it->first);
-            delete it->second.data();
+        while (!m_objects.empty()) {
+            TraceStartupStep(QStringLiteral("free ") + m_objects.back().first);
+            delete m_objects.back().second.data();
+            m_objects.pop_back();
         }
         fmLoginDB = nullptr;
         fmProgressForm = nullptr;
@@ -221,10 +237,7 @@ public:
         dmVorantHelpFunzioni = nullptr;
         dmHVWorkbench = nullptr;
     }
-    TStartupObjects(const TStartupObjects &) = delete;
-    TStartupObjects &operator=(const TStartupObjects &) = delete;
 
-private:
     void Add(const QString &name, QObject *object)
     {
         TraceStartupStep(QStringLiteral("create ") + name);
