@@ -22,6 +22,7 @@
 #include "VorantPersistence.h"
 #include "VorantXML.h"
 #include "ZBClasses.h"
+#include "ZBError.h"
 #include "ZBExport.h"
 #include "ZBExportExcel.h"
 #include "ZBFields.h"
@@ -88,6 +89,7 @@ constexpr TUnitStart UnitStarts[] = {
     {"ZBFopReport", InitializeZBFopReport, FinalizeZBFopReport},
     {"ZBXTypes", InitializeZBXTypes, FinalizeZBXTypes},
     {"ZBXMessage", InitializeZBXMessage, FinalizeZBXMessage},
+    {"ZBError", InstallErrorCaptions, nullptr},
     {"ZBMultiLanguageVCL", InitializeMultiLanguageVCL, nullptr},
     {"DZBXActionResourcesVCL", InitializeDZBXActionResourcesVCL, FinalizeDZBXActionResourcesVCL},
     {"FMainParvixEnt", [] { SetDbGridAlternateRowColor(GridAlternateRowColor); }, nullptr},
