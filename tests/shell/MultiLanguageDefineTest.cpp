@@ -11,8 +11,10 @@
 #include "ZBVorantPersistence.h"
 
 #include "FormTestSupport.h"
+#include "Registry.h"
 #include "Forms.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
 
@@ -143,4 +145,17 @@ TEST_F(MultiLanguageDefineTest, EnglishStartAndShutDownChangeNoByteAndNoTime)
     EXPECT_EQ(after.keys(), before.keys());
     for (auto it = before.cbegin(); it != before.cend(); ++it)
         EXPECT_TRUE(after.value(it.key()) == it.value()) << it.key().toStdString();
+}
+
+TEST_F(MultiLanguageDefineTest, TheLanguageIsKeptUnderTheMakerAndTheProgramsFullPathWithoutExtension)
+{
+    QString path = QCoreApplication::applicationFilePath();
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    if (dot > path.lastIndexOf(QLatin1Char('/')))
+        path.truncate(dot);
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKey(QStringLiteral("\\Software\\Corvane\\") + path, true));
+    registry.WriteString(QStringLiteral("Language"), QStringLiteral("ITA"));
+
+    EXPECT_EQ(ReadAppUILanguage(), mlItalian);
 }
