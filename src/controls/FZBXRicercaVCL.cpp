@@ -6,18 +6,9 @@
 #include "ZBXButtons.h"
 #include "ZBXCtrls.h"
 #include "ZBXExtCtrls.h"
+#include "ZBXFormBuilding.h"
 
 namespace {
-
-template <typename T>
-T *MakeChild(TComponentCore *owner, QWidget *parent, const char *name, QRect bounds)
-{
-    auto *control = new T(owner);
-    control->SetName(QLatin1String(name));
-    control->SetParent(parent);
-    control->SetBounds(bounds.x(), bounds.y(), bounds.width(), bounds.height());
-    return control;
-}
 
 bool IsSearchable(const TField *field)
 {

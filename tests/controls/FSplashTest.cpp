@@ -3,11 +3,8 @@
 
 #include "FSplash.h"
 
-#include "CDSTranslator.h"
-#include "ClassRegistry.h"
 #include "ExtCtrls.h"
-#include "TestSupport.h"
-#include "ZBMultiLanguage.h"
+#include "TranslatedWindowFixture.h"
 #include "ZBXExtCtrls.h"
 
 #include <gtest/gtest.h>
@@ -16,16 +13,12 @@
 
 namespace {
 
-class SplashTest : public ::testing::Test
+class SplashTest : public TranslatedWindowTest
 {
 protected:
     void SetUp() override
     {
-        InitializeMultiLanguage();
-        if (!IsClassRegistered(&TComponent::staticMetaObject)) {
-            RegisterClass(&TComponent::staticMetaObject);
-            m_registered = true;
-        }
+        TranslatedWindowTest::SetUp();
         m_savedTitle = SetSplashTitleHook([] { return QStringLiteral("HVWorkbench Test"); });
         m_savedVersion = SetSplashVersionHook([] { return TVersionInfo{7, 5, 0, 123}; });
     }
@@ -33,30 +26,7 @@ protected:
     {
         SetSplashTitleHook(std::move(m_savedTitle));
         SetSplashVersionHook(std::move(m_savedVersion));
-        FinalizeMultiLanguage();
-        if (m_registered)
-            UnRegisterClass(&TComponent::staticMetaObject);
-    }
-
-    void NewRun(TAppLanguage language)
-    {
-        FinalizeMultiLanguage();
-        InitializeMultiLanguage();
-        SetupMultiLanguage(m_folder.Path() + QStringLiteral("/Trx/"), language, true);
-        RegisterTrxProperty(QStringLiteral("TComponent"), QStringLiteral("Caption"), 0);
-    }
-
-    void TranslateVersionLine(const QString &translation)
-    {
-        const QString file = m_folder.Path() + QStringLiteral("/Trx/ENG/Forms/SplashForm.xml");
-        std::unique_ptr<TCDSTranslator> translator(TCDSTranslator::CreateCDSTranslator(nullptr, file, mlEnglish));
-        translator->OpenCDS();
-        QString current;
-        ASSERT_TRUE(translator->FindTranslation(QStringLiteral("paVersion"), QStringLiteral("Caption"), current));
-        translator->Edit();
-        translator->TrxField()->SetAsString(translation);
-        translator->Post();
-        translator->SaveReformatXMLUTF8(true);
+        TranslatedWindowTest::TearDown();
     }
 
     static std::unique_ptr<TSplashForm> ShownSplash()
@@ -66,10 +36,7 @@ protected:
         return splash;
     }
 
-    TTestFolder m_folder;
-
 private:
-    bool m_registered = false;
     TSplashTitleHook m_savedTitle;
     TSplashVersionHook m_savedVersion;
 };
@@ -87,7 +54,8 @@ TEST_F(SplashTest, TheTranslatedVersionLineIsTheFormatOfEveryShow)
 {
     NewRun(mlEnglish);
     ShownSplash().reset();
-    TranslateVersionLine(QStringLiteral("Version %d.%d.%d"));
+    SetTranslation(QStringLiteral("SplashForm"), QStringLiteral("paVersion"), QStringLiteral("Caption"),
+                   QStringLiteral("Version %d.%d.%d"));
     NewRun(mlEnglish);
     auto splash = ShownSplash();
     EXPECT_EQ(splash->paVersion->Caption(), QStringLiteral("Version 7.5.0"));

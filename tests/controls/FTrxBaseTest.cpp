@@ -3,12 +3,9 @@
 
 #include "FTrxBase.h"
 
-#include "CDSTranslator.h"
-#include "ClassRegistry.h"
 #include "FormTranslatorVCL.h"
 #include "ListColumns.h"
-#include "TestSupport.h"
-#include "ZBMultiLanguage.h"
+#include "TranslatedWindowFixture.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -52,56 +49,14 @@ private:
     TListColumns m_columns;
 };
 
-class TrxBaseTest : public ::testing::Test
+class TrxBaseTest : public TranslatedWindowTest
 {
 protected:
-    void SetUp() override
+    void NewRun(TAppLanguage language) override
     {
-        InitializeMultiLanguage();
-        if (!IsClassRegistered(&TComponent::staticMetaObject)) {
-            RegisterClass(&TComponent::staticMetaObject);
-            m_registered = true;
-        }
-    }
-    void TearDown() override
-    {
-        FinalizeMultiLanguage();
-        if (m_registered)
-            UnRegisterClass(&TComponent::staticMetaObject);
-    }
-
-    QString Repository() const { return m_folder.Path() + QStringLiteral("/TrxRepository/"); }
-    QString LevelFile(const QString &level) const
-    {
-        return Repository() + QStringLiteral("ENG/Forms/") + level + QStringLiteral(".xml");
-    }
-
-    void NewRun(TAppLanguage language)
-    {
-        FinalizeMultiLanguage();
-        InitializeMultiLanguage();
-        SetupMultiLanguage(Repository(), language, true);
-        RegisterTrxProperty(QStringLiteral("TComponent"), QStringLiteral("Caption"), 0);
+        TranslatedWindowTest::NewRun(language);
         RegisterTrxProperty(QStringLiteral("TComponent"), QStringLiteral("Columns"), 3);
     }
-
-    void SetTranslation(const QString &level, const QString &component, const QString &property,
-                        const QString &translation)
-    {
-        std::unique_ptr<TCDSTranslator> file(TCDSTranslator::CreateCDSTranslator(nullptr, LevelFile(level), mlEnglish));
-        file->OpenCDS();
-        QString current;
-        ASSERT_TRUE(file->FindTranslation(component, property, current));
-        file->Edit();
-        file->TrxField()->SetAsString(translation);
-        file->Post();
-        file->SaveReformatXMLUTF8(true);
-    }
-
-    TTestFolder m_folder;
-
-private:
-    bool m_registered = false;
 };
 
 TEST_F(TrxBaseTest, RegistersEachLevelAndTranslatesBeforeOnCreate)

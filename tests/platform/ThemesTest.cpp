@@ -58,3 +58,37 @@ TEST_F(StyleManager, TheScreensMenuFontOutlivesAStyleChange)
     EXPECT_EQ(QApplication::font("QMenu").pixelSize(), 19);
     Screen->MenuFont().Assign(saved);
 }
+
+TEST_F(StyleManager, AScopedStyleSetReplacesTheRegisteredOnesAndPutsThemBack)
+{
+    TStyleManager::RegisterStyle(QStringLiteral("Night"), TStylePaletteKind::Dark);
+    TStyleManager::RegisterStyle(QStringLiteral("Day"), TStylePaletteKind::Light);
+    ASSERT_TRUE(TStyleManager::TrySetStyle(QStringLiteral("Night")));
+    {
+        TStyleSetScope scope({{QStringLiteral("Dawn"), TStylePaletteKind::Light},
+                              {QStringLiteral("Dusk"), TStylePaletteKind::Dark}});
+        EXPECT_EQ(TStyleManager::StyleNames(),
+                  (QStringList{QStringLiteral("Windows"), QStringLiteral("Dawn"), QStringLiteral("Dusk")}));
+        // The active style left the set: the system one is active now.
+        EXPECT_EQ(TStyleManager::ActiveStyleName(), QStringLiteral("Windows"));
+        ASSERT_TRUE(TStyleManager::TrySetStyle(QStringLiteral("Dusk")));
+    }
+    EXPECT_EQ(TStyleManager::StyleNames(),
+              (QStringList{QStringLiteral("Windows"), QStringLiteral("Night"), QStringLiteral("Day")}));
+    EXPECT_EQ(TStyleManager::ActiveStyleName(), QStringLiteral("Night"));
+}
+
+TEST_F(StyleManager, AStyleGivesItsPaletteAndOneKeptQtStyleWithoutBeingApplied)
+{
+    TStyleManager::RegisterStyle(QStringLiteral("Night"), TStylePaletteKind::Dark);
+    TStyleManager::RegisterStyle(QStringLiteral("Day"), TStylePaletteKind::Light);
+    const QColor dark = TStyleManager::PaletteOf(TStylePaletteKind::Dark).color(QPalette::Window);
+    EXPECT_EQ(TStyleManager::PaletteOfStyle(QStringLiteral("night")).color(QPalette::Window), dark);
+    QStyle *night = TStyleManager::QtStyleOf(QStringLiteral("Night"));
+    ASSERT_NE(night, nullptr);
+    EXPECT_EQ(night->name().toLower(), QStringLiteral("fusion"));
+    EXPECT_EQ(TStyleManager::QtStyleOf(QStringLiteral("Day")), night);
+    EXPECT_NE(TStyleManager::QtStyleOf(QStringLiteral("Windows")), nullptr);
+    EXPECT_EQ(TStyleManager::QtStyleOf(QStringLiteral("Unknown")), nullptr);
+    EXPECT_EQ(TStyleManager::ActiveStyleName(), QStringLiteral("Windows"));
+}

@@ -3,17 +3,16 @@
 #include "Forms.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QWidget>
 
+#include <map>
+
 namespace {
 
-struct TRegisteredStyle
-{
-    QString Name;
-    TStylePaletteKind Kind;
-};
+using TRegisteredStyle = TStyleRegistration;
 
 struct TStyleState
 {
@@ -23,6 +22,8 @@ struct TStyleState
     QString SystemQtStyle;
     QPalette SystemPalette;
     bool SystemKnown = false;
+    // Qt style objects by Qt style name, children of the application.
+    std::map<QString, QPointer<QStyle>> QtStyles;
 };
 
 TStyleState &State()
@@ -190,4 +191,59 @@ void TStyleManager::Reset()
     if (state.Active != SystemStyleName)
         TrySetStyle(SystemStyleName);
     state.Styles.clear();
+}
+
+QPalette TStyleManager::PaletteOfStyle(const QString &name)
+{
+    if (const TRegisteredStyle *style = Find(name))
+        return PaletteOf(style->Kind);
+    if (IsSystem(name)) {
+        RememberSystemLook();
+        if (State().SystemKnown)
+            return State().SystemPalette;
+    }
+    return ActivePalette();
+}
+
+QStyle *TStyleManager::QtStyleOf(const QString &name)
+{
+    if (!qApp || !IsRegistered(name))
+        return nullptr;
+    RememberSystemLook();
+    const QString qtStyle = IsSystem(name) ? State().SystemQtStyle : QStringLiteral("Fusion");
+    QPointer<QStyle> &kept = State().QtStyles[qtStyle.toLower()];
+    if (!kept) {
+        kept = QStyleFactory::create(qtStyle);
+        if (kept)
+            kept->setParent(qApp);
+    }
+    return kept;
+}
+
+std::vector<TStyleRegistration> TStyleManager::Registrations()
+{
+    return State().Styles;
+}
+
+void TStyleManager::SetRegistrations(const std::vector<TStyleRegistration> &styles)
+{
+    const QString active = State().Active;
+    State().Styles.clear();
+    for (const TStyleRegistration &style : styles)
+        RegisterStyle(style.Name, style.Kind);
+    if (!IsRegistered(active))
+        TrySetStyle(SystemStyleName);
+}
+
+TStyleSetScope::TStyleSetScope(const std::vector<TStyleRegistration> &styles)
+    : m_saved(TStyleManager::Registrations()), m_savedActive(TStyleManager::ActiveStyleName())
+{
+    TStyleManager::SetRegistrations(styles);
+}
+
+TStyleSetScope::~TStyleSetScope()
+{
+    TStyleManager::SetRegistrations(m_saved);
+    if (TStyleManager::ActiveStyleName() != m_savedActive)
+        TStyleManager::TrySetStyle(m_savedActive);
 }

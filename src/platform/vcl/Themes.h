@@ -13,7 +13,17 @@
 
 #include <vector>
 
+class QStyle;
+
 enum class TStylePaletteKind { Light, Dark };
+
+// One registered style: its name and the kind of palette it paints with.
+struct TStyleRegistration
+{
+    QString Name;
+    TStylePaletteKind Kind = TStylePaletteKind::Light;
+    bool operator==(const TStyleRegistration &) const = default;
+};
 
 // The text colours of the few painted elements the controls ask a style for.
 enum class TStyleElementText { EditText, MenuItemText, WindowText, HighlightText };
@@ -45,7 +55,34 @@ public:
 
     // The palette a kind of style paints with.
     static QPalette PaletteOf(TStylePaletteKind kind);
+    // What a registered style paints with, without applying it: its palette, and its Qt
+    // style object, which the manager keeps for the application's life (for previews that
+    // draw several styles side by side). nullptr and the active palette for a name that is
+    // not registered.
+    static QPalette PaletteOfStyle(const QString &name);
+    static QStyle *QtStyleOf(const QString &name);
+
+    // The registered styles but the system one, in registration order; setting them
+    // replaces the whole set (the active style goes back to the system one when it is not
+    // among them).
+    static std::vector<TStyleRegistration> Registrations();
+    static void SetRegistrations(const std::vector<TStyleRegistration> &styles);
 
     // Forgets every registered style but the system one and goes back to it.
     static void Reset();
+};
+
+// Puts a set of styles of its own in place of the registered ones while it lives (tests,
+// benchmarks), then the set and the active style from before.
+class TStyleSetScope
+{
+public:
+    explicit TStyleSetScope(const std::vector<TStyleRegistration> &styles);
+    ~TStyleSetScope();
+    TStyleSetScope(const TStyleSetScope &) = delete;
+    TStyleSetScope &operator=(const TStyleSetScope &) = delete;
+
+private:
+    std::vector<TStyleRegistration> m_saved;
+    QString m_savedActive;
 };
