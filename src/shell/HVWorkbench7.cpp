@@ -1,5 +1,6 @@
 #include "HVWorkbench7.h"
 
+#include "LanguageCommand.h"
 #include "MultiLanguageDefine.h"
 #include "StartupTrace.h"
 
@@ -11,6 +12,7 @@
 #include "FLogResult.h"
 #include "FLogin.h"
 #include "FParvixEnt.h"
+#include "FZBSelectOptions.h"
 #include "FProgressForm.h"
 #include "FSplash.h"
 #include "Generators.h"
@@ -191,6 +193,12 @@ void StartupGlobalsOrDefaultAppearance()
     }
 }
 
+// The language command's question: the option dialog in the default font, resizable, no help.
+int ChooseLanguage(const QString &options, const QString &title, int selectedIndex)
+{
+    return SelectOption(options, &Application->DefaultFont(), true, title, 0, selectedIndex);
+}
+
 // The process-wide data modules and windows, owned by the application object, made in
 // order and freed in reverse, also when one of them fails to be made.
 class TStartupObjects
@@ -217,6 +225,7 @@ private:
         // The first window made is the application's main window.
         Add(QStringLiteral("fmParvixEnt"), fmParvixEnt = CreateForm<TfmParvixEnt>(Application));
         Application->SetMainForm(fmParvixEnt);
+        InstallLanguageCommand(*fmParvixEnt->Action(QStringLiteral("actnTrxForm")), *fmParvixEnt, ChooseLanguage);
         Add(QStringLiteral("fmLogResult"), fmLogResult = CreateForm<TfmLogResult>(Application));
         Add(QStringLiteral("fmProgressForm"), fmProgressForm = CreateForm<TfmProgressForm>(Application));
         // The structure window makes its data module from this class; set again here as the

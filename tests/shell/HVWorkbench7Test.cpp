@@ -25,6 +25,7 @@
 #include "ActnList.h"
 #include "DataSet.h"
 #include "FormTestSupport.h"
+#include "Registry.h"
 #include "ListView.h"
 #include "Shell.h"
 #include "Themes.h"
@@ -302,4 +303,26 @@ TEST_F(HVWorkbench7Test, TheStoredStyleIsAppliedAndTheBusyCursorIsTheScreensHour
         EXPECT_EQ(Screen->Cursor(), crDefault);
     });
     TStyleManager::Reset();
+}
+
+TEST_F(HVWorkbench7Test, TheMainWindowsLanguageCommandAsksWithTheOptionDialogAndCancelStoresNothing)
+{
+    Run({}, [] {
+        TCustomAction *command = fmParvixEnt->Action(QStringLiteral("actnTrxForm"));
+        command->Update();
+        EXPECT_TRUE(command->Visible());
+        EXPECT_TRUE(command->Enabled());
+        QString caption;
+        AnswerNextModalForm([&caption](TCustomForm &form) {
+            caption = form.Caption();
+            form.SetModalResult(mrCancel);
+        });
+        command->Execute();
+        EXPECT_EQ(caption, QStringLiteral("Select"));
+        EXPECT_TRUE(fmParvixEnt->isVisible());
+    });
+    EXPECT_EQ(PendingModalAnswers(), 0);
+    TRegistry registry;
+    EXPECT_FALSE(registry.OpenKey(QStringLiteral("\\Software\\%1\\%2").arg(MakerName(), LanguageAppName()), false)
+                 && registry.ValueExists(QStringLiteral("Language")));
 }
