@@ -1,10 +1,17 @@
 // Writes the demo dictionary into the folder given as the only argument (examples/Demo of
 // the source tree when none is given), replacing an earlier demo there.
+// With "--database <folder>" it creates instead the demo's database: the connection "Demo"
+// of the folder's "FDconnections.ini" (an embedded Firebird file made on first connection)
+// gets every table, view, procedure, trigger, foreign key and script of the folder's
+// dictionary.
 
 #include "DemoDictionary.h"
 #include "DictionaryFolder.h"
 
+#include "DDBStructureFireDAC.h"
+#include "DHVWorkbench.h"
 #include "PvxGlobal.h"
+#include "ZBMultiLanguage.h"
 
 #include "Exceptions.h"
 
@@ -23,25 +30,56 @@ public:
     TSettingsScope &operator=(const TSettingsScope &) = delete;
 };
 
+int Usage()
+{
+    QTextStream(stderr) << "usage: hv_make_demo [folder] | hv_make_demo --database <folder>\n";
+    return 2;
+}
+
+// The structure the main window's "create database" gives a dictionary of framework classes.
+bool CreateDemoDatabase(const QString &folder)
+{
+    TdmHVWorkbench dictionary;
+    dictionary.SetDictionaryDir(folder);
+    dictionary.OpenXMLRepository(dictionary.DictionaryDir());
+    TdmDBStructureFireDAC structure;
+    structure.SetDictionaryParams(dictionary.DictionaryDir(), QStringLiteral("FDconnections.ini"), dictionary.vcDictXML);
+    bool blobStreamingXML = false;
+    bool useAlterTable = false;
+    QString company;
+    structure.OpenDB(QStringLiteral("Demo"), blobStreamingXML, useAlterTable, company);
+    const bool multilanguage = PvxGlobals().LANGUAGES.contains(QLatin1Char(';'));
+    const bool created = structure.CreateDB(useAlterTable ? umAlterTable : umTempTables, true, multilanguage,
+                                            blobStreamingXML, true, true, true, true, true, false, false, false, true,
+                                            QString(), QString(), company, {});
+    QTextStream out(created ? stdout : stderr);
+    for (int i = 0; i < structure.LogResult().Count(); ++i)
+        out << structure.LogResult()[i] << '\n';
+    return created;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
     const QStringList arguments = application.arguments();
-    if (arguments.size() > 2) {
-        QTextStream(stderr) << "usage: hv_make_demo [folder]\n";
-        return 2;
-    }
-    const QString folder = arguments.size() == 2 ? arguments.at(1) : QStringLiteral(HV_DEMO_FOLDER);
+    const bool database = arguments.size() == 3 && arguments.at(1) == QLatin1String("--database");
+    if (arguments.size() > 2 && !database)
+        return Usage();
     try {
         TDictModelScope layers;
         TSettingsScope settings;
+        if (database) {
+            SetCurrentLanguage(mlEnglish);
+            return CreateDemoDatabase(arguments.at(2)) ? 0 : 1;
+        }
+        const QString folder = arguments.size() == 2 ? arguments.at(1) : QStringLiteral(HV_DEMO_FOLDER);
         MakeDemoFolder(folder);
+        QTextStream(stdout) << DemoFilesUnder(folder).size() << " files written to " << folder << '\n';
     } catch (const Exception &error) {
         QTextStream(stderr) << "hv_make_demo: " << error.Message() << '\n';
         return 1;
     }
-    QTextStream(stdout) << DemoFilesUnder(folder).size() << " files written to " << folder << '\n';
     return 0;
 }

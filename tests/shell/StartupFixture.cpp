@@ -1,0 +1,134 @@
+#include "StartupFixture.h"
+
+#include "HVWorkbench7.h"
+#include "MultiLanguageDefine.h"
+#include "TrxSeed.h"
+
+#include "DictModel.h"
+#include "HVModel.h"
+#include "VorantPersistence.h"
+#include "VorantXML.h"
+#include "ZBVorantPersistence.h"
+
+#include "AppInfo.h"
+#include "FilePaths.h"
+#include "Registry.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include <memory>
+
+TFolderSnapshot SnapshotOf(const QString &folder)
+{
+    TFolderSnapshot snapshot;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        snapshot.insert(path.mid(folder.size()), {file.readAll(), QFileInfo(path).lastModified()});
+    }
+    return snapshot;
+}
+
+QString HandKeptFolder()
+{
+    return QStringLiteral(HV_TEST_FIXTURES "/../../resources/TrxRepository");
+}
+
+QString SeededRepository()
+{
+    static std::unique_ptr<TTestFolder> seeded;
+    if (!seeded) {
+        seeded = std::make_unique<TTestFolder>();
+        TUnitStartScope units(UnitStartTable());
+        SeedTranslationRepository(seeded->Path() + QStringLiteral("/TrxRepository"), HandKeptFolder());
+    }
+    return seeded->Path() + QStringLiteral("/TrxRepository/");
+}
+
+void CopyFolder(const QString &from, const QString &to)
+{
+    const QString source = IncludeTrailingPathDelimiter(from);
+    QDirIterator it(source, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString target = IncludeTrailingPathDelimiter(to) + path.mid(source.size());
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        ASSERT_TRUE(QFile::copy(path, target)) << path.toStdString();
+    }
+}
+
+void ClearStoredChoices()
+{
+    TRegistry registry;
+    registry.DeleteKey(QStringLiteral("\\Software\\") + MakerName());
+}
+
+namespace {
+
+void StoreText(const QString &appName, const QString &name, const QString &value)
+{
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKey(QStringLiteral("\\Software\\%1\\%2").arg(MakerName(), appName), true));
+    registry.WriteString(name, value);
+}
+
+} // namespace
+
+void StoreLanguageValue(const QString &value)
+{
+    StoreText(LanguageAppName(), QStringLiteral("Language"), value);
+}
+
+void StoreAppearanceText(const QString &name, const QString &value)
+{
+    StoreText(ExtractFileName(ProgramFileName()), name, value);
+}
+
+TSuspendedDictionaryLayers::TSuspendedDictionaryLayers()
+{
+    FrameworkClassesFinalize();
+    DictModelFinalize();
+    ZBVorantPersistenceFinalize();
+    VorantXMLFinalize();
+    VorantPersistenceFinalize();
+}
+
+TSuspendedDictionaryLayers::~TSuspendedDictionaryLayers()
+{
+    VorantPersistenceInitialize();
+    VorantXMLInitialize();
+    ZBVorantPersistenceInitialize();
+    DictModelInitialize();
+    FrameworkClassesInitialize();
+}
+
+void StartupTest::SetUp()
+{
+    m_layers = std::make_unique<TSuspendedDictionaryLayers>();
+    QDir().mkpath(ProgramFolder());
+    SetProgramFolderOverride(ProgramFolder());
+    ClearStoredChoices();
+    m_previousTrace = SetStartupTraceHook([this](const QString &step) { Steps << step; });
+}
+
+void StartupTest::TearDown()
+{
+    SetStartupTraceHook(std::move(m_previousTrace));
+    ClearStoredChoices();
+    SetProgramFolderOverride(QString());
+    m_layers.reset();
+}
+
+QStringList StartupTest::StepsStartingWith(const QString &prefix) const
+{
+    QStringList steps;
+    for (const QString &step : Steps)
+        if (step.startsWith(prefix))
+            steps << step;
+    return steps;
+}
