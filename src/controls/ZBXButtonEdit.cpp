@@ -5,7 +5,9 @@
 #include "FZBCalendarView.h"
 #include "FZBClock.h"
 #include "FileDialogs.h"
+#include "FieldsDateTime.h"
 #include "FilePaths.h"
+#include "ZBFields.h"
 #include "ZBCommonMessages.h"
 #include "ZBGraphicUtils.h"
 #include "ZBStrUtils.h"
@@ -298,6 +300,14 @@ bool ChooseButtonEditColor(const QString &current, const std::function<void(QObj
     return true;
 }
 
+bool CanChangeFieldData(const TField *field, const TDataSource *source)
+{
+    const TDataSet *dataSet = field ? field->DataSet() : nullptr;
+    if (!dataSet)
+        return false;
+    return dataSet->State() == dsEdit || dataSet->State() == dsInsert || (source && source->AutoEdit());
+}
+
 void OpenButtonEditPopup(TButtonEditPopupTarget *target)
 {
     TCustomEdit *edit = target->PopupEdit();
@@ -426,4 +436,132 @@ void TZBXButtonEdit::DoExit()
         }
     }
     TZBXButtonEditOf::DoExit();
+}
+
+// ---------------------------------------------------------------------------------------
+// TZBXDBButtonEdit
+
+TZBXDBButtonEdit::TZBXDBButtonEdit(TComponentCore *owner) : TZBXButtonEditOf(owner) {}
+
+void TZBXDBButtonEdit::SetDataField(const QString &name)
+{
+    TZBXButtonEditOf::SetDataField(name);
+    const TField *field = Field();
+    if (field && (field->DataType() == ftDate || field->DataType() == ftDateTime))
+        SetButtonEditStyle(besDate);
+}
+
+TDateTime TZBXDBButtonEdit::DateTimeValue() const
+{
+    TDateTime value = 0;
+    if (!isDateTimeInput() || !TryButtonEditTextToDateTime(ButtonEditStyle(), Text(), value))
+        return 0;
+    return value;
+}
+
+void TZBXDBButtonEdit::SetDateTimeValue(TDateTime value)
+{
+    SetText(DateTimeToStr(value));
+}
+
+bool TZBXDBButtonEdit::IsEmpty() const
+{
+    return Field() && Field()->IsNull();
+}
+
+bool TZBXDBButtonEdit::CanChangeData() const
+{
+    return CanChangeFieldData(Field(), DataSource());
+}
+
+void TZBXDBButtonEdit::StartDatasetEdit()
+{
+    TDataSet *dataSet = Field()->DataSet();
+    if (dataSet->State() != dsEdit && dataSet->State() != dsInsert)
+        dataSet->Edit();
+}
+
+void TZBXDBButtonEdit::SetFieldValue(const QVariant &value)
+{
+    if (!CanChangeData())
+        return;
+    StartDatasetEdit();
+    Field()->SetAsVariant(value);
+}
+
+bool TZBXDBButtonEdit::ClearCollapsed()
+{
+    if (!Field() || !DataLink().CanModify())
+        return false;
+    SetFieldValue(QVariant());
+    return true;
+}
+
+void TZBXDBButtonEdit::AdjustStyleToMask()
+{
+    const QString mask = Field() ? Field()->EditMask() : QString();
+    if (mask == QLatin1String("!99/99/9999 99:99;1; "))
+        SetButtonEditStyle(besDateHHMM);
+    else if (mask == QLatin1String("!99/99/9999 99:99:99;1; "))
+        SetButtonEditStyle(besDateHHMMSS);
+}
+
+void TZBXDBButtonEdit::ButtonClick()
+{
+    if (!Enabled() || ReadOnly()) {
+        const auto *settings = dynamic_cast<const TZBTextSettings *>(Field());
+        if (ButtonEditStyle() == besFile && settings && settings->ExtFieldType() == xftFileName)
+            OpenFileWithOpeners(this, 0, Field()->AsString(), Field()->DataSet());
+        return;
+    }
+    if (OnButtonEditClick) {
+        OnButtonEditClick(this);
+        return;
+    }
+    AdjustStyleToMask();
+    OpenByStyle();
+}
+
+void TZBXDBButtonEdit::OpenByStyle()
+{
+    QString chosen;
+    TColor color = clBlack;
+    const TField *field = Field();
+    switch (ButtonEditStyle()) {
+    case besFile: {
+        const auto *settings = dynamic_cast<const TZBTextSettings *>(field);
+        const QString title = field ? field->DisplayLabel() : QString();
+        const QString filter = settings ? settings->DialogFilter() : QString();
+        if (ChooseButtonEditFile(title, filter, Text(), BeforeDialogExecute, chosen))
+            SetFieldValue(chosen);
+        break;
+    }
+    case besFolder:
+        if (ChooseButtonEditFolder(Text(), chosen))
+            SetFieldValue(chosen);
+        break;
+    case besColor:
+        if (ChooseButtonEditColor(Text(), BeforeDialogExecute, color))
+            SetFieldValue(int(color));
+        break;
+    default:
+        OpenButtonEditPopup(this);
+        break;
+    }
+}
+
+void TZBXDBButtonEdit::WritePopupValue(TDateTime value, const QString &defaultText)
+{
+    if (!Field() || !CanChangeData())
+        return;
+    StartDatasetEdit();
+    const auto *dateTimeField = qobject_cast<const TDateTimeField *>(Field());
+    const bool dateTimeKind = Field()->DataType() == ftDateTime || Field()->DataType() == ftTimeStamp;
+    const bool formatted = dateTimeField && dateTimeKind && !dateTimeField->DisplayFormat().isEmpty();
+    // Focused first: entering shows the field's own text, which the choice then replaces.
+    activateWindow();
+    SetFocus();
+    SetText(formatted ? FormatDateTime(dateTimeField->DisplayFormat(), value) : defaultText);
+    DataLink().Modified();
+    selectAll();
 }

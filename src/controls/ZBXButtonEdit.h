@@ -7,6 +7,7 @@
 // they stay valid when a dictionary moves to another machine. F4 (the ShortCut's key,
 // whatever modifiers are down), Alt+Down and, while collapsed, Space click the button.
 
+#include "ZBXDBEdits.h"
 #include "ZBXMask.h"
 
 #include "DateUtils.h"
@@ -116,6 +117,10 @@ bool ChooseButtonEditColor(const QString &current, const std::function<void(QObj
                            TColor &chosen);
 // Opens the popup the style asks for (calendar or clock) for the edit.
 void OpenButtonEditPopup(TButtonEditPopupTarget *target);
+
+// Whether a dataset may take a value from a chooser: it edits or inserts, or the data
+// source starts editing by itself.
+bool CanChangeFieldData(const TField *field, const TDataSource *source);
 
 // A button edit over an edit class: the button's geometry, painting, mouse and keys. The
 // class above adds the click and what the collapsed Delete does.
@@ -295,5 +300,43 @@ private:
     int ButtonEditStyleValue() const { return ButtonEditStyle(); }
     void SetButtonEditStyleValue(int style) { SetButtonEditStyle(TButtonEditStyle(style)); }
     void ApplyStyleMask();
+    void OpenByStyle();
+};
+
+// The button edit on a dataset field: the choices of the dialogs and popups go to the
+// field (the dataset put into edit state first); the field's own edit mask applies.
+class TZBXDBButtonEdit : public TZBXButtonEditOf<TZBXDBEdit>
+{
+    Q_OBJECT
+    HV_BUTTON_EDIT_PROPERTIES
+    Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
+
+public:
+    Q_INVOKABLE explicit TZBXDBButtonEdit(TComponentCore *owner = nullptr);
+
+    // A date or date-time field makes the style besDate.
+    void SetDataField(const QString &name);
+    TDateTime DateTimeValue() const;
+    void SetDateTimeValue(TDateTime value);
+    // A bound field that is null.
+    bool IsEmpty() const override;
+    // The field's dataset edits or inserts, or the data source has AutoEdit.
+    bool CanChangeData() const;
+    // Writes the value to the field when the data may change, the dataset put into edit
+    // state first.
+    void SetFieldValue(const QVariant &value);
+
+    void ButtonClick() override;
+    bool CanChangeValue() const override { return CanChangeData(); }
+    void WritePopupValue(TDateTime value, const QString &defaultText) override;
+
+protected:
+    bool ClearCollapsed() override;
+
+private:
+    int ButtonEditStyleValue() const { return ButtonEditStyle(); }
+    void SetButtonEditStyleValue(int style) { SetButtonEditStyle(TButtonEditStyle(style)); }
+    void StartDatasetEdit();
+    void AdjustStyleToMask();
     void OpenByStyle();
 };

@@ -1,5 +1,6 @@
 #include "ZBXCurrencyEdit.h"
 
+#include "FieldsNumeric.h"
 #include "FloatText.h"
 #include "ZBLibMessages.h"
 #include "ZBStrUtils.h"
@@ -335,6 +336,234 @@ bool TZBXCurrencyEdit::BaseEvent(QEvent *event)
     // The widget selects the whole text when tabbed into; the caret placed on entering stays.
     const int caret = cursorPosition();
     const bool handled = TZBXEdit::BaseEvent(event);
+    SetCaret(caret);
+    return handled;
+}
+
+// ---------------------------------------------------------------------------------------
+// TZBXDBCurrencyEdit
+
+namespace {
+
+// The characters of a number mask the edit keeps.
+QString NumberMaskChars(const QString &mask)
+{
+    QString result;
+    for (const QChar ch : mask)
+        if (ch.isDigit() || QStringLiteral("#+,-.").contains(ch))
+            result += ch;
+    return result;
+}
+
+// The field's number mask: its edit mask less the last four characters, or a numeric
+// field's edit or display format, or while the dataset edits the default of its kind.
+QString FieldNumberMask(const TField *field)
+{
+    if (!field->EditMask().isEmpty())
+        return field->EditMask().chopped(std::min<qsizetype>(4, field->EditMask().size()));
+    const auto *numeric = qobject_cast<const TNumericField *>(field);
+    if (!numeric)
+        return {};
+    if (!numeric->EditFormat().isEmpty())
+        return numeric->EditFormat();
+    if (!numeric->DisplayFormat().isEmpty())
+        return numeric->DisplayFormat();
+    const TDataSet *dataSet = field->DataSet();
+    const TDataSetState state = dataSet ? dataSet->State() : dsInactive;
+    if (state != dsEdit && state != dsInsert && state != dsSetKey)
+        return {};
+    return qobject_cast<const TWholeNumberField *>(field) ? QStringLiteral("###0") : QStringLiteral("#,##0.00");
+}
+
+} // namespace
+
+TZBXDBCurrencyEdit::TZBXDBCurrencyEdit(TComponentCore *owner) : TZBXDBEdit(owner)
+{
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
+
+void TZBXDBCurrencyEdit::SetMaxLength(int value)
+{
+    if (value < 1)
+        throw EComponentError(ZBLibMessages::ERR_MAX_LENGTH());
+    m_layout.MaxLength = value;
+}
+
+void TZBXDBCurrencyEdit::SetNumberValues(TNumberValues values)
+{
+    if (values == m_layout.NumberValues)
+        return;
+    if (!values)
+        throw EComponentError(ZBLibMessages::ERR_NUM_VALUES());
+    m_layout.NumberValues = values;
+}
+
+bool TZBXDBCurrencyEdit::CanModifyField() const
+{
+    return Field() && !ReadOnly() && DataLink().CanModify();
+}
+
+bool TZBXDBCurrencyEdit::BeginFieldEdit()
+{
+    if (!DataLink().Edit())
+        return false;
+    if (Field())
+        SetUpFormat();
+    if (text().isEmpty()) {
+        Reformat();
+        SetCaret(m_layout.DecimalPoint(int(text().size())));
+    }
+    return true;
+}
+
+void TZBXDBCurrencyEdit::SetUpFormat()
+{
+    m_formatFloat = NumberMaskChars(FieldNumberMask(Field()));
+    const qsizetype point = m_formatFloat.indexOf(u'.');
+    m_layout.Decimals = point < 0 ? 0 : int(m_formatFloat.size() - point - 1);
+    m_layout.DecimalOffset = point < 0 ? 0 : 1;
+    Reformat();
+}
+
+void TZBXDBCurrencyEdit::Reformat()
+{
+    if (!CanModifyField())
+        return;
+    bool negative = false;
+    QString shown = StripCurrencySign(text(), m_layout, negative);
+    shown.remove(ThousandSeparator());
+    const qsizetype currency = shown.indexOf(FormatSettings().CurrencyString);
+    if (currency >= 0 && !FormatSettings().CurrencyString.isEmpty())
+        shown.remove(currency, FormatSettings().CurrencyString.size());
+    shown.remove(u' ');
+    if (!m_formatFloat.isEmpty()) {
+        double value = 0;
+        if (!TryStrToFloat(shown, value))
+            value = 0;
+        shown = ::FormatFloat(m_formatFloat, value);
+    }
+    if (negative && !shown.startsWith(u'-'))
+        shown.prepend(u'-');
+    if (shown != text())
+        setText(shown);
+}
+
+void TZBXDBCurrencyEdit::ValidateEdit()
+{
+    const QString plain = QString(text()).remove(ThousandSeparator());
+    if (plain != text())
+        setText(plain);
+}
+
+void TZBXDBCurrencyEdit::UpdateData()
+{
+    ValidateEdit();
+    TZBXDBEdit::UpdateData();
+}
+
+int TZBXDBCurrencyEdit::SelStart() const
+{
+    return hasSelectedText() ? selectionStart() : cursorPosition();
+}
+
+int TZBXDBCurrencyEdit::RightOfCaret() const
+{
+    return int(text().size()) - SelStart() - int(selectedText().size());
+}
+
+void TZBXDBCurrencyEdit::SetCaret(int position)
+{
+    deselect();
+    setCursorPosition(std::clamp(position, 0, int(text().size())));
+}
+
+void TZBXDBCurrencyEdit::ApplyTyping(const TCurrencyTyping &typing)
+{
+    setText(typing.Text);
+    DataLink().Modified();
+    Reformat();
+    SetCaret(int(text().size()) - typing.Right);
+}
+
+void TZBXDBCurrencyEdit::KeyDown(quint16 &key, TShiftState shift)
+{
+    TZBXDBEdit::KeyDown(key, shift);
+    if (key == 0)
+        return;
+    const bool atPoint = text().isEmpty() || SelStart() == m_layout.DecimalPoint(int(text().size()));
+    if (m_deleteBuffer && IsCurrencyDigitKey(key) && atPoint) {
+        if (CanModifyField() && BeginFieldEdit()) {
+            m_deleteBuffer = false;
+            ApplyTyping({QString(), 0});
+            SetCaret(m_layout.DecimalPoint(int(text().size())));
+        }
+        return;
+    }
+    const bool canModify = CanModifyField();
+    if (canModify && hasSelectedText() && !shift.testFlag(ssShift) && (IsCurrencyDigitKey(key) || key == VkDelete)) {
+        const int start = selectionStart();
+        QString shown = text();
+        shown.remove(start, selectedText().size());
+        if (key == VkDelete)
+            key = 0;
+        m_deleteBuffer = false;
+        ApplyTyping({shown, 0});
+        SetCaret(TextAsFloat() == 0 ? m_layout.DecimalPoint(int(text().size())) : start);
+        return;
+    }
+    if (canModify && key == VkDelete) {
+        TCurrencyTyping typing{text(), RightOfCaret()};
+        DeleteCurrencyChar(typing, m_layout);
+        key = 0;
+        ApplyTyping(typing);
+        return;
+    }
+    m_deleteBuffer = false;
+}
+
+void TZBXDBCurrencyEdit::KeyPress(QChar &key)
+{
+    TZBXDBEdit::KeyPress(key);
+    const bool handled = key.isNull() || key == Backspace || key.isDigit() || QStringLiteral("+,-.").contains(key);
+    if (!handled || !CanModifyField())
+        return;
+    if (!BeginFieldEdit()) {
+        key = QChar();
+        return;
+    }
+    if (key.isNull()) {
+        SetCaret(m_layout.DecimalPoint(int(text().size())));
+        return;
+    }
+    if (key == u'.' || key == u',')
+        key = DecimalSeparator();
+    TCurrencyTyping typing{text(), RightOfCaret()};
+    TypeCurrencyChar(typing, key, m_layout);
+    key = QChar();
+    ApplyTyping(typing);
+}
+
+void TZBXDBCurrencyEdit::DoEnter()
+{
+    TZBXDBEdit::DoEnter();
+    if (Field() && !Field()->IsNull() && BeginFieldEdit())
+        SetCaret(m_layout.DecimalPoint(int(text().size())));
+    m_deleteBuffer = true;
+}
+
+void TZBXDBCurrencyEdit::EditingChange()
+{
+    TZBXDBEdit::EditingChange();
+    if (DataLink().Editing() && Field())
+        SetUpFormat();
+}
+
+bool TZBXDBCurrencyEdit::BaseEvent(QEvent *event)
+{
+    if (event->type() != QEvent::FocusIn || m_autoSelect)
+        return TZBXDBEdit::BaseEvent(event);
+    const int caret = cursorPosition();
+    const bool handled = TZBXDBEdit::BaseEvent(event);
     SetCaret(caret);
     return handled;
 }

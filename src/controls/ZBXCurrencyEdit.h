@@ -5,9 +5,10 @@
 // overwrite the decimals, the first digit after entering replaces the value, Backspace and
 // Delete step over thousands separators and zero the decimals, "+" and "-" set the sign.
 // TZBXCurrencyEdit keeps its value in its text and may show a currency sign while it does
-// not have the focus.
+// not have the focus; TZBXDBCurrencyEdit edits a field, with the decimals of its format.
 
 #include "ZBXCtrls.h"
+#include "ZBXDBEdits.h"
 
 namespace CurrencyEditTypes {
 Q_NAMESPACE
@@ -117,5 +118,56 @@ private:
     QString m_formatString;
     QString m_sigla;
     TAlignment m_alignment = taRightJustify;
+    bool m_autoSelect = false;
+};
+
+// The currency edit on a dataset field: the decimals and the mask come from the field's
+// edit mask or format when its editing begins; the text is always right-aligned.
+class TZBXDBCurrencyEdit : public TZBXDBEdit
+{
+    Q_OBJECT
+    Q_PROPERTY(bool AutoSelect READ AutoSelect WRITE SetAutoSelect)
+    Q_PROPERTY(int MaxLength READ MaxLength WRITE SetMaxLength)
+    Q_PROPERTY(TNumberValues NumberValues READ NumberValues WRITE SetNumberValues)
+    Q_PROPERTY(double TextAsFloat READ TextAsFloat)
+
+public:
+    Q_INVOKABLE explicit TZBXDBCurrencyEdit(TComponentCore *owner = nullptr);
+
+    bool AutoSelect() const { return m_autoSelect; }
+    void SetAutoSelect(bool value) { m_autoSelect = value; }
+    int MaxLength() const { return m_layout.MaxLength; }
+    void SetMaxLength(int value);
+    TNumberValues NumberValues() const { return m_layout.NumberValues; }
+    void SetNumberValues(TNumberValues values);
+    double TextAsFloat() const { return CurrencyTextValue(text(), m_layout.Decimals); }
+    int Decimals() const { return m_layout.Decimals; }
+    // The FormatFloat mask taken from the field.
+    QString FormatFloat() const { return m_formatFloat; }
+    // Drops the thousands separators, so that the field reads the number.
+    void ValidateEdit();
+
+protected:
+    void KeyDown(quint16 &key, TShiftState shift) override;
+    void KeyPress(QChar &key) override;
+    void DoEnter() override;
+    void EditingChange() override;
+    void UpdateData() override;
+    bool BaseEvent(QEvent *event) override;
+
+private:
+    bool CanModifyField() const;
+    // Puts the dataset into edit state through the link; false when it cannot.
+    bool BeginFieldEdit();
+    void SetUpFormat();
+    void Reformat();
+    void SetCaret(int position);
+    int SelStart() const;
+    int RightOfCaret() const;
+    void ApplyTyping(const TCurrencyTyping &typing);
+
+    bool m_deleteBuffer = false;
+    TCurrencyLayout m_layout;
+    QString m_formatFloat;
     bool m_autoSelect = false;
 };
