@@ -64,6 +64,15 @@ void CloseButtonEditPopup(TCustomForm &popup)
     popup.hide();
 }
 
+bool ButtonEditPopupDeactivated(const QWidget &popup, bool &activated)
+{
+    if (popup.isActiveWindow()) {
+        activated = true;
+        return false;
+    }
+    return activated && popup.isVisible();
+}
+
 // ---------------------------------------------------------------------------------------
 // TfmCalPopBase
 
@@ -253,25 +262,11 @@ void TfrmCalViewPop::DoClose(TCloseAction &action)
 void TfrmCalViewPop::changeEvent(QEvent *event)
 {
     TfmCalPopBase::changeEvent(event);
-    if (event->type() != QEvent::ActivationChange)
-        return;
-    // Shown without activation, the popup cancels only once it has been active.
-    if (isActiveWindow())
-        m_activated = true;
-    else if (m_activated && m_dropped && isVisible())
+    if (event->type() == QEvent::ActivationChange && ButtonEditPopupDeactivated(*this, m_activated) && m_dropped)
         Cancel();
 }
 
 TfrmCalViewPop *ShowCalendarPopup(TCustomEdit *edit, TButtonEditStyle style)
 {
-    if (!edit->CanFocus() || !edit->Visible())
-        return nullptr;
-    auto *popup = CreateForm<TfrmCalViewPop>(Application);
-    try {
-        popup->InitForm(edit, style);
-    } catch (...) {
-        delete popup;
-        throw;
-    }
-    return popup;
+    return ShowButtonEditPopup<TfrmCalViewPop>(edit, style);
 }

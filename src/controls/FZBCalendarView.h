@@ -10,6 +10,8 @@
 
 #include "Forms.h"
 
+#include <memory>
+
 class TPanel;
 
 // The edit a popup serves, checked: EComponentError with the message for an edit that is
@@ -20,6 +22,21 @@ TButtonEditPopupTarget *ButtonEditPopupTarget(TControl *edit, const QString &err
 void PlaceButtonEditPopup(TCustomForm &popup, TCustomEdit &edit);
 // Hides a closing popup and gives up its name before the result is written.
 void CloseButtonEditPopup(TCustomForm &popup);
+// Whether an activation change means the popup lost its activation. Shown without
+// activation, a popup counts as lost only once it has been active.
+bool ButtonEditPopupDeactivated(const QWidget &popup, bool &activated);
+
+// Makes the popup with the application as owner and prepares it for a visible edit that
+// can take the focus; nullptr when the edit cannot take it.
+template <typename Popup>
+Popup *ShowButtonEditPopup(TCustomEdit *edit, TButtonEditStyle style)
+{
+    if (!edit->CanFocus() || !edit->Visible())
+        return nullptr;
+    std::unique_ptr<Popup> popup(CreateForm<Popup>(Application));
+    popup->InitForm(edit, style);
+    return popup.release();
+}
 
 // The empty base of the calendar popup.
 class TfmCalPopBase : public TForm

@@ -170,12 +170,7 @@ void TfmZBClock::DoClose(TCloseAction &action)
 void TfmZBClock::changeEvent(QEvent *event)
 {
     TForm::changeEvent(event);
-    if (event->type() != QEvent::ActivationChange)
-        return;
-    // Shown without activation, the popup cancels only once it has been active.
-    if (isActiveWindow())
-        m_activated = true;
-    else if (m_activated && isVisible())
+    if (event->type() == QEvent::ActivationChange && ButtonEditPopupDeactivated(*this, m_activated))
         Cancel();
 }
 
@@ -189,14 +184,5 @@ void TfmZBClock::paintEvent(QPaintEvent *event)
 
 TfmZBClock *ShowClockPopup(TCustomEdit *edit, TButtonEditStyle style)
 {
-    if (!edit->CanFocus() || !edit->Visible())
-        return nullptr;
-    auto *popup = CreateForm<TfmZBClock>(Application);
-    try {
-        popup->InitForm(edit, style);
-    } catch (...) {
-        delete popup;
-        throw;
-    }
-    return popup;
+    return ShowButtonEditPopup<TfmZBClock>(edit, style);
 }

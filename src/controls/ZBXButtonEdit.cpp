@@ -337,19 +337,6 @@ void TZBXButtonEdit::ApplyStyleMask()
         SetEditMask(mask);
 }
 
-TDateTime TZBXButtonEdit::DateTimeValue() const
-{
-    TDateTime value = 0;
-    if (!isDateTimeInput() || !TryButtonEditTextToDateTime(ButtonEditStyle(), Text(), value))
-        return 0;
-    return value;
-}
-
-void TZBXButtonEdit::SetDateTimeValue(TDateTime value)
-{
-    SetText(DateTimeToStr(value));
-}
-
 bool TZBXButtonEdit::IsEmpty() const
 {
     const TFormatSettings &settings = FormatSettings();
@@ -449,19 +436,6 @@ void TZBXDBButtonEdit::SetDataField(const QString &name)
     const TField *field = Field();
     if (field && (field->DataType() == ftDate || field->DataType() == ftDateTime))
         SetButtonEditStyle(besDate);
-}
-
-TDateTime TZBXDBButtonEdit::DateTimeValue() const
-{
-    TDateTime value = 0;
-    if (!isDateTimeInput() || !TryButtonEditTextToDateTime(ButtonEditStyle(), Text(), value))
-        return 0;
-    return value;
-}
-
-void TZBXDBButtonEdit::SetDateTimeValue(TDateTime value)
-{
-    SetText(DateTimeToStr(value));
 }
 
 bool TZBXDBButtonEdit::IsEmpty() const

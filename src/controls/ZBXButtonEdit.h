@@ -10,6 +10,7 @@
 #include "ZBXDBEdits.h"
 #include "ZBXMask.h"
 
+#include "DateText.h"
 #include "DateUtils.h"
 
 #include <QImage>
@@ -159,6 +160,16 @@ public:
         SetBounds(this->Left(), this->Top(), this->Width(), this->Height());
     }
     bool isDateTimeInput() const { return IsDateTimeStyle(m_button.Style); }
+    // The text as a date-time for the date-time styles, 0 when it does not convert or for
+    // the other styles; written as the locale's date-time text.
+    TDateTime DateTimeValue() const
+    {
+        TDateTime value = 0;
+        if (!isDateTimeInput() || !TryButtonEditTextToDateTime(m_button.Style, this->Text(), value))
+            return 0;
+        return value;
+    }
+    void SetDateTimeValue(TDateTime value) { this->SetText(DateTimeToStr(value)); }
     bool isColorInput() const { return m_button.Style == besColor; }
     // Where the button was last painted.
     QRect ButtonRect() const { return m_button.Rect; }
@@ -280,10 +291,6 @@ public:
 
     // Applies the style's edit mask where the style has one.
     void SetButtonEditStyle(TButtonEditStyle style) override;
-    // The text as a date-time for the date-time styles, 0 when it does not convert or for
-    // the other styles; written as the locale's date-time text.
-    TDateTime DateTimeValue() const;
-    void SetDateTimeValue(TDateTime value);
     // Blanks and the locale's date, time, thousands and decimal separators alone.
     bool IsEmpty() const override;
 
@@ -316,8 +323,6 @@ public:
 
     // A date or date-time field makes the style besDate.
     void SetDataField(const QString &name);
-    TDateTime DateTimeValue() const;
-    void SetDateTimeValue(TDateTime value);
     // A bound field that is null.
     bool IsEmpty() const override;
     // The field's dataset edits or inserts, or the data source has AutoEdit.

@@ -135,6 +135,38 @@ double CurrencyTextValue(const QString &text, int decimals)
     return TryStrToFloat(normalized.trimmed(), value) ? value : 0;
 }
 
+void SetCurrencyMaxLength(TCurrencyLayout &layout, int value)
+{
+    if (value < 1)
+        throw EComponentError(ZBLibMessages::ERR_MAX_LENGTH());
+    layout.MaxLength = value;
+}
+
+void SetCurrencyNumberValues(TCurrencyLayout &layout, TNumberValues values)
+{
+    if (values == layout.NumberValues)
+        return;
+    if (!values)
+        throw EComponentError(ZBLibMessages::ERR_NUM_VALUES());
+    layout.NumberValues = values;
+}
+
+int CurrencySelStart(const QLineEdit &edit)
+{
+    return edit.hasSelectedText() ? edit.selectionStart() : edit.cursorPosition();
+}
+
+int CurrencyRightOfCaret(const QLineEdit &edit)
+{
+    return int(edit.text().size()) - CurrencySelStart(edit) - int(edit.selectedText().size());
+}
+
+void SetCurrencyCaret(QLineEdit &edit, int position)
+{
+    edit.deselect();
+    edit.setCursorPosition(std::clamp(position, 0, int(edit.text().size())));
+}
+
 // ---------------------------------------------------------------------------------------
 // TZBXCurrencyEdit
 
@@ -154,18 +186,12 @@ void TZBXCurrencyEdit::SetAlignment(TAlignment alignment)
 
 void TZBXCurrencyEdit::SetMaxLength(int value)
 {
-    if (value < 1)
-        throw EComponentError(ZBLibMessages::ERR_MAX_LENGTH());
-    m_layout.MaxLength = value;
+    SetCurrencyMaxLength(m_layout, value);
 }
 
 void TZBXCurrencyEdit::SetNumberValues(TNumberValues values)
 {
-    if (values == m_layout.NumberValues)
-        return;
-    if (!values)
-        throw EComponentError(ZBLibMessages::ERR_NUM_VALUES());
-    m_layout.NumberValues = values;
+    SetCurrencyNumberValues(m_layout, values);
 }
 
 double TZBXCurrencyEdit::TextAsFloat() const
@@ -235,32 +261,17 @@ void TZBXCurrencyEdit::Reformat()
     setText(shown);
 }
 
-int TZBXCurrencyEdit::SelStart() const
-{
-    return hasSelectedText() ? selectionStart() : cursorPosition();
-}
-
-int TZBXCurrencyEdit::RightOfCaret() const
-{
-    return int(text().size()) - SelStart() - int(selectedText().size());
-}
-
-void TZBXCurrencyEdit::SetCaret(int position)
-{
-    deselect();
-    setCursorPosition(std::clamp(position, 0, int(text().size())));
-}
 
 bool TZBXCurrencyEdit::FirstDigit(quint16 key)
 {
     if (!m_deleteBuffer || !IsCurrencyDigitKey(key))
         return false;
-    if (!text().isEmpty() && SelStart() != m_layout.DecimalPoint(int(text().size())))
+    if (!text().isEmpty() && CurrencySelStart(*this) != m_layout.DecimalPoint(int(text().size())))
         return false;
     m_deleteBuffer = false;
     setText(QString());
     Reformat();
-    SetCaret(m_layout.DecimalPoint(int(text().size())));
+    SetCurrencyCaret(*this, m_layout.DecimalPoint(int(text().size())));
     return true;
 }
 
@@ -276,7 +287,7 @@ bool TZBXCurrencyEdit::TypeOverSelection(quint16 &key, TShiftState shift)
         key = 0;
     m_deleteBuffer = false;
     Reformat();
-    SetCaret(TextAsFloat() == 0 ? m_layout.DecimalPoint(int(text().size())) : start);
+    SetCurrencyCaret(*this, TextAsFloat() == 0 ? m_layout.DecimalPoint(int(text().size())) : start);
     return true;
 }
 
@@ -288,12 +299,12 @@ void TZBXCurrencyEdit::KeyDown(quint16 &key, TShiftState shift)
     if (FirstDigit(key) || TypeOverSelection(key, shift))
         return;
     if (key == VkDelete) {
-        TCurrencyTyping typing{text(), RightOfCaret()};
+        TCurrencyTyping typing{text(), CurrencyRightOfCaret(*this)};
         DeleteCurrencyChar(typing, m_layout);
         key = 0;
         setText(typing.Text);
         Reformat();
-        SetCaret(int(text().size()) - typing.Right);
+        SetCurrencyCaret(*this, int(text().size()) - typing.Right);
         return;
     }
     m_deleteBuffer = false;
@@ -306,19 +317,19 @@ void TZBXCurrencyEdit::KeyPress(QChar &key)
     TZBXEdit::KeyPress(key);
     if (isReadOnly() || key.isNull())
         return;
-    TCurrencyTyping typing{text(), RightOfCaret()};
+    TCurrencyTyping typing{text(), CurrencyRightOfCaret(*this)};
     TypeCurrencyChar(typing, key, m_layout);
     key = QChar();
     setText(typing.Text);
     Reformat();
-    SetCaret(int(text().size()) - typing.Right);
+    SetCurrencyCaret(*this, int(text().size()) - typing.Right);
 }
 
 void TZBXCurrencyEdit::DoEnter()
 {
     setText(WithoutSigla(text()));
     TZBXEdit::DoEnter();
-    SetCaret(m_layout.DecimalPoint(int(text().size())));
+    SetCurrencyCaret(*this, m_layout.DecimalPoint(int(text().size())));
     m_deleteBuffer = true;
 }
 
@@ -333,11 +344,7 @@ bool TZBXCurrencyEdit::BaseEvent(QEvent *event)
 {
     if (event->type() != QEvent::FocusIn || m_autoSelect)
         return TZBXEdit::BaseEvent(event);
-    // The widget selects the whole text when tabbed into; the caret placed on entering stays.
-    const int caret = cursorPosition();
-    const bool handled = TZBXEdit::BaseEvent(event);
-    SetCaret(caret);
-    return handled;
+    return FocusInKeepingCaret(*this, [&] { return TZBXEdit::BaseEvent(event); });
 }
 
 // ---------------------------------------------------------------------------------------
@@ -384,18 +391,12 @@ TZBXDBCurrencyEdit::TZBXDBCurrencyEdit(TComponentCore *owner) : TZBXDBEdit(owner
 
 void TZBXDBCurrencyEdit::SetMaxLength(int value)
 {
-    if (value < 1)
-        throw EComponentError(ZBLibMessages::ERR_MAX_LENGTH());
-    m_layout.MaxLength = value;
+    SetCurrencyMaxLength(m_layout, value);
 }
 
 void TZBXDBCurrencyEdit::SetNumberValues(TNumberValues values)
 {
-    if (values == m_layout.NumberValues)
-        return;
-    if (!values)
-        throw EComponentError(ZBLibMessages::ERR_NUM_VALUES());
-    m_layout.NumberValues = values;
+    SetCurrencyNumberValues(m_layout, values);
 }
 
 bool TZBXDBCurrencyEdit::CanModifyField() const
@@ -411,7 +412,7 @@ bool TZBXDBCurrencyEdit::BeginFieldEdit()
         SetUpFormat();
     if (text().isEmpty()) {
         Reformat();
-        SetCaret(m_layout.DecimalPoint(int(text().size())));
+        SetCurrencyCaret(*this, m_layout.DecimalPoint(int(text().size())));
     }
     return true;
 }
@@ -461,28 +462,13 @@ void TZBXDBCurrencyEdit::UpdateData()
     TZBXDBEdit::UpdateData();
 }
 
-int TZBXDBCurrencyEdit::SelStart() const
-{
-    return hasSelectedText() ? selectionStart() : cursorPosition();
-}
-
-int TZBXDBCurrencyEdit::RightOfCaret() const
-{
-    return int(text().size()) - SelStart() - int(selectedText().size());
-}
-
-void TZBXDBCurrencyEdit::SetCaret(int position)
-{
-    deselect();
-    setCursorPosition(std::clamp(position, 0, int(text().size())));
-}
 
 void TZBXDBCurrencyEdit::ApplyTyping(const TCurrencyTyping &typing)
 {
     setText(typing.Text);
     DataLink().Modified();
     Reformat();
-    SetCaret(int(text().size()) - typing.Right);
+    SetCurrencyCaret(*this, int(text().size()) - typing.Right);
 }
 
 void TZBXDBCurrencyEdit::KeyDown(quint16 &key, TShiftState shift)
@@ -490,12 +476,12 @@ void TZBXDBCurrencyEdit::KeyDown(quint16 &key, TShiftState shift)
     TZBXDBEdit::KeyDown(key, shift);
     if (key == 0)
         return;
-    const bool atPoint = text().isEmpty() || SelStart() == m_layout.DecimalPoint(int(text().size()));
+    const bool atPoint = text().isEmpty() || CurrencySelStart(*this) == m_layout.DecimalPoint(int(text().size()));
     if (m_deleteBuffer && IsCurrencyDigitKey(key) && atPoint) {
         if (CanModifyField() && BeginFieldEdit()) {
             m_deleteBuffer = false;
             ApplyTyping({QString(), 0});
-            SetCaret(m_layout.DecimalPoint(int(text().size())));
+            SetCurrencyCaret(*this, m_layout.DecimalPoint(int(text().size())));
         }
         return;
     }
@@ -508,11 +494,11 @@ void TZBXDBCurrencyEdit::KeyDown(quint16 &key, TShiftState shift)
             key = 0;
         m_deleteBuffer = false;
         ApplyTyping({shown, 0});
-        SetCaret(TextAsFloat() == 0 ? m_layout.DecimalPoint(int(text().size())) : start);
+        SetCurrencyCaret(*this, TextAsFloat() == 0 ? m_layout.DecimalPoint(int(text().size())) : start);
         return;
     }
     if (canModify && key == VkDelete) {
-        TCurrencyTyping typing{text(), RightOfCaret()};
+        TCurrencyTyping typing{text(), CurrencyRightOfCaret(*this)};
         DeleteCurrencyChar(typing, m_layout);
         key = 0;
         ApplyTyping(typing);
@@ -532,12 +518,12 @@ void TZBXDBCurrencyEdit::KeyPress(QChar &key)
         return;
     }
     if (key.isNull()) {
-        SetCaret(m_layout.DecimalPoint(int(text().size())));
+        SetCurrencyCaret(*this, m_layout.DecimalPoint(int(text().size())));
         return;
     }
     if (key == u'.' || key == u',')
         key = DecimalSeparator();
-    TCurrencyTyping typing{text(), RightOfCaret()};
+    TCurrencyTyping typing{text(), CurrencyRightOfCaret(*this)};
     TypeCurrencyChar(typing, key, m_layout);
     key = QChar();
     ApplyTyping(typing);
@@ -547,7 +533,7 @@ void TZBXDBCurrencyEdit::DoEnter()
 {
     TZBXDBEdit::DoEnter();
     if (Field() && !Field()->IsNull() && BeginFieldEdit())
-        SetCaret(m_layout.DecimalPoint(int(text().size())));
+        SetCurrencyCaret(*this, m_layout.DecimalPoint(int(text().size())));
     m_deleteBuffer = true;
 }
 
@@ -562,8 +548,5 @@ bool TZBXDBCurrencyEdit::BaseEvent(QEvent *event)
 {
     if (event->type() != QEvent::FocusIn || m_autoSelect)
         return TZBXDBEdit::BaseEvent(event);
-    const int caret = cursorPosition();
-    const bool handled = TZBXDBEdit::BaseEvent(event);
-    SetCaret(caret);
-    return handled;
+    return FocusInKeepingCaret(*this, [&] { return TZBXDBEdit::BaseEvent(event); });
 }

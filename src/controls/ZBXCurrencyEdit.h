@@ -61,6 +61,26 @@ QString CurrencyFormatString(int decimals);
 // put back before the last decimals digits; 0 for a text that is no number.
 double CurrencyTextValue(const QString &text, int decimals);
 bool IsCurrencyDigitKey(quint16 key);
+// The layout's length; EComponentError for less than 1.
+void SetCurrencyMaxLength(TCurrencyLayout &layout, int value);
+// The layout's signs; EComponentError for none. An unchanged value does nothing.
+void SetCurrencyNumberValues(TCurrencyLayout &layout, TNumberValues values);
+// Where the selection starts (the caret without one), and how many characters lie right
+// of the caret or the selection's end.
+int CurrencySelStart(const QLineEdit &edit);
+int CurrencyRightOfCaret(const QLineEdit &edit);
+// Clears the selection and puts the caret there, within the text.
+void SetCurrencyCaret(QLineEdit &edit, int position);
+// Runs the widget's focus-in and keeps the caret placed on entering, which the widget would
+// replace by a selection of the whole text when tabbed into.
+template <typename BaseEvent>
+bool FocusInKeepingCaret(QLineEdit &edit, BaseEvent baseEvent)
+{
+    const int caret = edit.cursorPosition();
+    const bool handled = baseEvent();
+    SetCurrencyCaret(edit, caret);
+    return handled;
+}
 
 class TZBXCurrencyEdit : public TZBXEdit
 {
@@ -107,9 +127,6 @@ private:
     void Reformat();
     // The text without the sign; the sign's presence in removed.
     QString WithoutSigla(const QString &text, bool *removed = nullptr) const;
-    void SetCaret(int position);
-    int SelStart() const;
-    int RightOfCaret() const;
     bool FirstDigit(quint16 key);
     bool TypeOverSelection(quint16 &key, TShiftState shift);
 
@@ -161,9 +178,6 @@ private:
     bool BeginFieldEdit();
     void SetUpFormat();
     void Reformat();
-    void SetCaret(int position);
-    int SelStart() const;
-    int RightOfCaret() const;
     void ApplyTyping(const TCurrencyTyping &typing);
 
     bool m_deleteBuffer = false;

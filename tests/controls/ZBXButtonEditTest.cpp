@@ -13,6 +13,7 @@
 #include "ZBXButtonEdit.h"
 
 #include "FormTestSupport.h"
+#include "PopupTestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,21 +39,7 @@ public:
     QStringList Offered;
 };
 
-// The finished popups and freed forms go before the next step.
-void SettlePopups()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
 
-template <typename Popup>
-Popup *OpenPopup()
-{
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (auto *popup = qobject_cast<Popup *>(widget); popup && popup->isVisible())
-            return popup;
-    return nullptr;
-}
 
 // An Italian-locale window with a button edit, a second edit to leave it for, and the
 // file, folder and colour dialogs answered.

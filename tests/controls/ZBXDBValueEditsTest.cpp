@@ -16,6 +16,7 @@
 #include "ZBXCurrencyEdit.h"
 
 #include "FormTestSupport.h"
+#include "PopupTestSupport.h"
 
 #include <QTest>
 
@@ -24,20 +25,7 @@
 
 namespace {
 
-template <typename Popup>
-Popup *OpenPopup()
-{
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (auto *popup = qobject_cast<Popup *>(widget); popup && popup->isVisible())
-            return popup;
-    return nullptr;
-}
 
-void SettlePopups()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
 
 // An Italian-locale window over one record of an amount, a quantity, a moment with a
 // display format, a time, a text with a date-time mask and a file name.
