@@ -545,3 +545,51 @@ TEST(ZBClock, AtThreeTheHourHandPointsRight)
     EXPECT_NE(image.pixel(1, 1), qRgb(255, 0, 255)) << "the face's transparent corner takes the colour";
     EXPECT_EQ(image.pixel(1, 1), qRgb(255, 255, 255));
 }
+
+TEST_F(ButtonEdit, UnderACustomStyleWeekendsTakeTheHighlightAndTheButtonTheThemesLook)
+{
+    ASSERT_TRUE(TStyleManager::TrySetStyle(QStringLiteral("Windows10 Dark")));
+    m_edit->SetButtonEditStyle(besDate);
+    Show();
+    m_edit->grab();
+    EXPECT_EQ(m_edit->ButtonRect().width(), 20);
+    m_edit->ButtonClick();
+    auto *popup = OpenPopup<TfrmCalViewPop>();
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(popup->DayColor(EncodeDate(2024, 3, 10)), StyleMappedColor(clHighlight));
+    EXPECT_EQ(popup->DayColor(EncodeDate(2024, 3, 9)), StyleMappedColor(clHighlight));
+    EXPECT_EQ(popup->DayColor(EncodeDate(2024, 3, 11)), StyleMappedColor(clWindowText));
+    popup->Cancel();
+}
+
+TEST_F(ButtonEdit, TheMouseOverTheButtonMakesItHotAndTheCursorAnArrow)
+{
+    Show();
+    const QPoint onButton(m_edit->Width() - 8, m_edit->Height() / 2);
+    QTest::mouseMove(m_edit, onButton);
+    EXPECT_TRUE(m_edit->MouseOverButton());
+    EXPECT_EQ(m_edit->cursor().shape(), Qt::ArrowCursor);
+    QTest::mouseMove(m_edit, QPoint(10, 5));
+    EXPECT_FALSE(m_edit->MouseOverButton());
+    EXPECT_EQ(m_edit->cursor().shape(), Qt::IBeamCursor);
+}
+
+TEST_F(ButtonEdit, AScaleChangeWidensTheButton)
+{
+    m_edit->ChangeScale(3, 2);
+    EXPECT_EQ(m_edit->ButtonWidth(), 30);
+    EXPECT_EQ(m_edit->textMargins().right(), 30);
+}
+
+TEST(ButtonEditPictures, EachStripGivesFourFramesAtTheScale)
+{
+    for (const char *name : {"ZBXBUTTONEDIT_ZBSEARCH", "ZBXBUTTONEDIT_ZBCALENDAR"}) {
+        SCOPED_TRACE(name);
+        const std::vector<QImage> frames = LoadButtonEditPictures(QString::fromLatin1(name), 1.0);
+        ASSERT_EQ(frames.size(), 4u);
+        EXPECT_EQ(frames.front().size(), QSize(24, 16));
+        EXPECT_EQ(LoadButtonEditPictures(QString::fromLatin1(name), 1.5).front().size(), QSize(36, 24));
+    }
+    EXPECT_TRUE(LoadButtonEditPictures(QStringLiteral("NO_SUCH_STRIP"), 1.0).empty());
+    EXPECT_EQ(QImage(QStringLiteral(":/SAMPLECLOCK")).size(), QSize(100, 100));
+}

@@ -11,6 +11,7 @@
 #include "FormatSettings.h"
 #include "Forms.h"
 #include "ZBMultiLanguage.h"
+#include "ZBFields.h"
 #include "ZBWin32.h"
 #include "ZBXButtonEdit.h"
 #include "ZBXCurrencyEdit.h"
@@ -24,6 +25,30 @@
 #include <optional>
 
 namespace {
+
+// Makes the library's own field classes, as the program's datasets do.
+class TZBValueDataSet : public TClientDataSet
+{
+public:
+    using TClientDataSet::TClientDataSet;
+
+protected:
+    TFieldClass GetFieldClass(TFieldType fieldType) const override { return ZBFieldClasses(fieldType); }
+};
+
+// Takes the files the button edit offers to the openers, with their context.
+class TRecordingOpener : public IFileOpener
+{
+public:
+    bool OpenFile(QObject *, quintptr, const QString &AFileName, TComponent *AContext) override
+    {
+        Offered.append(AFileName);
+        Context = AContext;
+        return true;
+    }
+    QStringList Offered;
+    TComponent *Context = nullptr;
+};
 
 
 
@@ -41,7 +66,7 @@ protected:
         m_locale = std::make_unique<TFormatSettingsScope>(QLocale(QStringLiteral("it_IT")));
         SetFileDialogExecutor([this](const TFileDialogRequest &request) {
             fileAsked = request;
-            return TFileDialogAnswer{};
+            return fileAnswer;
         });
         Application->SetErrorBoxExecutor([this](const QString &, const QString &text) { errors.append(text); });
         m_data.FieldDefs().Add("AMOUNT", ftFloat);
@@ -94,11 +119,12 @@ protected:
     }
 
     std::unique_ptr<TFormatSettingsScope> m_locale;
-    TClientDataSet m_data;
+    TZBValueDataSet m_data;
     TDataSource m_source;
     std::unique_ptr<TForm> m_form;
     TEdit *m_other = nullptr;
     std::optional<TFileDialogRequest> fileAsked;
+    TFileDialogAnswer fileAnswer;
     QStringList errors;
 };
 
@@ -243,4 +269,39 @@ TEST_F(DBValueEdits, ACollapsedEditClearsItsField)
     edit->SetFocus();
     QTest::keyClick(edit, Qt::Key_Delete);
     EXPECT_TRUE(Field("PATH")->IsNull());
+}
+
+TEST_F(DBValueEdits, AFileFieldsDialogFilterAndChoiceGoToTheDialogAndTheField)
+{
+    auto *settings = dynamic_cast<TZBTextSettings *>(Field("PATH"));
+    ASSERT_TRUE(settings);
+    settings->SetDialogFilter(QStringLiteral("Models|*.xml"));
+    auto *edit = Bound<TZBXDBButtonEdit>("PATH");
+    edit->SetButtonEditStyle(besFile);
+    fileAnswer = {true, {QStringLiteral("/data/models/a.xml")}, 0};
+    edit->ButtonClick();
+    ASSERT_TRUE(fileAsked);
+    EXPECT_EQ(fileAsked->NameFilters, QStringList{"Models (*.xml)"});
+    EXPECT_EQ(Field("PATH")->AsString(), "/data/models/a.xml");
+    EXPECT_EQ(m_data.State(), dsEdit);
+}
+
+TEST_F(DBValueEdits, AReadOnlyFileNameFieldOffersItsValueWithTheDataset)
+{
+    auto *settings = dynamic_cast<TZBTextSettings *>(Field("PATH"));
+    ASSERT_TRUE(settings);
+    auto opener = std::make_shared<TRecordingOpener>();
+    RegisterFileOpener(opener, false);
+    auto *edit = Bound<TZBXDBButtonEdit>("PATH");
+    edit->SetButtonEditStyle(besFile);
+    edit->SetFieldValue(QStringLiteral("/data/notes.txt"));
+    m_data.Post();
+    edit->SetReadOnly(true);
+    edit->ButtonClick();
+    EXPECT_TRUE(opener->Offered.isEmpty()) << "a plain text field names no file";
+    settings->SetExtFieldType(xftFileName);
+    edit->ButtonClick();
+    EXPECT_EQ(opener->Offered, QStringList{"/data/notes.txt"});
+    EXPECT_EQ(opener->Context, &m_data);
+    EXPECT_FALSE(fileAsked);
 }
