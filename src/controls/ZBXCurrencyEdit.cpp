@@ -315,7 +315,8 @@ void TZBXCurrencyEdit::KeyPress(QChar &key)
     if (key == u'.' || key == u',')
         key = DecimalSeparator();
     TZBXEdit::KeyPress(key);
-    if (isReadOnly() || key.isNull())
+    // Tab moves the focus: it is no character of the edit's.
+    if (isReadOnly() || key.isNull() || key == u'\t')
         return;
     TCurrencyTyping typing{text(), CurrencyRightOfCaret(*this)};
     TypeCurrencyChar(typing, key, m_layout);

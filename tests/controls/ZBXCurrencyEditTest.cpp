@@ -264,3 +264,12 @@ TEST_F(CurrencyEdit, AReadOnlyEditTakesNoTyping)
     Key(Qt::Key_Delete);
     EXPECT_EQ(m_edit->Text(), "12,00");
 }
+
+TEST_F(CurrencyEdit, TabStillMovesTheFocusOn)
+{
+    m_edit->SetSigla(QStringLiteral("€"));
+    Enter();
+    QTest::keyClick(m_edit, Qt::Key_Tab);
+    EXPECT_FALSE(m_edit->Focused());
+    EXPECT_EQ(m_edit->Text(), "€ 0,00");
+}
