@@ -320,7 +320,10 @@ void TZBXCurrencyEdit::KeyPress(QChar &key)
         return;
     TCurrencyTyping typing{text(), CurrencyRightOfCaret(*this)};
     TypeCurrencyChar(typing, key, m_layout);
-    key = QChar();
+    // Enter and Esc go on to the window as well, so that its default and cancel buttons
+    // still answer them.
+    if (key != u'\r' && key != Escape)
+        key = QChar();
     setText(typing.Text);
     Reformat();
     SetCurrencyCaret(*this, int(text().size()) - typing.Right);

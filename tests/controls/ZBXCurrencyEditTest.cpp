@@ -3,6 +3,7 @@
 #include "Exceptions.h"
 #include "FormatSettings.h"
 #include "Forms.h"
+#include "StdCtrls.h"
 #include "ZBMultiLanguage.h"
 #include "ZBXCurrencyEdit.h"
 
@@ -272,4 +273,21 @@ TEST_F(CurrencyEdit, TabStillMovesTheFocusOn)
     QTest::keyClick(m_edit, Qt::Key_Tab);
     EXPECT_FALSE(m_edit->Focused());
     EXPECT_EQ(m_edit->Text(), "€ 0,00");
+}
+
+TEST_F(CurrencyEdit, EnterAndEscStillReachTheWindowsButtons)
+{
+    auto *ok = new TButton(m_form.get());
+    ok->SetParent(m_form.get());
+    ok->SetBounds(200, 80, 75, 25);
+    ok->SetDefault(true);
+    int clicks = 0;
+    ok->OnClick = [&clicks](QObject *) { ++clicks; };
+    Enter();
+    m_edit->SetTextAsFloat(1234.56);
+    m_edit->setCursorPosition(8);
+    QTest::keyClick(m_edit, Qt::Key_Return);
+    EXPECT_EQ(clicks, 1);
+    QTest::keyClick(m_edit, Qt::Key_Escape);
+    EXPECT_EQ(Caret(), 5) << "Esc still puts the caret at the decimal point";
 }
