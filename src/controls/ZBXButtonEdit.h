@@ -58,6 +58,7 @@ public:
 
     TButtonEditStyle Style = besEllipsis;
     int Width = 20;
+    // F4.
     TShortCut ShortCut = 0x73;
     bool Collapsed = false;
     bool MouseOver = false;
@@ -123,8 +124,9 @@ void OpenButtonEditPopup(TButtonEditPopupTarget *target);
 // source starts editing by itself.
 bool CanChangeFieldData(const TField *field, const TDataSource *source);
 
-// A button edit over an edit class: the button's geometry, painting, mouse and keys. The
-// class above adds the click and what the collapsed Delete does.
+// A button edit over an edit class (the base applies the library's style): the button's
+// geometry, painting, mouse and keys. Each button edit adds the click and what the
+// collapsed Delete does.
 template <typename Base>
 class TZBXButtonEditOf : public Base, public TButtonEditPopupTarget
 {
@@ -133,7 +135,6 @@ public:
     {
         this->setMouseTracking(true);
         m_button.ApplyMargins();
-        ApplyLibraryStyle(this);
     }
 
     TButtonEditStyle ButtonEditStyle() const { return m_button.Style; }
