@@ -1,5 +1,3 @@
-#include "ControlsFixture.h"
-
 #include "ColorDialog.h"
 #include "DateText.h"
 #include "Exceptions.h"
@@ -12,8 +10,7 @@
 #include "ZBWin32.h"
 #include "ZBXButtonEdit.h"
 
-#include "FormTestSupport.h"
-#include "PopupTestSupport.h"
+#include "ValueEditFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,20 +36,13 @@ public:
     QStringList Offered;
 };
 
-
-
-// An Italian-locale window with a button edit, a second edit to leave it for, and the
-// file, folder and colour dialogs answered.
-class ButtonEdit : public ControlsTest
+// A button edit on the window, with the file, folder and colour dialogs answered.
+class ButtonEdit : public ValueEditTest
 {
 protected:
     void SetUp() override
     {
-        ControlsTest::SetUp();
-        InitializeMultiLanguage();
-        SetCurrentLanguage(mlEnglish);
-        InitializeZBWin32();
-        m_locale = std::make_unique<TFormatSettingsScope>(QLocale(QStringLiteral("it_IT")));
+        ValueEditTest::SetUp();
         SetFileDialogExecutor([this](const TFileDialogRequest &request) {
             fileAsked = request;
             return fileAnswer;
@@ -61,56 +51,23 @@ protected:
             colorAsked = request;
             return colorAnswer;
         });
-        Application->SetErrorBoxExecutor([this](const QString &, const QString &text) { errors.append(text); });
-        m_form.reset(CreateForm<TForm>(nullptr));
-        m_form->SetBounds(50, 50, 300, 120);
-        m_other = new TEdit(m_form.get());
-        m_other->SetParent(m_form.get());
-        m_edit = new TZBXButtonEdit(m_form.get());
-        m_edit->SetParent(m_form.get());
-        m_edit->SetBounds(10, 40, 150, 21);
+        m_edit = Add(new TZBXButtonEdit(m_form.get()));
     }
     void TearDown() override
     {
-        m_form.reset();
-        SettlePopups();
         SetFileDialogExecutor({});
         SetColorDialogExecutor({});
-        Application->SetErrorBoxExecutor({});
-        m_locale.reset();
-        FinalizeZBWin32();
-        FinalizeMultiLanguage();
-        ControlsTest::TearDown();
+        ValueEditTest::TearDown();
     }
 
-    void Show()
-    {
-        ASSERT_TRUE(ShowActive(*m_form));
-        m_other->SetFocus();
-    }
-    void Enter()
-    {
-        Show();
-        m_edit->SetFocus();
-        ASSERT_TRUE(m_edit->Focused());
-    }
+    void Enter() { ShowAndEnter(*m_edit); }
     void Leave() { m_other->SetFocus(); }
-    int CountClicks()
-    {
-        int clicks = 0;
-        m_edit->OnButtonEditClick = [&clicks](QObject *) { ++clicks; };
-        return clicks;
-    }
 
-    std::unique_ptr<TFormatSettingsScope> m_locale;
-    std::unique_ptr<TForm> m_form;
-    TEdit *m_other = nullptr;
     TZBXButtonEdit *m_edit = nullptr;
     std::optional<TFileDialogRequest> fileAsked;
     TFileDialogAnswer fileAnswer;
     std::optional<TColorDialogRequest> colorAsked;
     TColorDialogAnswer colorAnswer;
-    QStringList errors;
 };
 
 } // namespace

@@ -1,5 +1,3 @@
-#include "ControlsFixture.h"
-
 #include "Exceptions.h"
 #include "FormatSettings.h"
 #include "Forms.h"
@@ -7,7 +5,7 @@
 #include "ZBMultiLanguage.h"
 #include "ZBXCurrencyEdit.h"
 
-#include "FormTestSupport.h"
+#include "ValueEditFixture.h"
 
 #include <QTest>
 
@@ -15,47 +13,21 @@
 
 namespace {
 
-// An Italian-locale window holding a currency edit and a second edit to leave it for.
-class CurrencyEdit : public ControlsTest
+// A currency edit on the window.
+class CurrencyEdit : public ValueEditTest
 {
 protected:
     void SetUp() override
     {
-        ControlsTest::SetUp();
-        InitializeMultiLanguage();
-        SetCurrentLanguage(mlEnglish);
-        m_locale = std::make_unique<TFormatSettingsScope>(QLocale(QStringLiteral("it_IT")));
-        m_form.reset(CreateForm<TForm>(nullptr));
-        m_form->SetBounds(0, 0, 300, 120);
-        m_other = new TEdit(m_form.get());
-        m_other->SetParent(m_form.get());
-        m_edit = new TZBXCurrencyEdit(m_form.get());
-        m_edit->SetParent(m_form.get());
-        m_edit->SetBounds(10, 40, 150, 21);
-    }
-    void TearDown() override
-    {
-        m_form.reset();
-        m_locale.reset();
-        FinalizeMultiLanguage();
-        ControlsTest::TearDown();
+        ValueEditTest::SetUp();
+        m_edit = Add(new TZBXCurrencyEdit(m_form.get()));
     }
 
-    // Shows the window with the focus on the other edit, then enters the currency edit.
-    void Enter()
-    {
-        ASSERT_TRUE(ShowActive(*m_form));
-        m_other->SetFocus();
-        m_edit->SetFocus();
-        ASSERT_TRUE(m_edit->Focused());
-    }
+    void Enter() { ShowAndEnter(*m_edit); }
     void Type(const char *keys) { QTest::keyClicks(m_edit, QString::fromLatin1(keys)); }
     void Key(Qt::Key key) { QTest::keyClick(m_edit, key); }
     int Caret() const { return m_edit->cursorPosition(); }
 
-    std::unique_ptr<TFormatSettingsScope> m_locale;
-    std::unique_ptr<TForm> m_form;
-    TEdit *m_other = nullptr;
     TZBXCurrencyEdit *m_edit = nullptr;
 };
 

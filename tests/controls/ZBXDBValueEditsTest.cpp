@@ -1,5 +1,3 @@
-#include "ControlsFixture.h"
-
 #include "ClientDataSet.h"
 #include "DataSource.h"
 #include "DateText.h"
@@ -16,8 +14,7 @@
 #include "ZBXButtonEdit.h"
 #include "ZBXCurrencyEdit.h"
 
-#include "FormTestSupport.h"
-#include "PopupTestSupport.h"
+#include "ValueEditFixture.h"
 
 #include <QTest>
 
@@ -54,21 +51,16 @@ public:
 
 // An Italian-locale window over one record of an amount, a quantity, a moment with a
 // display format, a time, a text with a date-time mask and a file name.
-class DBValueEdits : public ControlsTest
+class DBValueEdits : public ValueEditTest
 {
 protected:
     void SetUp() override
     {
-        ControlsTest::SetUp();
-        InitializeMultiLanguage();
-        SetCurrentLanguage(mlEnglish);
-        InitializeZBWin32();
-        m_locale = std::make_unique<TFormatSettingsScope>(QLocale(QStringLiteral("it_IT")));
+        ValueEditTest::SetUp();
         SetFileDialogExecutor([this](const TFileDialogRequest &request) {
             fileAsked = request;
             return fileAnswer;
         });
-        Application->SetErrorBoxExecutor([this](const QString &, const QString &text) { errors.append(text); });
         m_data.FieldDefs().Add("AMOUNT", ftFloat);
         m_data.FieldDefs().Add("QTY", ftInteger);
         m_data.FieldDefs().Add("MOMENT", ftDateTime);
@@ -83,49 +75,27 @@ protected:
         m_data.AppendRecord({1234.5, 7, QVariant::fromValue(EncodeDateTime(2024, 3, 9, 8, 15, 0, 0)),
                              QVariant::fromValue(EncodeTime(8, 15, 0, 0)), QVariant(), QVariant()});
         m_source.SetDataSet(&m_data);
-        m_form.reset(CreateForm<TForm>(nullptr));
-        m_form->SetBounds(50, 50, 300, 120);
-        m_other = new TEdit(m_form.get());
-        m_other->SetParent(m_form.get());
     }
     void TearDown() override
     {
-        m_form.reset();
-        SettlePopups();
         SetFileDialogExecutor({});
-        Application->SetErrorBoxExecutor({});
         EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
-        m_locale.reset();
-        FinalizeZBWin32();
-        FinalizeMultiLanguage();
-        ControlsTest::TearDown();
+        ValueEditTest::TearDown();
     }
 
     TField *Field(const char *name) { return m_data.FieldByName(QString::fromLatin1(name)); }
     template <typename Control>
     Control *Bound(const char *field)
     {
-        auto *control = new Control(m_form.get());
-        control->SetParent(m_form.get());
-        control->SetBounds(10, 40, 150, 21);
+        auto *control = Add(new Control(m_form.get()));
         control->SetDataSource(&m_source);
         control->SetDataField(QString::fromLatin1(field));
         return control;
     }
-    void Show()
-    {
-        ASSERT_TRUE(ShowActive(*m_form));
-        m_other->SetFocus();
-    }
-
-    std::unique_ptr<TFormatSettingsScope> m_locale;
     TZBValueDataSet m_data;
     TDataSource m_source;
-    std::unique_ptr<TForm> m_form;
-    TEdit *m_other = nullptr;
     std::optional<TFileDialogRequest> fileAsked;
     TFileDialogAnswer fileAnswer;
-    QStringList errors;
 };
 
 } // namespace
