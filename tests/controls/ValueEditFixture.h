@@ -2,11 +2,12 @@
 
 // What the currency and button edit tests share: an Italian-locale window with a second
 // edit to leave the tested one for, the interface in English, the path macros' unit
-// started, the error boxes taken down as texts; and the date and time popups found and let
-// go.
+// started, the error boxes taken down as texts and the file dialogs answered; and the date
+// and time popups found and let go.
 
 #include "ControlsFixture.h"
 
+#include "FileDialogs.h"
 #include "FormatSettings.h"
 #include "Forms.h"
 #include "StdCtrls.h"
@@ -20,6 +21,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 // The visible popup of that class, nullptr when none is open.
 template <typename Popup>
@@ -49,6 +51,10 @@ protected:
         InitializeZBWin32();
         m_locale = std::make_unique<TFormatSettingsScope>(QLocale(QStringLiteral("it_IT")));
         Application->SetErrorBoxExecutor([this](const QString &, const QString &text) { errors.append(text); });
+        SetFileDialogExecutor([this](const TFileDialogRequest &request) {
+            fileAsked = request;
+            return fileAnswer;
+        });
         m_form.reset(CreateForm<TForm>(nullptr));
         m_form->SetBounds(50, 50, 300, 120);
         m_other = new TEdit(m_form.get());
@@ -58,6 +64,7 @@ protected:
     {
         m_form.reset();
         SettlePopups();
+        SetFileDialogExecutor({});
         Application->SetErrorBoxExecutor({});
         m_locale.reset();
         FinalizeZBWin32();
@@ -91,4 +98,6 @@ protected:
     std::unique_ptr<TForm> m_form;
     TEdit *m_other = nullptr;
     QStringList errors;
+    std::optional<TFileDialogRequest> fileAsked;
+    TFileDialogAnswer fileAnswer;
 };

@@ -43,10 +43,6 @@ protected:
     void SetUp() override
     {
         ValueEditTest::SetUp();
-        SetFileDialogExecutor([this](const TFileDialogRequest &request) {
-            fileAsked = request;
-            return fileAnswer;
-        });
         SetColorDialogExecutor([this](const TColorDialogRequest &request) {
             colorAsked = request;
             return colorAnswer;
@@ -55,7 +51,6 @@ protected:
     }
     void TearDown() override
     {
-        SetFileDialogExecutor({});
         SetColorDialogExecutor({});
         ValueEditTest::TearDown();
     }
@@ -64,8 +59,6 @@ protected:
     void Leave() { m_other->SetFocus(); }
 
     TZBXButtonEdit *m_edit = nullptr;
-    std::optional<TFileDialogRequest> fileAsked;
-    TFileDialogAnswer fileAnswer;
     std::optional<TColorDialogRequest> colorAsked;
     TColorDialogAnswer colorAnswer;
 };

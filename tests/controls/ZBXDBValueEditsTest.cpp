@@ -57,10 +57,6 @@ protected:
     void SetUp() override
     {
         ValueEditTest::SetUp();
-        SetFileDialogExecutor([this](const TFileDialogRequest &request) {
-            fileAsked = request;
-            return fileAnswer;
-        });
         m_data.FieldDefs().Add("AMOUNT", ftFloat);
         m_data.FieldDefs().Add("QTY", ftInteger);
         m_data.FieldDefs().Add("MOMENT", ftDateTime);
@@ -78,7 +74,6 @@ protected:
     }
     void TearDown() override
     {
-        SetFileDialogExecutor({});
         EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
         ValueEditTest::TearDown();
     }
@@ -94,8 +89,6 @@ protected:
     }
     TZBValueDataSet m_data;
     TDataSource m_source;
-    std::optional<TFileDialogRequest> fileAsked;
-    TFileDialogAnswer fileAnswer;
 };
 
 } // namespace
