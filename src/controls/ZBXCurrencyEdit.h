@@ -47,7 +47,7 @@ struct TCurrencyTyping
 };
 
 // The key-press table: applies one character (the decimal separator already made the
-// locale's) to the text; answers whether anything but the caret may have changed.
+// locale's) to the text and the caret's distance from its end.
 void TypeCurrencyChar(TCurrencyTyping &typing, QChar key, const TCurrencyLayout &layout);
 // Delete without a selection: in the integer part the digit right of the caret goes (the
 // one after a thousands separator), among the decimals the digit turns to "0".
@@ -125,7 +125,7 @@ protected:
 
 private:
     void Reformat();
-    // The text without the sign; the sign's presence in removed.
+    // The text without the currency sign; removed tells whether the sign was there.
     QString WithoutSigla(const QString &text, bool *removed = nullptr) const;
     bool FirstDigit(quint16 key);
     bool TypeOverSelection(quint16 &key, TShiftState shift);
