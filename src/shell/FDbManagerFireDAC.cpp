@@ -930,8 +930,11 @@ void ShowDbManager(const QString &ConnectionIniFile, const TFont *Font, bool Max
     window->SetConnectionIniFileName(ConnectionIniFile);
     if (Font)
         window->Font().Assign(*Font);
-    if (Maximized)
-        window->setWindowState(window->windowState() | Qt::WindowMaximized);
+    if (Maximized) {
+        // Placing the window on the screen as it shows would undo a state set before.
+        TfmDbManagerFireDAC *shown = window.get();
+        window->OnShow = [shown](QObject *) { shown->setWindowState(shown->windowState() | Qt::WindowMaximized); };
+    }
     window->SQLMetadata->OnLogin = LoginHandler;
     window->ShowModal();
 }

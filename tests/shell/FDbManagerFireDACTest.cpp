@@ -9,6 +9,7 @@
 #include "FDConnectionDefs.h"
 #include "FileDialogs.h"
 #include "Fields.h"
+#include "Fonts.h"
 #include "PageControl.h"
 #include "ShortCuts.h"
 #include "SqlConsoleTestSupport.h"
@@ -61,7 +62,10 @@ protected:
                            "[Main]\r\nDriverID=FB\r\nDatabase={DictionaryPath}/%2\r\nUser_Name=SYSDBA\r\n"
                            "PASSWORD=masterkey\r\n"
                            "[alpha]\r\nDriverID=FB\r\nDatabase=%1\r\nUser_Name=SYSDBA\r\nPassword=\r\n"
-                           "[Empty]\r\n")
+                           "[Empty]\r\n"
+                           "[Server]\r\nDriverID=MSSQL\r\nServer=127.0.0.1,1\r\nDatabase=D\r\nUser_Name=sa\r\n"
+                           "Password=Hidden9\r\n"
+                           "[Other]\r\nDriverID=Sybase\r\nDatabase=D\r\nUser_Name=u\r\nPassword=Hidden9\r\n")
                 .arg(database.FileName(), file)
                 .toUtf8());
         window.reset(CreateForm<TfmDbManagerFireDAC>(nullptr));
@@ -156,7 +160,7 @@ TEST_F(DbManagerWindow, ShowsItsFixedCaptionAndSize)
 
 TEST_F(DbManagerWindow, ListsTheConnectionsSortedAndShowsParametersWithThePasswordMasked)
 {
-    EXPECT_EQ(Aliases(), QStringList({"alpha", "Empty", "Main", "Zeta"}));
+    EXPECT_EQ(Aliases(), QStringList({"alpha", "Empty", "Main", "Other", "Server", "Zeta"}));
     Select(QStringLiteral("Main"));
     const TZBXStringGrid &grid = *window->sgSummary;
     ASSERT_EQ(grid.RowCount(), 5);
@@ -183,6 +187,22 @@ TEST_F(DbManagerWindow, AConnectionWithoutParametersIsNamedWithItsFile)
     EXPECT_FALSE(window->SQLMetadata->Connected());
 }
 
+TEST_F(DbManagerWindow, AnUnavailableOrUnknownDriverIsADatabaseErrorWithoutThePassword)
+{
+    for (const QString &alias : {QStringLiteral("Server"), QStringLiteral("Other")}) {
+        Select(alias);
+        try {
+            window->acConnectExecute(nullptr);
+            ADD_FAILURE() << "connected to " << alias.toStdString();
+        } catch (const EDatabaseError &error) {
+            EXPECT_FALSE(error.Message().isEmpty());
+            EXPECT_FALSE(error.Message().contains(QStringLiteral("Hidden9"))) << error.Message().toStdString();
+        }
+        EXPECT_EQ(logins, 0) << alias.toStdString();
+        EXPECT_FALSE(window->SQLMetadata->Connected());
+    }
+}
+
 TEST_F(DbManagerWindow, AMissingConnectionFileIsAClearError)
 {
     EXPECT_THROW(window->SetConnectionIniFileName(folder.File(QStringLiteral("none.ini"))), EIniFileException);
@@ -203,6 +223,7 @@ TEST_F(DbManagerWindow, UserAndPasswordGivenConnectWithoutLoginAndShowTheDatabas
     EXPECT_TRUE(window->acDisconnect->Enabled());
     EXPECT_EQ(window->SQLScriptSeparator(), QStringLiteral(";"));
     ASSERT_TRUE(window->tbTabelle->Active());
+    EXPECT_EQ(window->tbTabelle->SchemaName(), QStringLiteral("SYSDBA")) << "the schema of the kind, no \"dbo\"";
     EXPECT_TRUE(window->tbTabelle->Locate(QStringLiteral("TABLE_NAME"), QStringLiteral("T"), {}));
     EXPECT_EQ(window->tbDati->TableName(), QStringLiteral("T"));
     EXPECT_EQ(window->tbDati->RecordCount(), 3);
@@ -423,6 +444,57 @@ TEST_F(DbManagerWindow, ScriptFilesOpenWithTheirAccentsAndSaveAsUtf8)
     EXPECT_EQ(window->SQLScriptFileName(), script) << "saving keeps the remembered name";
     ASSERT_EQ(proposed.size(), 2);
     EXPECT_TRUE(proposed[1].endsWith(QStringLiteral("old.sql")));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DbManagerWindow, OpenConfigurationReplacesTheDefinitions)
+{
+    const QString other = folder.Write(QStringLiteral("other.ini"),
+                                       QStringLiteral("[Second]\r\nDriverID=FB\r\nDatabase=%1\r\nUser_Name=SYSDBA\r\n"
+                                                      "Password=masterkey\r\n")
+                                           .arg(database.FileName())
+                                           .toUtf8());
+    SetFileDialogExecutor([&other](const TFileDialogRequest &) {
+        TFileDialogAnswer answer;
+        answer.Accepted = true;
+        answer.Files = {other};
+        return answer;
+    });
+    window->acOpenConfig->Execute();
+    EXPECT_EQ(window->ConnectionIniFileName(), other);
+    EXPECT_EQ(Aliases(), QStringList({"Second"}));
+    EXPECT_FALSE(FDManager().IsConnectionDef(QStringLiteral("Main")));
+    Connect(QStringLiteral("Second"));
+}
+
+TEST_F(DbManagerWindow, ShowDbManagerShowsTheWindowOnTheFileWithTheLoginHandler)
+{
+    window.reset();
+    TFont font;
+    font.SetName(QStringLiteral("DejaVu Sans"));
+    font.SetSize(13);
+    int asked = 0;
+    QStringList seen;
+    AnswerNextModalForm([&](TCustomForm &form) {
+        auto &shown = dynamic_cast<TfmDbManagerFireDAC &>(form);
+        seen << shown.Caption() << shown.ConnectionIniFileName() << QString::number(shown.Font().Size())
+             << QString::number(shown.windowState().testFlag(Qt::WindowMaximized));
+        shown.lbAlias->SetItemIndex(shown.lbAlias->Items().IndexOf(QStringLiteral("alpha")));
+        try {
+            shown.acConnectExecute(nullptr);
+        } catch (const EAbort &) {
+        }
+        shown.Close();
+    });
+    ShowDbManager(iniFile, &font, true, [&asked](TFDConnection *, TStrings &) {
+        ++asked;
+        throw EAbort(QString());
+    });
+    EXPECT_EQ(seen, QStringList({"Corvane Database Manager", iniFile, "13", "1"}));
+    EXPECT_EQ(asked, 1);
 }
 
 } // namespace
