@@ -78,6 +78,27 @@ bool IsMemoField(const TField *field)
 }
 
 // Hides the gauge however the script ends.
+// Shows the messages of a run in the memo however the run ends.
+class TMessagesScope
+{
+public:
+    TMessagesScope(const TStringList &messages, TZBXMemo *memo) : m_messages(messages), m_memo(memo) {}
+    ~TMessagesScope()
+    {
+        QStringList lines;
+        lines.reserve(m_messages.Count());
+        for (int i = 0; i < m_messages.Count(); ++i)
+            lines.append(m_messages[i]);
+        m_memo->SetText(lines.join(QLatin1Char('\n')));
+    }
+    TMessagesScope(const TMessagesScope &) = delete;
+    TMessagesScope &operator=(const TMessagesScope &) = delete;
+
+private:
+    const TStringList &m_messages;
+    TZBXMemo *m_memo;
+};
+
 class TGaugeScope
 {
 public:
@@ -552,7 +573,9 @@ void TfmDbManagerFireDAC::BuildResultPages()
 
 void TfmDbManagerFireDAC::BuildRunner()
 {
-    FRunner = std::make_unique<TSqlStatementRunner>(*SQLMetadata, *tbQuery, QueryMemo->Lines());
+    // The messages gather in a list the memo shows once a run ends: a memo rewrites its whole
+    // text for every line added, which a script of thousands of statements would feel.
+    FRunner = std::make_unique<TSqlStatementRunner>(*SQLMetadata, *tbQuery, FMessages);
     FRunner->OnDetachResults = [this] { DetachResults(); };
     FRunner->OnResults = [this](TDataSet *results) { AttachResults(results); };
     FRunner->OnScriptProgress = [this](int step, int count) { SetGaugeStep(step, count); };
@@ -768,7 +791,10 @@ QString TfmDbManagerFireDAC::EditorStatements() const
 void TfmDbManagerFireDAC::actnExecuteQueryExecute(QObject *)
 {
     DetachResults();
-    FRunner->Run(EditorStatements(), true);
+    {
+        const TMessagesScope messages(FMessages, QueryMemo);
+        FRunner->Run(EditorStatements(), true);
+    }
     if (dsQuery->DataSet()) {
         SetPageShown(tsQueryResults, true);
         pcResults->SetActivePage(tsQueryResults);
@@ -781,8 +807,11 @@ void TfmDbManagerFireDAC::actnExecuteQueryExecute(QObject *)
 
 void TfmDbManagerFireDAC::acExecuteScriptExecute(QObject *)
 {
-    const TGaugeScope gauge(paGauge);
-    FRunner->RunScript(EditorStatements(), FSQLScriptSeparator);
+    {
+        const TMessagesScope messages(FMessages, QueryMemo);
+        const TGaugeScope gauge(paGauge);
+        FRunner->RunScript(EditorStatements(), FSQLScriptSeparator);
+    }
     if (!dsQuery->DataSet())
         pcResults->SetActivePage(tsMessages);
 }

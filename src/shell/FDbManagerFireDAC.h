@@ -10,6 +10,7 @@
 #include "FDConnection.h"
 #include "Classes.h"
 #include "Forms.h"
+#include "StringList.h"
 
 #include <QString>
 
@@ -209,6 +210,7 @@ private:
     TOpenDialog *odConfig = nullptr;
     QString FSQLScriptSeparator = QStringLiteral(";");
     QString FSQLScriptFileName;
+    TStringList FMessages;
     std::unique_ptr<TSqlStatementRunner> FRunner;
     std::unique_ptr<TComponent> FResourcesHolder;
 };
