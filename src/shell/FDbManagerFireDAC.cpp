@@ -409,6 +409,15 @@ TToolBar *MakeToolBar(TComponentCore *owner, QWidget *parent, const char *name, 
     return toolBar;
 }
 
+// A page at the end of the control's pages.
+TTabSheet *AddPage(TComponentCore *owner, TPageControl *pages, const char *name, const QString &caption)
+{
+    auto *page = PlaceControl<TTabSheet>(owner, pages, name, {0, 0, pages->width(), pages->height()});
+    page->SetPageControl(pages);
+    page->SetCaption(caption);
+    return page;
+}
+
 } // namespace
 
 void TfmDbManagerFireDAC::BuildToolBars()
@@ -437,9 +446,7 @@ void TfmDbManagerFireDAC::BuildPages()
 {
     pcDatabase = PlaceControl<TZBXPageControl>(this, this, "pcDatabase", {189, 26, 792, 644});
     pcDatabase->SetAlign(alClient);
-    tsSummary = PlaceControl<TTabSheet>(this, pcDatabase, "tsSummary", {0, 0, 784, 616});
-    tsSummary->SetPageControl(pcDatabase);
-    tsSummary->SetCaption(QStringLiteral("Summary"));
+    tsSummary = AddPage(this, pcDatabase, "tsSummary", QStringLiteral("Summary"));
     sgSummary = PlaceControl<TZBXStringGrid>(this, tsSummary, "sgSummary", {0, 0, 784, 616});
     sgSummary->SetAlign(alClient);
     sgSummary->SetColCount(2);
@@ -459,9 +466,7 @@ void TfmDbManagerFireDAC::BuildPages()
 
 void TfmDbManagerFireDAC::BuildStructurePage()
 {
-    tsStructure = PlaceControl<TTabSheet>(this, pcDatabase, "tsStructure", {0, 0, 784, 616});
-    tsStructure->SetPageControl(pcDatabase);
-    tsStructure->SetCaption(QStringLiteral("Data structure"));
+    tsStructure = AddPage(this, pcDatabase, "tsStructure", QStringLiteral("Data structure"));
     cbShowDetails = PlaceControl<TZBXCheckBox>(this, tsStructure, "cbShowDetails", {0, 0, 784, 22});
     cbShowDetails->SetAlign(alTop);
     cbShowDetails->SetCaption(QStringLiteral("Show fields, indexes and data of selected table/view"));
@@ -482,15 +487,11 @@ void TfmDbManagerFireDAC::BuildStructurePage()
 
 void TfmDbManagerFireDAC::BuildDetailPages()
 {
-    tsColumns = PlaceControl<TTabSheet>(this, pcDetails, "tsColumns", {0, 0, 776, 362});
-    tsColumns->SetPageControl(pcDetails);
-    tsColumns->SetCaption(QStringLiteral("Columns"));
+    tsColumns = AddPage(this, pcDetails, "tsColumns", QStringLiteral("Columns"));
     dbgCampiTabella = PlaceControl<TZBXDbGrid>(this, tsColumns, "dbgCampiTabella", {0, 0, 776, 362});
     dbgCampiTabella->SetAlign(alClient);
     dbgCampiTabella->SetDataSource(dsCampiTabella);
-    tsIndexes = PlaceControl<TTabSheet>(this, pcDetails, "tsIndexes", {0, 0, 776, 362});
-    tsIndexes->SetPageControl(pcDetails);
-    tsIndexes->SetCaption(QStringLiteral("Indexes"));
+    tsIndexes = AddPage(this, pcDetails, "tsIndexes", QStringLiteral("Indexes"));
     dbgIndiciTabella = PlaceControl<TZBXDbGrid>(this, tsIndexes, "dbgIndiciTabella", {0, 0, 776, 180});
     dbgIndiciTabella->SetAlign(alTop);
     dbgIndiciTabella->SetDataSource(dsIndiciTabella);
@@ -499,9 +500,7 @@ void TfmDbManagerFireDAC::BuildDetailPages()
     dbgCampiIndici->SetDataSource(dsCampiIndici);
     for (TZBXDbGrid *grid : {dbgCampiTabella, dbgIndiciTabella, dbgCampiIndici})
         grid->SetOptions(grid->Options() & ~TDBGridOptions(dgEditing));
-    tsData = PlaceControl<TTabSheet>(this, pcDetails, "tsData", {0, 0, 776, 362});
-    tsData->SetPageControl(pcDetails);
-    tsData->SetCaption(QStringLiteral("Data"));
+    tsData = AddPage(this, pcDetails, "tsData", QStringLiteral("Data"));
     paDati = PlaceControl<TZBXPanel>(this, tsData, "paDati", {0, 0, 776, 33});
     paDati->SetAlign(alTop);
     paDati->SetCaption(QString());
@@ -517,9 +516,7 @@ void TfmDbManagerFireDAC::BuildDetailPages()
 
 void TfmDbManagerFireDAC::BuildSQLPage()
 {
-    tsSQL = PlaceControl<TTabSheet>(this, pcDatabase, "tsSQL", {0, 0, 784, 616});
-    tsSQL->SetPageControl(pcDatabase);
-    tsSQL->SetCaption(QStringLiteral("SQL Script"));
+    tsSQL = AddPage(this, pcDatabase, "tsSQL", QStringLiteral("SQL Script"));
     toQuery = MakeToolBar(this, tsSQL, "toQuery", DmActionResources->ImageList(),
                           {actnFileOpen, actnFileSaveAs, nullptr, actnEditCut, actnEditCopy, actnEditPaste,
                            actnEditUndo, nullptr, actnExecuteQuery, acExecuteScript, nullptr, actnCommit,
@@ -546,9 +543,7 @@ void TfmDbManagerFireDAC::BuildResultPages()
 {
     pcResults = PlaceControl<TZBXPageControl>(this, tsSQL, "pcResults", {0, 314, 784, 302});
     pcResults->SetAlign(alClient);
-    tsQueryResults = PlaceControl<TTabSheet>(this, pcResults, "tsQueryResults", {0, 0, 776, 274});
-    tsQueryResults->SetPageControl(pcResults);
-    tsQueryResults->SetCaption(QStringLiteral("Query results"));
+    tsQueryResults = AddPage(this, pcResults, "tsQueryResults", QStringLiteral("Query results"));
     dbmQuery = PlaceControl<TZBXDBMemo>(this, tsQueryResults, "dbmQuery", {576, 0, 200, 274});
     dbmQuery->SetAlign(alRight);
     dbmQuery->SetVisible(false);
@@ -561,9 +556,7 @@ void TfmDbManagerFireDAC::BuildResultPages()
     dbgQuery->OnEnter = [this](QObject *sender) { dbgQueryEnter(sender); };
     dbgQuery->OnColEnter = [this](QObject *sender) { dbgQueryEnter(sender); };
     dbgQuery->OnExit = [this](QObject *sender) { dbgQueryExit(sender); };
-    tsMessages = PlaceControl<TTabSheet>(this, pcResults, "tsMessages", {0, 0, 776, 274});
-    tsMessages->SetPageControl(pcResults);
-    tsMessages->SetCaption(QStringLiteral("Messages"));
+    tsMessages = AddPage(this, pcResults, "tsMessages", QStringLiteral("Messages"));
     QueryMemo = PlaceControl<TZBXMemo>(this, tsMessages, "QueryMemo", {0, 0, 776, 274});
     QueryMemo->SetAlign(alClient);
     QueryMemo->SetReadOnly(true);
