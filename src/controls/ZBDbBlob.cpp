@@ -197,46 +197,14 @@ void TZBDbBlob::RegisterBlobViewerImageList(TImageList *AImageList)
 // ---------------------------------------------------------------------------------------
 // TZBDbBlob
 
-TZBDbBlob::TZBDbBlob(TComponentCore *owner)
-    : TZBXBoundControl(owner), m_dataLink(std::make_unique<TZBBlobDataLink>(this, this))
+TZBDbBlob::TZBDbBlob(TComponentCore *owner) : TZBXDataPanel(owner)
 {
-    SetParentBackground(false);
-    setCursor(Qt::PointingHandCursor);
-    SetParentColor(true);
-    SetBevelOuter(bvLowered);
-    SetBorderWidth(4);
-    SetTabStop(true);
-    SetCaptionFollowsName(false);
+    SetDataLink(std::make_unique<TZBBlobDataLink>(this, this));
     OnClick = [this](QObject *) { SetFocus(); };
     OnDblClick = [this](QObject *sender) { LoadBlobFromFile(sender); };
     m_popUpMenu = new TBlobViewerPopUpMenu(this);
     SetPopupMenu(m_popUpMenu);
     m_customImageList = PanelImageList();
-}
-
-TZBDbBlob::~TZBDbBlob()
-{
-    m_dataLink.reset();
-}
-
-void TZBDbBlob::SetDataSource(TDataSource *source)
-{
-    m_dataLink->SetDataSource(source);
-    if (source)
-        source->FreeNotification(this);
-}
-
-void TZBDbBlob::SetDataField(const QString &name)
-{
-    m_dataLink->SetFieldName(name);
-    RefreshViewers();
-}
-
-void TZBDbBlob::Notification(TComponentCore *component, TOperation operation)
-{
-    TZBXBoundControl::Notification(component, operation);
-    if (operation == opRemove && component && DataSource() && component->ComponentObject() == DataSource())
-        m_dataLink->SetDataSource(nullptr);
 }
 
 TBlobField *TZBDbBlob::BlobField() const
@@ -270,6 +238,10 @@ void TZBDbBlob::SetUseOnlyGenericViewer(bool value)
 void TZBDbBlob::SetIconFontsImageList(TImageList *list)
 {
     m_customImageList = list;
+    for (const TViewerEntry &entry : m_viewers) {
+        if (auto *generic = qobject_cast<TZBDbBlobGenericViewer *>(entry.Viewer))
+            generic->UpdateGlyphs();
+    }
     RefreshViewers();
 }
 
@@ -352,7 +324,7 @@ void TZBDbBlob::LinkActiveChanged(bool active)
 
 void TZBDbBlob::CheckEditing() const
 {
-    if (!m_dataLink->Edit())
+    if (!DataLink().Edit())
         DatabaseError(ZBLibMessages::ERR_NO_EDITING_DATASET());
 }
 
@@ -444,7 +416,7 @@ void TZBDbBlob::ClearBlobContent(QObject *Sender)
 
 void TZBDbBlob::KeyDown(quint16 &key, TShiftState shift)
 {
-    TZBXBoundControl::KeyDown(key, shift);
+    TZBXDataPanel::KeyDown(key, shift);
     if (key == VkDelete) {
         CheckEditing();
         BlobField()->Clear();
@@ -454,22 +426,8 @@ void TZBDbBlob::KeyDown(quint16 &key, TShiftState shift)
     }
 }
 
-void TZBDbBlob::DoEnter()
-{
-    SetColor(StyleMappedColor(clWindow));
-    BoundLabelEnter(this, BoundLabel());
-    TZBXBoundControl::DoEnter();
-}
-
-void TZBDbBlob::DoExit()
-{
-    SetParentColor(true);
-    BoundLabelExit(this, BoundLabel());
-    TZBXBoundControl::DoExit();
-}
-
 void TZBDbBlob::contextMenuEvent(QContextMenuEvent *event)
 {
     if (!ShowPopupMenu(this, event))
-        TZBXBoundControl::contextMenuEvent(event);
+        TZBXDataPanel::contextMenuEvent(event);
 }

@@ -8,10 +8,8 @@
 // shows it in the desktop's program for its type and clears it, with events before and
 // after each operation.
 
-#include "ZBXCtrls.h"
+#include "ZBXDataPanel.h"
 #include "ZBXExtCtrls.h"
-#include "ZBXPanelDataLink.h"
-#include "ZBXTypes.h"
 
 #include "Buttons.h"
 #include "DBCtrls.h"
@@ -160,6 +158,8 @@ public:
     TBitBtn *EmptyButton() const { return m_emptyButton; }
     // The index of the recognised file type, -1 for none.
     int CurrentFileType() const { return m_currentFileType; }
+    // Takes the buttons' glyphs again, from the panel's icon list or the bitmaps.
+    void UpdateGlyphs();
 
     QString OpenFilter() const override;
     void SaveInformation(QString &DefaultExt, QString &Filter) const override;
@@ -189,13 +189,9 @@ public:
     using TZBXPanelDataLink::TZBXPanelDataLink;
 };
 
-class TZBDbBlob : public TZBXBoundControl<TPanel, true, false>, public IZBXPanelLinkHooks, public TPopupMenuHolder
+class TZBDbBlob : public TZBXDataPanel, public TPopupMenuHolder
 {
     Q_OBJECT
-    HV_BOUND_LABEL_PROPERTIES
-    Q_PROPERTY(TDataSource *DataSource READ DataSource WRITE SetDataSource)
-    Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
-    Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
     Q_PROPERTY(QString InitialDir READ InitialDir WRITE SetInitialDir)
     Q_PROPERTY(bool UseOnlyGenericViewer READ UseOnlyGenericViewer WRITE SetUseOnlyGenericViewer)
 
@@ -203,7 +199,6 @@ public:
     enum TRegistry { BlobRegistry, TextRegistry, HTMLRegistry };
 
     Q_INVOKABLE explicit TZBDbBlob(TComponentCore *owner = nullptr);
-    ~TZBDbBlob() override;
 
     // The registries. A class is added at the top unless its name is there already.
     template <typename Viewer>
@@ -221,16 +216,9 @@ public:
     static QStringList RegisteredViewers(TRegistry registry);
     static void RegisterBlobViewerImageList(TImageList *AImageList);
 
-    TDataSource *DataSource() const { return m_dataLink->DataSource(); }
-    void SetDataSource(TDataSource *source);
-    QString DataField() const { return m_dataLink->FieldName(); }
-    void SetDataField(const QString &name);
-    TField *Field() const { return m_dataLink->Field(); }
-    TZBBlobDataLink &DataLink() const { return *m_dataLink; }
+    TZBBlobDataLink &DataLink() const { return static_cast<TZBBlobDataLink &>(PanelLink()); }
     // The field as a blob field; nil without one, EInvalidCast for a field of another kind.
     TBlobField *BlobField() const;
-    bool ReadOnly() const { return m_dataLink->ReadOnly(); }
-    void SetReadOnly(bool value) { m_dataLink->SetReadOnly(value); }
     bool IsEmpty() const override;
     // Empty reads back as the library's default initial folder.
     QString InitialDir() const;
@@ -262,14 +250,10 @@ public:
     TGetBlobFileExt OnGetBlobFileExt;
     TBlobFileOperationEvent OnBlobFileOperation;
 
-    void Notification(TComponentCore *component, TOperation operation) override;
-
 protected:
     void LinkActiveChanged(bool active) override;
     void LinkShowFieldAgain() override { RefreshViewers(); }
     void KeyDown(quint16 &key, TShiftState shift) override;
-    void DoEnter() override;
-    void DoExit() override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
@@ -308,7 +292,6 @@ private:
     TOpenOptions m_openDialogOptions;
     TOpenOptions m_saveDialogOptions;
     QString m_openDialogFilters;
-    std::unique_ptr<TZBBlobDataLink> m_dataLink;
     TBlobViewerPopUpMenu *m_popUpMenu = nullptr;
     TZBDbBlobCustomViewer *m_currentViewer = nullptr;
     QString m_initialDir;

@@ -254,6 +254,14 @@ void TZBDbBlobGenericViewer::SetGlyph(TBitBtn *button, const QString &glyphName)
         button->SetGlyph(QImage(QStringLiteral(":/blob/%1.png").arg(glyphName)));
 }
 
+void TZBDbBlobGenericViewer::UpdateGlyphs()
+{
+    SetGlyph(m_loadButton, m_loadButton->ImageName());
+    SetGlyph(m_saveButton, m_saveButton->ImageName());
+    SetGlyph(m_viewButton, m_viewButton->ImageName());
+    SetGlyph(m_emptyButton, m_emptyButton->ImageName());
+}
+
 void TZBDbBlobGenericViewer::PlaceButtons()
 {
     if (!m_emptyButton)

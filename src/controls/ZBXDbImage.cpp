@@ -83,27 +83,15 @@ bool OpenPictureFile(QString &FileName, TImage *Image, const QString &DefaultFil
 // ---------------------------------------------------------------------------------------
 // TZBXDbImageLink
 
-TZBXDbImageLink::TZBXDbImageLink(TComponentCore *owner)
-    : TZBXBoundControl(owner), m_dataLink(std::make_unique<TZBXImageDataLink>(this, this))
+TZBXDbImageLink::TZBXDbImageLink(TComponentCore *owner) : TZBXDataPanel(owner)
 {
+    SetDataLink(std::make_unique<TZBXImageDataLink>(this, this));
     m_image = CreateImage();
     m_image->setCursor(Qt::PointingHandCursor);
     m_image->OnClick = [this](QObject *) { SetFocus(); };
     m_image->OnDblClick = [this](QObject *) { LoadImageFromFile(); };
     m_image->SetParent(this);
-    SetParentBackground(false);
-    setCursor(Qt::PointingHandCursor);
-    SetParentColor(true);
-    SetBevelOuter(bvLowered);
-    SetBorderWidth(4);
-    SetTabStop(true);
-    SetCaptionFollowsName(false);
     OnDblClick = [this](QObject *) { LoadImageFromFile(); };
-}
-
-TZBXDbImageLink::~TZBXDbImageLink()
-{
-    m_dataLink.reset();
 }
 
 TImage *TZBXDbImageLink::CreateImage()
@@ -114,26 +102,6 @@ TImage *TZBXDbImageLink::CreateImage()
     image->SetProportional(true);
     image->SetStretch(true);
     return image;
-}
-
-void TZBXDbImageLink::SetDataSource(TDataSource *source)
-{
-    m_dataLink->SetDataSource(source);
-    if (source)
-        source->FreeNotification(this);
-}
-
-void TZBXDbImageLink::SetDataField(const QString &name)
-{
-    m_dataLink->SetFieldName(name);
-    LoadPicture();
-}
-
-void TZBXDbImageLink::Notification(TComponentCore *component, TOperation operation)
-{
-    TZBXBoundControl::Notification(component, operation);
-    if (operation == opRemove && component && DataSource() && component->ComponentObject() == DataSource())
-        m_dataLink->SetDataSource(nullptr);
 }
 
 QString TZBXDbImageLink::ImagesPath() const
@@ -188,16 +156,16 @@ void TZBXDbImageLink::SetImageField(const QString &FileName)
     const QString folder = ImagesPath();
     if (!folder.isEmpty() && !FileName.isEmpty() && !IsSameFile(FolderOf(FileName), folder))
         throw EInOutError(ZBLibMessages::ERR_NO_CHANGE_DIR(), ChangeDirHelpContext);
-    if (!m_dataLink->Edit())
+    if (!DataLink().Edit())
         DatabaseError(ZBLibMessages::ERR_NO_EDITING_DATASET());
     if (TField *field = Field())
         field->SetAsString(folder.isEmpty() ? FileName : NamePart(FileName));
-    m_dataLink->Modified();
+    DataLink().Modified();
 }
 
 void TZBXDbImageLink::LoadImageFromFile()
 {
-    if (!m_dataLink->Edit())
+    if (!DataLink().Edit())
         DatabaseError(ZBLibMessages::ERR_NO_EDITING_DATASET());
     QString fileName = ImageFileName();
     if (fileName.isEmpty())
@@ -263,38 +231,24 @@ void TZBXDbImageLink::ApplyEmptyCaption()
 
 void TZBXDbImageLink::KeyDown(quint16 &key, TShiftState shift)
 {
-    TZBXBoundControl::KeyDown(key, shift);
+    TZBXDataPanel::KeyDown(key, shift);
     if (key == VkDelete) {
         SetImageField(QString());
     } else if (key == VkInsert) {
-        m_dataLink->Edit();
+        DataLink().Edit();
         LoadImageFromFile();
     }
 }
 
-void TZBXDbImageLink::DoEnter()
-{
-    SetColor(StyleMappedColor(clWindow));
-    BoundLabelEnter(this, BoundLabel());
-    TZBXBoundControl::DoEnter();
-}
-
-void TZBXDbImageLink::DoExit()
-{
-    SetParentColor(true);
-    BoundLabelExit(this, BoundLabel());
-    TZBXBoundControl::DoExit();
-}
-
 void TZBXDbImageLink::Resize()
 {
-    TZBXBoundControl::Resize();
+    TZBXDataPanel::Resize();
     ApplyEmptyCaption();
 }
 
 bool TZBXDbImageLink::BaseEvent(QEvent *event)
 {
-    const bool handled = TZBXBoundControl::BaseEvent(event);
+    const bool handled = TZBXDataPanel::BaseEvent(event);
     if (event->type() == QEvent::ParentChange && Caption().isEmpty())
         ApplyEmptyCaption();
     return handled;

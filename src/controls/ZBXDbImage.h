@@ -4,13 +4,7 @@
 // picture stays on disk. With an images folder the field keeps only the bare name, every
 // picture lies in that folder, and one chosen elsewhere is copied there first.
 
-#include "ZBXPanelDataLink.h"
-#include "ZBXTypes.h"
-#include "ZBXCtrls.h"
-
-#include "ExtCtrls.h"
-
-#include <memory>
+#include "ZBXDataPanel.h"
 
 class TField;
 
@@ -43,28 +37,16 @@ bool OpenPictureFile(QString &FileName, TImage *Image, const QString &DefaultFil
 // when neither loads, no picture. Never raises.
 void LoadPictureFile(const QString &FileName, TImage *Image, const QString &DefaultFile);
 
-class TZBXDbImageLink : public TZBXBoundControl<TPanel, true, false>, public IZBXPanelLinkHooks
+class TZBXDbImageLink : public TZBXDataPanel
 {
     Q_OBJECT
-    HV_BOUND_LABEL_PROPERTIES
-    Q_PROPERTY(TDataSource *DataSource READ DataSource WRITE SetDataSource)
-    Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
-    Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
     Q_PROPERTY(QString ImagesPath READ ImagesPath WRITE SetImagesPath)
     Q_PROPERTY(TDbImageLinkEmptyCaptionStyle EmptyCaptionStyle READ EmptyCaptionStyle WRITE SetEmptyCaptionStyle)
 
 public:
     Q_INVOKABLE explicit TZBXDbImageLink(TComponentCore *owner = nullptr);
-    ~TZBXDbImageLink() override;
 
-    TDataSource *DataSource() const { return m_dataLink->DataSource(); }
-    void SetDataSource(TDataSource *source);
-    QString DataField() const { return m_dataLink->FieldName(); }
-    void SetDataField(const QString &name);
-    TField *Field() const { return m_dataLink->Field(); }
-    bool ReadOnly() const { return m_dataLink->ReadOnly(); }
-    void SetReadOnly(bool value) { m_dataLink->SetReadOnly(value); }
-    TZBXImageDataLink &DataLink() const { return *m_dataLink; }
+    TZBXImageDataLink &DataLink() const { return static_cast<TZBXImageDataLink &>(PanelLink()); }
     // The images folder, ending in "/"; the library's default images folder when none is set.
     QString ImagesPath() const;
     void SetImagesPath(const QString &path);
@@ -86,15 +68,11 @@ public:
     // The caption shown while there is no picture.
     QString EmptyCaption() const;
 
-    void Notification(TComponentCore *component, TOperation operation) override;
-
 protected:
     virtual TImage *CreateImage();
     void LinkActiveChanged(bool active) override;
     void LinkShowFieldAgain() override { LoadPicture(); }
     void KeyDown(quint16 &key, TShiftState shift) override;
-    void DoEnter() override;
-    void DoExit() override;
     void Resize() override;
     bool BaseEvent(QEvent *event) override;
 
@@ -104,7 +82,6 @@ private:
     void UpdateHint();
     void ApplyEmptyCaption();
 
-    std::unique_ptr<TZBXImageDataLink> m_dataLink;
     TImage *m_image = nullptr;
     QString m_imagesPath;
     TDbImageLinkEmptyCaptionStyle m_emptyCaptionStyle = csDisplayLabel;

@@ -7,6 +7,7 @@
 #include "Fields.h"
 #include "FieldsBlob.h"
 #include "FileDialogs.h"
+#include "SVGIconImageList.h"
 #include "Shell.h"
 #include "TextFiles.h"
 #include "ZBDbBlob.h"
@@ -284,6 +285,25 @@ TEST_F(ZBDbBlobTest, AnEmptyBlobLeavesOnlyLoadEnabled)
     EXPECT_EQ(generic->LoadButton()->Caption(), "Load");
     EXPECT_EQ(generic->EmptyButton()->Hint(), "Delete content");
     EXPECT_FALSE(generic->LoadButton()->Glyph().isNull()) << "the project's own bitmap";
+}
+
+TEST_F(ZBDbBlobTest, GlyphsComeFromTheIconListWhenItHoldsTheName)
+{
+    TSVGIconImageList icons;
+    icons.SetSize(16);
+    icons.Add("BTN_SAVE_FILE", IconSetSvg(IconSetNames().first()));
+    auto panel = Panel("DATA");
+    auto *generic = Find<TZBDbBlobGenericViewer>(*panel);
+    const QImage bitmap = generic->SaveButton()->Glyph();
+    EXPECT_EQ(bitmap, QImage(":/blob/BTN_SAVE_FILE.png"));
+    panel->SetIconFontsImageList(&icons);
+    EXPECT_EQ(generic->SaveButton()->Glyph(), icons.ImageByName("BTN_SAVE_FILE"));
+    EXPECT_EQ(generic->LoadButton()->Glyph(), QImage(":/blob/BTN_LOAD_FILE.png")) << "a name the list lacks";
+
+    TZBDbBlob::RegisterBlobViewerImageList(&icons);
+    TZBDbBlob later;
+    EXPECT_EQ(later.IconFontsImageList(), &icons);
+    TZBDbBlob::RegisterBlobViewerImageList(nullptr);
 }
 
 TEST_F(ZBDbBlobTest, TheGenericViewerSplitsItsPanelIntoFourButtons)
