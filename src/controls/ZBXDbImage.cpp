@@ -135,7 +135,7 @@ QString TZBXDbImageLink::ImageFileName() const
 
 bool TZBXDbImageLink::IsEmpty() const
 {
-    return m_image->Picture().isNull();
+    return !m_image || m_image->Picture().isNull();
 }
 
 QString TZBXDbImageLink::EmptyCaption() const

@@ -147,6 +147,25 @@ TEST_F(ZBDbBlobTest, TheRegistriesListTheImageViewerFirstAndForgetEmptiedLists)
     EXPECT_FALSE(TZBDbBlob::IsBlobViewerRegistered());
 }
 
+TEST_F(ZBDbBlobTest, TheMenuOffersLoadSaveShowAndDeleteAndItsDeleteFiresTheEvents)
+{
+    Blob()->SetAsBytes(Unknown);
+    auto panel = Panel("DATA");
+    TBlobViewerPopUpMenu *menu = panel->BlobViewerPopUpMenu();
+    EXPECT_EQ(panel->PopupMenu(), menu);
+    const QString captions[] = {"Load from file...", "Save to file...", "Show content", "Delete content"};
+    ASSERT_EQ(menu->Items()->Count(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(menu->Items()->Items(i)->Caption(), captions[i]);
+    int deletes = 0;
+    panel->OnBlobFileOperation = [&](TZBDbBlob *, TBlobFileOperation operation, QString &) {
+        deletes += operation == boBeforeDelete || operation == boAfterDelete;
+    };
+    menu->Items()->Items(3)->Click();
+    EXPECT_TRUE(Blob()->IsNull());
+    EXPECT_EQ(deletes, 2);
+}
+
 TEST_F(ZBDbBlobTest, WithoutViewersThePanelReadsNullAndNotNull)
 {
     FinalizeZBDbBlob();
