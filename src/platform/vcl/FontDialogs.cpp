@@ -1,5 +1,7 @@
 #include "FontDialogs.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontDialog>
@@ -48,6 +50,8 @@ QStringList ScreenFontNames()
 {
     QStringList names = QFontDatabase::families();
     names.removeDuplicates();
-    names.sort(Qt::CaseInsensitive);
+    // Stable, so that families differing only in case keep the database's order.
+    std::stable_sort(names.begin(), names.end(),
+                     [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     return names;
 }
