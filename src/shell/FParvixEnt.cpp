@@ -24,6 +24,8 @@
 #include "ZBXButtons.h"
 #include "ZBXComCtrls.h"
 #include "ZBXDBCtrls.h"
+#include "ZBXDBEdits.h"
+#include "DBGrids.h"
 #include "ZBXExtCtrls.h"
 #include "ZBXMenus.h"
 #include "ZBXMessage.h"
@@ -231,11 +233,18 @@ void TfmParvixEnt::BuildFrame()
     paMain->SetBevelOuter(bvNone);
     paTitle = MakeControl<TZBXTitle>(this, paMain, "paTitle", alTop);
     paTitle->SetHeight(26);
+    dtTabella = MakeControl<TZBXDBText>(this, paTitle, "dtTabella", alRight);
+    dtTabella->SetWidth(300);
+    dtTabella->SetDataField(QStringLiteral("TABLGNAME"));
+    dtTabella->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lbTitle = MakeControl<TLabel>(this, paTitle, "lbTitle", alClient);
     pcMain = MakeControl<TZBXPageControl>(this, paMain, "pcMain", alClient);
     BuildParvixPages(this, pcMain);
     pcMain->OnChange = [this](QObject *sender) { pcMainChange(sender); };
     InstallCommands();
+    InstallGridReactions();
+    if (auto *repair = Named<TZBXButton>(this, QStringLiteral("btRiparaModulo")))
+        repair->OnClick = [this](QObject *sender) { btRiparaModuloClick(sender); };
 }
 
 void TfmParvixEnt::BuildSideBar()
@@ -274,11 +283,14 @@ void TfmParvixEnt::InstallCommands()
     TCustomAction *esci = Action(QStringLiteral("Esci"));
     esci->OnExecute = [this](QObject *) { Close(); };
     esci->OnUpdate = [esci](QObject *) { esci->SetEnabled(true); };
-    // The file commands run their own dialog: without the handler of their result they stay off.
-    for (const char *name : {"acExportExcel", "acImportClass"}) {
-        auto *action = qobject_cast<TFileAction *>(Action(QLatin1String(name)));
-        action->OnUpdate = [action](QObject *) { action->SetEnabled(bool(action->OnAccept)); };
-    }
+    // The file commands run their own dialog: without the handler of their result they stay
+    // off, and a class is imported only into an open repository.
+    auto *exportExcel = qobject_cast<TFileAction *>(Action(QStringLiteral("acExportExcel")));
+    exportExcel->OnUpdate = [exportExcel](QObject *) { exportExcel->SetEnabled(bool(exportExcel->OnAccept)); };
+    auto *importClass = qobject_cast<TFileAction *>(Action(QStringLiteral("acImportClass")));
+    importClass->OnUpdate = [importClass](QObject *) {
+        importClass->SetEnabled(importClass->OnAccept && dmHVWorkbench && dmHVWorkbench->Connected());
+    };
 }
 
 TCustomAction *TfmParvixEnt::Action(const QString &Name) const
@@ -367,6 +379,15 @@ void TfmParvixEnt::BindDataModule()
         source->OnStateChange = [this](QObject *sender) { dsStateChange(sender); };
         auto *dataSet = Named<TDataSet>(dmHVWorkbench, QLatin1String(def.DataSet));
         dataSet->BeforeDelete = [this](TDataSet *deleted) { DataSetBeforeDelete(deleted); };
+    }
+    dtTabella->SetDataSource(dmHVWorkbench->dsTables);
+    for (const TParvixPageDef &page : ParvixPageTable()) {
+        for (const TParvixControlDef &def : page.Controls) {
+            if (!def.ListSource)
+                continue;
+            if (auto *lookup = Named<TDBLookupComboBox>(this, QLatin1String(def.Name)))
+                lookup->SetListSource(Named<TDataSource>(dmHVWorkbench, QLatin1String(def.ListSource)));
+        }
     }
     for (TDataSet *dataSet : {static_cast<TDataSet *>(dmHVWorkbench->tbIndex),
                               static_cast<TDataSet *>(dmHVWorkbench->tbRelations)})
@@ -457,6 +478,7 @@ void TfmParvixEnt::CambiaDir(bool AFirstTime)
     std::unique_ptr<TSplashForm> splash(CreateForm<TSplashForm>(nullptr));
     splash->Show();
     splash->repaint();
+    ApplyStorageCase(this, PvxGlobals().STORAGEUPPERCASE);
     SetWindowTitle();
     FillCompanies();
     try {
@@ -538,7 +560,35 @@ void TfmParvixEnt::ShowLanguagePictures()
 
 void TfmParvixEnt::FillCompanies()
 {
-    // The company box comes with the module page's edit controls.
+    auto *companies = Named<TZBXDBComboBox>(this, QStringLiteral("cbCompany"));
+    if (!companies)
+        return;
+    const TStringList &modules = PvxGlobals().ModulesList;
+    companies->Items().Clear();
+    companies->Values().Clear();
+    for (int i = 0; i < modules.Count(); ++i) {
+        companies->Items().Add(modules.ValueFromIndex(i));
+        companies->Values().Add(modules.Names(i));
+    }
+}
+
+void TfmParvixEnt::InstallGridReactions()
+{
+    for (const TParvixPageDef &def : ParvixPageTable()) {
+        TZBXDbGrid *grid = Grid(QLatin1String(def.GridName));
+        grid->OnDblClick = [this](QObject *) { Action(QStringLiteral("ZBDataSetEdit"))->Execute(); };
+    }
+    TZBXDbGrid *tables = Grid(QStringLiteral("dgTables"));
+    tables->OnTitleClick = [](TColumn *column) {
+        TScreenCursorGuard busy;
+        dmHVWorkbench->SetCurrentTableIndexField(column->FieldName());
+    };
+    tables->OnSortedField = [](TZBXDbGrid *, TField *field, TZBSortOrder &sorted) {
+        sorted = field && dmHVWorkbench &&
+                         field->FieldName().compare(dmHVWorkbench->CurrentTableIndexField(), Qt::CaseInsensitive) == 0
+                     ? soAscending
+                     : soNone;
+    };
 }
 
 // ---- Titles

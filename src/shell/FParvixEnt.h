@@ -34,6 +34,7 @@ class TTabSheet;
 class TToolBar;
 class TZBXButton;
 class TZBXDbGrid;
+class TZBXDBText;
 class TZBXListView;
 class TZBXPageControl;
 class TZBXPanel;
@@ -127,6 +128,7 @@ public:
     TZBXPanel *paMain = nullptr;
     TZBXTitle *paTitle = nullptr;
     TLabel *lbTitle = nullptr;
+    TZBXDBText *dtTabella = nullptr;
     TZBXPageControl *pcMain = nullptr;
     TZBXPanel *paButtons = nullptr;
     TZBXButton *btConferma = nullptr;
@@ -156,6 +158,7 @@ private:
     void FormShow();
     void BindDataModule();
     void InstallCommands();
+    void InstallGridReactions();
     void FillSideBar();
     void SideBarSelectionChanged();
     void PlaceOnScreen();

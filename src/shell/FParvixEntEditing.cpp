@@ -15,14 +15,22 @@
 #include "PvxGlobalMessages.h"
 #include "TDictField.h"
 #include "TDictLayout.h"
+#include "TDictModule.h"
 #include "ZBVorantPresentation.h"
 #include "ZBXComCtrls.h"
+#include "ZBXCtrls.h"
 #include "ZBXDBCtrls.h"
 #include "ZBXForms.h"
+#include "ActnList.h"
+#include "PageControl.h"
+#include "DHVWorkbench.h"
 #include "ZBXMessage.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
+
+#include <span>
 
 namespace {
 
@@ -176,16 +184,138 @@ void TfmParvixEnt::AttachModuleTree()
 
 void TfmParvixEnt::btRiparaModuloClick(QObject *)
 {
+    TDictModule *module = dmHVWorkbench ? dmHVWorkbench->CurrentModule() : nullptr;
+    if (module && module->CleanDictClassList())
+        module->Store(caFail);
 }
 
-void TfmParvixEnt::CheckControls(QObject *)
+namespace {
+
+using TFieldPredicate = bool (TDictField::*)();
+
+// The field-page controls that the current field's type allows, each enabled only for a
+// field that is not inherited and whose type has the predicate.
+struct TTypeRule
 {
+    const char *Control;
+    TFieldPredicate Allowed;
+};
+
+constexpr TTypeRule TypeRules[] = {
+    {"deFldMinVal", &TDictField::IsNumericType},   {"deFldMaxVal", &TDictField::IsNumericType},
+    {"deFldLkClass", &TDictField::HasLookupClass}, {"deFldContainer", &TDictField::IsObjectType},
+    {"deFldLen", &TDictField::HasLength},          {"deFldDspFmt", &TDictField::HasDisplayFormat},
+    {"deFldEdtMask", &TDictField::HasEditMask},    {"deFldPrcsn", &TDictField::HasPrecision},
+    {"deFldDec", &TDictField::HasDecimals},
+};
+
+// What an inherited field keeps from its parent class.
+constexpr const char *InheritedLocked[] = {"deFldNumFld", "deFldPhName", "deFldLgName",
+                                           "cbFldType",   "deFldDflVal", "cbFldKind"};
+
+TControl *ControlNamed(const TComponentCore *owner, const char *name)
+{
+    TComponentCore *component = owner->FindComponent(QLatin1String(name));
+    return component ? TControl::ControlOf(component->ComponentObject()) : nullptr;
+}
+
+void SetEnabledNamed(const TComponentCore *owner, const char *name, bool enabled)
+{
+    if (TControl *control = ControlNamed(owner, name))
+        SetControlEnabledKeepFocus(enabled, control);
+}
+
+void SetVisibleNamed(const TComponentCore *owner, const char *name, bool visible)
+{
+    if (TControl *control = ControlNamed(owner, name))
+        SetControlVisibleKeepFocus(visible, control);
+}
+
+} // namespace
+
+void TfmParvixEnt::CheckControls(QObject *Sender)
+{
+    if (!dmHVWorkbench)
+        return;
+    if (Sender == dmHVWorkbench->tbTables)
+        SetVisibleNamed(this, "paLanguageTables", true);
+    TComponentCore *typeLookup = FindComponent(QStringLiteral("cbFldType"));
+    if (Sender != dmHVWorkbench->tbFields && (!typeLookup || Sender != typeLookup->ComponentObject()))
+        return;
+    for (const char *name : {"paLanguageFields", "im1", "cbFldLocalized"})
+        SetVisibleNamed(this, name, true);
+    SetVisibleNamed(this, "cbFldNoSerialize", PvxGlobals().NeonSupport);
+    TDictField *field = CurrentDictField();
+    if (!field)
+        return;
+    const bool own = !field->FldInherited();
+    for (const char *name : InheritedLocked)
+        SetEnabledNamed(this, name, own);
+    for (const TTypeRule &rule : TypeRules)
+        SetEnabledNamed(this, rule.Control, own && (field->*rule.Allowed)());
+    SetEnabledNamed(this, "cbFldLocalized",
+                    field->IsTextType() && field->FldLgName().compare(QLatin1String("Id")) != 0);
+    SetVisibleNamed(this, "rgFldContentType", own && field->IsMultiValue());
+    SetVisibleNamed(this, "rgFldCharCase", field->HasCharCase());
+    SetEnabledNamed(this, "deFldDispWidth", field->HasDisplayWidth());
 }
 
 void TfmParvixEnt::UpdateControlsState()
 {
+    if (!dmHVWorkbench)
+        return;
+    TDataSet *modules = dmHVWorkbench->tbModels;
+    const bool modulesBrowsing = modules->Active() && modules->State() == dsBrowse;
+    if (TControl *tree = ControlNamed(this, "veDictClassList"))
+        tree->SetVisible(modulesBrowsing);
+    TTabSheet *active = pcMain->ActivePage();
+    bool titled = false;
+    for (const char *name : {"tsTables", "tsFields", "tsIndex", "tsRelations", "tsLayouts"})
+        titled = titled || active == Page(QLatin1String(name));
+    dtTabella->SetVisible(titled);
+    const bool modulesEditing = modules->Active() && Editing(modules);
+    for (const char *name : {"deSourcePath", "deRepositoryPath"})
+        SetEnabledNamed(this, name, modulesEditing);
+    SetEnabledNamed(this, "btRiparaModulo", dmHVWorkbench->Connected());
+    Action(QStringLiteral("Esci"))->SetEnabled(true);
 }
 
-void UpdateFieldListBoxes(TfmParvixEnt *, TDataSet *)
+void UpdateFieldListBoxes(TfmParvixEnt *window, TDataSet *dataSet)
 {
+    if (!dmHVWorkbench || !dataSet || !dataSet->Active())
+        return;
+    struct TListBoxField
+    {
+        const char *ListBox;
+        const char *Field;
+    };
+    static const TListBoxField indexLists[] = {{"lbDefIndice", "KeyFlds"}};
+    static const TListBoxField relationLists[] = {{"lbRellgtFlds", "RelLgTFlds"}, {"lbRellktFlds", "RelLkTFlds"}};
+    std::span<const TListBoxField> lists;
+    if (dataSet == dmHVWorkbench->tbIndex)
+        lists = indexLists;
+    else if (dataSet == dmHVWorkbench->tbRelations)
+        lists = relationLists;
+    for (const TListBoxField &list : lists) {
+        if (auto *listBox = Named<TZBXListBox>(window, QLatin1String(list.ListBox)))
+            listBox->SetTextDelimited(dataSet->FieldByName(QLatin1String(list.Field))->AsString());
+    }
+}
+
+bool TNameKeyFilter::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    auto *key = static_cast<QKeyEvent *>(event);
+    const QString text = key->text();
+    if (text == QLatin1String(" ")) {
+        QApplication::beep();
+        return true;
+    }
+    if (!watched->property(UpperCaseProperty).toBool() || text.toUpper() == text)
+        return false;
+    QKeyEvent upper(QEvent::KeyPress, key->key(), key->modifiers(), text.toUpper(), key->isAutoRepeat(),
+                    ushort(key->count()));
+    QCoreApplication::sendEvent(watched, &upper);
+    return true;
 }

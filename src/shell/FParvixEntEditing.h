@@ -2,6 +2,8 @@
 
 // Helpers of the main window's editing guards, shared by its pages and reactions.
 
+#include <QObject>
+
 class QWidget;
 class TDataSet;
 class TDictField;
@@ -15,3 +17,19 @@ void FocusFirstEditor(TfmParvixEnt *window, bool inserting);
 // Shows the index fields of the index exposer, or the source and look-up fields of the
 // relation exposer, in their list boxes.
 void UpdateFieldListBoxes(TfmParvixEnt *window, TDataSet *dataSet);
+
+// The dynamic property that makes an edit under the key filter upper-case what is typed.
+inline constexpr const char *UpperCaseProperty = "hvUpperCase";
+
+// The key filter of the name edits: a typed blank is swallowed with a beep, and an edit
+// with UpperCaseProperty set gets its letters in upper case.
+class TNameKeyFilter : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TNameKeyFilter(QObject *parent) : QObject(parent) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};
