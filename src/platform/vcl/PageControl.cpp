@@ -7,32 +7,6 @@
 
 #include <algorithm>
 
-namespace {
-
-TMouseButton MouseButtonOf(Qt::MouseButton button)
-{
-    switch (button) {
-    case Qt::RightButton:
-        return mbRight;
-    case Qt::MiddleButton:
-        return mbMiddle;
-    default:
-        return mbLeft;
-    }
-}
-
-TShiftState ShiftOf(const QMouseEvent &event)
-{
-    TShiftState shift = ModifiersToShiftState(event.modifiers());
-    if (event.buttons() & Qt::LeftButton)
-        shift |= ssLeft;
-    if (event.buttons() & Qt::RightButton)
-        shift |= ssRight;
-    return shift;
-}
-
-} // namespace
-
 void DrawCloseButton(TCanvas &canvas, const QRect &rect, bool hot)
 {
     const TColor saved = canvas.Brush().Color();
@@ -80,7 +54,7 @@ protected:
     {
         QTabBar::mouseMoveEvent(event);
         const QPoint at = event->position().toPoint();
-        Guarded([&] { m_control.MouseMove(ShiftOf(*event), at.x(), at.y()); });
+        Guarded([&] { m_control.MouseMove(MouseShiftOf(*event), at.x(), at.y()); });
     }
     void enterEvent(QEnterEvent *event) override
     {
@@ -102,7 +76,7 @@ private:
     {
         const QPoint at = event->position().toPoint();
         bool passOn = false;
-        Guarded([&] { passOn = (m_control.*step)(MouseButtonOf(event->button()), ShiftOf(*event), at.x(), at.y()); });
+        Guarded([&] { passOn = (m_control.*step)(MouseButtonOf(event->button()), MouseShiftOf(*event), at.x(), at.y()); });
         return passOn;
     }
 

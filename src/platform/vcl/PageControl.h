@@ -8,6 +8,7 @@
 
 #include "Canvas.h"
 #include "Controls.h"
+#include "MouseEvents.h"
 
 #include <QStringList>
 #include <QTabBar>
@@ -16,9 +17,6 @@
 
 class TTabSheet;
 
-enum TMouseButton { mbLeft, mbRight, mbMiddle };
-using TMouseEvent = std::function<void(QObject *Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
-using TMouseMoveEvent = std::function<void(QObject *Sender, TShiftState Shift, int X, int Y)>;
 using TDrawTabEvent = std::function<void(QObject *Control, int TabIndex, const QRect &Rect, bool Active)>;
 
 // A flat close button of a window caption: a cross, on the hot colour while the mouse is
