@@ -25,6 +25,7 @@
 #include "ZBXComCtrls.h"
 #include "ZBXDBCtrls.h"
 #include "ZBXDBEdits.h"
+#include "ZBVorantExplorer.h"
 #include "DBGrids.h"
 #include "ZBXExtCtrls.h"
 #include "ZBXMenus.h"
@@ -243,6 +244,18 @@ void TfmParvixEnt::BuildFrame()
     pcMain->OnChange = [this](QObject *sender) { pcMainChange(sender); };
     InstallCommands();
     InstallGridReactions();
+    if (auto *tree = Named<TZBVorantExplorer>(this, QStringLiteral("veDictClassList"))) {
+        // The module's own values are on the page: the tree lists its objects only.
+        tree->SetShowRoot(false);
+        tree->SetNodeTypes({ntObject, ntContainer});
+        tree->OnIncludeNode = [](QObject *, TVorantExplorerNodeData *node, bool &include) {
+            include = node->NodeType() != ntContainer || node->Name() == QLatin1String("DictClassList");
+        };
+        tree->OnGetNodeText = [](QObject *, TVorantExplorerNodeData *node, QString &text) {
+            if (node->Name() == QLatin1String("DictClassList"))
+                text = PvxGlobal::STR_OGGETTI();
+        };
+    }
     if (auto *repair = Named<TZBXButton>(this, QStringLiteral("btRiparaModulo")))
         repair->OnClick = [this](QObject *sender) { btRiparaModuloClick(sender); };
 }
@@ -497,6 +510,7 @@ void TfmParvixEnt::CambiaDir(bool AFirstTime)
 
 void TfmParvixEnt::OpenRepository(bool)
 {
+    DetachModuleTree();
     dmHVWorkbench->CloseXMLRepository();
     dmHVWorkbench->OpenXMLRepository(DictionaryDir());
     dmHVWorkbench->SetModuleFilterEnabled(PvxGlobals().FILTEREDBYMODULE);
@@ -529,6 +543,7 @@ bool TfmParvixEnt::CheckNewRepository(const QString &Folder)
     if (QFileInfo(FindFileIgnoringCase(Folder, QStringLiteral("XMLModules"))).isDir())
         return false;
     ConfirmOrAbortFmt(PvxGlobal::CONFERMA_CREAZIONE_REPOSITORY(), {Folder});
+    DetachModuleTree();
     dmHVWorkbench->CloseXMLRepository();
     dmHVWorkbench->faDictXML->SetRootFolder(Folder);
     dmHVWorkbench->vcDictXML->BuildDatabase();
@@ -538,6 +553,7 @@ bool TfmParvixEnt::CheckNewRepository(const QString &Folder)
 void TfmParvixEnt::Reconnect()
 {
     TScreenCursorGuard busy;
+    DetachModuleTree();
     dmHVWorkbench->CloseXMLRepository();
     dmHVWorkbench->OpenXMLRepository(DictionaryDir());
     AttachModuleTree();

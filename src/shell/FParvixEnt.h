@@ -98,6 +98,7 @@ public:
     void AggiornaListBoxes(TDataSet *DataSet);
     void pcMainChange(QObject *Sender);
     void AttachModuleTree();
+    void DetachModuleTree();
     void btRiparaModuloClick(QObject *Sender);
 
     // ---- The error box of every error no command handled

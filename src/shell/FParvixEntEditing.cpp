@@ -21,6 +21,7 @@
 #include "ZBXCtrls.h"
 #include "ZBXDBCtrls.h"
 #include "ZBXForms.h"
+#include "ZBVorantExplorer.h"
 #include "ActnList.h"
 #include "PageControl.h"
 #include "DHVWorkbench.h"
@@ -179,7 +180,22 @@ void TfmParvixEnt::pcMainChange(QObject *)
 
 void TfmParvixEnt::AttachModuleTree()
 {
-    // The module object tree comes with the module page's explorer.
+    auto *tree = Named<TZBVorantExplorer>(this, QStringLiteral("veDictClassList"));
+    if (!tree || !dmHVWorkbench)
+        return;
+    TDataSet *modules = dmHVWorkbench->tbModels;
+    TDictModule *module = modules->Active() && modules->State() == dsBrowse ? dmHVWorkbench->CurrentModule() : nullptr;
+    if (!module)
+        return;
+    tree->SetRootObject(nullptr);
+    // The explorer roots at objects: the module is the root, and only its class list shows.
+    tree->SetRootObject(module);
+}
+
+void TfmParvixEnt::DetachModuleTree()
+{
+    if (auto *tree = Named<TZBVorantExplorer>(this, QStringLiteral("veDictClassList")))
+        tree->Clear();
 }
 
 void TfmParvixEnt::btRiparaModuloClick(QObject *)

@@ -8,6 +8,7 @@
 #include "ZBXCtrls.h"
 #include "ZBXDBEdits.h"
 #include "ZBXDBMemos.h"
+#include "ZBVorantExplorer.h"
 
 #include "PageControl.h"
 #include "ZBXComCtrls.h"
@@ -40,6 +41,8 @@ constexpr TParvixControlDef ModelsControls[] = {
      u"Cartella dei files XML del modulo (se vuota è la corrente)", 0, nullptr, nullptr, nullptr},
     {"cbCompany", CK::ComboBox, "Company", u"Società", 0, nullptr, nullptr, nullptr},
     {"btRiparaModulo", CK::Button, nullptr, u"Ripara", 0, nullptr, nullptr, nullptr},
+    {"veDictClassList", CK::Explorer, nullptr, u"Elenco oggetti del dizionario gestiti dal questo modulo", 0, nullptr,
+     nullptr, nullptr},
 };
 
 constexpr TParvixControlDef TablesControls[] = {
@@ -310,10 +313,30 @@ TControl *MakeKind(TComponentCore *owner, const TParvixControlDef &def)
     case CK::Image: return new TImage(owner);
     case CK::ListBox: return new TZBXListBox(owner);
     case CK::Button: return new TZBXButton(owner);
+    case CK::Explorer: {
+        auto *explorer = new TZBVorantExplorer(owner);
+        explorer->SetLayout(loTreeOnly);
+        explorer->SetReadOnly(true);
+        return explorer;
+    }
     case CK::CurrencyEdit:
     case CK::ButtonEdit: return nullptr;
     }
     return nullptr;
+}
+
+// The explorer stands beside the edits under its title.
+void PlaceExplorer(TComponentCore *owner, QWidget *area, TControl *explorer, const TParvixControlDef &def)
+{
+    auto *panel = MakeNamed<TZBXPanel>(owner, area, QStringLiteral("pa") + QLatin1String(def.Name));
+    panel->SetBevelOuter(bvNone);
+    panel->SetBounds(EditWidth + 24, 8, EditWidth, 320);
+    auto *title = MakeNamed<TZBXTitle>(owner, panel, QStringLiteral("ti") + QLatin1String(def.Name));
+    title->SetAlign(alTop);
+    title->SetHeight(20);
+    title->SetCaption(QString::fromUtf16(def.Caption));
+    explorer->SetParent(panel);
+    explorer->SetAlign(alClient);
 }
 
 void Describe(TControl *control, TComponentCore *owner, const TParvixControlDef &def)
@@ -358,6 +381,10 @@ void BuildControls(TComponentCore *owner, QWidget *area, const TParvixPageDef &p
         if (!control)
             continue;
         control->SetName(QLatin1String(def.Name));
+        if (def.Kind == CK::Explorer) {
+            PlaceExplorer(owner, area, control, def);
+            continue;
+        }
         Describe(control, owner, def);
         const bool onPanel = def.Flags & pcfSecondLanguage;
         QWidget *parent = onPanel ? SecondLanguagePanel(owner, area, page, panelFlow) : area;

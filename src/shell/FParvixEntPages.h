@@ -27,6 +27,7 @@ enum class TParvixControlKind {
     Image,        // TImage: a language picture
     ListBox,      // TZBXListBox: a field list shown by the window
     Button,       // TZBXButton running the action named in Items
+    Explorer,     // TZBVorantExplorer: a read-only tree beside the edits, titled by Caption
 };
 
 enum TParvixControlFlag : unsigned {
