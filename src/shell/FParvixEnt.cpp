@@ -33,6 +33,7 @@
 #include "ZBXTypes.h"
 #include "ComCtrls.h"
 #include "ExtCtrls.h"
+#include "FileDialogs.h"
 #include "StdActns.h"
 #include "VorantXML.h"
 #include "ZBVorantXML.h"
@@ -153,6 +154,7 @@ TfmParvixEnt::TfmParvixEnt(TComponentCore *owner) : TfmTrxBase(owner)
     SetClientHeight(640);
     SetShowHint(true);
     TerminateApplication = [] { QCoreApplication::quit(); };
+    FolderChooser = [](const QString &caption, QString &folder) { return SelectDirectory(caption, QString(), folder); };
     BuildFrame();
     OnCreate = [this](QObject *) { FormCreate(); };
     OnShow = [this](QObject *) { FormShow(); };

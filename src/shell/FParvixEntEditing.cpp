@@ -73,6 +73,8 @@ void TfmParvixEnt::dsStateChange(QObject *Sender)
     if (!dataSet)
         return;
     const bool editing = Editing(dataSet);
+    // Disabling the grid that has the focus moves the focus on: where it was decides.
+    QWidget *focusedBefore = QApplication::focusWidget();
     if ((dmHVWorkbench->isTableGroupDataSet(dataSet) && editing) ||
         (dataSet == dmHVWorkbench->tbModels && dataSet->State() == dsEdit)) {
         const QString moduleName = dmHVWorkbench->tbModels->FieldByName(QStringLiteral("MODNAME"))->AsString();
@@ -89,13 +91,12 @@ void TfmParvixEnt::dsStateChange(QObject *Sender)
     if (!editing)
         return;
     CheckControls(dataSet);
-    FocusFirstEditor(this, dataSet->State() == dsInsert);
+    FocusFirstEditor(this, dataSet->State() == dsInsert, focusedBefore);
 }
 
-void FocusFirstEditor(TfmParvixEnt *window, bool inserting)
+void FocusFirstEditor(TfmParvixEnt *window, bool inserting, QWidget *focused)
 {
     if (!inserting) {
-        QWidget *focused = QApplication::focusWidget();
         TControl *control = TControl::ControlOf(focused);
         const bool fromBrowsing = !focused || focused == window->IconView || qobject_cast<TDBGrid *>(focused) ||
                                   focused == window->pcMain || qobject_cast<QAbstractButton *>(focused);

@@ -12,8 +12,9 @@ class TfmParvixEnt;
 // The field the fields exposer stands on; nullptr when it is closed or empty.
 TDictField *CurrentDictField();
 // Gives the focus to the first editor of the window that can take it; unless inserting,
-// only when the focus is nowhere, on the side bar, a grid, the page control or a button.
-void FocusFirstEditor(TfmParvixEnt *window, bool inserting);
+// only when the focus was (focused) nowhere, on the side bar, a grid, the page control or a
+// button.
+void FocusFirstEditor(TfmParvixEnt *window, bool inserting, QWidget *focused);
 // Shows the index fields of the index exposer, or the source and look-up fields of the
 // relation exposer, in their list boxes.
 void UpdateFieldListBoxes(TfmParvixEnt *window, TDataSet *dataSet);

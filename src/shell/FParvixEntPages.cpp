@@ -8,6 +8,8 @@
 #include "ZBXCtrls.h"
 #include "ZBXDBEdits.h"
 #include "ZBXDBMemos.h"
+#include "ZBXButtonEdit.h"
+#include "ZBXCurrencyEdit.h"
 #include "ZBVorantExplorer.h"
 
 #include "PageControl.h"
@@ -319,8 +321,8 @@ TControl *MakeKind(TComponentCore *owner, const TParvixControlDef &def)
         explorer->SetReadOnly(true);
         return explorer;
     }
-    case CK::CurrencyEdit:
-    case CK::ButtonEdit: return nullptr;
+    case CK::CurrencyEdit: return new TZBXDBCurrencyEdit(owner);
+    case CK::ButtonEdit: return new TZBXDBButtonEdit(owner);
     }
     return nullptr;
 }

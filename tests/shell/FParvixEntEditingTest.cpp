@@ -23,6 +23,8 @@
 #include "ZBXComCtrls.h"
 #include "ZBXDBCtrls.h"
 #include "ZBXDBEdits.h"
+#include "ZBXButtonEdit.h"
+#include "ZBXCurrencyEdit.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -317,4 +319,29 @@ TEST_F(MainWindowEditingTest, ThePagesBindTheirControlsToTheirDataSources)
     EXPECT_EQ(companies->Values().Count(), 1);
     EXPECT_EQ(companies->Items().Strings(0), QStringLiteral("Demo S.r.l."));
     EXPECT_EQ(companies->Values().Strings(0), QStringLiteral("DEMO"));
+}
+
+TEST_F(MainWindowEditingTest, NumbersUseCurrencyEditsAndReferencesButtonEdits)
+{
+    TfmParvixEnt &window = OpenOnClass(QStringLiteral("TProduct"));
+    for (const char *name : {"deIDHelp", "deFldLen", "deFldNumFld", "deProcIDHelp", "deScriptIDHelp"})
+        EXPECT_TRUE(Named<TZBXDBCurrencyEdit>(&window, name)) << name;
+    for (const char *name : {"deParentClass", "deFldLkClass", "deFldContainer", "deFldLkTable", "deRelLookTab",
+                             "deScriptObject"})
+        EXPECT_TRUE(Named<TZBXDBButtonEdit>(&window, name)) << name;
+    auto *parent = Named<TZBXDBButtonEdit>(&window, "deParentClass");
+    EXPECT_EQ(parent->DataSource(), Module->dsTables);
+    EXPECT_EQ(parent->text(), QStringLiteral("TZBVorantObject"));
+    EXPECT_FALSE(Named<TZBXDBButtonEdit>(&window, "deFldLkTable")->Enabled());
+}
+
+TEST_F(MainWindowEditingTest, EditingFromTheGridMovesTheFocusToThePagesFirstEditor)
+{
+    TfmParvixEnt &window = OpenOnClass(QStringLiteral("TProduct"));
+    ASSERT_TRUE(ShowActive(window));
+    window.Grid(QStringLiteral("dgTables"))->SetFocus();
+    Module->tbTables->Edit();
+    auto *edit = Named<TZBXDBCurrencyEdit>(&window, "deIDHelp");
+    EXPECT_TRUE(edit->hasFocus());
+    Module->tbTables->Cancel();
 }
