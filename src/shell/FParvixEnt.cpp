@@ -101,13 +101,6 @@ bool DatabaseSupported(TParvixDatabaseKind kind)
 }
 
 template <typename T>
-T *Named(const TComponentCore *owner, const QString &name)
-{
-    TComponentCore *component = owner->FindComponent(name);
-    return component ? qobject_cast<T *>(component->ComponentObject()) : nullptr;
-}
-
-template <typename T>
 T *MakeControl(TComponentCore *owner, QWidget *parent, const char *name, TAlign align)
 {
     auto *control = new T(owner);
@@ -177,9 +170,9 @@ TfmParvixEnt::~TfmParvixEnt()
         dmHVWorkbench->SetNotifyDataSetPost({});
         dmHVWorkbench->SetNotifyDataSetDelete({});
         for (const TParvixPageDef &def : ParvixPageTable()) {
-            if (auto *source = Named<TDataSource>(dmHVWorkbench, QLatin1String(def.DataSource)))
+            if (auto *source = NamedComponent<TDataSource>(dmHVWorkbench, QLatin1String(def.DataSource)))
                 source->OnStateChange = {};
-            if (auto *dataSet = Named<TDataSet>(dmHVWorkbench, QLatin1String(def.DataSet))) {
+            if (auto *dataSet = NamedComponent<TDataSet>(dmHVWorkbench, QLatin1String(def.DataSet))) {
                 dataSet->BeforeDelete = {};
                 dataSet->AfterCancel = {};
             }
@@ -246,7 +239,7 @@ void TfmParvixEnt::BuildFrame()
     pcMain->OnChange = [this](QObject *sender) { pcMainChange(sender); };
     InstallCommands();
     InstallGridReactions();
-    if (auto *tree = Named<TZBVorantExplorer>(this, QStringLiteral("veDictClassList"))) {
+    if (auto *tree = NamedComponent<TZBVorantExplorer>(this, QStringLiteral("veDictClassList"))) {
         // The module's own values are on the page: the tree lists its objects only.
         tree->SetShowRoot(false);
         tree->SetNodeTypes({ntObject, ntContainer});
@@ -258,7 +251,7 @@ void TfmParvixEnt::BuildFrame()
                 text = PvxGlobal::STR_OGGETTI();
         };
     }
-    if (auto *repair = Named<TZBXButton>(this, QStringLiteral("btRiparaModulo")))
+    if (auto *repair = NamedComponent<TZBXButton>(this, QStringLiteral("btRiparaModulo")))
         repair->OnClick = [this](QObject *sender) { btRiparaModuloClick(sender); };
 }
 
@@ -315,12 +308,12 @@ TCustomAction *TfmParvixEnt::Action(const QString &Name) const
 
 TTabSheet *TfmParvixEnt::Page(const QString &Name) const
 {
-    return Named<TTabSheet>(this, Name);
+    return NamedComponent<TTabSheet>(this, Name);
 }
 
 TZBXDbGrid *TfmParvixEnt::Grid(const QString &Name) const
 {
-    return Named<TZBXDbGrid>(this, Name);
+    return NamedComponent<TZBXDbGrid>(this, Name);
 }
 
 void TfmParvixEnt::Loaded()
@@ -389,10 +382,10 @@ void TfmParvixEnt::BindDataModule()
     if (!dmHVWorkbench)
         return;
     for (const TParvixPageDef &def : ParvixPageTable()) {
-        auto *source = Named<TDataSource>(dmHVWorkbench, QLatin1String(def.DataSource));
+        auto *source = NamedComponent<TDataSource>(dmHVWorkbench, QLatin1String(def.DataSource));
         SetDataSourceRecursive(Page(QLatin1String(def.Name)), source);
         source->OnStateChange = [this](QObject *sender) { dsStateChange(sender); };
-        auto *dataSet = Named<TDataSet>(dmHVWorkbench, QLatin1String(def.DataSet));
+        auto *dataSet = NamedComponent<TDataSet>(dmHVWorkbench, QLatin1String(def.DataSet));
         dataSet->BeforeDelete = [this](TDataSet *deleted) { DataSetBeforeDelete(deleted); };
     }
     dtTabella->SetDataSource(dmHVWorkbench->dsTables);
@@ -400,8 +393,8 @@ void TfmParvixEnt::BindDataModule()
         for (const TParvixControlDef &def : page.Controls) {
             if (!def.ListSource)
                 continue;
-            if (auto *lookup = Named<TDBLookupComboBox>(this, QLatin1String(def.Name)))
-                lookup->SetListSource(Named<TDataSource>(dmHVWorkbench, QLatin1String(def.ListSource)));
+            if (auto *lookup = NamedComponent<TDBLookupComboBox>(this, QLatin1String(def.Name)))
+                lookup->SetListSource(NamedComponent<TDataSource>(dmHVWorkbench, QLatin1String(def.ListSource)));
         }
     }
     for (TDataSet *dataSet : {static_cast<TDataSet *>(dmHVWorkbench->tbIndex),
@@ -564,21 +557,21 @@ void TfmParvixEnt::Reconnect()
 
 void TfmParvixEnt::ShowLanguagePictures()
 {
-    auto *im1 = Named<TImage>(this, QStringLiteral("im1"));
+    auto *im1 = NamedComponent<TImage>(this, QStringLiteral("im1"));
     if (!im1 || !dmHVWorkbench->LanguageList)
         return;
     const bool italian = IsItalianGui();
     const auto picture = [](int index) { return dmHVWorkbench->LanguageList->Image(index); };
     im1->SetPicture(picture(italian ? 0 : 1));
     for (const char *name : {"Im2", "Im3"}) {
-        if (auto *image = Named<TImage>(this, QLatin1String(name)))
+        if (auto *image = NamedComponent<TImage>(this, QLatin1String(name)))
             image->SetPicture(picture(italian ? 1 : 0));
     }
 }
 
 void TfmParvixEnt::FillCompanies()
 {
-    auto *companies = Named<TZBXDBComboBox>(this, QStringLiteral("cbCompany"));
+    auto *companies = NamedComponent<TZBXDBComboBox>(this, QStringLiteral("cbCompany"));
     if (!companies)
         return;
     const TStringList &modules = PvxGlobals().ModulesList;

@@ -35,13 +35,6 @@
 
 namespace {
 
-template <typename T>
-T *Named(const TComponentCore *owner, const QString &name)
-{
-    TComponentCore *component = owner->FindComponent(name);
-    return component ? qobject_cast<T *>(component->ComponentObject()) : nullptr;
-}
-
 bool Editing(const TDataSet *dataSet)
 {
     return dataSet->State() == dsEdit || dataSet->State() == dsInsert;
@@ -104,8 +97,7 @@ void FocusFirstEditor(TfmParvixEnt *window, bool inserting, QWidget *focused)
             return;
     }
     for (const char *name : FirstEditors) {
-        TComponentCore *component = window->FindComponent(QLatin1String(name));
-        TControl *editor = component ? TControl::ControlOf(component->ComponentObject()) : nullptr;
+        TControl *editor = NamedControl(window, QLatin1String(name));
         if (editor && editor->CanFocus()) {
             editor->SetFocus();
             return;
@@ -173,7 +165,7 @@ void TfmParvixEnt::pcMainChange(QObject *)
         if (active != Page(QLatin1String(name)))
             continue;
         const TParvixPageDef *def = FindParvixPage(QLatin1String(name));
-        if (auto *exposer = Named<TZBVorantExposer>(dmHVWorkbench, QLatin1String(def->DataSet));
+        if (auto *exposer = NamedComponent<TZBVorantExposer>(dmHVWorkbench, QLatin1String(def->DataSet));
             exposer && exposer->Active())
             exposer->RefreshData();
     }
@@ -181,7 +173,7 @@ void TfmParvixEnt::pcMainChange(QObject *)
 
 void TfmParvixEnt::AttachModuleTree()
 {
-    auto *tree = Named<TZBVorantExplorer>(this, QStringLiteral("veDictClassList"));
+    auto *tree = NamedComponent<TZBVorantExplorer>(this, QStringLiteral("veDictClassList"));
     if (!tree || !dmHVWorkbench)
         return;
     TDataSet *modules = dmHVWorkbench->tbModels;
@@ -195,7 +187,7 @@ void TfmParvixEnt::AttachModuleTree()
 
 void TfmParvixEnt::DetachModuleTree()
 {
-    if (auto *tree = Named<TZBVorantExplorer>(this, QStringLiteral("veDictClassList")))
+    if (auto *tree = NamedComponent<TZBVorantExplorer>(this, QStringLiteral("veDictClassList")))
         tree->Clear();
 }
 
@@ -232,8 +224,7 @@ constexpr const char *InheritedLocked[] = {"deFldNumFld", "deFldPhName", "deFldL
 
 TControl *ControlNamed(const TComponentCore *owner, const char *name)
 {
-    TComponentCore *component = owner->FindComponent(QLatin1String(name));
-    return component ? TControl::ControlOf(component->ComponentObject()) : nullptr;
+    return NamedControl(owner, QLatin1String(name));
 }
 
 void SetEnabledNamed(const TComponentCore *owner, const char *name, bool enabled)
@@ -314,7 +305,7 @@ void UpdateFieldListBoxes(TfmParvixEnt *window, TDataSet *dataSet)
     else if (dataSet == dmHVWorkbench->tbRelations)
         lists = relationLists;
     for (const TListBoxField &list : lists) {
-        if (auto *listBox = Named<TZBXListBox>(window, QLatin1String(list.ListBox)))
+        if (auto *listBox = NamedComponent<TZBXListBox>(window, QLatin1String(list.ListBox)))
             listBox->SetTextDelimited(dataSet->FieldByName(QLatin1String(list.Field))->AsString());
     }
 }

@@ -231,8 +231,7 @@ T *MakeNamed(TComponentCore *owner, QWidget *parent, const QString &name)
 
 TTabSheet *FindSheet(TComponentCore *owner, const char *name)
 {
-    TComponentCore *component = owner->FindComponent(QLatin1String(name));
-    return component ? qobject_cast<TTabSheet *>(component->ComponentObject()) : nullptr;
+    return NamedComponent<TTabSheet>(owner, QLatin1String(name));
 }
 
 TTabSheet *MakePage(TComponentCore *owner, TPageControl *pageControl, const QString &name, const QString &caption)
@@ -430,15 +429,6 @@ void BuildBodyPages(TComponentCore *owner)
     }
 }
 
-const TParvixControlDef *FindControlIn(std::span<const TParvixControlDef> controls, const QString &name)
-{
-    for (const TParvixControlDef &def : controls) {
-        if (name == QLatin1String(def.Name))
-            return &def;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 std::span<const TParvixPageDef> ParvixPageTable()
@@ -453,11 +443,7 @@ std::span<const TParvixBodyPageDef> ParvixBodyPageTable()
 
 const TParvixPageDef *FindParvixPage(const QString &name)
 {
-    for (const TParvixPageDef &def : PageTable) {
-        if (name == QLatin1String(def.Name))
-            return &def;
-    }
-    return nullptr;
+    return FindDefinition(std::span<const TParvixPageDef>(PageTable), name);
 }
 
 void BuildParvixPages(TComponentCore *owner, TZBXPageControl *pcMain)
@@ -474,7 +460,7 @@ void BuildParvixPages(TComponentCore *owner, TZBXPageControl *pcMain)
 const TParvixControlDef *FindParvixControl(const QString &name)
 {
     for (const TParvixPageDef &page : PageTable) {
-        if (const TParvixControlDef *def = FindControlIn(page.Controls, name))
+        if (const TParvixControlDef *def = FindDefinition(page.Controls, name))
             return def;
     }
     return nullptr;

@@ -6,12 +6,13 @@
 // library control class, data field, caption). Component names never change: translation
 // files key their records by them.
 
+#include "Controls.h"
+
 #include <QString>
 
 #include <span>
 
 class QWidget;
-class TComponentCore;
 class TZBXPageControl;
 
 // The library control an entry of a page makes.
@@ -86,6 +87,33 @@ struct TParvixBodyPageDef
     bool PerDatabase;
     TParvixDatabaseKind Kind;
 };
+
+// The owner's component of that name as the class asked for; nullptr when there is none or
+// it is of another class.
+template <typename T>
+T *NamedComponent(const TComponentCore *owner, const QString &name)
+{
+    TComponentCore *component = owner->FindComponent(name);
+    return component ? qobject_cast<T *>(component->ComponentObject()) : nullptr;
+}
+
+// The owner's control of that name; nullptr when there is none.
+inline TControl *NamedControl(const TComponentCore *owner, const QString &name)
+{
+    TComponentCore *component = owner->FindComponent(name);
+    return component ? TControl::ControlOf(component->ComponentObject()) : nullptr;
+}
+
+// The entry of that name in a table of definitions with a Name member; nullptr when none.
+template <typename Def>
+const Def *FindDefinition(std::span<const Def> definitions, const QString &name)
+{
+    for (const Def &definition : definitions) {
+        if (name == QLatin1String(definition.Name))
+            return &definition;
+    }
+    return nullptr;
+}
 
 // The pages of the main page control, in tab order.
 std::span<const TParvixPageDef> ParvixPageTable();

@@ -65,14 +65,12 @@ void AddSetting(const QString &folder, const QByteArray &line)
 template <typename T>
 T *Named(const TComponentCore *owner, const char *name)
 {
-    TComponentCore *component = owner->FindComponent(QLatin1String(name));
-    return component ? qobject_cast<T *>(component->ComponentObject()) : nullptr;
+    return NamedComponent<T>(owner, QLatin1String(name));
 }
 
 TControl *ControlNamed(const TComponentCore *owner, const char *name)
 {
-    TComponentCore *component = owner->FindComponent(QLatin1String(name));
-    return component ? TControl::ControlOf(component->ComponentObject()) : nullptr;
+    return NamedControl(owner, QLatin1String(name));
 }
 
 class MainWindowEditingTest : public MainWindowTest
