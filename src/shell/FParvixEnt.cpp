@@ -282,7 +282,7 @@ void TfmParvixEnt::BuildButtonBar()
 
 void TfmParvixEnt::InstallCommands()
 {
-    Actions->OnUpdate = [this](TBasicAction *, bool &) { ActionsUpdate(); };
+    Actions->OnUpdate = [this](TBasicAction *action, bool &) { ActionsUpdate(action); };
     TCustomAction *cambiaDirectory = Action(QStringLiteral("CambiaDirectory"));
     cambiaDirectory->OnExecute = [this](QObject *) { CambiaDir(false); };
     cambiaDirectory->OnUpdate = [cambiaDirectory](QObject *) {
@@ -340,6 +340,7 @@ void TfmParvixEnt::FormCreate()
     Application->SetShowHint(false);
     Application->SetHintWindowClass([] { return std::make_unique<TZBHintBalloonWindow>(); });
     Application->SetShowHint(true);
+    HelpFile = QDir::cleanPath(ProgramFolder() + QStringLiteral("../Help/HVWorkbench.chm"));
     JumpList.clear();
     JumpPosition = -1;
     FillSideBar();
@@ -433,7 +434,7 @@ void TfmParvixEnt::resizeEvent(QResizeEvent *event)
 
 // ---- The commands' update
 
-void TfmParvixEnt::ActionsUpdate()
+void TfmParvixEnt::ActionsUpdate(TBasicAction *Action)
 {
     if (!m_firstUpdateDone) {
         m_firstUpdateDone = true;
@@ -441,7 +442,9 @@ void TfmParvixEnt::ActionsUpdate()
         CambiaDir(true);
         SetWindowTitle();
     }
-    UpdateControlsState();
+    // The list asks once per action: the window's controls follow once per round.
+    if (Action == Actions->Actions(0))
+        UpdateControlsState();
 }
 
 // ---- Folder

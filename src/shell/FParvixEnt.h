@@ -22,6 +22,7 @@
 #include <memory>
 
 class TActionList;
+class TBasicAction;
 class TCustomAction;
 class TDataSet;
 class TLabel;
@@ -106,7 +107,8 @@ public:
 
     // ---- Commands built here
     TCustomAction *Action(const QString &Name) const;
-    void ActionsUpdate();
+    // The update of the whole list: its first call opens the dictionary folder.
+    void ActionsUpdate(TBasicAction *Action);
 
     // Replaceable for tests: the folder dialog, and what the Abort answer of the error box
     // runs (ends the message loop).
@@ -137,6 +139,8 @@ public:
     TStatusBar *sb = nullptr;
 
     bool FirstTime = false;
+    // The program's help file, beside the program's folder.
+    QString HelpFile;
     int IDDrag = 0;
     QStringList JumpList;
     int JumpPosition = -1;

@@ -18,7 +18,10 @@
 #include "ZBXExtCtrls.h"
 #include "ZBXForms.h"
 
+#include <QEvent>
 #include <QTabBar>
+
+#include <algorithm>
 
 #include <array>
 
@@ -243,6 +246,24 @@ TTabSheet *MakePage(TComponentCore *owner, TPageControl *pageControl, const QStr
     return page;
 }
 
+// Keeps the grid of a page at half the page's height less 2 pixels as the page resizes.
+class TGridHalfHeight : public QObject
+{
+public:
+    TGridHalfHeight(TTabSheet *page, TZBXDbGrid *grid) : QObject(page), m_grid(grid) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            m_grid->SetHeight(std::max(0, static_cast<QWidget *>(watched)->height() / 2 - 2));
+        return false;
+    }
+
+private:
+    TZBXDbGrid *m_grid;
+};
+
 // The grid fills the upper half of the page; the edit area below it takes the rest.
 QWidget *BuildGridAndEditArea(TComponentCore *owner, TTabSheet *page, const TParvixPageDef &def)
 {
@@ -250,6 +271,7 @@ QWidget *BuildGridAndEditArea(TComponentCore *owner, TTabSheet *page, const TPar
     auto *grid = MakeNamed<TZBXDbGrid>(owner, page, QLatin1String(def.GridName));
     grid->SetAlign(alTop);
     grid->SetHeight(200);
+    page->installEventFilter(new TGridHalfHeight(page, grid));
     auto *splitter = MakeNamed<TZBXSplitter>(owner, page, QStringLiteral("sp") + base);
     splitter->SetAlign(alTop);
     auto *area = MakeNamed<TZBXScrollBox>(owner, page, QStringLiteral("sb") + base);

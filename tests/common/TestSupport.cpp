@@ -8,7 +8,6 @@
 #include <QBuffer>
 #include <QImage>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -122,15 +121,4 @@ TWarningCapture::~TWarningCapture()
 QStringList TWarningCapture::Messages() const
 {
     return CapturedWarnings();
-}
-
-void CopyFolderFiles(const QString &from, const QString &to)
-{
-    QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + source.mid(from.size());
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        EXPECT_TRUE(QFile::copy(source, target)) << source.toStdString();
-    }
 }

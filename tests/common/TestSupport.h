@@ -51,9 +51,5 @@ QString ErrorMessageOf(const std::function<void()> &action);
 // A picture of one orange colour, encoded in a Qt image format ("BMP", "PNG", "ICO").
 QByteArray EncodedImage(const char *format, int width = 3, int height = 2);
 
-// Copies every file under the folder "from" (a trailing "/" included) to the same place
-// under "to", making the folders; a file that cannot be copied fails the test.
-void CopyFolderFiles(const QString &from, const QString &to);
-
 // Lets GoogleTest print QString values in failure messages.
 void PrintTo(const QString &text, std::ostream *os);

@@ -343,3 +343,21 @@ TEST_F(MainWindowEditingTest, EditingFromTheGridMovesTheFocusToThePagesFirstEdit
     EXPECT_TRUE(edit->hasFocus());
     Module->tbTables->Cancel();
 }
+
+TEST_F(MainWindowEditingTest, TheUpdateShowsTheTitleFieldOnTheTablePagesAndOpensThePathsWhileAModuleIsEdited)
+{
+    TfmParvixEnt &window = OpenWindow(DemoFolder());
+    EXPECT_FALSE(window.dtTabella->Visible());
+    EXPECT_FALSE(ControlNamed(&window, "deSourcePath")->Enabled());
+    ASSERT_TRUE(Module->tbModels->Locate(QStringLiteral("MODNAME"), QStringLiteral("MSales"), {}));
+    Module->tbModels->Edit();
+    Application->UpdateActions();
+    EXPECT_TRUE(ControlNamed(&window, "deSourcePath")->Enabled());
+    EXPECT_TRUE(ControlNamed(&window, "deRepositoryPath")->Enabled());
+    Module->tbModels->Cancel();
+    window.IconView->SetItemIndex(TfmParvixEnt::vwTables);
+    Application->UpdateActions();
+    EXPECT_TRUE(window.dtTabella->Visible());
+    EXPECT_FALSE(ControlNamed(&window, "deSourcePath")->Enabled());
+    EXPECT_TRUE(window.Action(QStringLiteral("Esci"))->Enabled());
+}

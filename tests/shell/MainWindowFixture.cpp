@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
 
 #include "DHVWorkbench.h"
+#include "DemoDictionary.h"
 #include "DataSet.h"
 #include "DictModel.h"
 #include "FormTestSupport.h"
