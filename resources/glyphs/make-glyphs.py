@@ -5,31 +5,15 @@ Each strip holds two 16 x 16 frames side by side: the enabled picture, then the 
 one (the same shape in grey). Plain Python, no imaging package: run it from this folder to
 write the pictures again.
 """
-import struct
-import zlib
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from pngwrite import write_png  # noqa: E402
 
 SIZE = 16
 GREY = (160, 160, 160, 255)
 CLEAR = (0, 0, 0, 0)
-
-
-def write_png(path, width, height, pixel):
-    rows = bytearray()
-    for y in range(height):
-        rows.append(0)
-        for x in range(width):
-            rows.extend(pixel(x, y))
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    with open(path, "wb") as out:
-        out.write(b"\x89PNG\r\n\x1a\n")
-        out.write(chunk(b"IHDR", header))
-        out.write(chunk(b"IDAT", zlib.compress(bytes(rows), 9)))
-        out.write(chunk(b"IEND", b""))
 
 
 def rect(x0, y0, x1, y1):
@@ -101,7 +85,7 @@ def strip(name, shape, colour):
             return CLEAR
         return colour if x < SIZE else GREY
 
-    write_png(name + ".png", 2 * SIZE, SIZE, pixel)
+    write_png(name + ".png", 2 * SIZE, SIZE, pixel, alpha=True)
 
 
 if __name__ == "__main__":

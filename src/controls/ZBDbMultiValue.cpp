@@ -19,8 +19,10 @@
 #include "ZBXGlyphButton.h"
 
 #include <QContextMenuEvent>
+#include <QRegularExpression>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace MultiValueForms {
@@ -96,7 +98,7 @@ QString StoredText(TMultiValueContentType type, const QVariant &typed)
     case mcInteger:
         return QString::number(typed.toInt());
     case mcCurrency:
-        return FormatCurrSeparators(u'.', u' ', TypedCurrency(typed)).remove(u' ');
+        return FormatCurrSeparators(u'.', u' ', TypedCurrency(typed));
     case mcFloat:
         return FloatToDotStr(typed.toDouble());
     }
@@ -194,55 +196,6 @@ QString ShownReference(const QString &display)
 } // namespace MultiValueForms
 
 using namespace MultiValueForms;
-
-// ---------------------------------------------------------------------------------------
-// TZBMultiDataLink
-
-TZBMultiDataLink::TZBMultiDataLink(TZBDbMultiValue *panel) : m_panel(panel)
-{
-    SetControl(panel);
-}
-
-void TZBMultiDataLink::LayoutChanged()
-{
-    TFieldDataLink::LayoutChanged();
-    m_panel->LayoutChanged();
-}
-
-void TZBMultiDataLink::RecordChanged(TField *field)
-{
-    TFieldDataLink::RecordChanged(field);
-    m_panel->RecordChanged(field);
-}
-
-void TZBMultiDataLink::DataSetChanged()
-{
-    TFieldDataLink::DataSetChanged();
-    m_panel->DataSetChanged();
-}
-
-void TZBMultiDataLink::ActiveChanged()
-{
-    TFieldDataLink::ActiveChanged();
-    m_panel->ActiveChanged(Active());
-}
-
-void TZBMultiDataLink::EditingChanged()
-{
-    TFieldDataLink::EditingChanged();
-    m_panel->EditingChanged();
-}
-
-void TZBMultiDataLink::DataEvent(TDataEvent event, qintptr info)
-{
-    TFieldDataLink::DataEvent(event, info);
-    if (!Active())
-        return;
-    const bool ownField = (event == deFieldChange || event == deRecordChange)
-                          && reinterpret_cast<TField *>(info) == Field() && Field();
-    if (ownField || event == deDataSetChange || event == deDataSetScroll)
-        m_panel->LoadFromField();
-}
 
 // ---------------------------------------------------------------------------------------
 // TZBDbMultiValue

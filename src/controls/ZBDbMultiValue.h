@@ -7,6 +7,7 @@
 // remove the selected one, look references up and clear the list.
 
 #include "ZBClasses.h"
+#include "ZBXHookDataLink.h"
 #include "ZBXTypes.h"
 
 #include "DataSource.h"
@@ -61,23 +62,11 @@ QString ShownReference(const QString &display);
 
 } // namespace MultiValueForms
 
-// The panel's field link: forwards the dataset's notifications to the panel's hooks and
-// reloads the list when the panel's field, the record or the dataset changes.
-class TZBMultiDataLink : public TFieldDataLink
+// The panel's field link: the data events that concern the panel reload the list.
+class TZBMultiDataLink : public TZBHookDataLink<TZBDbMultiValue>
 {
 public:
-    explicit TZBMultiDataLink(TZBDbMultiValue *panel);
-
-protected:
-    void LayoutChanged() override;
-    void RecordChanged(TField *field) override;
-    void DataSetChanged() override;
-    void ActiveChanged() override;
-    void EditingChanged() override;
-    void DataEvent(TDataEvent event, qintptr info) override;
-
-private:
-    TZBDbMultiValue *m_panel;
+    using TZBHookDataLink::TZBHookDataLink;
 };
 
 class TMultiValueViewerPopUpMenu : public Vcl::TPopupMenu
@@ -99,7 +88,7 @@ class TZBDbMultiValue : public TPanel, public TZBXBoundLabelOwner
     Q_PROPERTY(TMultiValueContentType ContentType READ ContentType WRITE SetContentType)
     Q_PROPERTY(bool Sorted READ Sorted WRITE SetSorted)
 
-    friend class TZBMultiDataLink;
+    friend class TZBHookDataLink<TZBDbMultiValue>;
 
 public:
     Q_INVOKABLE explicit TZBDbMultiValue(TComponentCore *owner = nullptr);
@@ -169,6 +158,7 @@ protected:
     virtual void EditingChanged();
     virtual TZBXGlyphButton *CreateButton(const QString &hint, const QString &glyphResource,
                                           std::function<void()> onClick);
+    void LinkDataEvent() { LoadFromField(); }
 
     void KeyDown(quint16 &key, TShiftState shift) override;
     void Click() override;

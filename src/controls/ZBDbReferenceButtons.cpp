@@ -18,52 +18,6 @@ constexpr quint16 VkEscape = 0x1B;
 } // namespace
 
 // ---------------------------------------------------------------------------------------
-// TZBReferenceDataLink
-
-TZBReferenceDataLink::TZBReferenceDataLink(TZBDbReferenceButtons *control) : m_control(control)
-{
-    SetControl(control);
-}
-
-void TZBReferenceDataLink::LayoutChanged()
-{
-    TFieldDataLink::LayoutChanged();
-    m_control->LayoutChanged();
-}
-
-void TZBReferenceDataLink::RecordChanged(TField *field)
-{
-    TFieldDataLink::RecordChanged(field);
-    m_control->RecordChanged(field);
-}
-
-void TZBReferenceDataLink::DataSetChanged()
-{
-    TFieldDataLink::DataSetChanged();
-    m_control->DataSetChanged();
-}
-
-void TZBReferenceDataLink::ActiveChanged()
-{
-    TFieldDataLink::ActiveChanged();
-    m_control->ActiveChanged(Active());
-}
-
-void TZBReferenceDataLink::EditingChanged()
-{
-    TFieldDataLink::EditingChanged();
-    m_control->EditingChanged();
-}
-
-void TZBReferenceDataLink::DataEvent(TDataEvent event, qintptr info)
-{
-    TFieldDataLink::DataEvent(event, info);
-    const bool ownField = event == deFieldChange && Field() && reinterpret_cast<TField *>(info) == Field();
-    if (ownField || event == deDataSetChange || event == deDataSetScroll)
-        m_control->UpdateButtons();
-}
-
-// ---------------------------------------------------------------------------------------
 // TZBDbReferenceButtons
 
 TZBDbReferenceButtons::TZBDbReferenceButtons(TComponentCore *owner) : TCustomEdit(owner), TZBXBoundLabelOwner(this)

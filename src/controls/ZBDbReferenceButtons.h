@@ -5,6 +5,7 @@
 // covered by its buttons; the owner says through two events what looking up and clearing
 // mean, and a required reference shows a look-up glyph of its own.
 
+#include "ZBXHookDataLink.h"
 #include "ZBXTypes.h"
 
 #include "DataSource.h"
@@ -16,23 +17,11 @@
 class TZBDbReferenceButtons;
 class TZBXGlyphButton;
 
-// The control's field link: the dataset's notifications reach the control's hooks, and a
-// scroll or a change of the control's field or of the dataset updates the buttons.
-class TZBReferenceDataLink : public TFieldDataLink
+// The control's field link: the data events that concern the control update the buttons.
+class TZBReferenceDataLink : public TZBHookDataLink<TZBDbReferenceButtons>
 {
 public:
-    explicit TZBReferenceDataLink(TZBDbReferenceButtons *control);
-
-protected:
-    void LayoutChanged() override;
-    void RecordChanged(TField *field) override;
-    void DataSetChanged() override;
-    void ActiveChanged() override;
-    void EditingChanged() override;
-    void DataEvent(TDataEvent event, qintptr info) override;
-
-private:
-    TZBDbReferenceButtons *m_control;
+    using TZBHookDataLink::TZBHookDataLink;
 };
 
 class TReferenceButtonsPopUpMenu : public Vcl::TPopupMenu
@@ -53,7 +42,7 @@ class TZBDbReferenceButtons : public TCustomEdit, public TZBXBoundLabelOwner
     Q_PROPERTY(int LookupShortCut READ LookupShortCut WRITE SetLookupShortCut)
     Q_PROPERTY(int ClearShortCut READ ClearShortCut WRITE SetClearShortCut)
 
-    friend class TZBReferenceDataLink;
+    friend class TZBHookDataLink<TZBDbReferenceButtons>;
 
 public:
     Q_INVOKABLE explicit TZBDbReferenceButtons(TComponentCore *owner = nullptr);
@@ -108,6 +97,7 @@ protected:
     virtual void DataSetChanged() {}
     virtual void ActiveChanged(bool) { UpdateButtons(); }
     virtual void EditingChanged() {}
+    void LinkDataEvent() { UpdateButtons(); }
 
     void KeyDown(quint16 &key, TShiftState shift) override;
     // The record's change is written as the control is left; when that fails the control

@@ -195,9 +195,11 @@ TEST_F(MultiValueTest, AFieldOfManyPartsRoundTrips)
 
 TEST_F(MultiValueTest, AFieldHoldingAValueTwiceLoads)
 {
-    TZBDbMultiValue &panel = Panel(mcString, "a;a");
-    EXPECT_EQ(Shown(), QStringList({"a", "a"}));
-    EXPECT_EQ(panel.Values().size(), 2u);
+    for (const bool sorted : {true, false}) {
+        TZBDbMultiValue &panel = Panel(mcString, "a;a", sorted);
+        EXPECT_EQ(Shown(), QStringList({"a", "a"}));
+        EXPECT_EQ(panel.Values().size(), 2u);
+    }
 }
 
 TEST_F(MultiValueTest, SwitchingSortedOnSortsByTheShownTextWithoutWriting)
@@ -341,6 +343,14 @@ TEST_F(MultiValueTest, TheBoundLabelSitsBelowTheButtonRow)
     TZBDbMultiValue &panel = Panel(mcString, QString());
     ASSERT_NE(panel.BoundLabel(), nullptr);
     EXPECT_EQ(panel.BoundLabel()->TopOffSet, 22);
+    TZBXEdit edit(nullptr);
+    edit.SetParent(m_form.get());
+    for (TControl *control : {static_cast<TControl *>(&panel), static_cast<TControl *>(&edit)})
+        control->SetBounds(10, 60, 150, 100);
+    panel.SetBoundCaption("Values");
+    edit.SetBoundCaption("Values");
+    EXPECT_EQ(panel.BoundLabel()->Top(), edit.BoundLabel()->Top() + 22);
+    EXPECT_EQ(panel.BoundLabel()->Left(), edit.BoundLabel()->Left());
 }
 
 TEST_F(MultiValueTest, TheFieldChangingElsewhereReloadsTheList)
