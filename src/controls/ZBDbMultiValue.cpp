@@ -513,17 +513,23 @@ int TZBDbMultiValue::InsertValue(TMultiValueItem item)
     return int(inserted - m_values.begin());
 }
 
-void TZBDbMultiValue::InsertNew(TMultiValueItem item)
+void TZBDbMultiValue::CommitChange(std::vector<TMultiValueItem> before)
 {
-    const int index = InsertValue(std::move(item));
+    FillListBox();
     try {
-        FillListBox();
         WriteField();
     } catch (...) {
-        m_values.erase(m_values.begin() + index);
+        m_values = std::move(before);
         FillListBox();
         throw;
     }
+}
+
+void TZBDbMultiValue::InsertNew(TMultiValueItem item)
+{
+    std::vector<TMultiValueItem> before = m_values;
+    const int index = InsertValue(std::move(item));
+    CommitChange(std::move(before));
     m_listBox->SetItemIndex(index);
     if (m_listBox->CanFocus())
         m_listBox->SetFocus();
@@ -554,16 +560,9 @@ void TZBDbMultiValue::DeleteClick()
     if (index < 0 || index >= int(m_values.size()))
         return;
     CheckEditing();
-    const TMultiValueItem removed = m_values[size_t(index)];
+    std::vector<TMultiValueItem> before = m_values;
     m_values.erase(m_values.begin() + index);
-    FillListBox();
-    try {
-        WriteField();
-    } catch (...) {
-        m_values.insert(m_values.begin() + index, removed);
-        FillListBox();
-        throw;
-    }
+    CommitChange(std::move(before));
     m_listBox->SetItemIndex(std::min(index, int(m_values.size()) - 1));
     if (m_listBox->CanFocus())
         m_listBox->SetFocus();
@@ -579,16 +578,9 @@ void TZBDbMultiValue::LookupClick()
 void TZBDbMultiValue::DeleteAllClick()
 {
     CheckEditing();
-    std::vector<TMultiValueItem> removed;
-    removed.swap(m_values);
-    FillListBox();
-    try {
-        WriteField();
-    } catch (...) {
-        m_values.swap(removed);
-        FillListBox();
-        throw;
-    }
+    std::vector<TMultiValueItem> before;
+    before.swap(m_values);
+    CommitChange(std::move(before));
     UpdateButtons();
 }
 

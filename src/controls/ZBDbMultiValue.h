@@ -179,6 +179,9 @@ private:
     int InsertValue(TMultiValueItem item);
     void DescribeReference(TMultiValueItem &item) const;
     void InsertNew(TMultiValueItem item);
+    // Shows and writes the changed list; when the field refuses the text, the list goes
+    // back to what it was and the error goes on.
+    void CommitChange(std::vector<TMultiValueItem> before);
     void FillListBox();
     void WriteField();
     void UpdateButtons();

@@ -259,6 +259,25 @@ TEST_F(MultiValueTest, ADatasetThatCannotEditRaisesBeforeAnyChange)
     EXPECT_EQ(m_data.State(), dsBrowse);
 }
 
+TEST_F(MultiValueTest, AWriteTheFieldRefusesLeavesTheListAsItWas)
+{
+    TZBDbMultiValue &panel = Panel(mcString, "a;b", false);
+    Field()->OnValidate = [](TField *) { throw EDatabaseError("refused"); };
+    const std::function<void()> changes[] = {
+        [&] { panel.AddValue("c"); },
+        [&] { panel.DeleteClick(); },
+        [&] { panel.DeleteAllClick(); },
+    };
+    for (const auto &change : changes) {
+        panel.ListBox()->SetItemIndex(1);
+        EXPECT_THROW(change(), EDatabaseError);
+        EXPECT_EQ(Shown(), QStringList({"a", "b"}));
+        EXPECT_EQ(panel.Values().size(), 2u);
+    }
+    Field()->OnValidate = nullptr;
+    EXPECT_EQ(Stored(), "a;b");
+}
+
 // --- buttons, menu and keys
 
 TEST_F(MultiValueTest, ReferencesShowLookupWhereOtherTypesShowAdd)
