@@ -226,6 +226,15 @@ TEST_F(MultiValueTest, ADuplicateRaisesAndChangesNothing)
     EXPECT_EQ(Shown(), QStringList("X"));
 }
 
+TEST_F(MultiValueTest, ADuplicateIsFoundByItsStoredFormWhateverItShows)
+{
+    TZBDbMultiValue &panel = Panel(mcCurrency, "1234.50");
+    ASSERT_EQ(Shown(), QStringList("1.234,50"));
+    EXPECT_THROW(panel.AddValue("1234,5"), EComponentError);
+    EXPECT_EQ(Stored(), "1234.50");
+    EXPECT_EQ(panel.Values().size(), 1u);
+}
+
 TEST_F(MultiValueTest, CancellingTheDialogAddsNothing)
 {
     TZBDbMultiValue &panel = Panel(mcString, "a");
