@@ -28,6 +28,7 @@
 #include "ZBXCtrls.h"
 #include "ZBXDBCtrls.h"
 #include "ZBXDBMemos.h"
+#include "ZBXDBNavigator.h"
 #include "ZBXExtCtrls.h"
 #include "ZBXGrids.h"
 #include "ZBXMenus.h"
@@ -508,6 +509,13 @@ void TfmDbManagerFireDAC::BuildDetailPages()
     btApplyUpdates->SetAction(acClientDataSetApply);
     btUndo = PlaceControl<TZBXButton>(this, paDati, "btUndo", {118, 4, 110, 25});
     btUndo->SetAction(acClientDataSetUndo);
+    // Applying and undoing pending changes are the bar's own buttons.
+    nvDati = PlaceControl<TZBXDBNavigator>(this, paDati, "nvDati", {232, 4, 240, 25});
+    nvDati->SetDataSource(dsDati);
+    TNavButtonSet moves;
+    for (int button = nbFirst; button <= nbRefresh; ++button)
+        moves.set(button);
+    nvDati->SetVisibleButtons(moves);
     dbgDati = PlaceControl<TZBXDbGrid>(this, tsData, "dbgDati", {0, 33, 776, 329});
     dbgDati->SetAlign(alClient);
     dbgDati->SetDataSource(dsDati);

@@ -42,6 +42,7 @@ class TZBFDTable;
 class TZBXButton;
 class TZBXCheckBox;
 class TZBXDBMemo;
+class TZBXDBNavigator;
 class TZBXDbGrid;
 class TZBXListBox;
 class TZBXMainMenu;
@@ -131,6 +132,7 @@ public:
     TZBXPanel *paDati = nullptr;
     TZBXButton *btApplyUpdates = nullptr;
     TZBXButton *btUndo = nullptr;
+    TZBXDBNavigator *nvDati = nullptr;
     TZBXDbGrid *dbgDati = nullptr;
     TTabSheet *tsSQL = nullptr;
     TZBXPanel *paGauge = nullptr;

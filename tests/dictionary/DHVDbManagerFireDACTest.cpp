@@ -90,7 +90,9 @@ TEST_F(DHVDbManagerTest, TheCatalogueHoldsItsMessagesExactly)
               QStringLiteral("Error: Operation not permitted on the logic view \"%s\""));
     // English typos and trailing blanks are the catalogue's own.
     EXPECT_EQ(DHVDbManagerFireDAC::CREA_AGGIORNA_TABELLA_FALLITA(), QStringLiteral("Creation / update of table \"%s\" failed "));
-    EXPECT_EQ(DHVDbManagerFireDAC::CREA_RELAZIONE(), QStringLiteral("Creation of the report \"%s\" in progress..."));
+    // "relazione" is a relation between tables, never a report.
+    EXPECT_EQ(DHVDbManagerFireDAC::CREA_RELAZIONE(), QStringLiteral("Creation of the relation \"%s\" in progress..."));
+    EXPECT_EQ(DHVDbManagerFireDAC::CREAZIONE_RELAZIONE_FALLITA(), QStringLiteral("Creation of the relation \"%s\" failed"));
     EXPECT_EQ(DHVDbManagerFireDAC::IMPORTAZIONE_CDS(), QStringLiteral("\"%s\" File Importation"));
     EXPECT_EQ(DHVDbManagerFireDAC::ERROR_INI_PARAMS(), QStringLiteral("Alias %s not found in the configuration file %s"));
     // Three messages have no English text and answer the Italian one.

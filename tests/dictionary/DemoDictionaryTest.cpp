@@ -158,7 +158,7 @@ protected:
     TDictionaryFolder Dictionary;
 };
 
-TEST_F(DemoDictionaryReadTest, OrderHasItsReferencesContainerIndexRelationAndClassFieldsTrigger)
+TEST_F(DemoDictionaryReadTest, OrderHasItsReferencesContainerIndexAndClassFieldsTrigger)
 {
     const auto order = Read<TDictTable>(QStringLiteral("TOrder"));
     ASSERT_TRUE(order);
@@ -175,8 +175,8 @@ TEST_F(DemoDictionaryReadTest, OrderHasItsReferencesContainerIndexRelationAndCla
                                    "INVOICECUSTOMER:28:TCustomer", "LINES:29:TOrderLine"}));
     ASSERT_EQ(order->DictIndexeCount(), 1);
     EXPECT_EQ(order->GetDictIndexes(0)->KeyFlds(), QStringLiteral("NUMBER"));
-    ASSERT_EQ(order->DictRelationCount(), 1);
-    EXPECT_EQ(order->GetDictRelations(0)->RelName(), QStringLiteral("CUSTOMER_ID"));
+    // The Customer reference is the order's foreign key; there is no hand-written relation.
+    EXPECT_EQ(order->DictRelationCount(), 0);
     ASSERT_EQ(order->DictTriggerCount(), 1);
     const TDictTrigger *trigger = order->GetDictTriggers(0);
     EXPECT_EQ(trigger->TrgName(), QStringLiteral("ORDERS_ACF"));

@@ -29,12 +29,14 @@
 #include "ZBXCtrls.h"
 #include "ZBXDBCtrls.h"
 #include "ZBXDBMemos.h"
+#include "ZBXDBNavigator.h"
 #include "ZBXExtCtrls.h"
 #include "ZBXGrids.h"
 
 #include <QFileInfo>
 #include <QTabBar>
 #include <QTest>
+#include <QToolButton>
 #include <QSet>
 #include <QShortcut>
 
@@ -403,6 +405,42 @@ TEST_F(DbManagerWindow, DataChangesAreAppliedOrUndone)
     window->acClientDataSetUndo->Execute();
     EXPECT_EQ(window->tbDati->FieldByName(QStringLiteral("NAME"))->AsString(), QStringLiteral("edited"));
     EXPECT_EQ(NameOf(2), QStringLiteral("edited"));
+}
+
+TEST_F(DbManagerWindow, TheDataBarNavigatorMovesThroughAndEditsTheTableData)
+{
+    Connect(QStringLiteral("Main"));
+    TZBXDBNavigator *navigator = window->nvDati;
+    ASSERT_NE(navigator, nullptr);
+    EXPECT_TRUE(window->paDati->isAncestorOf(navigator));
+    EXPECT_EQ(navigator->DataSource(), window->dsDati);
+    // Pending changes are applied and undone by the bar's own buttons.
+    EXPECT_TRUE(navigator->Button(nbApplyUpdates)->isHidden());
+    EXPECT_TRUE(navigator->Button(nbCancelUpdates)->isHidden());
+    const auto click = [navigator](TNavigateBtn button) {
+        ASSERT_TRUE(navigator->Button(button)->isEnabled()) << button;
+        QTest::mouseClick(navigator->Button(button), Qt::LeftButton);
+    };
+    const auto id = [this] { return window->tbDati->FieldByName(QStringLiteral("ID"))->AsInteger(); };
+
+    click(nbLast);
+    EXPECT_EQ(id(), 3);
+    click(nbPrior);
+    EXPECT_EQ(id(), 2);
+    click(nbFirst);
+    EXPECT_EQ(id(), 1);
+    click(nbNext);
+    EXPECT_EQ(id(), 2);
+
+    click(nbEdit);
+    EXPECT_EQ(window->tbDati->State(), dsEdit);
+    window->tbDati->FieldByName(QStringLiteral("NAME"))->SetAsString(QStringLiteral("navigated"));
+    click(nbPost);
+    EXPECT_EQ(window->tbDati->State(), dsBrowse);
+    window->UpdateActions();
+    ASSERT_TRUE(window->acClientDataSetApply->Enabled());
+    window->acClientDataSetApply->Execute();
+    EXPECT_EQ(NameOf(2), QStringLiteral("navigated"));
 }
 
 TEST_F(DbManagerWindow, PendingDataChangesAskBeforeClosing)

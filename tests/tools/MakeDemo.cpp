@@ -52,10 +52,17 @@ bool CreateDemoDatabase(const QString &folder)
     const bool created = structure.CreateDB(useAlterTable ? umAlterTable : umTempTables, true, multilanguage,
                                             blobStreamingXML, true, true, true, true, true, false, false, false, true,
                                             QString(), QString(), company, {});
-    QTextStream out(created ? stdout : stderr);
+    // The structure module logs a statement the database refuses and goes on with the next
+    // object, so only its error count tells a complete database from a broken one.
+    const bool clean = created && structure.Errors() == 0;
+    QTextStream out(clean ? stdout : stderr);
     for (int i = 0; i < structure.LogResult().Count(); ++i)
         out << structure.LogResult()[i] << '\n';
-    return created;
+    if (!created)
+        out << "hv_make_demo: the creation of the demo database was interrupted\n";
+    else if (!clean)
+        out << "hv_make_demo: the demo database was created with " << structure.Errors() << " error(s)\n";
+    return clean;
 }
 
 } // namespace
