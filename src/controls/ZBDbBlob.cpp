@@ -316,7 +316,7 @@ void TZBDbBlob::RefreshViewers()
     SetCaption(hasViewers ? QString() : IsEmpty() ? QStringLiteral("NULL") : QStringLiteral("NOT NULL"));
 }
 
-void TZBDbBlob::LinkActiveChanged(bool active)
+void TZBDbBlob::ActiveChanged(bool active)
 {
     Q_UNUSED(active);
     RefreshViewers();

@@ -251,8 +251,8 @@ public:
     TBlobFileOperationEvent OnBlobFileOperation;
 
 protected:
-    void LinkActiveChanged(bool active) override;
-    void LinkShowFieldAgain() override { RefreshViewers(); }
+    void ActiveChanged(bool active) override;
+    void LinkDataEvent() override { RefreshViewers(); }
     void KeyDown(quint16 &key, TShiftState shift) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 

@@ -27,7 +27,7 @@ void TZBXDataPanel::SetDataSource(TDataSource *source)
 void TZBXDataPanel::SetDataField(const QString &name)
 {
     m_dataLink->SetFieldName(name);
-    LinkShowFieldAgain();
+    LinkDataEvent();
 }
 
 void TZBXDataPanel::Notification(TComponentCore *component, TOperation operation)

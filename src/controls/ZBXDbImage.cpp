@@ -182,7 +182,7 @@ void TZBXDbImageLink::LoadImageFromFile()
     }
 }
 
-void TZBXDbImageLink::LinkActiveChanged(bool active)
+void TZBXDbImageLink::ActiveChanged(bool active)
 {
     if (active)
         LoadPicture();

@@ -70,8 +70,8 @@ public:
 
 protected:
     virtual TImage *CreateImage();
-    void LinkActiveChanged(bool active) override;
-    void LinkShowFieldAgain() override { LoadPicture(); }
+    void ActiveChanged(bool active) override;
+    void LinkDataEvent() override { LoadPicture(); }
     void KeyDown(quint16 &key, TShiftState shift) override;
     void Resize() override;
     bool BaseEvent(QEvent *event) override;

@@ -3,7 +3,7 @@
 // The field link of the library's data-aware panels: besides the link's own handling, every
 // notification reaches the control's hook of the same name, in the order layout, record,
 // dataset, active, editing; a data event that concerns the control (a change of its field,
-// any change or scroll of the dataset) reaches its LinkDataEvent.
+// any change, scroll or new layout of the dataset) reaches its LinkDataEvent.
 
 #include "DataSource.h"
 
@@ -11,7 +11,9 @@ template <class THooked>
 class TZBHookDataLink : public TFieldDataLink
 {
 public:
-    explicit TZBHookDataLink(THooked *control) : m_control(control) { SetControl(control); }
+    explicit TZBHookDataLink(THooked *control) : TZBHookDataLink(control, control) {}
+    // Hooks that are not the control itself (an interface the control implements).
+    TZBHookDataLink(THooked *hooks, QObject *control) : m_control(hooks) { SetControl(control); }
 
 protected:
     void LayoutChanged() override
@@ -42,11 +44,11 @@ protected:
     void DataEvent(TDataEvent event, qintptr info) override
     {
         TFieldDataLink::DataEvent(event, info);
-        if (!Active())
+        if (!Active() || !Field())
             return;
-        const bool ownField = (event == deFieldChange || event == deRecordChange) && Field()
+        const bool ownField = (event == deFieldChange || event == deRecordChange)
                               && reinterpret_cast<TField *>(info) == Field();
-        if (ownField || event == deDataSetChange || event == deDataSetScroll)
+        if (ownField || event == deDataSetChange || event == deDataSetScroll || event == deLayoutChange)
             m_control->LinkDataEvent();
     }
 
