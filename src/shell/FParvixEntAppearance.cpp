@@ -32,6 +32,9 @@
 
 namespace {
 
+// Room above and below the tool bar's buttons.
+constexpr int ToolBarMargin = 8;
+
 int MulDiv(int number, int numerator, int denominator)
 {
     return int(std::lround(double(number) * numerator / denominator));
@@ -285,6 +288,8 @@ void TParvixAppearance::ApplyIconSize(bool largeIcons)
     const int buttonSize = m_window.Actions->Images() ? m_window.Actions->Images()->Width() : size;
     m_window.toFile->SetButtonHeight(buttonSize);
     m_window.toFile->SetButtonWidth(buttonSize);
+    // The bar keeps the margin around its buttons the window gave it.
+    m_window.toFile->SetHeight(buttonSize + ToolBarMargin);
     ShowSideBarIcons();
 }
 

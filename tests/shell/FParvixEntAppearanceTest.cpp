@@ -149,6 +149,7 @@ TEST_F(ParvixAppearanceTest, LargeAndSmallIconsSizeTheListsTheSideBarAndTheToolB
     EXPECT_EQ(window.IconView->iconSize(), QSize(45, 45));
     EXPECT_EQ(window.toFile->ButtonHeight(), 32);
     EXPECT_EQ(window.toFile->ButtonWidth(), 32);
+    EXPECT_EQ(window.toFile->Height(), 40);
     EXPECT_TRUE(PvxGlobals().LargeIcon);
     EXPECT_FALSE(Enabled("acSetBigIcons"));
     EXPECT_TRUE(Enabled("acSetSmallIcons"));
@@ -158,6 +159,7 @@ TEST_F(ParvixAppearanceTest, LargeAndSmallIconsSizeTheListsTheSideBarAndTheToolB
     EXPECT_EQ(window.SVGIconImageAction->Size(), 24);
     EXPECT_EQ(window.SVGIconImageSideBar->Size(), 34);
     EXPECT_EQ(window.toFile->ButtonHeight(), 24);
+    EXPECT_EQ(window.toFile->Height(), 32);
     EXPECT_FALSE(PvxGlobals().LargeIcon);
     EXPECT_TRUE(Enabled("acSetBigIcons"));
     EXPECT_FALSE(Enabled("acSetSmallIcons"));
