@@ -5,6 +5,7 @@
 #include "DataSet.h"
 #include "ExceptionGuard.h"
 #include "FParvixEntActions.h"
+#include "FParvixEntAppearance.h"
 #include "FParvixEntPages.h"
 #include "FSplash.h"
 #include "FilePaths.h"
@@ -356,6 +357,7 @@ void TfmParvixEnt::FormCreate()
     titleFont.setBold(true);
     lbTitle->setFont(titleFont);
     ShowViewPages();
+    InstallParvixAppearance(*this);
 }
 
 void TfmParvixEnt::FillSideBar()
