@@ -1,8 +1,6 @@
 #pragma once
 
-// The font families the screen offers, as the font chooser lists them.
+// The font families the screen offers, as the font chooser lists them: the platform's one
+// sorted list of families.
 
-#include <QStringList>
-
-// Every family the font database knows, sorted without regard to case; no duplicates.
-QStringList ScreenFontNames();
+#include "FontDialogs.h"

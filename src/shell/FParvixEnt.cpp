@@ -24,12 +24,16 @@
 #include "ZBXButtons.h"
 #include "ZBXComCtrls.h"
 #include "ZBXDBCtrls.h"
+#include "ZBXDBEdits.h"
+#include "ZBVorantExplorer.h"
+#include "DBGrids.h"
 #include "ZBXExtCtrls.h"
 #include "ZBXMenus.h"
 #include "ZBXMessage.h"
 #include "ZBXTypes.h"
 #include "ComCtrls.h"
 #include "ExtCtrls.h"
+#include "FileDialogs.h"
 #include "StdActns.h"
 #include "VorantXML.h"
 #include "ZBVorantXML.h"
@@ -97,13 +101,6 @@ bool DatabaseSupported(TParvixDatabaseKind kind)
 }
 
 template <typename T>
-T *Named(const TComponentCore *owner, const QString &name)
-{
-    TComponentCore *component = owner->FindComponent(name);
-    return component ? qobject_cast<T *>(component->ComponentObject()) : nullptr;
-}
-
-template <typename T>
 T *MakeControl(TComponentCore *owner, QWidget *parent, const char *name, TAlign align)
 {
     auto *control = new T(owner);
@@ -150,6 +147,7 @@ TfmParvixEnt::TfmParvixEnt(TComponentCore *owner) : TfmTrxBase(owner)
     SetClientHeight(640);
     SetShowHint(true);
     TerminateApplication = [] { QCoreApplication::quit(); };
+    FolderChooser = [](const QString &caption, QString &folder) { return SelectDirectory(caption, QString(), folder); };
     BuildFrame();
     OnCreate = [this](QObject *) { FormCreate(); };
     OnShow = [this](QObject *) { FormShow(); };
@@ -172,9 +170,9 @@ TfmParvixEnt::~TfmParvixEnt()
         dmHVWorkbench->SetNotifyDataSetPost({});
         dmHVWorkbench->SetNotifyDataSetDelete({});
         for (const TParvixPageDef &def : ParvixPageTable()) {
-            if (auto *source = Named<TDataSource>(dmHVWorkbench, QLatin1String(def.DataSource)))
+            if (auto *source = NamedComponent<TDataSource>(dmHVWorkbench, QLatin1String(def.DataSource)))
                 source->OnStateChange = {};
-            if (auto *dataSet = Named<TDataSet>(dmHVWorkbench, QLatin1String(def.DataSet))) {
+            if (auto *dataSet = NamedComponent<TDataSet>(dmHVWorkbench, QLatin1String(def.DataSet))) {
                 dataSet->BeforeDelete = {};
                 dataSet->AfterCancel = {};
             }
@@ -231,11 +229,30 @@ void TfmParvixEnt::BuildFrame()
     paMain->SetBevelOuter(bvNone);
     paTitle = MakeControl<TZBXTitle>(this, paMain, "paTitle", alTop);
     paTitle->SetHeight(26);
+    dtTabella = MakeControl<TZBXDBText>(this, paTitle, "dtTabella", alRight);
+    dtTabella->SetWidth(300);
+    dtTabella->SetDataField(QStringLiteral("TABLGNAME"));
+    dtTabella->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lbTitle = MakeControl<TLabel>(this, paTitle, "lbTitle", alClient);
     pcMain = MakeControl<TZBXPageControl>(this, paMain, "pcMain", alClient);
     BuildParvixPages(this, pcMain);
     pcMain->OnChange = [this](QObject *sender) { pcMainChange(sender); };
     InstallCommands();
+    InstallGridReactions();
+    if (auto *tree = NamedComponent<TZBVorantExplorer>(this, QStringLiteral("veDictClassList"))) {
+        // The module's own values are on the page: the tree lists its objects only.
+        tree->SetShowRoot(false);
+        tree->SetNodeTypes({ntObject, ntContainer});
+        tree->OnIncludeNode = [](QObject *, TVorantExplorerNodeData *node, bool &include) {
+            include = node->NodeType() != ntContainer || node->Name() == QLatin1String("DictClassList");
+        };
+        tree->OnGetNodeText = [](QObject *, TVorantExplorerNodeData *node, QString &text) {
+            if (node->Name() == QLatin1String("DictClassList"))
+                text = PvxGlobal::STR_OGGETTI();
+        };
+    }
+    if (auto *repair = NamedComponent<TZBXButton>(this, QStringLiteral("btRiparaModulo")))
+        repair->OnClick = [this](QObject *sender) { btRiparaModuloClick(sender); };
 }
 
 void TfmParvixEnt::BuildSideBar()
@@ -265,7 +282,7 @@ void TfmParvixEnt::BuildButtonBar()
 
 void TfmParvixEnt::InstallCommands()
 {
-    Actions->OnUpdate = [this](TBasicAction *, bool &) { ActionsUpdate(); };
+    Actions->OnUpdate = [this](TBasicAction *action, bool &) { ActionsUpdate(action); };
     TCustomAction *cambiaDirectory = Action(QStringLiteral("CambiaDirectory"));
     cambiaDirectory->OnExecute = [this](QObject *) { CambiaDir(false); };
     cambiaDirectory->OnUpdate = [cambiaDirectory](QObject *) {
@@ -274,11 +291,14 @@ void TfmParvixEnt::InstallCommands()
     TCustomAction *esci = Action(QStringLiteral("Esci"));
     esci->OnExecute = [this](QObject *) { Close(); };
     esci->OnUpdate = [esci](QObject *) { esci->SetEnabled(true); };
-    // The file commands run their own dialog: without the handler of their result they stay off.
-    for (const char *name : {"acExportExcel", "acImportClass"}) {
-        auto *action = qobject_cast<TFileAction *>(Action(QLatin1String(name)));
-        action->OnUpdate = [action](QObject *) { action->SetEnabled(bool(action->OnAccept)); };
-    }
+    // The file commands run their own dialog: without the handler of their result they stay
+    // off, and a class is imported only into an open repository.
+    auto *exportExcel = qobject_cast<TFileAction *>(Action(QStringLiteral("acExportExcel")));
+    exportExcel->OnUpdate = [exportExcel](QObject *) { exportExcel->SetEnabled(bool(exportExcel->OnAccept)); };
+    auto *importClass = qobject_cast<TFileAction *>(Action(QStringLiteral("acImportClass")));
+    importClass->OnUpdate = [importClass](QObject *) {
+        importClass->SetEnabled(importClass->OnAccept && dmHVWorkbench && dmHVWorkbench->Connected());
+    };
 }
 
 TCustomAction *TfmParvixEnt::Action(const QString &Name) const
@@ -288,12 +308,12 @@ TCustomAction *TfmParvixEnt::Action(const QString &Name) const
 
 TTabSheet *TfmParvixEnt::Page(const QString &Name) const
 {
-    return Named<TTabSheet>(this, Name);
+    return NamedComponent<TTabSheet>(this, Name);
 }
 
 TZBXDbGrid *TfmParvixEnt::Grid(const QString &Name) const
 {
-    return Named<TZBXDbGrid>(this, Name);
+    return NamedComponent<TZBXDbGrid>(this, Name);
 }
 
 void TfmParvixEnt::Loaded()
@@ -320,6 +340,7 @@ void TfmParvixEnt::FormCreate()
     Application->SetShowHint(false);
     Application->SetHintWindowClass([] { return std::make_unique<TZBHintBalloonWindow>(); });
     Application->SetShowHint(true);
+    HelpFile = QDir::cleanPath(ProgramFolder() + QStringLiteral("../Help/HVWorkbench.chm"));
     JumpList.clear();
     JumpPosition = -1;
     FillSideBar();
@@ -362,11 +383,20 @@ void TfmParvixEnt::BindDataModule()
     if (!dmHVWorkbench)
         return;
     for (const TParvixPageDef &def : ParvixPageTable()) {
-        auto *source = Named<TDataSource>(dmHVWorkbench, QLatin1String(def.DataSource));
+        auto *source = NamedComponent<TDataSource>(dmHVWorkbench, QLatin1String(def.DataSource));
         SetDataSourceRecursive(Page(QLatin1String(def.Name)), source);
         source->OnStateChange = [this](QObject *sender) { dsStateChange(sender); };
-        auto *dataSet = Named<TDataSet>(dmHVWorkbench, QLatin1String(def.DataSet));
+        auto *dataSet = NamedComponent<TDataSet>(dmHVWorkbench, QLatin1String(def.DataSet));
         dataSet->BeforeDelete = [this](TDataSet *deleted) { DataSetBeforeDelete(deleted); };
+    }
+    dtTabella->SetDataSource(dmHVWorkbench->dsTables);
+    for (const TParvixPageDef &page : ParvixPageTable()) {
+        for (const TParvixControlDef &def : page.Controls) {
+            if (!def.ListSource)
+                continue;
+            if (auto *lookup = NamedComponent<TDBLookupComboBox>(this, QLatin1String(def.Name)))
+                lookup->SetListSource(NamedComponent<TDataSource>(dmHVWorkbench, QLatin1String(def.ListSource)));
+        }
     }
     for (TDataSet *dataSet : {static_cast<TDataSet *>(dmHVWorkbench->tbIndex),
                               static_cast<TDataSet *>(dmHVWorkbench->tbRelations)})
@@ -404,7 +434,7 @@ void TfmParvixEnt::resizeEvent(QResizeEvent *event)
 
 // ---- The commands' update
 
-void TfmParvixEnt::ActionsUpdate()
+void TfmParvixEnt::ActionsUpdate(TBasicAction *Action)
 {
     if (!m_firstUpdateDone) {
         m_firstUpdateDone = true;
@@ -412,7 +442,9 @@ void TfmParvixEnt::ActionsUpdate()
         CambiaDir(true);
         SetWindowTitle();
     }
-    UpdateControlsState();
+    // The list asks once per action: the window's controls follow once per round.
+    if (Action == Actions->Actions(0))
+        UpdateControlsState();
 }
 
 // ---- Folder
@@ -457,6 +489,7 @@ void TfmParvixEnt::CambiaDir(bool AFirstTime)
     std::unique_ptr<TSplashForm> splash(CreateForm<TSplashForm>(nullptr));
     splash->Show();
     splash->repaint();
+    ApplyStorageCase(this, PvxGlobals().STORAGEUPPERCASE);
     SetWindowTitle();
     FillCompanies();
     try {
@@ -475,6 +508,7 @@ void TfmParvixEnt::CambiaDir(bool AFirstTime)
 
 void TfmParvixEnt::OpenRepository(bool)
 {
+    DetachModuleTree();
     dmHVWorkbench->CloseXMLRepository();
     dmHVWorkbench->OpenXMLRepository(DictionaryDir());
     dmHVWorkbench->SetModuleFilterEnabled(PvxGlobals().FILTEREDBYMODULE);
@@ -507,6 +541,7 @@ bool TfmParvixEnt::CheckNewRepository(const QString &Folder)
     if (QFileInfo(FindFileIgnoringCase(Folder, QStringLiteral("XMLModules"))).isDir())
         return false;
     ConfirmOrAbortFmt(PvxGlobal::CONFERMA_CREAZIONE_REPOSITORY(), {Folder});
+    DetachModuleTree();
     dmHVWorkbench->CloseXMLRepository();
     dmHVWorkbench->faDictXML->SetRootFolder(Folder);
     dmHVWorkbench->vcDictXML->BuildDatabase();
@@ -516,6 +551,7 @@ bool TfmParvixEnt::CheckNewRepository(const QString &Folder)
 void TfmParvixEnt::Reconnect()
 {
     TScreenCursorGuard busy;
+    DetachModuleTree();
     dmHVWorkbench->CloseXMLRepository();
     dmHVWorkbench->OpenXMLRepository(DictionaryDir());
     AttachModuleTree();
@@ -524,21 +560,49 @@ void TfmParvixEnt::Reconnect()
 
 void TfmParvixEnt::ShowLanguagePictures()
 {
-    auto *im1 = Named<TImage>(this, QStringLiteral("im1"));
+    auto *im1 = NamedComponent<TImage>(this, QStringLiteral("im1"));
     if (!im1 || !dmHVWorkbench->LanguageList)
         return;
     const bool italian = IsItalianGui();
     const auto picture = [](int index) { return dmHVWorkbench->LanguageList->Image(index); };
     im1->SetPicture(picture(italian ? 0 : 1));
     for (const char *name : {"Im2", "Im3"}) {
-        if (auto *image = Named<TImage>(this, QLatin1String(name)))
+        if (auto *image = NamedComponent<TImage>(this, QLatin1String(name)))
             image->SetPicture(picture(italian ? 1 : 0));
     }
 }
 
 void TfmParvixEnt::FillCompanies()
 {
-    // The company box comes with the module page's edit controls.
+    auto *companies = NamedComponent<TZBXDBComboBox>(this, QStringLiteral("cbCompany"));
+    if (!companies)
+        return;
+    const TStringList &modules = PvxGlobals().ModulesList;
+    companies->Items().Clear();
+    companies->Values().Clear();
+    for (int i = 0; i < modules.Count(); ++i) {
+        companies->Items().Add(modules.ValueFromIndex(i));
+        companies->Values().Add(modules.Names(i));
+    }
+}
+
+void TfmParvixEnt::InstallGridReactions()
+{
+    for (const TParvixPageDef &def : ParvixPageTable()) {
+        TZBXDbGrid *grid = Grid(QLatin1String(def.GridName));
+        grid->OnDblClick = [this](QObject *) { Action(QStringLiteral("ZBDataSetEdit"))->Execute(); };
+    }
+    TZBXDbGrid *tables = Grid(QStringLiteral("dgTables"));
+    tables->OnTitleClick = [](TColumn *column) {
+        TScreenCursorGuard busy;
+        dmHVWorkbench->SetCurrentTableIndexField(column->FieldName());
+    };
+    tables->OnSortedField = [](TZBXDbGrid *, TField *field, TZBSortOrder &sorted) {
+        sorted = field && dmHVWorkbench &&
+                         field->FieldName().compare(dmHVWorkbench->CurrentTableIndexField(), Qt::CaseInsensitive) == 0
+                     ? soAscending
+                     : soNone;
+    };
 }
 
 // ---- Titles

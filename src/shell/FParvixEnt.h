@@ -22,6 +22,7 @@
 #include <memory>
 
 class TActionList;
+class TBasicAction;
 class TCustomAction;
 class TDataSet;
 class TLabel;
@@ -34,6 +35,7 @@ class TTabSheet;
 class TToolBar;
 class TZBXButton;
 class TZBXDbGrid;
+class TZBXDBText;
 class TZBXListView;
 class TZBXPageControl;
 class TZBXPanel;
@@ -97,6 +99,7 @@ public:
     void AggiornaListBoxes(TDataSet *DataSet);
     void pcMainChange(QObject *Sender);
     void AttachModuleTree();
+    void DetachModuleTree();
     void btRiparaModuloClick(QObject *Sender);
 
     // ---- The error box of every error no command handled
@@ -104,7 +107,8 @@ public:
 
     // ---- Commands built here
     TCustomAction *Action(const QString &Name) const;
-    void ActionsUpdate();
+    // The update of the whole list: its first call opens the dictionary folder.
+    void ActionsUpdate(TBasicAction *Action);
 
     // Replaceable for tests: the folder dialog, and what the Abort answer of the error box
     // runs (ends the message loop).
@@ -127,6 +131,7 @@ public:
     TZBXPanel *paMain = nullptr;
     TZBXTitle *paTitle = nullptr;
     TLabel *lbTitle = nullptr;
+    TZBXDBText *dtTabella = nullptr;
     TZBXPageControl *pcMain = nullptr;
     TZBXPanel *paButtons = nullptr;
     TZBXButton *btConferma = nullptr;
@@ -134,6 +139,8 @@ public:
     TStatusBar *sb = nullptr;
 
     bool FirstTime = false;
+    // The program's help file, beside the program's folder.
+    QString HelpFile;
     int IDDrag = 0;
     QStringList JumpList;
     int JumpPosition = -1;
@@ -156,6 +163,7 @@ private:
     void FormShow();
     void BindDataModule();
     void InstallCommands();
+    void InstallGridReactions();
     void FillSideBar();
     void SideBarSelectionChanged();
     void PlaceOnScreen();

@@ -1,5 +1,7 @@
 #include "FParvixEntActions.h"
 
+#include "FParvixEntPages.h"
+
 #include "SVGIconImageList.h"
 #include "ShortCuts.h"
 #include "StdActns.h"
@@ -304,11 +306,7 @@ std::span<const TParvixToolDef> ParvixToolBarTable()
 
 const TParvixActionDef *FindParvixAction(const QString &name)
 {
-    for (const TParvixActionDef &def : ActionTable) {
-        if (name == QLatin1String(def.Name))
-            return &def;
-    }
-    return nullptr;
+    return FindDefinition(std::span<const TParvixActionDef>(ActionTable), name);
 }
 
 TCustomAction *FindActionByName(const TActionList *actions, const QString &name)

@@ -15,23 +15,25 @@
 #include "PvxGlobalMessages.h"
 #include "TDictField.h"
 #include "TDictLayout.h"
+#include "TDictModule.h"
 #include "ZBVorantPresentation.h"
 #include "ZBXComCtrls.h"
+#include "ZBXCtrls.h"
 #include "ZBXDBCtrls.h"
 #include "ZBXForms.h"
+#include "ZBVorantExplorer.h"
+#include "ActnList.h"
+#include "PageControl.h"
+#include "DHVWorkbench.h"
 #include "ZBXMessage.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
+
+#include <span>
 
 namespace {
-
-template <typename T>
-T *Named(const TComponentCore *owner, const QString &name)
-{
-    TComponentCore *component = owner->FindComponent(name);
-    return component ? qobject_cast<T *>(component->ComponentObject()) : nullptr;
-}
 
 bool Editing(const TDataSet *dataSet)
 {
@@ -64,6 +66,8 @@ void TfmParvixEnt::dsStateChange(QObject *Sender)
     if (!dataSet)
         return;
     const bool editing = Editing(dataSet);
+    // Disabling the grid that has the focus moves the focus on: where it was decides.
+    QWidget *focusedBefore = QApplication::focusWidget();
     if ((dmHVWorkbench->isTableGroupDataSet(dataSet) && editing) ||
         (dataSet == dmHVWorkbench->tbModels && dataSet->State() == dsEdit)) {
         const QString moduleName = dmHVWorkbench->tbModels->FieldByName(QStringLiteral("MODNAME"))->AsString();
@@ -80,13 +84,12 @@ void TfmParvixEnt::dsStateChange(QObject *Sender)
     if (!editing)
         return;
     CheckControls(dataSet);
-    FocusFirstEditor(this, dataSet->State() == dsInsert);
+    FocusFirstEditor(this, dataSet->State() == dsInsert, focusedBefore);
 }
 
-void FocusFirstEditor(TfmParvixEnt *window, bool inserting)
+void FocusFirstEditor(TfmParvixEnt *window, bool inserting, QWidget *focused)
 {
     if (!inserting) {
-        QWidget *focused = QApplication::focusWidget();
         TControl *control = TControl::ControlOf(focused);
         const bool fromBrowsing = !focused || focused == window->IconView || qobject_cast<TDBGrid *>(focused) ||
                                   focused == window->pcMain || qobject_cast<QAbstractButton *>(focused);
@@ -94,8 +97,7 @@ void FocusFirstEditor(TfmParvixEnt *window, bool inserting)
             return;
     }
     for (const char *name : FirstEditors) {
-        TComponentCore *component = window->FindComponent(QLatin1String(name));
-        TControl *editor = component ? TControl::ControlOf(component->ComponentObject()) : nullptr;
+        TControl *editor = NamedControl(window, QLatin1String(name));
         if (editor && editor->CanFocus()) {
             editor->SetFocus();
             return;
@@ -163,7 +165,7 @@ void TfmParvixEnt::pcMainChange(QObject *)
         if (active != Page(QLatin1String(name)))
             continue;
         const TParvixPageDef *def = FindParvixPage(QLatin1String(name));
-        if (auto *exposer = Named<TZBVorantExposer>(dmHVWorkbench, QLatin1String(def->DataSet));
+        if (auto *exposer = NamedComponent<TZBVorantExposer>(dmHVWorkbench, QLatin1String(def->DataSet));
             exposer && exposer->Active())
             exposer->RefreshData();
     }
@@ -171,21 +173,157 @@ void TfmParvixEnt::pcMainChange(QObject *)
 
 void TfmParvixEnt::AttachModuleTree()
 {
-    // The module object tree comes with the module page's explorer.
+    auto *tree = NamedComponent<TZBVorantExplorer>(this, QStringLiteral("veDictClassList"));
+    if (!tree || !dmHVWorkbench)
+        return;
+    TDataSet *modules = dmHVWorkbench->tbModels;
+    TDictModule *module = modules->Active() && modules->State() == dsBrowse ? dmHVWorkbench->CurrentModule() : nullptr;
+    if (!module)
+        return;
+    tree->SetRootObject(nullptr);
+    // The explorer roots at objects: the module is the root, and only its class list shows.
+    tree->SetRootObject(module);
+}
+
+void TfmParvixEnt::DetachModuleTree()
+{
+    if (auto *tree = NamedComponent<TZBVorantExplorer>(this, QStringLiteral("veDictClassList")))
+        tree->Clear();
 }
 
 void TfmParvixEnt::btRiparaModuloClick(QObject *)
 {
+    TDictModule *module = dmHVWorkbench ? dmHVWorkbench->CurrentModule() : nullptr;
+    if (module && module->CleanDictClassList())
+        module->Store(caFail);
 }
 
-void TfmParvixEnt::CheckControls(QObject *)
+namespace {
+
+using TFieldPredicate = bool (TDictField::*)();
+
+// The field-page controls that the current field's type allows, each enabled only for a
+// field that is not inherited and whose type has the predicate.
+struct TTypeRule
 {
+    const char *Control;
+    TFieldPredicate Allowed;
+};
+
+constexpr TTypeRule TypeRules[] = {
+    {"deFldMinVal", &TDictField::IsNumericType},   {"deFldMaxVal", &TDictField::IsNumericType},
+    {"deFldLkClass", &TDictField::HasLookupClass}, {"deFldContainer", &TDictField::IsObjectType},
+    {"deFldLen", &TDictField::HasLength},          {"deFldDspFmt", &TDictField::HasDisplayFormat},
+    {"deFldEdtMask", &TDictField::HasEditMask},    {"deFldPrcsn", &TDictField::HasPrecision},
+    {"deFldDec", &TDictField::HasDecimals},
+};
+
+// What an inherited field keeps from its parent class.
+constexpr const char *InheritedLocked[] = {"deFldNumFld", "deFldPhName", "deFldLgName",
+                                           "cbFldType",   "deFldDflVal", "cbFldKind"};
+
+TControl *ControlNamed(const TComponentCore *owner, const char *name)
+{
+    return NamedControl(owner, QLatin1String(name));
+}
+
+void SetEnabledNamed(const TComponentCore *owner, const char *name, bool enabled)
+{
+    if (TControl *control = ControlNamed(owner, name))
+        SetControlEnabledKeepFocus(enabled, control);
+}
+
+void SetVisibleNamed(const TComponentCore *owner, const char *name, bool visible)
+{
+    if (TControl *control = ControlNamed(owner, name))
+        SetControlVisibleKeepFocus(visible, control);
+}
+
+} // namespace
+
+void TfmParvixEnt::CheckControls(QObject *Sender)
+{
+    if (!dmHVWorkbench)
+        return;
+    if (Sender == dmHVWorkbench->tbTables)
+        SetVisibleNamed(this, "paLanguageTables", true);
+    TComponentCore *typeLookup = FindComponent(QStringLiteral("cbFldType"));
+    if (Sender != dmHVWorkbench->tbFields && (!typeLookup || Sender != typeLookup->ComponentObject()))
+        return;
+    for (const char *name : {"paLanguageFields", "im1", "cbFldLocalized"})
+        SetVisibleNamed(this, name, true);
+    SetVisibleNamed(this, "cbFldNoSerialize", PvxGlobals().NeonSupport);
+    TDictField *field = CurrentDictField();
+    if (!field)
+        return;
+    const bool own = !field->FldInherited();
+    for (const char *name : InheritedLocked)
+        SetEnabledNamed(this, name, own);
+    for (const TTypeRule &rule : TypeRules)
+        SetEnabledNamed(this, rule.Control, own && (field->*rule.Allowed)());
+    SetEnabledNamed(this, "cbFldLocalized",
+                    field->IsTextType() && field->FldLgName().compare(QLatin1String("Id")) != 0);
+    SetVisibleNamed(this, "rgFldContentType", own && field->IsMultiValue());
+    SetVisibleNamed(this, "rgFldCharCase", field->HasCharCase());
+    SetEnabledNamed(this, "deFldDispWidth", field->HasDisplayWidth());
 }
 
 void TfmParvixEnt::UpdateControlsState()
 {
+    if (!dmHVWorkbench)
+        return;
+    TDataSet *modules = dmHVWorkbench->tbModels;
+    const bool modulesBrowsing = modules->Active() && modules->State() == dsBrowse;
+    if (TControl *tree = ControlNamed(this, "veDictClassList"))
+        tree->SetVisible(modulesBrowsing);
+    TTabSheet *active = pcMain->ActivePage();
+    bool titled = false;
+    for (const char *name : {"tsTables", "tsFields", "tsIndex", "tsRelations", "tsLayouts"})
+        titled = titled || active == Page(QLatin1String(name));
+    dtTabella->SetVisible(titled);
+    const bool modulesEditing = modules->Active() && Editing(modules);
+    for (const char *name : {"deSourcePath", "deRepositoryPath"})
+        SetEnabledNamed(this, name, modulesEditing);
+    SetEnabledNamed(this, "btRiparaModulo", dmHVWorkbench->Connected());
+    Action(QStringLiteral("Esci"))->SetEnabled(true);
 }
 
-void UpdateFieldListBoxes(TfmParvixEnt *, TDataSet *)
+void UpdateFieldListBoxes(TfmParvixEnt *window, TDataSet *dataSet)
 {
+    if (!dmHVWorkbench || !dataSet || !dataSet->Active())
+        return;
+    struct TListBoxField
+    {
+        const char *ListBox;
+        const char *Field;
+    };
+    static const TListBoxField indexLists[] = {{"lbDefIndice", "KeyFlds"}};
+    static const TListBoxField relationLists[] = {{"lbRellgtFlds", "RelLgTFlds"}, {"lbRellktFlds", "RelLkTFlds"}};
+    std::span<const TListBoxField> lists;
+    if (dataSet == dmHVWorkbench->tbIndex)
+        lists = indexLists;
+    else if (dataSet == dmHVWorkbench->tbRelations)
+        lists = relationLists;
+    for (const TListBoxField &list : lists) {
+        if (auto *listBox = NamedComponent<TZBXListBox>(window, QLatin1String(list.ListBox)))
+            listBox->SetTextDelimited(dataSet->FieldByName(QLatin1String(list.Field))->AsString());
+    }
+}
+
+bool TNameKeyFilter::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    auto *key = static_cast<QKeyEvent *>(event);
+    const QString text = key->text();
+    if (text == QLatin1String(" ")) {
+        QApplication::beep();
+        return true;
+    }
+    if (!watched->property(UpperCaseProperty).toBool() || text.toUpper() == text)
+        return false;
+    QKeyEvent upper(QEvent::KeyPress, key->key(), key->modifiers(), text.toUpper(), key->isAutoRepeat(),
+                    ushort(key->count()));
+    QCoreApplication::sendEvent(watched, &upper);
+    return true;
 }

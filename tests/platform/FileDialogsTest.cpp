@@ -185,3 +185,20 @@ TEST(WindowClose, ClosesTheFocusedFormAndIsDisabledWithoutOne)
     EXPECT_TRUE(action->Execute());
     EXPECT_FALSE(form->isVisible());
 }
+
+TEST_F(FileDialogs, SelectDirectoryAsksForAFolderAndKeepsTheStartOnCancel)
+{
+    QString folder = QStringLiteral("/data/start");
+    EXPECT_FALSE(SelectDirectory(QString(), QStringLiteral("/root"), folder));
+    ASSERT_TRUE(asked);
+    EXPECT_TRUE(asked->Folder);
+    EXPECT_EQ(asked->Directory, "/data/start");
+    EXPECT_EQ(folder, "/data/start");
+
+    Answer({QStringLiteral("/data/chosen")});
+    folder.clear();
+    EXPECT_TRUE(SelectDirectory(QStringLiteral("Pick"), QStringLiteral("/root"), folder));
+    EXPECT_EQ(asked->Directory, "/root") << "without a folder the dialog starts at the root";
+    EXPECT_EQ(asked->Title, "Pick");
+    EXPECT_EQ(folder, "/data/chosen");
+}

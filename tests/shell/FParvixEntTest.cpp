@@ -4,6 +4,8 @@
 #include "MainWindowFixture.h"
 
 #include "ActnList.h"
+#include "AppInfo.h"
+#include "PageControl.h"
 #include "DHVWorkbench.h"
 #include "DataSet.h"
 #include "DataTypes.h"
@@ -260,4 +262,14 @@ TEST_F(MainWindowTest, TheErrorBoxOffersHelpForAnErrorWithAHelpContextAndNothing
     EXPECT_EQ(seen.Buttons, QStringList{QStringLiteral("OK")});
     // No answer waits: a box would fail the test.
     Application->HandleException(EAbort(QStringLiteral("quiet")));
+}
+
+TEST_F(MainWindowTest, EachGridTakesHalfItsPageAndTheHelpFileIsBesideTheProgramsFolder)
+{
+    TfmParvixEnt &window = OpenWindow(DemoFolder());
+    window.resize(1000, 760);
+    TTabSheet *page = window.Page(QStringLiteral("tsModels"));
+    EXPECT_EQ(window.Grid(QStringLiteral("dgModels"))->Height(), page->Height() / 2 - 2);
+    const QDir programFolder(ProgramFolder());
+    EXPECT_EQ(window.HelpFile, QDir::cleanPath(programFolder.absoluteFilePath(QStringLiteral("../Help/HVWorkbench.chm"))));
 }

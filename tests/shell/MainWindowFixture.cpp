@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
 
 #include "DHVWorkbench.h"
+#include "DemoDictionary.h"
 #include "DataSet.h"
 #include "DictModel.h"
 #include "FormTestSupport.h"
@@ -48,16 +49,6 @@ public:
 
 [[maybe_unused]] ::testing::Environment *const Layers = ::testing::AddGlobalTestEnvironment(new DictionaryLayers);
 
-void CopyFolder(const QString &from, const QString &to)
-{
-    QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + source.mid(from.size());
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        ASSERT_TRUE(QFile::copy(source, target)) << source.toStdString();
-    }
-}
 
 } // namespace
 
@@ -69,7 +60,7 @@ void MainWindowTest::SetUp()
     InitializeZBXTypes();
     SetCurrentLanguage(mlEnglish);
     SetClassicMessageDialogs(true);
-    CopyFolder(CommittedDemo, DemoFolder());
+    CopyFolderFiles(CommittedDemo, DemoFolder());
     Module = std::make_unique<TdmHVWorkbench>();
     dmHVWorkbench = Module.get();
     Application->SetTitle(QStringLiteral("HVWorkbench 7.5 for Halverin"));
@@ -94,7 +85,7 @@ void MainWindowTest::TearDown()
 QString MainWindowTest::CopyDemo(const QString &name) const
 {
     const QString folder = Folder.Path() + QLatin1Char('/') + name + QLatin1Char('/');
-    CopyFolder(CommittedDemo, folder);
+    CopyFolderFiles(CommittedDemo, folder);
     return folder;
 }
 

@@ -7,8 +7,21 @@
 
 namespace {
 
+TFileDialogAnswer RunQFolderDialog(const TFileDialogRequest &request)
+{
+    TFileDialogAnswer answer;
+    const QString folder = QFileDialog::getExistingDirectory(QApplication::activeWindow(), request.Title,
+                                                             request.Directory);
+    answer.Accepted = !folder.isEmpty();
+    if (answer.Accepted)
+        answer.Files = QStringList{folder};
+    return answer;
+}
+
 TFileDialogAnswer RunQFileDialog(const TFileDialogRequest &request)
 {
+    if (request.Folder)
+        return RunQFolderDialog(request);
     QFileDialog dialog(QApplication::activeWindow(), request.Title, request.Directory);
     dialog.setAcceptMode(request.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     if (request.Save || !request.FileMustExist)
@@ -40,6 +53,11 @@ TFileDialogExecutor &Executor()
 {
     static TFileDialogExecutor executor;
     return executor;
+}
+
+TFileDialogAnswer RunFileDialog(const TFileDialogRequest &request)
+{
+    return Executor() ? Executor()(request) : RunQFileDialog(request);
 }
 
 // The masks of one pair, Qt's way: blank-separated, "*.*" matching every name.
@@ -115,7 +133,7 @@ TFileDialogRequest TOpenDialog::Request() const
 bool TOpenDialog::Execute()
 {
     const TFileDialogRequest request = Request();
-    const TFileDialogAnswer answer = Executor() ? Executor()(request) : RunQFileDialog(request);
+    const TFileDialogAnswer answer = RunFileDialog(request);
     if (!answer.Accepted || answer.Files.isEmpty())
         return false;
     m_files.clear();
@@ -129,5 +147,18 @@ bool TOpenDialog::Execute()
         m_filterIndex = answer.SelectedFilter + 1;
     if (request.ShowReadOnly)
         m_options.setFlag(ofReadOnly, answer.ReadOnly);
+    return true;
+}
+
+bool SelectDirectory(const QString &caption, const QString &root, QString &directory)
+{
+    TFileDialogRequest request;
+    request.Folder = true;
+    request.Title = caption;
+    request.Directory = directory.isEmpty() ? root : directory;
+    const TFileDialogAnswer answer = RunFileDialog(request);
+    if (!answer.Accepted || answer.Files.isEmpty() || answer.Files.first().isEmpty())
+        return false;
+    directory = answer.Files.first();
     return true;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-// The file dialogs. The filter is the original's text, pairs of a description and masks
+// The file dialogs and the folder dialog. The filter is the original's text, pairs of a description and masks
 // ("Text files (*.txt)|*.txt|All files (*.*)|*.*", masks joined by ";"), shown as Qt's
 // filters; FilterIndex counts from 1. The dialog itself runs through a process-wide
 // executor, QFileDialog by default, that tests replace to answer it.
@@ -46,6 +46,8 @@ struct TFileDialogRequest
     // Whether the open dialog offers its "open read-only" tick, and ticks it at first.
     bool ShowReadOnly = false;
     bool ReadOnly = false;
+    // A folder is chosen, not a file (SelectDirectory); Directory is where the dialog starts.
+    bool Folder = false;
 };
 
 // What the user chose: the files (one unless MultiSelect), the filter, from 0, and the
@@ -127,3 +129,8 @@ public:
 protected:
     bool IsSaveDialog() const override { return true; }
 };
+
+// Asks for a folder, starting at directory; on OK directory takes the chosen folder and the
+// answer is true. Without a directory the dialog starts at root. Caption empty: the
+// desktop's own title.
+bool SelectDirectory(const QString &caption, const QString &root, QString &directory);

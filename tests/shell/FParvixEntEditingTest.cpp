@@ -1,0 +1,363 @@
+// The main window's guards and reactions over the demo dictionary: read-only modules,
+// deleting fields, the grids locked while editing, the grids' clicks, the name edits' keys,
+// reconnecting, repairing a module and the controls that follow the current field.
+
+#include "MainWindowFixture.h"
+
+#include "ActnList.h"
+#include "DBGrids.h"
+#include "DHVWorkbench.h"
+#include "DataSet.h"
+#include "ExceptionGuard.h"
+#include "FParvixEntEditing.h"
+#include "FParvixEntPages.h"
+#include "FormTestSupport.h"
+#include "PvxGlobal.h"
+#include "TDictField.h"
+#include "TDictModule.h"
+#include "TreeView.h"
+#include "ZBVorantExplorer.h"
+#include "ZBVorantPresentation.h"
+#include "ZBXButtons.h"
+#include "ZBDB.h"
+#include "ZBXComCtrls.h"
+#include "ZBXDBCtrls.h"
+#include "ZBXDBEdits.h"
+#include "ZBXButtonEdit.h"
+#include "ZBXCurrencyEdit.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+QByteArray BytesOf(const QString &fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Every file under the folder with its bytes.
+QMap<QString, QByteArray> Snapshot(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString name = it.next();
+        files.insert(name, BytesOf(name));
+    }
+    return files;
+}
+
+// Adds the line to the section "SENDRIX" of the folder's settings.
+void AddSetting(const QString &folder, const QByteArray &line)
+{
+    QFile file(folder + QStringLiteral("HVWorkbench.ini"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray text = file.readAll();
+    file.close();
+    text.replace("[SENDRIX]\r\n", "[SENDRIX]\r\n" + line + "\r\n");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+}
+
+template <typename T>
+T *Named(const TComponentCore *owner, const char *name)
+{
+    return NamedComponent<T>(owner, QLatin1String(name));
+}
+
+TControl *ControlNamed(const TComponentCore *owner, const char *name)
+{
+    return NamedControl(owner, QLatin1String(name));
+}
+
+class MainWindowEditingTest : public MainWindowTest
+{
+protected:
+    // The window on the demo, in the tables view on the class.
+    TfmParvixEnt &OpenOnClass(const QString &className)
+    {
+        TfmParvixEnt &window = OpenWindow(DemoFolder());
+        window.IconView->SetItemIndex(TfmParvixEnt::vwTables);
+        EXPECT_TRUE(Module->JumpToClass(className));
+        return window;
+    }
+};
+
+} // namespace
+
+TEST_F(MainWindowEditingTest, TheModuleTreeShowsTheCurrentModulesObjects)
+{
+    TfmParvixEnt &window = OpenWindow(DemoFolder());
+    auto *tree = Named<TZBVorantExplorer>(&window, "veDictClassList");
+    ASSERT_TRUE(tree);
+    TDictModule *module = Module->CurrentModule();
+    ASSERT_TRUE(module);
+    ASSERT_TRUE(tree->RootObject());
+    QTreeWidget *view = tree->TreeView();
+    ASSERT_EQ(view->topLevelItemCount(), 1);
+    EXPECT_EQ(view->topLevelItem(0)->text(0), QStringLiteral("Objects of current module"));
+    static_cast<TTreeNode *>(view->topLevelItem(0))->Expand(false);
+    EXPECT_EQ(view->topLevelItem(0)->childCount(), module->DictClassListCount());
+}
+
+TEST_F(MainWindowEditingTest, EditingATableOfAReadOnlyModuleIsRefusedBeforeAnythingChanges)
+{
+    AddSetting(DemoFolder(), "READONLYMODULES=MStock");
+    TfmParvixEnt &window = OpenOnClass(QStringLiteral("TProduct"));
+    ASSERT_EQ(Module->tbModels->FieldByName(QStringLiteral("MODNAME"))->AsString(), QStringLiteral("MStock"));
+    const auto before = Snapshot(DemoFolder());
+    TSeenBox seen;
+    AnswerMessageBox(mbOK, &seen);
+    Guarded([this] { Module->tbTables->Edit(); });
+    EXPECT_EQ(Module->tbTables->State(), dsBrowse);
+    EXPECT_TRUE(seen.Text.contains(
+        QStringLiteral("Operation not allowed. The module \"MStock\" is marked as ReadOnly.")))
+        << seen.Text.toStdString();
+    EXPECT_TRUE(window.Grid("dgTables")->Enabled());
+    EXPECT_EQ(Snapshot(DemoFolder()), before);
+}
+
+TEST_F(MainWindowEditingTest, AnInheritedFieldIsNotDeletedAndNothingIsAsked)
+{
+    OpenOnClass(QStringLiteral("TProduct"));
+    TDataSet *fields = Module->tbFields;
+    fields->First();
+    ASSERT_TRUE(CurrentDictField()->FldInherited());
+    const int count = fields->RecordCount();
+    TSeenBox seen;
+    AnswerMessageBox(mbOK, &seen);
+    Guarded([fields] { fields->Delete(); });
+    EXPECT_TRUE(seen.Text.endsWith(QStringLiteral("Inherited fields cannot be deleted."))) << seen.Text.toStdString();
+    EXPECT_EQ(fields->RecordCount(), count);
+}
+
+TEST_F(MainWindowEditingTest, DeletingAnotherFieldAsksAndNoKeepsIt)
+{
+    OpenOnClass(QStringLiteral("TProduct"));
+    TDataSet *fields = Module->tbFields;
+    fields->Last();
+    ASSERT_FALSE(CurrentDictField()->FldInherited());
+    const QString name = CurrentDictField()->FldLgName();
+    const int count = fields->RecordCount();
+    TSeenBox seen;
+    AnswerMessageBox(mbNo, &seen);
+    Guarded([fields] { fields->Delete(); });
+    EXPECT_TRUE(seen.Text.contains(QStringLiteral("Confirm deletion? "))) << seen.Text.toStdString();
+    EXPECT_EQ(fields->RecordCount(), count);
+    EXPECT_EQ(CurrentDictField()->FldLgName(), name);
+}
+
+TEST_F(MainWindowEditingTest, EditingAFieldLocksTheOtherGridsAndTheSideBarUntilThePost)
+{
+    TfmParvixEnt &window = OpenOnClass(QStringLiteral("TProduct"));
+    const char *locked[] = {"dgTables", "dgFields", "dgIndex", "dgLayouts", "dgRelations",
+                            "dgTriggers", "dgStoredProc", "dgViews", "dgScripts"};
+    Module->tbFields->Last();
+    Module->tbFields->Edit();
+    for (const char *grid : locked)
+        EXPECT_FALSE(window.Grid(QLatin1String(grid))->Enabled()) << grid;
+    EXPECT_TRUE(window.Grid(QStringLiteral("dgModels"))->Enabled());
+    EXPECT_FALSE(window.IconView->Enabled());
+    Module->tbFields->Post();
+    for (const char *grid : locked)
+        EXPECT_TRUE(window.Grid(QLatin1String(grid))->Enabled()) << grid;
+    EXPECT_TRUE(window.IconView->Enabled());
+}
+
+TEST_F(MainWindowEditingTest, ADoubleClickOnAGridEditsItsRecord)
+{
+    TfmParvixEnt &window = OpenOnClass(QStringLiteral("TProduct"));
+    ASSERT_TRUE(ShowActive(window));
+    TZBXDbGrid *grid = window.Grid(QStringLiteral("dgTables"));
+    grid->SetFocus();
+    grid->OnDblClick(grid);
+    EXPECT_EQ(Module->tbTables->State(), dsEdit);
+    Module->tbTables->Cancel();
+}
+
+TEST_F(MainWindowEditingTest, ATitleClickOnTheTablesGridSortsByThatColumn)
+{
+    TfmParvixEnt &window = OpenOnClass(QStringLiteral("TProduct"));
+    TZBXDbGrid *grid = window.Grid(QStringLiteral("dgTables"));
+    TColumn *column = grid->ColumnByFieldName(QStringLiteral("TabPhName"));
+    ASSERT_TRUE(column);
+    grid->OnTitleClick(column);
+    EXPECT_EQ(Module->CurrentTableIndexField(), QStringLiteral("TabPhName"));
+    EXPECT_EQ(grid->SortOrderOf(column->Field()), soAscending);
+    TColumn *other = grid->ColumnByFieldName(QStringLiteral("TabLgName"));
+    ASSERT_TRUE(other);
+    EXPECT_EQ(grid->SortOrderOf(other->Field()), soNone);
+}
+
+TEST_F(MainWindowEditingTest, ABlankTypedIntoANameEditIsSwallowed)
+{
+    TfmParvixEnt &window = OpenOnClass(QStringLiteral("TProduct"));
+    ASSERT_TRUE(ShowActive(window));
+    auto *name = Named<TZBXDBEdit>(&window, "deTabLgName");
+    auto *description = Named<TZBXDBEdit>(&window, "deTabDesc");
+    ASSERT_TRUE(name && description);
+    Module->tbTables->Edit();
+    name->setFocus();
+    name->end(false);
+    QTest::keyClicks(name, QStringLiteral("a b"));
+    EXPECT_EQ(name->text(), QStringLiteral("TProductab"));
+    description->setFocus();
+    description->clear();
+    QTest::keyClicks(description, QStringLiteral("a b"));
+    EXPECT_EQ(description->text(), QStringLiteral("a b"));
+    Module->tbTables->Cancel();
+}
+
+TEST_F(MainWindowEditingTest, PhysicalNamesAreTypedInUpperCaseWhileTheSettingAsks)
+{
+    AddSetting(DemoFolder(), "STORAGEUPPERCASE=1");
+    TfmParvixEnt &window = OpenOnClass(QStringLiteral("TProduct"));
+    ASSERT_TRUE(PvxGlobals().STORAGEUPPERCASE);
+    ASSERT_TRUE(ShowActive(window));
+    auto *physical = Named<TZBXDBEdit>(&window, "deTabPhName");
+    Module->tbTables->Edit();
+    physical->setFocus();
+    physical->clear();
+    QTest::keyClicks(physical, QStringLiteral("ab"));
+    EXPECT_EQ(physical->text(), QStringLiteral("AB"));
+    Module->tbTables->Cancel();
+}
+
+TEST_F(MainWindowEditingTest, ReconnectListsATableAddedOnDisk)
+{
+    TfmParvixEnt &window = OpenWindow(DemoFolder());
+    QByteArray widget = BytesOf(DemoFolder() + QStringLiteral("XMLClasses/TDictTable.TProduct.1.xml"));
+    widget.replace("TProduct", "TWidget").replace("PRODUCT", "WIDGET");
+    QFile file(DemoFolder() + QStringLiteral("XMLClasses/TDictTable.TWidget.1.xml"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(widget);
+    file.close();
+    const qsizetype cached = Module->DictCacheList().size();
+    window.Reconnect();
+    EXPECT_EQ(Module->DictCacheList().size(), cached + 1);
+    Module->SetModuleFilterEnabled(false);
+    EXPECT_TRUE(ColumnOf(Module->tbTables, "TabLgName").contains(QStringLiteral("TWidget")));
+    EXPECT_EQ(window.DictionaryDir(), DemoFolder());
+}
+
+TEST_F(MainWindowEditingTest, RepairDropsTheEntryOfAGoneObjectAndStoresTheModule)
+{
+    TfmParvixEnt &window = OpenWindow(DemoFolder());
+    const QString moduleFile = DemoFolder() + QStringLiteral("XMLModules/TDictModule.MSTOCK.1.xml");
+    ASSERT_TRUE(BytesOf(moduleFile).contains("<Id>TProduct</Id>"));
+    ASSERT_TRUE(QFile::remove(DemoFolder() + QStringLiteral("XMLClasses/TDictTable.TProduct.1.xml")));
+    window.Reconnect();
+    ASSERT_TRUE(Module->tbModels->Locate(QStringLiteral("MODNAME"), QStringLiteral("MStock"), {}));
+    Named<TZBXButton>(&window, "btRiparaModulo")->Click();
+    EXPECT_FALSE(BytesOf(moduleFile).contains("<Id>TProduct</Id>"));
+    EXPECT_TRUE(BytesOf(moduleFile).contains("<ModName>MStock</ModName>"));
+}
+
+TEST_F(MainWindowEditingTest, TheFieldControlsFollowTheCurrentFieldsTypeAndInheritance)
+{
+    TfmParvixEnt &window = OpenOnClass(QStringLiteral("TProduct"));
+    TDataSet *fields = Module->tbFields;
+    struct Expectation
+    {
+        const char *Control;
+        bool (TDictField::*Allowed)();
+    };
+    const Expectation typeBound[] = {
+        {"deFldLen", &TDictField::HasLength},          {"deFldDspFmt", &TDictField::HasDisplayFormat},
+        {"deFldEdtMask", &TDictField::HasEditMask},    {"deFldMinVal", &TDictField::IsNumericType},
+        {"deFldLkClass", &TDictField::HasLookupClass}, {"deFldContainer", &TDictField::IsObjectType},
+    };
+    int inheritedSeen = 0;
+    int ownSeen = 0;
+    for (fields->First(); !fields->Eof(); fields->Next()) {
+        TDictField *field = CurrentDictField();
+        ASSERT_TRUE(field);
+        const bool own = !field->FldInherited();
+        (own ? ownSeen : inheritedSeen)++;
+        const std::string at = field->FldLgName().toStdString();
+        EXPECT_EQ(ControlNamed(&window, "deFldLgName")->Enabled(), own) << at;
+        EXPECT_EQ(ControlNamed(&window, "deFldPhName")->Enabled(), own) << at;
+        EXPECT_EQ(ControlNamed(&window, "cbFldType")->Enabled(), own) << at;
+        for (const Expectation &e : typeBound) {
+            if (TControl *control = ControlNamed(&window, e.Control))
+                EXPECT_EQ(control->Enabled(), own && (field->*e.Allowed)()) << at << " " << e.Control;
+        }
+        EXPECT_EQ(ControlNamed(&window, "rgFldContentType")->Visible(), own && field->IsMultiValue()) << at;
+        EXPECT_EQ(ControlNamed(&window, "rgFldCharCase")->Visible(), field->HasCharCase()) << at;
+        EXPECT_EQ(ControlNamed(&window, "cbFldLocalized")->Enabled(),
+                  field->IsTextType() && field->FldLgName() != QLatin1String("Id"))
+            << at;
+    }
+    EXPECT_GT(inheritedSeen, 0);
+    EXPECT_GT(ownSeen, 0);
+    EXPECT_FALSE(ControlNamed(&window, "cbFldNoSerialize")->Visible());
+}
+
+TEST_F(MainWindowEditingTest, ThePagesBindTheirControlsToTheirDataSources)
+{
+    TfmParvixEnt &window = OpenOnClass(QStringLiteral("TProduct"));
+    auto *className = Named<TZBXDBEdit>(&window, "deTabLgName");
+    EXPECT_EQ(className->DataSource(), Module->dsTables);
+    EXPECT_EQ(className->text(), QStringLiteral("TProduct"));
+    EXPECT_EQ(Named<TZBXDBEdit>(&window, "deFldLgName")->DataSource(), Module->dsFields);
+    auto *type = Named<TZBXDBLookupComboBox>(&window, "cbFldType");
+    EXPECT_EQ(type->ListSource(), Module->dsTbType);
+    EXPECT_EQ(window.dtTabella->DataSource(), Module->dsTables);
+    EXPECT_EQ(window.dtTabella->Caption(), QStringLiteral("TProduct"));
+    auto *cache = Named<TZBXDBCheckBox>(&window, "cbTabCache");
+    EXPECT_EQ(cache->ValueChecked(), QStringLiteral("T"));
+    EXPECT_EQ(cache->ValueUnchecked(), QStringLiteral("F"));
+    TControl *body = ControlNamed(&window, "meTrgIB");
+    ASSERT_TRUE(body);
+    EXPECT_EQ(body->Font().Name(), QStringLiteral("Consolas"));
+    auto *companies = Named<TZBXDBComboBox>(&window, "cbCompany");
+    EXPECT_EQ(companies->Values().Count(), 1);
+    EXPECT_EQ(companies->Items().Strings(0), QStringLiteral("Demo S.r.l."));
+    EXPECT_EQ(companies->Values().Strings(0), QStringLiteral("DEMO"));
+}
+
+TEST_F(MainWindowEditingTest, NumbersUseCurrencyEditsAndReferencesButtonEdits)
+{
+    TfmParvixEnt &window = OpenOnClass(QStringLiteral("TProduct"));
+    for (const char *name : {"deIDHelp", "deFldLen", "deFldNumFld", "deProcIDHelp", "deScriptIDHelp"})
+        EXPECT_TRUE(Named<TZBXDBCurrencyEdit>(&window, name)) << name;
+    for (const char *name : {"deParentClass", "deFldLkClass", "deFldContainer", "deFldLkTable", "deRelLookTab",
+                             "deScriptObject"})
+        EXPECT_TRUE(Named<TZBXDBButtonEdit>(&window, name)) << name;
+    auto *parent = Named<TZBXDBButtonEdit>(&window, "deParentClass");
+    EXPECT_EQ(parent->DataSource(), Module->dsTables);
+    EXPECT_EQ(parent->text(), QStringLiteral("TZBVorantObject"));
+    EXPECT_FALSE(Named<TZBXDBButtonEdit>(&window, "deFldLkTable")->Enabled());
+}
+
+TEST_F(MainWindowEditingTest, EditingFromTheGridMovesTheFocusToThePagesFirstEditor)
+{
+    TfmParvixEnt &window = OpenOnClass(QStringLiteral("TProduct"));
+    ASSERT_TRUE(ShowActive(window));
+    window.Grid(QStringLiteral("dgTables"))->SetFocus();
+    Module->tbTables->Edit();
+    auto *edit = Named<TZBXDBCurrencyEdit>(&window, "deIDHelp");
+    EXPECT_TRUE(edit->hasFocus());
+    Module->tbTables->Cancel();
+}
+
+TEST_F(MainWindowEditingTest, TheUpdateShowsTheTitleFieldOnTheTablePagesAndOpensThePathsWhileAModuleIsEdited)
+{
+    TfmParvixEnt &window = OpenWindow(DemoFolder());
+    EXPECT_FALSE(window.dtTabella->Visible());
+    EXPECT_FALSE(ControlNamed(&window, "deSourcePath")->Enabled());
+    ASSERT_TRUE(Module->tbModels->Locate(QStringLiteral("MODNAME"), QStringLiteral("MSales"), {}));
+    Module->tbModels->Edit();
+    Application->UpdateActions();
+    EXPECT_TRUE(ControlNamed(&window, "deSourcePath")->Enabled());
+    EXPECT_TRUE(ControlNamed(&window, "deRepositoryPath")->Enabled());
+    Module->tbModels->Cancel();
+    window.IconView->SetItemIndex(TfmParvixEnt::vwTables);
+    Application->UpdateActions();
+    EXPECT_TRUE(window.dtTabella->Visible());
+    EXPECT_FALSE(ControlNamed(&window, "deSourcePath")->Enabled());
+    EXPECT_TRUE(window.Action(QStringLiteral("Esci"))->Enabled());
+}
