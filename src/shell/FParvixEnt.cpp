@@ -5,6 +5,7 @@
 #include "DataSet.h"
 #include "ExceptionGuard.h"
 #include "FParvixEntActions.h"
+#include "FParvixEntNavigation.h"
 #include "FParvixEntPages.h"
 #include "FSplash.h"
 #include "FilePaths.h"
@@ -299,6 +300,7 @@ void TfmParvixEnt::InstallCommands()
     importClass->OnUpdate = [importClass](QObject *) {
         importClass->SetEnabled(importClass->OnAccept && dmHVWorkbench && dmHVWorkbench->Connected());
     };
+    ConnectNavigationCommands(this);
 }
 
 TCustomAction *TfmParvixEnt::Action(const QString &Name) const
