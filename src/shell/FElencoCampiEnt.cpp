@@ -80,24 +80,15 @@ TfmElencoCampi::TfmElencoCampi(TComponentCore *owner) : TfmTrxBase(owner)
     tbFields->SetContainerName(QStringLiteral("DictFields"));
     tbFields->SetObjectClassName(QStringLiteral("TDictField"));
     tbFields->AfterScroll = [this](TDataSet *) { UpdateSelectButton(); };
-    dsFields = new TDataSource(data);
-    dsFields->SetName(QStringLiteral("dsFields"));
-    dsFields->SetDataSet(tbFields);
-    edRicNome = PlaceControl<TZBXEdit>(this, this, "edRicNome", {8, 24, 250, 21});
-    edRicNome->SetBoundCaption(QStringLiteral("Ricerca nome"));
-    edRicDesc = PlaceControl<TZBXEdit>(this, this, "edRicDesc", {270, 24, 370, 21});
-    edRicDesc->SetBoundCaption(QStringLiteral("Ricerca descrizione"));
-    for (TZBXEdit *edit : {edRicNome, edRicDesc})
-        edit->OnChange = [this](QObject *) { Search(); };
-    dgFields = PlacePickerGrid(this, this, "dgFields", {8, 56, FormWidth - 16, FormHeight - 100}, dsFields,
-                               Columns);
-    const TPickerButtons buttons = PlacePickerButtons(this, this, FormWidth, FormHeight);
-    btSeleziona = buttons.btSeleziona;
-    btAnnulla = buttons.btAnnulla;
-    dgFields->OnDblClick = [this](QObject *) {
-        if (btSeleziona->Enabled())
-            btSeleziona->Click();
-    };
+    dsFields = CreatePickerSource(data, "dsFields", tbFields);
+    const std::vector<TZBXEdit *> edits =
+        PlacePickerSearchEdits(this, this, NameAndDescriptionSearch(), [this] { Search(); });
+    edRicNome = edits[0];
+    edRicDesc = edits[1];
+    const TPickerBody body = PlacePickerBody(this, this, "dgFields", dsFields, Columns, FormWidth, FormHeight);
+    dgFields = body.Grid;
+    btSeleziona = body.btSeleziona;
+    btAnnulla = body.btAnnulla;
     OnShow = [this](QObject *) {
         if (edRicNome->CanFocus())
             SetActiveControl(edRicNome);

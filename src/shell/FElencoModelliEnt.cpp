@@ -5,7 +5,6 @@
 #include "DHVWorkbench.h"
 #include "DataSource.h"
 #include "PlacedControl.h"
-#include "StringList.h"
 #include "VorantXML.h"
 #include "ZBVorantPresentation.h"
 #include "ZBXButtons.h"
@@ -40,28 +39,16 @@ TfmElencoModelli::TfmElencoModelli(TComponentCore *owner, TVorantConnector *conn
     SetClientHeight(FormHeight);
     // The datasets are no controls: a component of the window owns them.
     auto *data = new TComponent(this);
-    tbModels = new TZBVorantSelector(data);
-    tbModels->SetName(QStringLiteral("tbModels"));
-    tbModels->SetGetDictionaryAttributes(false);
-    TStringList command;
-    command.Add(QStringLiteral("SELECT * FROM TDictModule"));
-    tbModels->SetCommand(command);
-    tbModels->SetConnector(connector);
-    dsModels = new TDataSource(data);
-    dsModels->SetName(QStringLiteral("dsModels"));
-    dsModels->SetDataSet(tbModels);
-    edRicNome = PlaceControl<TZBXEdit>(this, this, "edRicNome", {8, 24, 250, 21});
-    edRicNome->SetBoundCaption(QStringLiteral("Ricerca nome"));
-    edRicDesc = PlaceControl<TZBXEdit>(this, this, "edRicDesc", {270, 24, 370, 21});
-    edRicDesc->SetBoundCaption(QStringLiteral("Ricerca descrizione"));
-    for (TZBXEdit *edit : {edRicNome, edRicDesc})
-        edit->OnChange = [this](QObject *) { Search(); };
-    dgModels = PlacePickerGrid(this, this, "dgModels", {8, 56, FormWidth - 16, FormHeight - 100}, dsModels,
-                               Columns);
-    const TPickerButtons buttons = PlacePickerButtons(this, this, FormWidth, FormHeight);
-    btSeleziona = buttons.btSeleziona;
-    btAnnulla = buttons.btAnnulla;
-    dgModels->OnDblClick = [this](QObject *) { btSeleziona->Click(); };
+    tbModels = CreatePickerSelector(data, "tbModels", "SELECT * FROM TDictModule", connector);
+    dsModels = CreatePickerSource(data, "dsModels", tbModels);
+    const std::vector<TZBXEdit *> edits =
+        PlacePickerSearchEdits(this, this, NameAndDescriptionSearch(), [this] { Search(); });
+    edRicNome = edits[0];
+    edRicDesc = edits[1];
+    const TPickerBody body = PlacePickerBody(this, this, "dgModels", dsModels, Columns, FormWidth, FormHeight);
+    dgModels = body.Grid;
+    btSeleziona = body.btSeleziona;
+    btAnnulla = body.btAnnulla;
     SetActiveControl(edRicNome);
     OnShow = [this](QObject *sender) { FormShow(sender); };
     ReadState(QStringLiteral("fmElencoModelli"));

@@ -6,7 +6,6 @@
 #include "DataSet.h"
 #include "DataSource.h"
 #include "PlacedControl.h"
-#include "StringList.h"
 #include "VorantXML.h"
 #include "ZBVorantPresentation.h"
 #include "ZBXButtons.h"
@@ -27,6 +26,13 @@ constexpr TPickerSearchRule SearchRules[] = {
     {2, -1, "TABPHNAME"},            {1, -1, "DESCRIPTION"},
 };
 
+// In the order of the search texts.
+constexpr TPickerSearchEdit SearchEdits[] = {
+    {"edRicNomeClasse", u"Ricerca nome classe", {8, 24, 200, 21}},
+    {"edRicDesc", u"Ricerca descrizione", {216, 24, 300, 21}},
+    {"edRicNomeTabella", u"Ricerca nome tabella", {524, 24, 212, 21}},
+};
+
 constexpr TPickerColumn Columns[] = {
     {"TABLGNAME", u"Nome classe", 0},
     {"TABPHNAME", u"Nome fisico tabella", 0},
@@ -43,30 +49,16 @@ TfmElencoTabelle::TfmElencoTabelle(TComponentCore *owner, TVorantConnector *conn
     SetClientHeight(FormHeight);
     // The datasets are no controls: a component of the window owns them.
     auto *data = new TComponent(this);
-    tbTables = new TZBVorantSelector(data);
-    tbTables->SetName(QStringLiteral("tbTables"));
-    tbTables->SetGetDictionaryAttributes(false);
-    TStringList command;
-    command.Add(QStringLiteral("SELECT * FROM TDictTable"));
-    tbTables->SetCommand(command);
-    tbTables->SetConnector(connector);
-    dsTables = new TDataSource(data);
-    dsTables->SetName(QStringLiteral("dsTables"));
-    dsTables->SetDataSet(tbTables);
-    edRicNomeClasse = PlaceControl<TZBXEdit>(this, this, "edRicNomeClasse", {8, 24, 200, 21});
-    edRicNomeClasse->SetBoundCaption(QStringLiteral("Ricerca nome classe"));
-    edRicDesc = PlaceControl<TZBXEdit>(this, this, "edRicDesc", {216, 24, 300, 21});
-    edRicDesc->SetBoundCaption(QStringLiteral("Ricerca descrizione"));
-    edRicNomeTabella = PlaceControl<TZBXEdit>(this, this, "edRicNomeTabella", {524, 24, 212, 21});
-    edRicNomeTabella->SetBoundCaption(QStringLiteral("Ricerca nome tabella"));
-    for (TZBXEdit *edit : {edRicNomeClasse, edRicDesc, edRicNomeTabella})
-        edit->OnChange = [this](QObject *) { Search(); };
-    dgTables = PlacePickerGrid(this, this, "dgTables", {8, 56, FormWidth - 16, FormHeight - 100}, dsTables,
-                               Columns);
-    const TPickerButtons buttons = PlacePickerButtons(this, this, FormWidth, FormHeight);
-    btSeleziona = buttons.btSeleziona;
-    btAnnulla = buttons.btAnnulla;
-    dgTables->OnDblClick = [this](QObject *) { btSeleziona->Click(); };
+    tbTables = CreatePickerSelector(data, "tbTables", "SELECT * FROM TDictTable", connector);
+    dsTables = CreatePickerSource(data, "dsTables", tbTables);
+    const std::vector<TZBXEdit *> edits = PlacePickerSearchEdits(this, this, SearchEdits, [this] { Search(); });
+    edRicNomeClasse = edits[0];
+    edRicDesc = edits[1];
+    edRicNomeTabella = edits[2];
+    const TPickerBody body = PlacePickerBody(this, this, "dgTables", dsTables, Columns, FormWidth, FormHeight);
+    dgTables = body.Grid;
+    btSeleziona = body.btSeleziona;
+    btAnnulla = body.btAnnulla;
     OnShow = [this](QObject *sender) { FormShow(sender); };
     ReadState(QStringLiteral("fmElencoTabelle"));
 }

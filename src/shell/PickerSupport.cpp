@@ -4,6 +4,10 @@
 #include "DataTypes.h"
 #include "Forms.h"
 #include "PlacedControl.h"
+#include "StringList.h"
+#include "ZBVorantPresentation.h"
+#include "ZBXCtrls.h"
+#include "DataSource.h"
 #include "ZBXButtons.h"
 #include "ZBXDBCtrls.h"
 
@@ -50,21 +54,71 @@ TZBXDbGrid *PlacePickerGrid(TComponentCore *owner, QWidget *parent, const char *
     return grid;
 }
 
-TPickerButtons PlacePickerButtons(TComponentCore *owner, QWidget *parent, int clientWidth, int clientHeight)
+std::span<const TPickerSearchEdit> NameAndDescriptionSearch()
+{
+    static constexpr TPickerSearchEdit Edits[] = {
+        {"edRicNome", u"Ricerca nome", {8, 24, 250, 21}},
+        {"edRicDesc", u"Ricerca descrizione", {270, 24, 370, 21}},
+    };
+    return Edits;
+}
+
+std::vector<TZBXEdit *> PlacePickerSearchEdits(TComponentCore *owner, QWidget *parent,
+                                               std::span<const TPickerSearchEdit> edits,
+                                               const std::function<void()> &search)
+{
+    std::vector<TZBXEdit *> placed;
+    for (const TPickerSearchEdit &def : edits) {
+        auto *edit = PlaceControl<TZBXEdit>(owner, parent, def.Name, def.Bounds);
+        edit->SetBoundCaption(QString::fromUtf16(def.Caption));
+        edit->OnChange = [search](QObject *) { search(); };
+        placed.push_back(edit);
+    }
+    return placed;
+}
+
+TZBVorantSelector *CreatePickerSelector(TComponent *owner, const char *name, const char *command,
+                                        TVorantConnector *connector)
+{
+    auto *selector = new TZBVorantSelector(owner);
+    selector->SetName(QLatin1String(name));
+    selector->SetGetDictionaryAttributes(false);
+    TStringList lines;
+    lines.Add(QLatin1String(command));
+    selector->SetCommand(lines);
+    selector->SetConnector(connector);
+    return selector;
+}
+
+TDataSource *CreatePickerSource(TComponent *owner, const char *name, TDataSet *dataSet)
+{
+    auto *source = new TDataSource(owner);
+    source->SetName(QLatin1String(name));
+    source->SetDataSet(dataSet);
+    return source;
+}
+
+TPickerBody PlacePickerBody(TComponentCore *owner, QWidget *form, const char *gridName, TDataSource *source,
+                            std::span<const TPickerColumn> columns, int clientWidth, int clientHeight)
 {
     constexpr int Width = 90;
     constexpr int Height = 25;
     const int top = clientHeight - Height - 8;
-    TPickerButtons buttons;
-    buttons.btSeleziona =
-        PlaceControl<TZBXButton>(owner, parent, "btSeleziona", {clientWidth - 2 * Width - 16, top, Width, Height});
-    buttons.btSeleziona->SetCaption(QStringLiteral("Seleziona"));
-    buttons.btSeleziona->SetDefault(true);
-    buttons.btSeleziona->SetModalResult(mrOk);
-    buttons.btAnnulla =
-        PlaceControl<TZBXButton>(owner, parent, "btAnnulla", {clientWidth - Width - 8, top, Width, Height});
-    buttons.btAnnulla->SetCaption(QStringLiteral("Annulla"));
-    buttons.btAnnulla->SetCancel(true);
-    buttons.btAnnulla->SetModalResult(mrAbort);
-    return buttons;
+    TPickerBody body;
+    body.Grid = PlacePickerGrid(owner, form, gridName, {8, 56, clientWidth - 16, top - 64}, source, columns);
+    body.btSeleziona =
+        PlaceControl<TZBXButton>(owner, form, "btSeleziona", {clientWidth - 2 * Width - 16, top, Width, Height});
+    body.btSeleziona->SetCaption(QStringLiteral("Seleziona"));
+    body.btSeleziona->SetDefault(true);
+    body.btSeleziona->SetModalResult(mrOk);
+    body.btAnnulla = PlaceControl<TZBXButton>(owner, form, "btAnnulla", {clientWidth - Width - 8, top, Width, Height});
+    body.btAnnulla->SetCaption(QStringLiteral("Annulla"));
+    body.btAnnulla->SetCancel(true);
+    body.btAnnulla->SetModalResult(mrAbort);
+    TZBXButton *select = body.btSeleziona;
+    body.Grid->OnDblClick = [select](QObject *) {
+        if (select->Enabled())
+            select->Click();
+    };
+    return body;
 }

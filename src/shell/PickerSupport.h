@@ -7,9 +7,15 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <span>
+#include <vector>
 
+class TComponent;
 class TComponentCore;
+class TVorantConnector;
+class TZBVorantSelector;
+class TZBXEdit;
 class TDataSet;
 class TDataSource;
 class TZBXButton;
@@ -43,10 +49,33 @@ struct TPickerColumn
 TZBXDbGrid *PlacePickerGrid(TComponentCore *owner, QWidget *parent, const char *name, QRect bounds,
                             TDataSource *source, std::span<const TPickerColumn> columns);
 
-// "Seleziona" (default, OK) and "Annulla" (cancel) at the bottom right of the window.
-struct TPickerButtons
+// A search edit at the top of a picker.
+struct TPickerSearchEdit
 {
+    const char *Name;
+    const char16_t *Caption;
+    QRect Bounds;
+};
+// The name and description searches of the module and field pickers.
+std::span<const TPickerSearchEdit> NameAndDescriptionSearch();
+// The search edits, each running the search at every change of its text.
+std::vector<TZBXEdit *> PlacePickerSearchEdits(TComponentCore *owner, QWidget *parent,
+                                               std::span<const TPickerSearchEdit> edits,
+                                               const std::function<void()> &search);
+
+// The selector of the command on the connector, without dictionary attributes.
+TZBVorantSelector *CreatePickerSelector(TComponent *owner, const char *name, const char *command,
+                                        TVorantConnector *connector);
+TDataSource *CreatePickerSource(TComponent *owner, const char *name, TDataSet *dataSet);
+
+// The grid over the data source below the search edits, "Seleziona" (default, OK) and
+// "Annulla" (cancel, Abort) at the bottom right; a double click on a row presses
+// "Seleziona" while it is enabled.
+struct TPickerBody
+{
+    TZBXDbGrid *Grid = nullptr;
     TZBXButton *btSeleziona = nullptr;
     TZBXButton *btAnnulla = nullptr;
 };
-TPickerButtons PlacePickerButtons(TComponentCore *owner, QWidget *parent, int clientWidth, int clientHeight);
+TPickerBody PlacePickerBody(TComponentCore *owner, QWidget *form, const char *gridName, TDataSource *source,
+                            std::span<const TPickerColumn> columns, int clientWidth, int clientHeight);
