@@ -298,3 +298,30 @@ TEST_F(NavigationTest, TheIndexFieldsGoIntoTheIndexAndItsFile)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().contains("<KeyFlds>NUMBER;ORDERDATE</KeyFlds>"));
 }
+
+TEST_F(NavigationTest, AViewPostedWithoutModuleAsksThePickerPresetWithTheCurrentModule)
+{
+    ASSERT_TRUE(Module->tbModels->Locate(QStringLiteral("MODNAME"), QStringLiteral("MStock"), {}));
+    Window->IconView->SetItemIndex(TfmParvixEnt::vwViews);
+    Module->SetModuleFilterEnabled(false);
+    TDataSet *views = Module->tbViews;
+    QString preset;
+    AnswerNextModalForm([&preset](TCustomForm &form) {
+        auto &picker = dynamic_cast<TfmElencoModelli &>(form);
+        preset = picker.edRicNome->Text();
+        picker.edRicNome->SetText(QStringLiteral("msal"));
+        picker.btSeleziona->Click();
+    });
+    views->Append();
+    Module->tbViewsBeforePost(views);
+    EXPECT_EQ(preset, QStringLiteral("MStock"));
+    EXPECT_EQ(Text(views, "MODULENAME").compare(QStringLiteral("MSales"), Qt::CaseInsensitive), 0);
+
+    // Cancelled, the module stays empty.
+    views->FieldByName(QStringLiteral("MODULENAME"))->SetAsString(QString());
+    AnswerNextModalForm([](TCustomForm &form) { dynamic_cast<TfmElencoModelli &>(form).btAnnulla->Click(); });
+    Module->tbViewsBeforePost(views);
+    EXPECT_TRUE(Text(views, "MODULENAME").isEmpty());
+    EXPECT_EQ(PendingModalAnswers(), 0);
+    views->Cancel();
+}
