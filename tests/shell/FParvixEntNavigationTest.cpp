@@ -22,6 +22,7 @@
 #include "ZBXButtons.h"
 #include "ZBXCtrls.h"
 #include "ZBXDBCtrls.h"
+#include "ZBXMenus.h"
 #include "ZBDB.h"
 #include "VorantXML.h"
 #include "ZBXActnList.h"
@@ -324,4 +325,27 @@ TEST_F(NavigationTest, AViewPostedWithoutModuleAsksThePickerPresetWithTheCurrent
     EXPECT_TRUE(Text(views, "MODULENAME").isEmpty());
     EXPECT_EQ(PendingModalAnswers(), 0);
     views->Cancel();
+}
+
+TEST_F(NavigationTest, ThePopupMenuHoldsTheDataSetThenTheModuleButtonsOfTheToolBar)
+{
+    // The menu takes the enabled buttons.
+    Module->tbTables->First();
+    Module->tbTables->Next();
+    Application->UpdateActions();
+    Window->pmActions->OnPopup(Window->pmActions);
+    QStringList expected;
+    for (const char *name : {"ZBDataSetSearch", "ZBDataSetInsert", "ZBDataSetEdit", "ZBDataSetDelete", "ZBDataSetFirst",
+                             "ZBDataSetPrior", "ZBDataSetNext", "ZBDataSetLast", "acFiltraOggetti", "actnModuloPrec",
+                             "actnModuloSucc"}) {
+        if (Action(name)->Enabled())
+            expected.append(Action(name)->Caption());
+    }
+    EXPECT_TRUE(expected.contains(Action("actnModuloPrec")->Caption()));
+    QStringList captions;
+    for (int i = 0; i < Window->pmActions->Items()->Count(); ++i) {
+        if (Window->pmActions->Items()->Items(i)->Caption() != QLatin1String("-"))
+            captions.append(Window->pmActions->Items()->Items(i)->Caption());
+    }
+    EXPECT_EQ(captions, expected);
 }
