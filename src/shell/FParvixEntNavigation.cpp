@@ -86,6 +86,8 @@ QString GuardedModule(TfmParvixEnt *window)
 
 void CheckWritable(TfmParvixEnt *window)
 {
+    if (!dmHVWorkbench)
+        return;
     const QString module = GuardedModule(window);
     if (!module.isEmpty())
         CheckModuleWritable(module);
@@ -103,7 +105,7 @@ void ConnectReadOnlyGuard(TfmParvixEnt *window)
     }
     if (auto *insert = qobject_cast<TZBDataSetInsert *>(Named(window, "ZBDataSetInsert"))) {
         insert->BeforeExecute = [window](QObject *, QObject *target) {
-            if (TDataSetAction::GetDataSet(target) == dmHVWorkbench->tbFields)
+            if (dmHVWorkbench && TDataSetAction::GetDataSet(target) == dmHVWorkbench->tbFields)
                 CheckWritable(window);
         };
     }
@@ -296,6 +298,28 @@ void FocusIndexName(TfmParvixEnt *window)
     edit->selectAll();
 }
 
+// The commands connected here; without the central data module they stay disabled.
+constexpr const char *NavigationCommands[] = {
+    "acFiltraOggetti", "acFilterTable", "actnModuloPrec", "actnModuloSucc",   "RecordUp",
+    "RecordDown",      "JumpToReference", "ActnGotoInherited", "JumpPrior", "JumpNext",
+    "ActnJump",        "actnMoveClass", "actnClone",         "acRefresh", "Defindice",
+    "DefCampiSorgenti", "DefCampiLookup",
+};
+
+void RequireDataModule(TfmParvixEnt *window)
+{
+    for (const char *name : NavigationCommands) {
+        TCustomAction *action = Named(window, name);
+        const TNotifyEvent update = action->OnUpdate;
+        action->OnUpdate = [action, update](QObject *sender) {
+            if (dmHVWorkbench)
+                update(sender);
+            else
+                action->SetEnabled(false);
+        };
+    }
+}
+
 } // namespace
 
 void ConnectNavigationCommands(TfmParvixEnt *window)
@@ -308,6 +332,7 @@ void ConnectNavigationCommands(TfmParvixEnt *window)
     ConnectClassCommands(window);
     ConnectFieldPickers(window);
     ConnectButtonEdits(window);
+    RequireDataModule(window);
 }
 
 bool JumpToClass(TfmParvixEnt *window, const QString &ClassName)
@@ -421,6 +446,8 @@ bool PickReferencedTable(TZBXDBEdit *Edit)
 
 bool PickContainerField(TZBXDBEdit *Edit)
 {
+    if (!dmHVWorkbench || !dmHVWorkbench->tbFields->Active())
+        return false;
     const QString className = dmHVWorkbench->tbFields->FieldByName(QStringLiteral("FLDLKCLASS"))->AsString();
     return SelectFieldIntoEdit(dmHVWorkbench->vcDictXML, className, Edit, DictCodeSet({int(ftDataSet)}));
 }
