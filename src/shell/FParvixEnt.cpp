@@ -6,6 +6,7 @@
 #include "ExceptionGuard.h"
 #include "FParvixEntActions.h"
 #include "FParvixEntAppearance.h"
+#include "FParvixEntNavigation.h"
 #include "FParvixEntPages.h"
 #include "FSplash.h"
 #include "FilePaths.h"
@@ -300,6 +301,7 @@ void TfmParvixEnt::InstallCommands()
     importClass->OnUpdate = [importClass](QObject *) {
         importClass->SetEnabled(importClass->OnAccept && dmHVWorkbench && dmHVWorkbench->Connected());
     };
+    ConnectNavigationCommands(this);
 }
 
 TCustomAction *TfmParvixEnt::Action(const QString &Name) const
