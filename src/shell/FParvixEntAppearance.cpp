@@ -114,10 +114,9 @@ TColor MonochromeIconColor(const QString &styleName)
 
 QString SqlTextFontName()
 {
-    const QString preferred = QStringLiteral("Consolas");
-    if (QFontDatabase::hasFamily(preferred))
-        return preferred;
-    return QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+    // The font layer shows "Consolas" in the desktop's fixed-pitch family where it is not
+    // installed, so the stored name stays the one every dictionary window uses.
+    return QStringLiteral("Consolas");
 }
 
 // ---- Help
