@@ -3,8 +3,11 @@
 // The library's data grid: every list of the program. Over the plain data grid it builds
 // its columns from a field layout, sorts by a click on a title (with an arrow in the
 // sorted title), finds a record while the user types, shows booleans as check boxes,
-// tints alternate and current rows and opens the files named by file-name cells.
+// tints alternate and current rows and opens the files named by file-name cells. The
+// unit's other data-aware controls live in their own headers, included here.
 
+#include "ZBXDBEdits.h"
+#include "ZBXDBMemos.h"
 #include "ZBXTypes.h"
 
 #include "DBGrids.h"

@@ -1,0 +1,619 @@
+#include "FParvixEnt.h"
+
+#include "AppInfo.h"
+#include "DHVWorkbench.h"
+#include "DataSet.h"
+#include "ExceptionGuard.h"
+#include "FParvixEntActions.h"
+#include "FParvixEntPages.h"
+#include "FSplash.h"
+#include "FilePaths.h"
+#include "Format.h"
+#include "PvxGlobal.h"
+#include "PvxGlobalMessages.h"
+#include "SVGIconImageList.h"
+#include "StdCtrls.h"
+#include "ToolBars.h"
+#include "ZBCommonMessages.h"
+#include "ZBDB.h"
+#include "ZBError.h"
+#include "ZBHintBalloon.h"
+#include "ZBMultiLanguageMessages.h"
+#include "ZBVorantPresentation.h"
+#include "ZBWin32.h"
+#include "ZBXButtons.h"
+#include "ZBXComCtrls.h"
+#include "ZBXDBCtrls.h"
+#include "ZBXExtCtrls.h"
+#include "ZBXMenus.h"
+#include "ZBXMessage.h"
+#include "ZBXTypes.h"
+#include "ComCtrls.h"
+#include "ExtCtrls.h"
+#include "StdActns.h"
+#include "VorantXML.h"
+#include "ZBVorantXML.h"
+#include "ZBXForms.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QTreeWidget>
+
+TfmParvixEnt *fmParvixEnt = nullptr;
+
+namespace {
+
+constexpr int MinimumWidth = 800;
+constexpr int MinimumHeight = 600;
+
+// The side bar's views: caption, and the pages each shows (the table's parts only while a
+// current table exists).
+struct TViewDef
+{
+    QString (*Caption)();
+    const char *FirstPage;
+    const char *Icon;
+};
+
+const TViewDef ViewTable[] = {
+    {PvxGlobal::STR_MODULI, "tsModels", "folder-multiple"},
+    {PvxGlobal::STR_TABELLE, "tsTables", "table-large"},
+    {PvxGlobal::STR_PROCEDURE, "tsStoredProc", "cog"},
+    {PvxGlobal::STR_VISTE, "tsViews", "view-grid"},
+    {PvxGlobal::STR_SCRIPTS, "tsScripts", "file-table"},
+};
+
+// The pages of each view, by view index.
+bool PageOfView(const QString &page, int view, bool currentTable)
+{
+    static const char *const tableParts[] = {"tsFields", "tsIndex", "tsLayouts", "tsRelations", "tsTriggers"};
+    if (view == TfmParvixEnt::vwTables) {
+        if (page == QLatin1String("tsTables"))
+            return true;
+        for (const char *part : tableParts) {
+            if (page == QLatin1String(part))
+                return currentTable;
+        }
+        return false;
+    }
+    return page == QLatin1String(ViewTable[view].FirstPage);
+}
+
+bool DatabaseSupported(TParvixDatabaseKind kind)
+{
+    const TPvxGlobals &globals = PvxGlobals();
+    switch (kind) {
+    case TParvixDatabaseKind::Firebird: return globals.Firebird;
+    case TParvixDatabaseKind::MSSQL: return globals.MSSQL;
+    case TParvixDatabaseKind::Oracle: return globals.Oracle;
+    case TParvixDatabaseKind::DB2: return globals.DB2;
+    }
+    return false;
+}
+
+template <typename T>
+T *Named(const TComponentCore *owner, const QString &name)
+{
+    TComponentCore *component = owner->FindComponent(name);
+    return component ? qobject_cast<T *>(component->ComponentObject()) : nullptr;
+}
+
+template <typename T>
+T *MakeControl(TComponentCore *owner, QWidget *parent, const char *name, TAlign align)
+{
+    auto *control = new T(owner);
+    control->SetName(QLatin1String(name));
+    control->SetParent(parent);
+    control->SetAlign(align);
+    return control;
+}
+
+void FillIcons(TSVGIconImageList *images, const QStringList &names)
+{
+    for (const QString &name : names)
+        images->Add(name, IconSetSvg(name));
+}
+
+} // namespace
+
+QRect MainWindowPlacement(const QSize &screen, const QRect &current)
+{
+    QRect placed = current;
+    if (screen.width() >= 1024) {
+        placed.setWidth(900);
+        placed.moveLeft(screen.width() / 2 - 450);
+    } else if (screen.height() >= 800) {
+        placed.setHeight(700);
+        placed.moveTop(screen.height() / 2 - 350);
+    }
+    return placed;
+}
+
+QString AccessViolationText(const QString &message)
+{
+    return Format(QStringLiteral("Si è verificato un errore inatteso nel programma.\r\n\r\n%s\r\n\r\n"
+                                 "Si consiglia di uscire dal programma e riavviarlo (i dati già registrati non "
+                                 "andranno perduti)\r\nSe l'errore dovesse persistere contattare il supporto tecnico"),
+                  {message});
+}
+
+TfmParvixEnt::TfmParvixEnt(TComponentCore *owner) : TfmTrxBase(owner)
+{
+    SetName(QStringLiteral("fmParvixEnt"));
+    SetCaption(QStringLiteral("HVWorkbench"));
+    SetClientWidth(892);
+    SetClientHeight(640);
+    SetShowHint(true);
+    TerminateApplication = [] { QCoreApplication::quit(); };
+    BuildFrame();
+    OnCreate = [this](QObject *) { FormCreate(); };
+    OnShow = [this](QObject *) { FormShow(); };
+    ReadState(QStringLiteral("fmParvixEnt"));
+}
+
+TfmParvixEnt::~TfmParvixEnt()
+{
+    if (fmParvixEnt == this)
+        fmParvixEnt = nullptr;
+    // The pages and the side bar go after this level: they must not call back into it.
+    pcMain->OnChange = {};
+    for (QWidget *widget : findChildren<TZBXPageControl *>())
+        static_cast<TZBXPageControl *>(widget)->OnChange = {};
+    QObject::disconnect(IconView, nullptr, this, nullptr);
+    if (Application && Application->OnException)
+        Application->OnException = {};
+    if (dmHVWorkbench) {
+        dmHVWorkbench->SetNotifyDataSetScroll({});
+        dmHVWorkbench->SetNotifyDataSetPost({});
+        dmHVWorkbench->SetNotifyDataSetDelete({});
+        for (const TParvixPageDef &def : ParvixPageTable()) {
+            if (auto *source = Named<TDataSource>(dmHVWorkbench, QLatin1String(def.DataSource)))
+                source->OnStateChange = {};
+            if (auto *dataSet = Named<TDataSet>(dmHVWorkbench, QLatin1String(def.DataSet))) {
+                dataSet->BeforeDelete = {};
+                dataSet->AfterCancel = {};
+            }
+        }
+    }
+}
+
+void TfmParvixEnt::BuildFrame()
+{
+    SVGIconImageAction = new TSVGIconImageList(this);
+    SVGIconImageAction->SetName(QStringLiteral("SVGIconImageAction"));
+    SVGIconImageActionMono = new TSVGIconImageList(this);
+    SVGIconImageActionMono->SetName(QStringLiteral("SVGIconImageActionMono"));
+    for (TSVGIconImageList *images : {SVGIconImageAction, SVGIconImageActionMono}) {
+        images->SetSize(FSmallIconSize);
+        FillParvixActionIcons(images);
+    }
+    SVGIconImageActionMono->SetFixedColor(clBtnText);
+    QStringList viewIcons;
+    for (const TViewDef &view : ViewTable)
+        viewIcons.append(QLatin1String(view.Icon));
+    SVGIconImageSideBar = new TSVGIconImageList(this);
+    SVGIconImageSideBar->SetName(QStringLiteral("SVGIconImageSideBar"));
+    SVGIconImageSideBarMono = new TSVGIconImageList(this);
+    SVGIconImageSideBarMono->SetName(QStringLiteral("SVGIconImageSideBarMono"));
+    SVGIconImagePages = new TSVGIconImageList(this);
+    SVGIconImagePages->SetName(QStringLiteral("SVGIconImagePages"));
+    SVGIconImagePagesMono = new TSVGIconImageList(this);
+    SVGIconImagePagesMono->SetName(QStringLiteral("SVGIconImagePagesMono"));
+    for (TSVGIconImageList *images : {SVGIconImageSideBar, SVGIconImageSideBarMono, SVGIconImagePages,
+                                      SVGIconImagePagesMono}) {
+        images->SetSize(FLargeIconSize);
+        FillIcons(images, viewIcons);
+    }
+    SVGIconImageSideBarMono->SetFixedColor(clBtnText);
+    SVGIconImagePagesMono->SetFixedColor(clBtnText);
+
+    Actions = CreateParvixActions(this, SVGIconImageAction);
+    mmMain = CreateParvixMainMenu(this, Actions);
+    mmMain->MenuBar()->setParent(this);
+    toFile = CreateParvixToolBar(this, this, Actions);
+    toFile->SetAlign(alTop);
+    toFile->SetHeight(FSmallIconSize + 8);
+    pmActions = new TZBXPopupMenu(this);
+    pmActions->SetName(QStringLiteral("pmActions"));
+    pmActions->OnPopup = [this](QObject *) {
+        pmActions->Items()->Clear();
+        pmActions->AddToolBarButtons(toFile, QStringLiteral("ZBDataSet"));
+        pmActions->AddToolBarButtons(toFile, QStringLiteral("Moduli"));
+    };
+    BuildButtonBar();
+    BuildSideBar();
+    paMain = MakeControl<TZBXPanel>(this, this, "paMain", alClient);
+    paMain->SetBevelOuter(bvNone);
+    paTitle = MakeControl<TZBXTitle>(this, paMain, "paTitle", alTop);
+    paTitle->SetHeight(26);
+    lbTitle = MakeControl<TLabel>(this, paTitle, "lbTitle", alClient);
+    pcMain = MakeControl<TZBXPageControl>(this, paMain, "pcMain", alClient);
+    BuildParvixPages(this, pcMain);
+    pcMain->OnChange = [this](QObject *sender) { pcMainChange(sender); };
+    InstallCommands();
+}
+
+void TfmParvixEnt::BuildSideBar()
+{
+    paSideBar = MakeControl<TZBXPanel>(this, this, "paSideBar", alLeft);
+    paSideBar->SetWidth(120);
+    paSideBar->SetBevelOuter(bvNone);
+    IconView = MakeControl<TZBXListView>(this, paSideBar, "IconView", alClient);
+    IconView->setHeaderHidden(true);
+    IconView->setIconSize(QSize(FLargeIconSize, FLargeIconSize));
+    QObject::connect(IconView, &QTreeWidget::itemSelectionChanged, this, [this] { SideBarSelectionChanged(); });
+}
+
+void TfmParvixEnt::BuildButtonBar()
+{
+    sb = MakeControl<TStatusBar>(this, this, "sb", alBottom);
+    paButtons = MakeControl<TZBXPanel>(this, this, "paButtons", alBottom);
+    paButtons->SetHeight(36);
+    paButtons->SetBevelOuter(bvNone);
+    btAnnulla = MakeControl<TZBXButton>(this, paButtons, "btAnnulla", alRight);
+    btAnnulla->SetWidth(90);
+    btAnnulla->SetAction(Action(QStringLiteral("ZBDataSetCancel")));
+    btConferma = MakeControl<TZBXButton>(this, paButtons, "btConferma", alRight);
+    btConferma->SetWidth(90);
+    btConferma->SetAction(Action(QStringLiteral("ZBDataSetPost")));
+}
+
+void TfmParvixEnt::InstallCommands()
+{
+    Actions->OnUpdate = [this](TBasicAction *, bool &) { ActionsUpdate(); };
+    TCustomAction *cambiaDirectory = Action(QStringLiteral("CambiaDirectory"));
+    cambiaDirectory->OnExecute = [this](QObject *) { CambiaDir(false); };
+    cambiaDirectory->OnUpdate = [cambiaDirectory](QObject *) {
+        cambiaDirectory->SetEnabled(!dmHVWorkbench || !dmHVWorkbench->isUpdatesPending());
+    };
+    TCustomAction *esci = Action(QStringLiteral("Esci"));
+    esci->OnExecute = [this](QObject *) { Close(); };
+    esci->OnUpdate = [esci](QObject *) { esci->SetEnabled(true); };
+    // The file commands run their own dialog: without the handler of their result they stay off.
+    for (const char *name : {"acExportExcel", "acImportClass"}) {
+        auto *action = qobject_cast<TFileAction *>(Action(QLatin1String(name)));
+        action->OnUpdate = [action](QObject *) { action->SetEnabled(bool(action->OnAccept)); };
+    }
+}
+
+TCustomAction *TfmParvixEnt::Action(const QString &Name) const
+{
+    return FindActionByName(Actions, Name);
+}
+
+TTabSheet *TfmParvixEnt::Page(const QString &Name) const
+{
+    return Named<TTabSheet>(this, Name);
+}
+
+TZBXDbGrid *TfmParvixEnt::Grid(const QString &Name) const
+{
+    return Named<TZBXDbGrid>(this, Name);
+}
+
+void TfmParvixEnt::Loaded()
+{
+    SetParentFont(false);
+    const TAppearanceFont &appFont = PvxGlobals().AppFont;
+    if (!appFont.Name.isEmpty())
+        Font().SetName(appFont.Name);
+    if (appFont.Height != 0)
+        Font().SetHeight(appFont.Height);
+    TfmTrxBase::Loaded();
+    ApplyScreenFonts(this, Font());
+}
+
+// ---- Creation
+
+void TfmParvixEnt::FormCreate()
+{
+    SetMinFormWidth(MinimumWidth);
+    SetMinFormHeight(MinimumHeight);
+    m_created = true;
+    Application->OnException = [this](QObject *sender, const Exception &error) { AppException(sender, error); };
+    PvxGlobals().AppTitle = Application->Title();
+    Application->SetShowHint(false);
+    Application->SetHintWindowClass([] { return std::make_unique<TZBHintBalloonWindow>(); });
+    Application->SetShowHint(true);
+    JumpList.clear();
+    JumpPosition = -1;
+    FillSideBar();
+    pcMain->SetActivePage(Page(QStringLiteral("tsTables")));
+    for (const char *page : {"tsIB", "tsProcIB", "tsViewIB", "tsScriptIB"}) {
+        TTabSheet *sheet = Page(QLatin1String(page));
+        sheet->PageControl()->SetActivePage(sheet);
+    }
+    PlaceOnScreen();
+    BindDataModule();
+    QFont titleFont = paTitle->font();
+    titleFont.setPixelSize(std::max(8, paTitle->Height() - 4));
+    titleFont.setBold(true);
+    lbTitle->setFont(titleFont);
+    ShowViewPages();
+}
+
+void TfmParvixEnt::FillSideBar()
+{
+    IconView->ClearItems();
+    for (int i = 0; i < int(std::size(ViewTable)); ++i) {
+        TListItem *item = IconView->AddItem(ViewTable[i].Caption());
+        item->Row()->setIcon(0, SVGIconImageSideBar->Icon(i));
+    }
+    IconView->SetItemIndex(vwModules);
+    m_oldItem = vwModules;
+}
+
+void TfmParvixEnt::PlaceOnScreen()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect placed = MainWindowPlacement(screen->geometry().size(), geometry());
+    SetBounds(placed.x(), placed.y(), placed.width(), placed.height());
+}
+
+void TfmParvixEnt::BindDataModule()
+{
+    if (!dmHVWorkbench)
+        return;
+    for (const TParvixPageDef &def : ParvixPageTable()) {
+        auto *source = Named<TDataSource>(dmHVWorkbench, QLatin1String(def.DataSource));
+        SetDataSourceRecursive(Page(QLatin1String(def.Name)), source);
+        source->OnStateChange = [this](QObject *sender) { dsStateChange(sender); };
+        auto *dataSet = Named<TDataSet>(dmHVWorkbench, QLatin1String(def.DataSet));
+        dataSet->BeforeDelete = [this](TDataSet *deleted) { DataSetBeforeDelete(deleted); };
+    }
+    for (TDataSet *dataSet : {static_cast<TDataSet *>(dmHVWorkbench->tbIndex),
+                              static_cast<TDataSet *>(dmHVWorkbench->tbRelations)})
+        dataSet->AfterCancel = [this](TDataSet *cancelled) { DataSetAfterCancel(cancelled); };
+    dmHVWorkbench->SetNotifyDataSetScroll([this](TDataSet *dataSet) { DataSetAfterScroll(dataSet); });
+    dmHVWorkbench->SetNotifyDataSetPost([this](TDataSet *dataSet) { DataSetAfterPost(dataSet); });
+    dmHVWorkbench->SetNotifyDataSetDelete([this](TDataSet *dataSet) { DataSetAfterDelete(dataSet); });
+}
+
+void TfmParvixEnt::FormShow()
+{
+    SetPageTitle();
+    SetWindowTitle();
+    btConferma->SetDefault(true);
+    btAnnulla->SetCancel(true);
+}
+
+void TfmParvixEnt::resizeEvent(QResizeEvent *event)
+{
+    if (!mmMain) {
+        TfmTrxBase::resizeEvent(event);
+        return;
+    }
+    if (m_created && (width() < MinimumWidth || height() < MinimumHeight)) {
+        resize(MinimumWidth, MinimumHeight);
+        return;
+    }
+    QMenuBar *bar = mmMain->MenuBar();
+    const int barHeight = bar->sizeHint().height();
+    bar->setGeometry(0, 0, width(), barHeight);
+    if (contentsMargins().top() != barHeight)
+        setContentsMargins(0, barHeight, 0, 0);
+    TfmTrxBase::resizeEvent(event);
+}
+
+// ---- The commands' update
+
+void TfmParvixEnt::ActionsUpdate()
+{
+    if (!m_firstUpdateDone) {
+        m_firstUpdateDone = true;
+        FirstTime = true;
+        CambiaDir(true);
+        SetWindowTitle();
+    }
+    UpdateControlsState();
+}
+
+// ---- Folder
+
+QString TfmParvixEnt::DictionaryDir() const
+{
+    return dmHVWorkbench ? dmHVWorkbench->DictionaryDir() : QString();
+}
+
+QString TfmParvixEnt::ProjectName() const
+{
+    return dmHVWorkbench ? dmHVWorkbench->ProjectName() : QString();
+}
+
+void TfmParvixEnt::SetDictionaryDir(const QString &Value)
+{
+    dmHVWorkbench->SetDictionaryDir(ExpandPathMacros(0, Value));
+    ShowBodyPages();
+}
+
+void TfmParvixEnt::ShowBodyPages()
+{
+    for (const TParvixBodyPageDef &def : ParvixBodyPageTable()) {
+        if (def.PerDatabase)
+            SetTabVisible(Page(QLatin1String(def.Name)), DatabaseSupported(def.Kind));
+    }
+}
+
+void TfmParvixEnt::CambiaDir(bool AFirstTime)
+{
+    SetWindowTitle();
+    TPvxGlobals &globals = PvxGlobals();
+    globals.FolderFromCommandLine = AFirstTime && !ParamStr(1).isEmpty();
+    bool newRepository = false;
+    if (globals.FolderFromCommandLine) {
+        if (DictionaryDir().isEmpty())
+            SetDictionaryDir(ParamStr(1));
+    } else if (!ChooseFolder(newRepository)) {
+        return;
+    }
+    ShowLanguagePictures();
+    std::unique_ptr<TSplashForm> splash(CreateForm<TSplashForm>(nullptr));
+    splash->Show();
+    splash->repaint();
+    SetWindowTitle();
+    FillCompanies();
+    try {
+        TScreenCursorGuard busy;
+        OpenRepository(newRepository);
+    } catch (...) {
+        SetDictionaryDir(QString());
+        SetWindowTitle();
+        throw;
+    }
+    splash->Hide();
+    AttachModuleTree();
+    ShowViewPages();
+    SetPageTitle();
+}
+
+void TfmParvixEnt::OpenRepository(bool)
+{
+    dmHVWorkbench->CloseXMLRepository();
+    dmHVWorkbench->OpenXMLRepository(DictionaryDir());
+    dmHVWorkbench->SetModuleFilterEnabled(PvxGlobals().FILTEREDBYMODULE);
+    // "Importa Dizionario vecchio" does nothing, so a new repository needs no more here.
+}
+
+bool TfmParvixEnt::ChooseFolder(bool &NewRepository)
+{
+    QString folder = DictionaryDir();
+    if (!FolderChooser || !FolderChooser(ZBMultiLanguageMessages::ROOT_DIR_TITLE(), folder))
+        return false;
+    folder = IncludeTrailingPathDelimiter(folder);
+    const QString previous = DictionaryDir();
+    if (folder == previous)
+        return false;
+    SetDictionaryDir(folder);
+    try {
+        NewRepository = CheckNewRepository(folder);
+    } catch (...) {
+        // Refused: the data module goes back to the open folder and its settings, so that
+        // window, settings and repository agree again.
+        SetDictionaryDir(previous);
+        throw;
+    }
+    return true;
+}
+
+bool TfmParvixEnt::CheckNewRepository(const QString &Folder)
+{
+    if (QFileInfo(FindFileIgnoringCase(Folder, QStringLiteral("XMLModules"))).isDir())
+        return false;
+    ConfirmOrAbortFmt(PvxGlobal::CONFERMA_CREAZIONE_REPOSITORY(), {Folder});
+    dmHVWorkbench->CloseXMLRepository();
+    dmHVWorkbench->faDictXML->SetRootFolder(Folder);
+    dmHVWorkbench->vcDictXML->BuildDatabase();
+    return true;
+}
+
+void TfmParvixEnt::Reconnect()
+{
+    TScreenCursorGuard busy;
+    dmHVWorkbench->CloseXMLRepository();
+    dmHVWorkbench->OpenXMLRepository(DictionaryDir());
+    AttachModuleTree();
+    ShowViewPages();
+}
+
+void TfmParvixEnt::ShowLanguagePictures()
+{
+    auto *im1 = Named<TImage>(this, QStringLiteral("im1"));
+    if (!im1 || !dmHVWorkbench->LanguageList)
+        return;
+    const bool italian = IsItalianGui();
+    const auto picture = [](int index) { return dmHVWorkbench->LanguageList->Image(index); };
+    im1->SetPicture(picture(italian ? 0 : 1));
+    for (const char *name : {"Im2", "Im3"}) {
+        if (auto *image = Named<TImage>(this, QLatin1String(name)))
+            image->SetPicture(picture(italian ? 1 : 0));
+    }
+}
+
+void TfmParvixEnt::FillCompanies()
+{
+    // The company box comes with the module page's edit controls.
+}
+
+// ---- Titles
+
+void TfmParvixEnt::SetWindowTitle()
+{
+    const QString base = PvxGlobals().AppTitle + QLatin1Char(' ') + ZBCommonMessages::STR_MULTILINGUA();
+    const QString name = PvxGlobals().NAME;
+    Application->SetTitle(name.isEmpty() ? base : QLatin1Char('[') + name + QStringLiteral("] ") + base);
+    QString caption = Application->Title() + QLatin1Char(' ') + PvxGlobals().VersionText;
+    if (!DictionaryDir().isEmpty())
+        caption += QStringLiteral(" - ") + DictionaryDir();
+    SetCaption(caption);
+}
+
+TfmParvixEnt::TView TfmParvixEnt::SelectedView() const
+{
+    const int index = IconView->ItemIndex();
+    return index < 0 ? TView(m_oldItem) : TView(index);
+}
+
+void TfmParvixEnt::SetPageTitle()
+{
+    const QString name = PvxGlobals().NAME;
+    if (name.isEmpty()) {
+        lbTitle->SetCaption(QString());
+        return;
+    }
+    QString title = QLatin1Char(' ') + name + QStringLiteral(": ") + ViewTable[SelectedView()].Caption();
+    if (SelectedView() != vwModules && dmHVWorkbench && dmHVWorkbench->ModuleFilterEnabled() &&
+        dmHVWorkbench->tbModels->Active())
+        title += Format(PvxGlobal::DEL_MODULO(), {dmHVWorkbench->tbModels->FieldByName(QStringLiteral("MODNAME"))->AsString()});
+    lbTitle->SetCaption(title);
+}
+
+void TfmParvixEnt::ShowViewPages()
+{
+    if (IconView->ItemIndex() < 0)
+        return;
+    const int view = SelectedView();
+    const bool currentTable = dmHVWorkbench && dmHVWorkbench->CurrentTable();
+    pcMain->setVisible(false);
+    for (const TParvixPageDef &def : ParvixPageTable())
+        SetTabVisible(Page(QLatin1String(def.Name)), PageOfView(QLatin1String(def.Name), view, currentTable));
+    pcMain->SetActivePage(Page(QLatin1String(ViewTable[view].FirstPage)));
+    pcMain->setVisible(true);
+    pcMainChange(pcMain);
+}
+
+void TfmParvixEnt::SideBarSelectionChanged()
+{
+    if (IconView->ItemIndex() < 0) {
+        // Nothing selected: the view that was selected last comes back.
+        IconView->SetItemIndex(m_oldItem);
+        return;
+    }
+    m_oldItem = IconView->ItemIndex();
+    SetPageTitle();
+    ShowViewPages();
+}
+
+// ---- The error box
+
+void TfmParvixEnt::AppException(QObject *, const Exception &E)
+{
+    if (dynamic_cast<const EAbort *>(&E))
+        return;
+    const bool accessViolation = dynamic_cast<const EAccessViolation *>(&E) != nullptr;
+    const bool help = E.HelpContext() != 0;
+    const TMsgDlgButtons buttons = help ? (accessViolation ? TMsgDlgButtons{mbOK, mbHelp, mbAbort}
+                                                           : TMsgDlgButtons{mbOK, mbHelp})
+                                        : (accessViolation ? TMsgDlgButtons{mbOK, mbAbort} : TMsgDlgButtons{mbOK});
+    const QString text = accessViolation ? AccessViolationText(E.Message()) : E.Message();
+    const TModalResult answer =
+        ShowMessageDlgTitleDefault(ErrorCaptionForException(E), text, mtError, buttons, mbOK, E.HelpContext());
+    if (answer == mrAbort && TerminateApplication)
+        TerminateApplication();
+}

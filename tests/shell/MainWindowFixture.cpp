@@ -1,0 +1,144 @@
+#include "MainWindowFixture.h"
+
+#include "DHVWorkbench.h"
+#include "DataSet.h"
+#include "DictModel.h"
+#include "FormTestSupport.h"
+#include "Forms.h"
+#include "HVModel.h"
+#include "PvxGlobal.h"
+#include "VorantPersistence.h"
+#include "VorantXML.h"
+#include "ZBMultiLanguage.h"
+#include "ZBVorantPersistence.h"
+#include "ZBWin32.h"
+#include "ZBXMsgDlg.h"
+#include "ZBXTypes.h"
+#include "AppInfo.h"
+
+#include <QDirIterator>
+#include <QTextDocument>
+
+namespace {
+
+const QString CommittedDemo = QStringLiteral(HV_TEST_FIXTURES "/../../examples/Demo/");
+
+// The persistence layers and the dictionary classes start once for the whole run, as the
+// program starts them once.
+class DictionaryLayers : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        VorantPersistenceInitialize();
+        VorantXMLInitialize();
+        ZBVorantPersistenceInitialize();
+        DictModelInitialize();
+        FrameworkClassesInitialize();
+    }
+    void TearDown() override
+    {
+        FrameworkClassesFinalize();
+        DictModelFinalize();
+        ZBVorantPersistenceFinalize();
+        VorantXMLFinalize();
+        VorantPersistenceFinalize();
+    }
+};
+
+[[maybe_unused]] ::testing::Environment *const Layers = ::testing::AddGlobalTestEnvironment(new DictionaryLayers);
+
+void CopyFolder(const QString &from, const QString &to)
+{
+    QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = to + source.mid(from.size());
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        ASSERT_TRUE(QFile::copy(source, target)) << source.toStdString();
+    }
+}
+
+} // namespace
+
+void MainWindowTest::SetUp()
+{
+    InitializeMultiLanguage();
+    PvxGlobalInitialize();
+    InitializeZBWin32();
+    InitializeZBXTypes();
+    SetCurrentLanguage(mlEnglish);
+    SetClassicMessageDialogs(true);
+    CopyFolder(CommittedDemo, DemoFolder());
+    Module = std::make_unique<TdmHVWorkbench>();
+    dmHVWorkbench = Module.get();
+    Application->SetTitle(QStringLiteral("HVWorkbench 7.5 for Halverin"));
+    PvxGlobals().VersionText = QStringLiteral("7.5.0");
+}
+
+void MainWindowTest::TearDown()
+{
+    Window.reset();
+    Module.reset();
+    dmHVWorkbench = nullptr;
+    SetCommandLine({});
+    Application->OnException = {};
+    SetClassicMessageDialogs(false);
+    FinalizeZBXTypes();
+    FinalizeZBWin32();
+    PvxGlobalFinalize();
+    FinalizeMultiLanguage();
+    EXPECT_EQ(PendingModalAnswers(), 0);
+}
+
+QString MainWindowTest::CopyDemo(const QString &name) const
+{
+    const QString folder = Folder.Path() + QLatin1Char('/') + name + QLatin1Char('/');
+    CopyFolder(CommittedDemo, folder);
+    return folder;
+}
+
+TfmParvixEnt &MainWindowTest::OpenWindow(const QString &firstArgument)
+{
+    QStringList arguments{QStringLiteral("HVWorkbench7")};
+    if (!firstArgument.isNull())
+        arguments.append(firstArgument);
+    SetCommandLine(arguments);
+    Window.reset(CreateForm<TfmParvixEnt>(nullptr));
+    fmParvixEnt = Window.get();
+    Window->Show();
+    Application->UpdateActions();
+    return *Window;
+}
+
+void AnswerMessageBox(TMsgDlgBtn answer, TSeenBox *seen)
+{
+    AnswerNextModalForm([answer, seen](TCustomForm &form) {
+        auto &box = dynamic_cast<TMessageForm &>(form);
+        if (seen) {
+            seen->Caption = box.Caption();
+            QTextDocument document;
+            if (box.MessageLabel()->textFormat() == Qt::RichText)
+                document.setHtml(box.MessageLabel()->text());
+            else
+                document.setPlainText(box.MessageLabel()->text());
+            seen->Text = document.toPlainText();
+            seen->Buttons.clear();
+            for (TMsgDlgBtn kind : {mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbHelp}) {
+                if (box.Button(kind))
+                    seen->Buttons.append(MsgDlgButtonName(kind));
+            }
+        }
+        TButton *button = box.Button(answer);
+        ASSERT_NE(button, nullptr) << MsgDlgButtonName(answer).toStdString();
+        button->Click();
+    });
+}
+
+QStringList ColumnOf(TDataSet *dataSet, const char *fieldName)
+{
+    QStringList values;
+    for (dataSet->First(); !dataSet->Eof(); dataSet->Next())
+        values << dataSet->FieldByName(QString::fromLatin1(fieldName))->AsString();
+    return values;
+}
