@@ -36,16 +36,6 @@ namespace {
 
 const QString ConnectionFileName = QStringLiteral("FDconnections.ini");
 
-template <typename T>
-T *MakeControl(TComponentCore *owner, QWidget *parent, const char *name, TAlign align)
-{
-    auto *control = new T(owner);
-    control->SetName(QLatin1String(name));
-    control->SetParent(parent);
-    control->SetAlign(align);
-    return control;
-}
-
 QString Text(const char16_t *text)
 {
     return text ? QString::fromUtf16(text) : QString();
@@ -72,7 +62,7 @@ TTabSheet *MakePage(TComponentCore *owner, TPageControl *pages, const char *name
 
 TZBXDbGrid *MakeGrid(TComponentCore *owner, QWidget *parent, const char *name, TDataSource *source, TAlign align)
 {
-    auto *grid = MakeControl<TZBXDbGrid>(owner, parent, name, align);
+    auto *grid = PlaceAlignedControl<TZBXDbGrid>(owner, parent, name, align);
     grid->SetDataSource(source);
     grid->SetReadOnly(true);
     return grid;
@@ -232,14 +222,14 @@ void TfmDBStructureEnt::BuildFrame()
 
 void TfmDBStructureEnt::BuildConnectionList()
 {
-    paLeft = MakeControl<TZBXPanel>(this, this, "paLeft", alLeft);
+    paLeft = PlaceAlignedControl<TZBXPanel>(this, this, "paLeft", alLeft);
     paLeft->SetWidth(200);
     paLeft->SetBevelOuter(bvNone);
     paLeft->SetCaption(QString());
-    ttDatabase = MakeControl<TZBXTitle>(this, paLeft, "ttDatabase", alTop);
+    ttDatabase = PlaceAlignedControl<TZBXTitle>(this, paLeft, "ttDatabase", alTop);
     ttDatabase->SetHeight(24);
     ttDatabase->SetCaption(QStringLiteral("Elenco database"));
-    lbAlias = MakeControl<TZBXListBox>(this, paLeft, "lbAlias", alClient);
+    lbAlias = PlaceAlignedControl<TZBXListBox>(this, paLeft, "lbAlias", alClient);
     lbAlias->OnClick = [this](QObject *sender) { lbAliasClick(sender); };
     lbAlias->OnDblClick = [this](QObject *) { ActionExecute(QStringLiteral("OpenDB")); };
 }
@@ -251,9 +241,9 @@ void TfmDBStructureEnt::BuildPages()
     dsIndici = MakeSource(this, "dsIndici");
     dsIndiciCampi = MakeSource(this, "dsIndiciCampi");
     dsDati = MakeSource(this, "dsDati");
-    pcDatabase = MakeControl<TZBXPageControl>(this, this, "pcDatabase", alClient);
+    pcDatabase = PlaceAlignedControl<TZBXPageControl>(this, this, "pcDatabase", alClient);
     tsRiepilogo = MakePage(this, pcDatabase, "tsRiepilogo", QStringLiteral("Riepilogo"));
-    sgRiepilogo = MakeControl<TZBXStringGrid>(this, tsRiepilogo, "sgRiepilogo", alClient);
+    sgRiepilogo = PlaceAlignedControl<TZBXStringGrid>(this, tsRiepilogo, "sgRiepilogo", alClient);
     sgRiepilogo->SetColCount(2);
     sgRiepilogo->setColumnWidth(0, 250);
     sgRiepilogo->setColumnWidth(1, 250);
@@ -271,7 +261,7 @@ void TfmDBStructureEnt::BuildStructurePage()
     dgTabelle->SetOptions(dgTabelle->Options() | dgMultiSelect | dgRowSelect);
     dgTabelle->SetIncrementalSearch(true);
     dgTabelle->SetShowSortOrder(true);
-    pcDettagli = MakeControl<TZBXPageControl>(this, tsStrutture, "pcDettagli", alClient);
+    pcDettagli = PlaceAlignedControl<TZBXPageControl>(this, tsStrutture, "pcDettagli", alClient);
     tsColonne = MakePage(this, pcDettagli, "tsColonne", QStringLiteral("Colonne"));
     tsIndici = MakePage(this, pcDettagli, "tsIndici", QStringLiteral("Indici"));
     tsDati = MakePage(this, pcDettagli, "tsDati", QStringLiteral("Dati"));
@@ -286,7 +276,7 @@ void TfmDBStructureEnt::BuildStructurePage()
 
 void TfmDBStructureEnt::BuildOptions()
 {
-    gbOpzioni = MakeControl<TZBXGroupBox>(this, this, "gbOpzioni", alBottom);
+    gbOpzioni = PlaceAlignedControl<TZBXGroupBox>(this, this, "gbOpzioni", alBottom);
     gbOpzioni->SetHeight(90);
     gbOpzioni->SetCaption(QStringLiteral("Opzioni di aggiornamento database"));
     for (const TDBOptionBoxDef &def : DBOptionBoxTable()) {

@@ -287,3 +287,64 @@ TEST_F(StructureWindowLive, TheModuleFilterOfTheMainWindowNamesTheCurrentModule)
 }
 
 } // namespace
+
+namespace {
+
+// A structure module whose fetch of the read-only rows fails on one table, as a table the
+// database lacks makes it fail.
+class TFailingReadOnlyModule : public TdmDBStructureFireDAC
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TFailingReadOnlyModule(const TInstanceArg &arg) : TdmDBStructureFireDAC(arg) {}
+    static bool Fail;
+    bool GetReadOnlyTablesData(bool, bool, bool, const TZBProgressEvent &) override
+    {
+        if (Fail)
+            AppendError(QStringLiteral("CUSTOMER: table unknown"));
+        else
+            AppendMsg(QStringLiteral("CUSTOMER: 2 rows"));
+        return true;
+    }
+};
+
+bool TFailingReadOnlyModule::Fail = false;
+
+class ReadOnlyDataFetch : public StructureWindowLive, public ::testing::WithParamInterface<bool>
+{
+protected:
+    void SetUp() override
+    {
+        StructureWindowLive::SetUp();
+        RegisterClass<TFailingReadOnlyModule>();
+        SetDBManagerClass(&TFailingReadOnlyModule::staticMetaObject);
+        Structure.reset(CreateForm<TfmDBStructureEnt>(nullptr));
+        Structure->Show();
+    }
+    void TearDown() override
+    {
+        Structure.reset();
+        UnRegisterClass(&TFailingReadOnlyModule::staticMetaObject);
+        StructureWindowLive::TearDown();
+    }
+};
+
+TEST_P(ReadOnlyDataFetch, ShowsTheLogOnlyWhenATableFailed)
+{
+    TFailingReadOnlyModule::Fail = GetParam();
+    Connect();
+    TSeenLog log;
+    EXPECT_EQ(Run(TDBOperation::ReadOnlyTablesData, nullptr, GetParam() ? &log : nullptr), QString());
+    ASSERT_GT(Structure->dmHVDbManager->LogResult().Count(), 0);
+    if (GetParam()) {
+        EXPECT_EQ(log.Caption, QStringLiteral("Get data for \"Readonly\" tables from database \"Demo\""));
+        EXPECT_TRUE(log.Lines.join(QLatin1Char('\n')).contains(QLatin1String("CUSTOMER: table unknown")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ErrorOrNot, ReadOnlyDataFetch, ::testing::Bool());
+
+} // namespace
+
+#include "FDBStructureEntLiveTest.moc"
