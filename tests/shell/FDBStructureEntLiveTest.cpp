@@ -286,6 +286,26 @@ TEST_F(StructureWindowLive, TheModuleFilterOfTheMainWindowNamesTheCurrentModule)
     EXPECT_EQ(Structure->lbFiltroAttivo->Caption(), Module->CurrentTable()->TabPhName());
 }
 
+TEST_F(StructureWindowLive, ImportingTableStructuresEndsInTheModulesErrorWithTheRepositoryReopened)
+{
+    database.Exec(QStringLiteral("CREATE TABLE T (A INTEGER)"));
+    OpenWindow(DemoFolder());
+    Connect();
+    ASSERT_TRUE(Structure->dmHVDbManager->tbTabelle->Locate(QStringLiteral("TABLE_NAME"), QStringLiteral("T"), {}));
+    Structure->dgTabelle->selectRow(Structure->dmHVDbManager->tbTabelle->RecNo() - 1);
+    ASSERT_EQ(Structure->SelectedTableRecords(), QList<int>{Structure->dmHVDbManager->tbTabelle->RecNo()});
+    QString error;
+    try {
+        Structure->ImportaTabelleExecute(Structure.get());
+    } catch (const Exception &e) {
+        error = e.Message();
+    }
+    EXPECT_EQ(error, QStringLiteral("Import Table \"T\" not available "));
+    EXPECT_FALSE(fmProgressForm->ActiveProgress);
+    EXPECT_FALSE(fmProgressForm->isVisible());
+    EXPECT_TRUE(Module->Connected());
+}
+
 } // namespace
 
 namespace {
