@@ -4,6 +4,7 @@
 // its translation records, placed on its parent at design bounds.
 
 #include "Classes.h"
+#include "Controls.h"
 
 #include <QLatin1String>
 #include <QRect>
@@ -16,5 +17,16 @@ T *PlaceControl(TComponentCore *owner, QWidget *parent, const char *name, QRect 
     control->SetName(QLatin1String(name));
     control->SetParent(parent);
     control->SetBounds(bounds.x(), bounds.y(), bounds.width(), bounds.height());
+    return control;
+}
+
+// The same for a control that the parent's alignment places.
+template <typename T>
+T *PlaceAlignedControl(TComponentCore *owner, QWidget *parent, const char *name, TAlign align)
+{
+    auto *control = new T(owner);
+    control->SetName(QLatin1String(name));
+    control->SetParent(parent);
+    control->SetAlign(align);
     return control;
 }

@@ -148,11 +148,11 @@ bool IsSystemStoredProc(const QString &procedureName)
 // --- lifecycle and registration
 
 TdmDBStructureFireDAC::TdmDBStructureFireDAC(const TInstanceArg &arg)
-    : TdmDBStructureFireDAC(qobject_cast<TComponent *>(arg.Object))
+    : TdmDBStructureFireDAC(arg.Object ? ComponentOf(arg.Object) : nullptr)
 {
 }
 
-TdmDBStructureFireDAC::TdmDBStructureFireDAC(TComponent *owner) : TdmHVDBManagerFireDAC(owner)
+TdmDBStructureFireDAC::TdmDBStructureFireDAC(TComponentCore *owner) : TdmHVDBManagerFireDAC(owner)
 {
     SetName(QStringLiteral("dmDBStructureFireDAC"));
 }

@@ -64,7 +64,7 @@ class TdmDBStructureFireDAC : public TdmHVDBManagerFireDAC
 public:
     // The window's class registry creates the module with the window as owner.
     Q_INVOKABLE explicit TdmDBStructureFireDAC(const TInstanceArg &arg);
-    explicit TdmDBStructureFireDAC(TComponent *owner = nullptr);
+    explicit TdmDBStructureFireDAC(TComponentCore *owner = nullptr);
     ~TdmDBStructureFireDAC() override;
 
     TVorantConnector *DictionaryConnector() const { return FDictionaryConnector; }

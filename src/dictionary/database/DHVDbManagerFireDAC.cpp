@@ -151,7 +151,7 @@ TClass GetDBManagerClass()
 
 // --- lifecycle
 
-TdmHVDBManagerFireDAC::TdmHVDBManagerFireDAC(TComponent *owner) : TDataModule(owner)
+TdmHVDBManagerFireDAC::TdmHVDBManagerFireDAC(TComponentCore *owner) : TDataModule(owner)
 {
     SetName(QStringLiteral("dmHVDBManagerFireDAC"));
     CreateComponents();

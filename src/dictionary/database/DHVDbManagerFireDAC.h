@@ -82,7 +82,7 @@ class TdmHVDBManagerFireDAC : public TDataModule
     Q_OBJECT
 
 public:
-    explicit TdmHVDBManagerFireDAC(TComponent *owner = nullptr);
+    explicit TdmHVDBManagerFireDAC(TComponentCore *owner = nullptr);
     ~TdmHVDBManagerFireDAC() override;
 
     // The components, by the names the structure window binds to.

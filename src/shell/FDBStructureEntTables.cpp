@@ -1,0 +1,180 @@
+// The structure window's commands on the tables of the page "Strutture dati": empty or
+// drop the current table, move its rows to and from a client-dataset XML file, and import
+// the structure of the selected tables into the dictionary.
+
+#include "FDBStructureEnt.h"
+
+#include "ExtCtrls.h"
+#include "FLogResult.h"
+#include "FParvixEnt.h"
+#include "FProgressForm.h"
+#include "FileDialogs.h"
+#include "Forms.h"
+#include "PlacedControl.h"
+#include "PvxGlobalMessages.h"
+#include "StdCtrls.h"
+#include "ZBFDMetadata.h"
+#include "ZBXDBCtrls.h"
+#include "ZBXMessage.h"
+
+#include <QDir>
+#include <QItemSelectionModel>
+
+#include <algorithm>
+
+namespace {
+
+// The module the imported table structures go to.
+const QString ImportModule = QStringLiteral("MDictionary");
+
+void ReconnectMainWindow()
+{
+    if (fmParvixEnt)
+        fmParvixEnt->Reconnect();
+}
+
+} // namespace
+
+// ---- The import mode
+
+bool SelectImportMode(TZBAppendMode &Mode)
+{
+    std::unique_ptr<TForm> dialog(CreateForm<TForm>(nullptr));
+    dialog->SetName(QStringLiteral("fmImportMode"));
+    dialog->SetCaption(PvxGlobal::IMPORT_MODE_TITLE());
+    dialog->SetClientWidth(420);
+    dialog->SetClientHeight(150);
+    dialog->SetPosition(poMainFormCenter);
+    auto *options = PlaceControl<TRadioGroup>(dialog.get(), dialog.get(), "rgMode", {8, 8, 404, 100});
+    for (const QString &option :
+         {PvxGlobal::IMPORT_DATA_IF_EMPTY(), PvxGlobal::APPEND_DATA(), PvxGlobal::REPLACE_DATA()})
+        options->Items().Add(option);
+    options->SetItemIndex(0);
+    auto *ok = PlaceControl<TButton>(dialog.get(), dialog.get(), "btOK", {248, 116, 80, 25});
+    ok->SetCaption(QStringLiteral("OK"));
+    ok->SetModalResult(mrOk);
+    ok->SetDefault(true);
+    auto *cancel = PlaceControl<TButton>(dialog.get(), dialog.get(), "btCancel", {332, 116, 80, 25});
+    cancel->SetCaption(QStringLiteral("Annulla"));
+    cancel->SetModalResult(mrCancel);
+    cancel->SetCancel(true);
+    if (dialog->ShowModal() != mrOk || options->ItemIndex() < 0)
+        return false;
+    static constexpr TZBAppendMode Modes[] = {amAppendIfEmpty, amAppend, amReplace};
+    Mode = Modes[std::min(options->ItemIndex(), 2)];
+    return true;
+}
+
+bool TfmDBStructureEnt::ChooseImportMode(TZBAppendMode &Mode)
+{
+    return ImportModeChooser ? ImportModeChooser(Mode) : SelectImportMode(Mode);
+}
+
+// ---- One table
+
+QString TfmDBStructureEnt::CurrentTableName() const
+{
+    TDataSet *tables = dmHVDbManager->tbTabelle;
+    if (!tables->Active() || tables->IsEmpty())
+        return QString();
+    return tables->FieldByName(QStringLiteral("TABLE_NAME"))->AsString();
+}
+
+void TfmDBStructureEnt::EmptyTable()
+{
+    const QString table = CurrentTableName();
+    if (table.isEmpty())
+        return;
+    ConfirmWarningOrAbortFmt(PvxGlobal::CONFERMA_OP(), {FormatOperationText(PvxGlobal::SVUOTAMENTO_TABELLA(), table)});
+    dmHVDbManager->EmptySQLTable(table);
+}
+
+void TfmDBStructureEnt::DeleteTable()
+{
+    const QString table = CurrentTableName();
+    if (table.isEmpty())
+        return;
+    ConfirmWarningOrAbortFmt(PvxGlobal::CONFERMA_OP(), {FormatOperationText(PvxGlobal::ELMINAZIONE_TABELLA(), table)});
+    dmHVDbManager->DeleteSQLTable(table, OperationArgs().ExecuteImmediate);
+    dmHVDbManager->ReopenMetadata();
+    ApplyConnectedState();
+}
+
+void TfmDBStructureEnt::ExportTable()
+{
+    const QString table = CurrentTableName();
+    if (table.isEmpty())
+        return;
+    QDir().mkpath(DataPumpPath());
+    sdXML->SetInitialDir(DataPumpPath());
+    sdXML->SetFileName(table);
+    if (!sdXML->Execute())
+        return;
+    const QString file = sdXML->FileName();
+    {
+        TScreenCursorGuard busy;
+        dmHVDbManager->ExportToClientDataSet(table, file);
+    }
+    ShowInfoMessageFmt(PvxGlobal::ESPORTAZIONE_CDS_OK(), {file});
+}
+
+void TfmDBStructureEnt::ImportTable()
+{
+    TZBAppendMode mode = amAppendIfEmpty;
+    if (!ChooseImportMode(mode))
+        return;
+    QDir().mkpath(DataPumpPath());
+    odXML->SetInitialDir(DataPumpPath());
+    odXML->SetFileName(CurrentTableName() + QStringLiteral(".xml"));
+    if (!odXML->Execute())
+        return;
+    const QString file = odXML->FileName();
+    {
+        TScreenCursorGuard busy;
+        // A table that refused the rows raises with the log, so that no failed import
+        // reports completion.
+        dmHVDbManager->ImportFromClientDataSet(file, mode, nullptr, true);
+    }
+    ShowInfoMessageFmt(PvxGlobal::IMPORTAZIONE_CDS_OK(), {file});
+}
+
+// ---- Importing table structures
+
+QList<int> TfmDBStructureEnt::SelectedTableRecords() const
+{
+    QList<int> records;
+    const QModelIndexList rows = dgTabelle->selectionModel()->selectedRows();
+    for (const QModelIndex &row : rows) {
+        if (!records.contains(row.row() + 1))
+            records.append(row.row() + 1);
+    }
+    return records;
+}
+
+void TfmDBStructureEnt::ImportaTabelleExecute(QObject *)
+{
+    // Moving to a record selects only that row: the selection is read first.
+    const QList<int> records = SelectedTableRecords();
+    TDataSet *tables = dmHVDbManager->tbTabelle;
+    StartProgress(PvxGlobal::IMPORTAZIONE_STRUTTURE_TABELLE(), int(records.size()), 0, 1);
+    try {
+        dmHVDbManager->ClearResults();
+        for (const int record : records) {
+            tables->SetRecNo(record);
+            const QString table = CurrentTableName();
+            if (!StepProgress(1, table)) {
+                StopProgress();
+                ReconnectMainWindow();
+                return;
+            }
+            dmHVDbManager->ImportaTabella(table, ImportModule);
+        }
+    } catch (...) {
+        StopProgress();
+        ReconnectMainWindow();
+        throw;
+    }
+    StopProgress();
+    ReconnectMainWindow();
+    ShowResults(FormatOperationText(PvxGlobal::IMPORTAZIONE_STRUTTURE_TABELLE(), Alias()));
+}

@@ -1,0 +1,370 @@
+// The structure window on a real database: an embedded Firebird database the test
+// creates, named by the connection file of a copy of the demo dictionary, whose
+// repository the central data module holds open.
+
+#include "FDBStructureEnt.h"
+
+#include "DDBStructureFireDAC.h"
+#include "DHVWorkbench.h"
+#include "Exceptions.h"
+#include "FDConnection.h"
+#include "FDConnectionDefs.h"
+#include "FLogResult.h"
+#include "FLogin.h"
+#include "FProgressForm.h"
+#include "FileDialogs.h"
+#include "FirebirdTestDatabase.h"
+#include "FormTestSupport.h"
+#include "MainWindowFixture.h"
+#include "ActnList.h"
+#include "ZBFDMetadata.h"
+#include "ZBWin32.h"
+#include "ZBXCtrls.h"
+#include "ZBXDBCtrls.h"
+#include "ZBXExtCtrls.h"
+#include "ZBXButtons.h"
+#include "ZBXComCtrls.h"
+#include "ZBFireDAC.h"
+#include "TDictModule.h"
+#include "TDictTable.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QKeyEvent>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// What the log viewer was shown.
+struct TSeenLog
+{
+    QString Caption;
+    QString DatabaseName;
+    QString DefaultDir;
+    QStringList Lines;
+};
+
+void AnswerLogViewer(TSeenLog &seen)
+{
+    AnswerNextModalForm([&seen](TCustomForm &form) {
+        auto &viewer = dynamic_cast<TfmLogResult &>(form);
+        seen.Caption = viewer.Caption();
+        seen.DatabaseName = viewer.DatabaseName;
+        seen.DefaultDir = viewer.DefaultDir;
+        for (int i = 0; viewer.LogResult && i < viewer.LogResult->Count(); ++i)
+            seen.Lines << viewer.LogResult->Strings(i);
+        viewer.SetModalResult(mrOk);
+    });
+}
+
+class StructureWindowLive : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        InitializeZBWin32();
+        DDBStructureFireDACInitialize();
+        fmProgressForm = CreateForm<TfmProgressForm>(nullptr);
+        fmLogResult = CreateForm<TfmLogResult>(nullptr);
+        fmLoginDB = CreateForm<TfmLoginDB>(nullptr);
+        QFile::remove(DemoFolder() + QStringLiteral("FDconnections.ini"));
+        Folder.Write(QStringLiteral("Demo/FDconnections.ini"),
+                     QStringLiteral("[Demo]\r\nDriverID=FB\r\nDatabase=%1\r\nUser_Name=SYSDBA\r\n")
+                         .arg(database.FileName())
+                         .toUtf8());
+        Module->SetDictionaryDir(DemoFolder());
+        Module->OpenXMLRepository(DemoFolder());
+        Application->SetErrorBoxExecutor([](const QString &, const QString &text) {
+            ADD_FAILURE() << "error box: " << text.toStdString();
+        });
+        Structure.reset(CreateForm<TfmDBStructureEnt>(nullptr));
+        Structure->Show();
+    }
+    void TearDown() override
+    {
+        Structure.reset();
+        delete fmLoginDB;
+        delete fmLogResult;
+        delete fmProgressForm;
+        FDManager().Close();
+        FDManager().SetConnectionDefFileName(QString());
+        SetFDDefaultLoginEvent({});
+        SetFileDialogExecutor({});
+        Application->SetErrorBoxExecutor({});
+        DDBStructureFireDACFinalize();
+        FinalizeZBWin32();
+        Module->CloseXMLRepository();
+        MainWindowTest::TearDown();
+    }
+
+    void AnswerLogin()
+    {
+        AnswerNextModalForm([](TCustomForm &form) {
+            auto &login = dynamic_cast<TfmLoginDB &>(form);
+            login.edPassword->SetText(QStringLiteral("masterkey"));
+            login.btOK->Click();
+        });
+    }
+    void Connect()
+    {
+        AnswerLogin();
+        Structure->OpenDBExecute(Structure.get());
+        ASSERT_TRUE(Structure->Connected());
+    }
+    int UserTables()
+    {
+        return database
+            .Scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"))
+            .toInt();
+    }
+    // Runs the operation, answering its confirmation Yes and then the viewer when given;
+    // answers the error it ended in.
+    QString Run(TDBOperation operation, TSeenBox *confirmation = nullptr, TSeenLog *viewer = nullptr)
+    {
+        if (DBOperation(operation).Confirm)
+            AnswerMessageBox(mbYes, confirmation);
+        if (viewer)
+            AnswerLogViewer(*viewer);
+        try {
+            Structure->RunOperation(operation);
+        } catch (const Exception &error) {
+            return error.Message();
+        }
+        return QString();
+    }
+
+    TFirebirdTestDatabase database;
+    std::unique_ptr<TfmDBStructureEnt> Structure;
+};
+
+TEST_F(StructureWindowLive, ConnectingShowsTheStructuresWithTheTablesLaidOut)
+{
+    database.Exec(QStringLiteral("CREATE TABLE T (A INTEGER)"));
+    Connect();
+    EXPECT_FALSE(Structure->lbAlias->Enabled());
+    EXPECT_TRUE(Structure->StructurePageShown());
+    EXPECT_EQ(Structure->pcDatabase->ActivePage(), Structure->tsStrutture);
+    ASSERT_TRUE(Structure->dmHVDbManager->tbTabelle->Active());
+    TDBGridColumns &columns = Structure->dgTabelle->Columns();
+    ASSERT_GT(columns.Count(), 0);
+    for (int i = 0; i < columns.Count(); ++i) {
+        const QString field = columns[i]->FieldName();
+        const bool hidden = field == QLatin1String("CATALOG_NAME") || field == QLatin1String("SCHEMA_NAME");
+        EXPECT_EQ(columns[i]->Visible(), !hidden) << field.toStdString();
+        if (!hidden)
+            EXPECT_LE(columns[i]->Width(), 150) << field.toStdString();
+    }
+    Structure->CloseDBExecute(Structure.get());
+    EXPECT_TRUE(Structure->lbAlias->Enabled());
+    EXPECT_FALSE(Structure->StructurePageShown());
+}
+
+TEST_F(StructureWindowLive, ACancelledLoginLeavesTheWindowUnconnectedWithoutAMessage)
+{
+    QStringList errors;
+    Application->SetErrorBoxExecutor([&errors](const QString &, const QString &text) { errors.append(text); });
+    AnswerNextModalForm([](TCustomForm &form) { dynamic_cast<TfmLoginDB &>(form).btAnnulla->Click(); });
+    try {
+        Structure->OpenDBExecute(Structure.get());
+    } catch (const EAbort &abort) {
+        Application->HandleException(abort);
+    }
+    EXPECT_FALSE(Structure->Connected());
+    EXPECT_FALSE(Structure->StructurePageShown());
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(StructureWindowLive, VerifyConfirmsAndShowsTheModulesLog)
+{
+    Connect();
+    TSeenBox confirmation;
+    TSeenLog log;
+    EXPECT_EQ(Run(TDBOperation::Verify, &confirmation, &log), QString());
+    EXPECT_EQ(confirmation.Text, QStringLiteral("Confirm operation: Check the database \"Demo\"?"));
+    EXPECT_EQ(log.Caption, QStringLiteral("Check the database \"Demo\""));
+    EXPECT_EQ(log.DatabaseName, QStringLiteral("Demo"));
+    EXPECT_EQ(log.DefaultDir, DemoFolder());
+    EXPECT_FALSE(log.Lines.isEmpty());
+    EXPECT_EQ(log.Lines.size(), Structure->dmHVDbManager->LogResult().Count());
+}
+
+TEST_F(StructureWindowLive, ScriptOnlyCreationShowsTheScriptAndLeavesTheDatabase)
+{
+    Connect();
+    const int before = UserTables();
+    Structure->OptionBox(QStringLiteral("cbScript"))->SetChecked(true);
+    TSeenLog script;
+    EXPECT_EQ(Run(TDBOperation::Create, nullptr, &script), QString());
+    EXPECT_EQ(script.Caption, QStringLiteral("SQL script generated"));
+    EXPECT_TRUE(script.DatabaseName.isEmpty());
+    EXPECT_TRUE(script.Lines.join(QLatin1Char('\n')).contains(QLatin1String("CREATE TABLE")));
+    EXPECT_EQ(UserTables(), before);
+}
+
+TEST_F(StructureWindowLive, EscAtTheFirstStepStopsWithTheMessageAndKeepsThePartialLog)
+{
+    Connect();
+    fmProgressForm->OnShow = [](QObject *) {
+        QCoreApplication::postEvent(fmProgressForm, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier,
+                                                                  QStringLiteral("\x1b")));
+    };
+    EXPECT_EQ(Run(TDBOperation::Verify), QStringLiteral("Operation stopped by the user"));
+    fmProgressForm->OnShow = {};
+    EXPECT_FALSE(fmProgressForm->isVisible());
+    ASSERT_GT(Structure->dmHVDbManager->LogResult().Count(), 0);
+    TSeenLog log;
+    AnswerLogViewer(log);
+    Structure->ViewLogExecute(Structure.get());
+    EXPECT_EQ(log.Lines.size(), Structure->dmHVDbManager->LogResult().Count());
+}
+
+TEST_F(StructureWindowLive, ATableGoesToItsXMLFileAndComesBackReplacingItsRows)
+{
+    database.Exec(QStringLiteral("CREATE TABLE T (A INTEGER)"));
+    database.Exec(QStringLiteral("INSERT INTO T (A) VALUES (1)"));
+    database.Exec(QStringLiteral("INSERT INTO T (A) VALUES (2)"));
+    Connect();
+    ASSERT_TRUE(Structure->dmHVDbManager->tbTabelle->Locate(QStringLiteral("TABLE_NAME"), QStringLiteral("T"), {}));
+    const QString file = DemoFolder() + QStringLiteral("DataPump/T.xml");
+    QString startedIn;
+    SetFileDialogExecutor([&](const TFileDialogRequest &request) {
+        startedIn = request.Directory;
+        return TFileDialogAnswer{true, {file}, 0};
+    });
+    TSeenBox said;
+    AnswerMessageBox(mbOK, &said);
+    Structure->Action(QStringLiteral("actnExportTable"))->Execute();
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_EQ(said.Text, QStringLiteral("Export File \"%1\" complete!").arg(file));
+    EXPECT_TRUE(startedIn.startsWith(DemoFolder() + QStringLiteral("DataPump")));
+
+    Structure->dmHVDbManager->SQLMetaData->ExecSQL(QStringLiteral("INSERT INTO T (A) VALUES (3)"));
+    Structure->ImportModeChooser = [](TZBAppendMode &mode) {
+        mode = amReplace;
+        return true;
+    };
+    AnswerMessageBox(mbOK, &said);
+    Structure->Action(QStringLiteral("actnImportTable"))->Execute();
+    EXPECT_EQ(said.Text, QStringLiteral("Import File \"%1\" complete!").arg(file));
+    EXPECT_EQ(Structure->dmHVDbManager->SQLMetaData->ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(),
+              2);
+}
+
+TEST_F(StructureWindowLive, DeletingTheCurrentTableAsksAndListsTheTablesWithoutIt)
+{
+    database.Exec(QStringLiteral("CREATE TABLE T (A INTEGER)"));
+    database.Exec(QStringLiteral("CREATE TABLE U (A INTEGER)"));
+    Connect();
+    ASSERT_TRUE(Structure->dmHVDbManager->tbTabelle->Locate(QStringLiteral("TABLE_NAME"), QStringLiteral("T"), {}));
+    TSeenBox confirmation;
+    AnswerMessageBox(mbYes, &confirmation);
+    Structure->Action(QStringLiteral("actbDeleteTable"))->Execute();
+    EXPECT_EQ(confirmation.Text, QStringLiteral("Confirm operation: Table \"T\" deletion ?"));
+    ASSERT_TRUE(Structure->Connected());
+    const QStringList tables = ColumnOf(Structure->dmHVDbManager->tbTabelle, "TABLE_NAME");
+    EXPECT_FALSE(tables.contains(QStringLiteral("T")));
+    EXPECT_TRUE(tables.contains(QStringLiteral("U")));
+}
+
+TEST_F(StructureWindowLive, TheModuleFilterOfTheMainWindowNamesTheCurrentModule)
+{
+    Module->SetModuleFilterEnabled(true);
+    Structure.reset(CreateForm<TfmDBStructureEnt>(nullptr));
+    Structure->Show();
+    ASSERT_NE(Module->CurrentModule(), nullptr);
+    EXPECT_TRUE(Structure->OptionBox(QStringLiteral("cbUsaFiltroModuli"))->Checked());
+    EXPECT_EQ(Structure->lbModulo->Caption(), Module->CurrentModule()->ModName());
+    EXPECT_EQ(Structure->OperationArgs().OnlyModule, Module->CurrentModule()->ModName());
+    Structure->OptionBox(QStringLiteral("cbUsaFiltroModuli"))->SetChecked(false);
+    Structure->cbUsaFiltroModuliClick(Structure.get());
+    EXPECT_TRUE(Structure->lbModulo->Caption().isEmpty());
+    Structure->OptionBox(QStringLiteral("cbUsaFiltroAttivo"))->SetChecked(true);
+    Structure->cbUsaFiltroAttivoClick(Structure.get());
+    ASSERT_NE(Module->CurrentTable(), nullptr);
+    EXPECT_EQ(Structure->lbFiltroAttivo->Caption(), Module->CurrentTable()->TabPhName());
+}
+
+TEST_F(StructureWindowLive, ImportingTableStructuresEndsInTheModulesErrorWithTheRepositoryReopened)
+{
+    database.Exec(QStringLiteral("CREATE TABLE T (A INTEGER)"));
+    OpenWindow(DemoFolder());
+    Connect();
+    ASSERT_TRUE(Structure->dmHVDbManager->tbTabelle->Locate(QStringLiteral("TABLE_NAME"), QStringLiteral("T"), {}));
+    Structure->dgTabelle->selectRow(Structure->dmHVDbManager->tbTabelle->RecNo() - 1);
+    ASSERT_EQ(Structure->SelectedTableRecords(), QList<int>{Structure->dmHVDbManager->tbTabelle->RecNo()});
+    QString error;
+    try {
+        Structure->ImportaTabelleExecute(Structure.get());
+    } catch (const Exception &e) {
+        error = e.Message();
+    }
+    EXPECT_EQ(error, QStringLiteral("Import Table \"T\" not available "));
+    EXPECT_FALSE(fmProgressForm->ActiveProgress);
+    EXPECT_FALSE(fmProgressForm->isVisible());
+    EXPECT_TRUE(Module->Connected());
+}
+
+} // namespace
+
+namespace {
+
+// A structure module whose fetch of the read-only rows fails on one table, as a table the
+// database lacks makes it fail.
+class TFailingReadOnlyModule : public TdmDBStructureFireDAC
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TFailingReadOnlyModule(const TInstanceArg &arg) : TdmDBStructureFireDAC(arg) {}
+    static bool Fail;
+    bool GetReadOnlyTablesData(bool, bool, bool, const TZBProgressEvent &) override
+    {
+        if (Fail)
+            AppendError(QStringLiteral("CUSTOMER: table unknown"));
+        else
+            AppendMsg(QStringLiteral("CUSTOMER: 2 rows"));
+        return true;
+    }
+};
+
+bool TFailingReadOnlyModule::Fail = false;
+
+class ReadOnlyDataFetch : public StructureWindowLive, public ::testing::WithParamInterface<bool>
+{
+protected:
+    void SetUp() override
+    {
+        StructureWindowLive::SetUp();
+        RegisterClass<TFailingReadOnlyModule>();
+        SetDBManagerClass(&TFailingReadOnlyModule::staticMetaObject);
+        Structure.reset(CreateForm<TfmDBStructureEnt>(nullptr));
+        Structure->Show();
+    }
+    void TearDown() override
+    {
+        Structure.reset();
+        UnRegisterClass(&TFailingReadOnlyModule::staticMetaObject);
+        StructureWindowLive::TearDown();
+    }
+};
+
+TEST_P(ReadOnlyDataFetch, ShowsTheLogOnlyWhenATableFailed)
+{
+    TFailingReadOnlyModule::Fail = GetParam();
+    Connect();
+    TSeenLog log;
+    EXPECT_EQ(Run(TDBOperation::ReadOnlyTablesData, nullptr, GetParam() ? &log : nullptr), QString());
+    ASSERT_GT(Structure->dmHVDbManager->LogResult().Count(), 0);
+    if (GetParam()) {
+        EXPECT_EQ(log.Caption, QStringLiteral("Get data for \"Readonly\" tables from database \"Demo\""));
+        EXPECT_TRUE(log.Lines.join(QLatin1Char('\n')).contains(QLatin1String("CUSTOMER: table unknown")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ErrorOrNot, ReadOnlyDataFetch, ::testing::Bool());
+
+} // namespace
+
+#include "FDBStructureEntLiveTest.moc"
