@@ -163,4 +163,4 @@ private:
 void ShowDBStructureManager(bool VorantSupport, bool MultiLanguage);
 
 // The option dialog of the import mode: True with the mode chosen, False when cancelled.
-bool SelectImportMode(TZBAppendMode &Mode);
+bool SelectImportMode(TZBAppendMode &Mode, const TFont *Font);

@@ -8,6 +8,7 @@
 #include "FLogResult.h"
 #include "FParvixEnt.h"
 #include "FProgressForm.h"
+#include "FZBSelectOptions.h"
 #include "FileDialogs.h"
 #include "Forms.h"
 #include "PlacedControl.h"
@@ -37,37 +38,22 @@ void ReconnectMainWindow()
 
 // ---- The import mode
 
-bool SelectImportMode(TZBAppendMode &Mode)
+bool SelectImportMode(TZBAppendMode &Mode, const TFont *Font)
 {
-    std::unique_ptr<TForm> dialog(CreateForm<TForm>(nullptr));
-    dialog->SetName(QStringLiteral("fmImportMode"));
-    dialog->SetCaption(PvxGlobal::IMPORT_MODE_TITLE());
-    dialog->SetClientWidth(420);
-    dialog->SetClientHeight(150);
-    dialog->SetPosition(poMainFormCenter);
-    auto *options = PlaceControl<TRadioGroup>(dialog.get(), dialog.get(), "rgMode", {8, 8, 404, 100});
-    for (const QString &option :
-         {PvxGlobal::IMPORT_DATA_IF_EMPTY(), PvxGlobal::APPEND_DATA(), PvxGlobal::REPLACE_DATA()})
-        options->Items().Add(option);
-    options->SetItemIndex(0);
-    auto *ok = PlaceControl<TButton>(dialog.get(), dialog.get(), "btOK", {248, 116, 80, 25});
-    ok->SetCaption(QStringLiteral("OK"));
-    ok->SetModalResult(mrOk);
-    ok->SetDefault(true);
-    auto *cancel = PlaceControl<TButton>(dialog.get(), dialog.get(), "btCancel", {332, 116, 80, 25});
-    cancel->SetCaption(QStringLiteral("Annulla"));
-    cancel->SetModalResult(mrCancel);
-    cancel->SetCancel(true);
-    if (dialog->ShowModal() != mrOk || options->ItemIndex() < 0)
-        return false;
+    const QString options = QStringList{PvxGlobal::IMPORT_DATA_IF_EMPTY(), PvxGlobal::APPEND_DATA(),
+                                        PvxGlobal::REPLACE_DATA()}
+                                .join(QLatin1Char('\n'));
+    const int chosen = SelectOption(options, Font, true, PvxGlobal::IMPORT_MODE_TITLE(), 0, 0);
     static constexpr TZBAppendMode Modes[] = {amAppendIfEmpty, amAppend, amReplace};
-    Mode = Modes[std::min(options->ItemIndex(), 2)];
+    if (chosen < 0 || chosen > 2)
+        return false;
+    Mode = Modes[chosen];
     return true;
 }
 
 bool TfmDBStructureEnt::ChooseImportMode(TZBAppendMode &Mode)
 {
-    return ImportModeChooser ? ImportModeChooser(Mode) : SelectImportMode(Mode);
+    return ImportModeChooser ? ImportModeChooser(Mode) : SelectImportMode(Mode, &Font());
 }
 
 // ---- One table

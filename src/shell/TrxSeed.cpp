@@ -6,6 +6,11 @@
 #include "CDSTrxRepository.h"
 #include "DHVDbManagerFireDAC.h"
 #include "DHVWorkbench.h"
+#include "FDBStructureEnt.h"
+#include "FDefIndiceEnt.h"
+#include "FElencoCampiEnt.h"
+#include "FElencoModelliEnt.h"
+#include "FElencoTabelleEnt.h"
 #include "FLogResult.h"
 #include "FLogin.h"
 #include "FParvixEnt.h"
@@ -13,6 +18,7 @@
 #include "FSplash.h"
 #include "FTrxBase.h"
 #include "PvxGlobalMessages.h"
+#include "VorantXML.h"
 #include "ZBCommonMessages.h"
 #include "ZBDbLib.h"
 #include "ZBFopReport.h"
@@ -43,6 +49,14 @@ const TSeedWindow SeedWindows[] = {
     {"fmLogResult", [] { return static_cast<QObject *>(CreateForm<TfmLogResult>(nullptr)); }},
     {"fmProgressForm", [] { return static_cast<QObject *>(CreateForm<TfmProgressForm>(nullptr)); }},
     {"fmLoginDB", [] { return static_cast<QObject *>(CreateForm<TfmLoginDB>(nullptr)); }},
+    {"fmElencoModelli",
+     [] { return static_cast<QObject *>(CreateForm<TfmElencoModelli>(nullptr, dmHVWorkbench->vcDictXML)); }},
+    {"fmElencoTabelle",
+     [] { return static_cast<QObject *>(CreateForm<TfmElencoTabelle>(nullptr, dmHVWorkbench->vcDictXML)); }},
+    {"fmElencoCampi", [] { return static_cast<QObject *>(CreateForm<TfmElencoCampi>(nullptr)); }},
+    {"fmDefIndice", [] { return static_cast<QObject *>(CreateForm<TfmDefIndice>(nullptr)); }},
+    // Made through the structure module class the unit starts register.
+    {"fmDBStructureEnt", [] { return static_cast<QObject *>(CreateForm<TfmDBStructureEnt>(nullptr)); }},
 };
 
 using TCatalogue = std::span<const TMessageText> (*)();
