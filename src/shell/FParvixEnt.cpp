@@ -5,6 +5,7 @@
 #include "DataSet.h"
 #include "ExceptionGuard.h"
 #include "FParvixEntActions.h"
+#include "FParvixEntCommands.h"
 #include "FParvixEntPages.h"
 #include "FSplash.h"
 #include "FilePaths.h"
@@ -279,6 +280,7 @@ void TfmParvixEnt::InstallCommands()
         auto *action = qobject_cast<TFileAction *>(Action(QLatin1String(name)));
         action->OnUpdate = [action](QObject *) { action->SetEnabled(bool(action->OnAccept)); };
     }
+    InstallParvixCommands(*this);
 }
 
 TCustomAction *TfmParvixEnt::Action(const QString &Name) const
