@@ -6,13 +6,21 @@
 #include "DataSet.h"
 #include "DictTableDefinitions.h"
 #include "FLogResult.h"
+#include "FRichEditor.h"
+#include "FZBSelectOptions.h"
+#include "Forms.h"
+#include "HVWorkBenchHelpModel.h"
 #include "FParvixEnt.h"
 #include "FProgressForm.h"
 #include "FileDialogs.h"
 #include "Format.h"
 #include "PvxGlobal.h"
 #include "PvxGlobalMessages.h"
+#include "RichEdit.h"
 #include "StdActns.h"
+#include "StringList.h"
+#include "TDictTable.h"
+#include "ZBHelpScribble.h"
 #include "ZBCommonMessages.h"
 #include "ZBExportExcel.h"
 #include "ZBLibMessages.h"
@@ -124,6 +132,47 @@ void UpdateTranslations(TfmParvixEnt &Window, const QString &Operation)
         throw;
     }
     StopProgress();
+}
+
+// The project's line lists go with the command, whatever ends it.
+class THelpProjectScope
+{
+public:
+    THelpProjectScope() { HelpProjectInit(Project); }
+    ~THelpProjectScope() { HelpProjectDone(Project); }
+    THelpProjectScope(const THelpProjectScope &) = delete;
+    THelpProjectScope &operator=(const THelpProjectScope &) = delete;
+
+    THelpPrjOptions Project;
+};
+
+// The table's topic as the help shows it, in a rich-text editor that only shows it: nothing
+// is saved unless the user saves it.
+void PrintTable(TfmParvixEnt &Window)
+{
+    if (SelectOption(PvxGlobal::STAMPA_RTF(), &Window.Font(), true, PvxGlobal::SCELTA_STAMPA(), 0, 0) != 0)
+        return;
+    TdmHVWorkbench &module = Module();
+    TDictTable *table = module.CurrentTable();
+    if (!table)
+        return;
+    module.AssignIdHelp();
+    THelpProjectScope help;
+    const int id = module.tbTables->FieldByName(QStringLiteral("ID_HELP"))->AsInteger();
+    {
+        TScreenCursorGuard hourglass;
+        WriteTableHelpTopic(*table, id, help.Project, 0, false, true);
+    }
+    QStringList rows;
+    HelpTopicRows(id, help.Project, rows);
+    TStringList lines;
+    for (const QString &row : rows)
+        lines.Add(row);
+    std::unique_ptr<TfmRichEditor> editor(CreateForm<TfmRichEditor>(nullptr));
+    editor->SetFileName(FieldText(module.tbTables, "TABLGNAME") + QStringLiteral(".rtf"));
+    LoadRichEditFromStrings(lines, *editor->Editor);
+    editor->SetModified(false);
+    editor->ShowModal();
 }
 
 void PrepareExcelExport(TFileSaveAs &Action)
@@ -245,6 +294,7 @@ void InstallParvixCommands(TfmParvixEnt &Window)
     viewLog.OnUpdate = [&viewLog](QObject *) {
         viewLog.SetEnabled(dmHVWorkbench && dmHVWorkbench->LogResult().Count() > 0);
     };
+    Connect(Window, "Print", [&Window] { PrintTable(Window); });
     Connect(Window, "acUpdateVirtualContainers", [] { UpdateVirtualContainers(); });
     TCustomAction &translations = ActionOf<TCustomAction>(Window, "acUpdateTranslations");
     Connect(Window, "acUpdateTranslations", [&Window, &translations] {

@@ -9,6 +9,8 @@
 #include "DataSet.h"
 #include "ExceptionGuard.h"
 #include "FLogResult.h"
+#include "FRichEditor.h"
+#include "FZBSelectOptions.h"
 #include "FParvixEntCommands.h"
 #include "FProgressForm.h"
 #include "FileDialogs.h"
@@ -16,6 +18,7 @@
 #include "Generators.h"
 #include "Metadata.h"
 #include "ProgressBar.h"
+#include "RichEdit.h"
 #include "StdActns.h"
 #include "StdCtrls.h"
 #include "PvxGlobal.h"
@@ -272,6 +275,37 @@ TEST_F(CommandsTest, ACancelledModulePickerImportsNothing)
     EXPECT_TRUE(import->Dialog()->Options() & ofAllowMultiSelect);
     EXPECT_EQ(import->Dialog()->Filter(), QStringLiteral("XML files (*.xml)|*.xml"));
     SetSelectModuleDialog({});
+}
+
+TEST_F(CommandsTest, TablePrintShowsTheTopicInAnUnmodifiedRichEditor)
+{
+    OpenWindow(DemoFolder());
+    TdmHVWorkbench &module = *dmHVWorkbench;
+    module.tbTables->First();
+    const QString className = module.tbTables->FieldByName(QStringLiteral("TABLGNAME"))->AsString();
+    AnswerNextModalForm([](TCustomForm &form) { dynamic_cast<TfmSelectOption &>(form).SetModalResult(mrOk); });
+    QString fileName;
+    QString text;
+    bool modified = true;
+    AnswerNextModalForm([&](TCustomForm &form) {
+        auto &editor = dynamic_cast<TfmRichEditor &>(form);
+        fileName = editor.FileName();
+        text = editor.Editor->toPlainText();
+        modified = editor.Modified();
+        editor.SetModalResult(mrCancel);
+    });
+    Run("Print");
+    EXPECT_EQ(fileName, className + QStringLiteral(".rtf"));
+    EXPECT_TRUE(text.contains(className)) << text.toStdString();
+    EXPECT_FALSE(modified);
+    EXPECT_TRUE(FilesUnder(Folder.Path(), QStringLiteral("*.rtf")).isEmpty());
+}
+
+TEST_F(CommandsTest, ACancelledPrintChoiceDoesNothing)
+{
+    OpenWindow(DemoFolder());
+    AnswerNextModalForm([](TCustomForm &form) { form.SetModalResult(mrCancel); });
+    Run("Print");
 }
 
 TEST(HelpProjectName, TakesTheSettingsFileNameWithTheProjectExtension)
