@@ -8,7 +8,10 @@
 #include "DHVWorkbench.h"
 #include "DataSet.h"
 #include "ExceptionGuard.h"
+#include "ClientDataSet.h"
 #include "FLogResult.h"
+#include "XlsxSheetLoader.h"
+#include "ZBExportExcel.h"
 #include "FRichEditor.h"
 #include "FZBSelectOptions.h"
 #include "FParvixEntCommands.h"
@@ -306,6 +309,23 @@ TEST_F(CommandsTest, ACancelledPrintChoiceDoesNothing)
     OpenWindow(DemoFolder());
     AnswerNextModalForm([](TCustomForm &form) { form.SetModalResult(mrCancel); });
     Run("Print");
+}
+
+TEST_F(CommandsTest, TheExcelExportWritesOneRowPerTableInTheDictionaryFolder)
+{
+    OpenWindow(DemoFolder());
+    auto *excel = qobject_cast<TFileSaveAs *>(Window->Action(QStringLiteral("acExportExcel")));
+    ASSERT_NE(excel, nullptr);
+    excel->BeforeExecute(excel);
+    EXPECT_EQ(excel->Dialog()->InitialDir(), DemoFolder());
+    EXPECT_EQ(excel->Dialog()->FileName(), QStringLiteral("HVWorkbenchClasses.xlsx"));
+    const QString target = DemoFolder() + QStringLiteral("HVWorkbenchClasses.xlsx");
+    excel->Dialog()->SetFileName(target);
+    excel->OnAccept(excel);
+    TClientDataSet sheet;
+    LoadXlsxSheet(target, TZBDatasetToExcel().ExcelSheetName(), sheet);
+    const QStringList classes = ColumnOf(dmHVWorkbench->tbTables, "TABLGNAME");
+    EXPECT_EQ(ColumnOf(&sheet, "TabLgName"), classes);
 }
 
 TEST(HelpProjectName, TakesTheSettingsFileNameWithTheProjectExtension)
