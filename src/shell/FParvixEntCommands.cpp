@@ -124,14 +124,14 @@ void UpdateTranslations(TfmParvixEnt &Window, const QString &Operation)
     const bool onFields = Window.pcMain->ActivePage() == Window.Page(QStringLiteral("tsFields"));
     const QString className = onFields ? FieldText(module.tbTables, "TABLGNAME") : QString();
     const int max = onFields ? module.tbFields->RecordCount() : module.tbTables->RecordCount();
-    StartProgress(Operation, max, 0, 1);
-    try {
-        module.UpdateTranslations(className, ProgressStepEvent());
-    } catch (...) {
-        StopProgress();
-        throw;
-    }
-    StopProgress();
+    // The translator's answer is not examined: a stop is the user's own Esc.
+    RunWithProgress(
+        Operation, max,
+        [&module, &className](const TZBProgressEvent &progress) {
+            module.UpdateTranslations(className, progress);
+            return true;
+        },
+        QString());
 }
 
 // The project's line lists go with the command, whatever ends it.
