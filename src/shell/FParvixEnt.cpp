@@ -6,6 +6,7 @@
 #include "ExceptionGuard.h"
 #include "FParvixEntActions.h"
 #include "FParvixEntAppearance.h"
+#include "FParvixEntCommands.h"
 #include "FParvixEntNavigation.h"
 #include "FParvixEntPages.h"
 #include "FSplash.h"
@@ -302,6 +303,7 @@ void TfmParvixEnt::InstallCommands()
         importClass->SetEnabled(importClass->OnAccept && dmHVWorkbench && dmHVWorkbench->Connected());
     };
     ConnectNavigationCommands(this);
+    InstallParvixCommands(*this);
 }
 
 TCustomAction *TfmParvixEnt::Action(const QString &Name) const

@@ -1,0 +1,304 @@
+#include "FParvixEntCommands.h"
+
+#include "ActnList.h"
+#include "ComCtrls.h"
+#include "DHVWorkbench.h"
+#include "DataSet.h"
+#include "DictTableDefinitions.h"
+#include "FLogResult.h"
+#include "FRichEditor.h"
+#include "FZBSelectOptions.h"
+#include "Forms.h"
+#include "HVWorkBenchHelpModel.h"
+#include "FParvixEnt.h"
+#include "FProgressForm.h"
+#include "FileDialogs.h"
+#include "Format.h"
+#include "PvxGlobal.h"
+#include "PvxGlobalMessages.h"
+#include "RichEdit.h"
+#include "StdActns.h"
+#include "StringList.h"
+#include "TDictTable.h"
+#include "ZBHelpScribble.h"
+#include "ZBCommonMessages.h"
+#include "ZBExportExcel.h"
+#include "ZBLibMessages.h"
+#include "ZBMSAzureTranslator.h"
+#include "ZBVorantPresentation.h"
+#include "ZBXComCtrls.h"
+#include "ZBXMessage.h"
+#include "VorantXML.h"
+
+#include <QFileInfo>
+
+#include <memory>
+
+namespace {
+
+TdmHVWorkbench &Module()
+{
+    if (!dmHVWorkbench)
+        throw EInvalidOperation(QStringLiteral("There is no dictionary data module"));
+    return *dmHVWorkbench;
+}
+
+QString FieldText(TDataSet *DataSet, const char *Name)
+{
+    return DataSet->FieldByName(QLatin1String(Name))->AsString();
+}
+
+// What a generator run takes away from the lists, given back whatever ends the run: the
+// table filter the user set (a generator walks every table), the module list's controls and cursor, the status bar.
+class TGeneratorRunScope
+{
+public:
+    explicit TGeneratorRunScope(TfmParvixEnt &Window) : m_window(Window), m_module(Module())
+    {
+        m_filter = m_module.TableFilter();
+        m_module.Computing = true;
+        m_module.SetTableFilter(QString());
+        m_window.sb->SetVisible(false);
+        m_module.tbModels->DisableControls();
+    }
+    ~TGeneratorRunScope()
+    {
+        m_module.tbModels->EnableControls();
+        m_module.tbModels->First();
+        m_module.Computing = false;
+        m_window.sb->SetVisible(true);
+        // Setting the text switches the filter on again.
+        if (!m_filter.isEmpty())
+            m_module.SetTableFilter(m_filter);
+    }
+    TGeneratorRunScope(const TGeneratorRunScope &) = delete;
+    TGeneratorRunScope &operator=(const TGeneratorRunScope &) = delete;
+
+private:
+    TfmParvixEnt &m_window;
+    TdmHVWorkbench &m_module;
+    QString m_filter;
+};
+
+QString UserStopMessage()
+{
+    return ZBLibMessages::ERR_OP_INTERROTTA();
+}
+
+void GenerateUnits(TfmParvixEnt &Window)
+{
+    TdmHVWorkbench &module = Module();
+    RunGenerator(Window, PvxGlobal::GENERAZIONE_SORGENTI_VO(), module.tbTables->RecordCount(),
+                 [&module](const TZBProgressEvent &progress) {
+                     const TPvxGlobals &settings = PvxGlobals();
+                     return module.GeneraVOUnits(progress, settings.CHILDPREFIX, module.DictionaryDir(),
+                                                 settings.LANGUAGES);
+                 });
+}
+
+void GenerateModels(TfmParvixEnt &Window)
+{
+    TdmHVWorkbench &module = Module();
+    RunGenerator(Window, PvxGlobal::GENERAZIONE_MODELS_BRANTLE(), 2 * module.tbModels->RecordCount(),
+                 [&module](const TZBProgressEvent &progress) {
+                     return module.GeneraModelsBrantle(progress, PvxGlobals().HOMEFOLDER);
+                 });
+}
+
+void UpdateVirtualContainers()
+{
+    TdmHVWorkbench &module = Module();
+    const QString operation = PvxGlobal::TRASFORMA_CONTENITORI_IN_VIRTUALI();
+    ConfirmOrAbort(operation);
+    RunWithProgress(
+        operation, module.tbTables->RecordCount(),
+        [&module](const TZBProgressEvent &progress) { return module.UpdateContainersToVirtual(progress); },
+        UserStopMessage());
+}
+
+// The key goes to the translation client only: no text shown or logged here carries it.
+void UpdateTranslations(TfmParvixEnt &Window, const QString &Operation)
+{
+    TdmHVWorkbench &module = Module();
+    AzureTranslatorInit(PvxGlobals().SubscriptionKey);
+    const bool onFields = Window.pcMain->ActivePage() == Window.Page(QStringLiteral("tsFields"));
+    const QString className = onFields ? FieldText(module.tbTables, "TABLGNAME") : QString();
+    const int max = onFields ? module.tbFields->RecordCount() : module.tbTables->RecordCount();
+    // The translator's answer is not examined: a stop is the user's own Esc.
+    RunWithProgress(
+        Operation, max,
+        [&module, &className](const TZBProgressEvent &progress) {
+            module.UpdateTranslations(className, progress);
+            return true;
+        },
+        QString());
+}
+
+// The project's line lists go with the command, whatever ends it.
+class THelpProjectScope
+{
+public:
+    THelpProjectScope() { HelpProjectInit(Project); }
+    ~THelpProjectScope() { HelpProjectDone(Project); }
+    THelpProjectScope(const THelpProjectScope &) = delete;
+    THelpProjectScope &operator=(const THelpProjectScope &) = delete;
+
+    THelpPrjOptions Project;
+};
+
+// The table's topic as the help shows it, in a rich-text editor that only shows it: nothing
+// is saved unless the user saves it.
+void PrintTable(TfmParvixEnt &Window)
+{
+    if (SelectOption(PvxGlobal::STAMPA_RTF(), &Window.Font(), true, PvxGlobal::SCELTA_STAMPA(), 0, 0) != 0)
+        return;
+    TdmHVWorkbench &module = Module();
+    TDictTable *table = module.CurrentTable();
+    if (!table)
+        return;
+    module.AssignIdHelp();
+    THelpProjectScope help;
+    const int id = module.tbTables->FieldByName(QStringLiteral("ID_HELP"))->AsInteger();
+    {
+        TScreenCursorGuard hourglass;
+        WriteTableHelpTopic(*table, id, help.Project, 0, false, true);
+    }
+    QStringList rows;
+    HelpTopicRows(id, help.Project, rows);
+    TStringList lines;
+    for (const QString &row : rows)
+        lines.Add(row);
+    std::unique_ptr<TfmRichEditor> editor(CreateForm<TfmRichEditor>(nullptr));
+    editor->SetFileName(FieldText(module.tbTables, "TABLGNAME") + QStringLiteral(".rtf"));
+    LoadRichEditFromStrings(lines, *editor->Editor);
+    editor->SetModified(false);
+    editor->ShowModal();
+}
+
+void PrepareExcelExport(TFileSaveAs &Action)
+{
+    Action.Dialog()->SetInitialDir(Module().DictionaryDir());
+}
+
+void ExportClassList(TFileSaveAs &Action)
+{
+    TZBDatasetToExcel exporter;
+    exporter.SetDataSet(Module().tbTables);
+    exporter.ExportFile(Action.Dialog()->FileName());
+}
+
+void PrepareClassImport(TFileOpen &Action)
+{
+    TOpenDialog *dialog = Action.Dialog();
+    dialog->SetFilter(ZBCommonMessages::XML_FILTER());
+    dialog->SetDefaultExt(QStringLiteral("*.xml"));
+    dialog->SetOptions(dialog->Options() | ofAllowMultiSelect);
+}
+
+void ImportClasses(TfmParvixEnt &Window, TFileOpen &Action)
+{
+    const QStringList files = Action.Dialog()->Files();
+    if (files.isEmpty())
+        return;
+    TdmHVWorkbench &module = Module();
+    QString moduleName = FieldText(module.tbModels, "MODNAME");
+    if (!SelectModuleDialog(moduleName))
+        return;
+    QString imported;
+    // The summary tells what went in, also when a later file ended the import.
+    auto summary = [&imported] {
+        ShowMessageDlgTitle(Application->Title(), Format(PvxGlobal::IMPORTATE_CLASSI(), {imported}), mtInformation,
+                            TMsgDlgButtons{mbOK});
+    };
+    try {
+        for (const QString &file : files) {
+            if (QFileInfo::exists(file) && ImportTableIntoModule(file, moduleName, module.vcDictXML))
+                imported += QStringLiteral("\r\n") + file;
+        }
+        module.RefreshData();
+        Window.AttachModuleTree();
+    } catch (...) {
+        summary();
+        throw;
+    }
+    summary();
+}
+
+template <typename TAct>
+TAct &ActionOf(TfmParvixEnt &Window, const char *Name)
+{
+    auto *action = qobject_cast<TAct *>(Window.Action(QLatin1String(Name)));
+    if (!action)
+        throw EInvalidOperation(QStringLiteral("The main window has no command %1").arg(QLatin1String(Name)));
+    return *action;
+}
+
+void Connect(TfmParvixEnt &Window, const char *Name, std::function<void()> Execute)
+{
+    TCustomAction &action = ActionOf<TCustomAction>(Window, Name);
+    action.OnExecute = [execute = std::move(Execute)](QObject *) { execute(); };
+}
+
+void ConnectFileCommands(TfmParvixEnt &Window)
+{
+    auto &excel = ActionOf<TFileSaveAs>(Window, "acExportExcel");
+    excel.Dialog()->SetDefaultExt(QStringLiteral("*.xlsx"));
+    excel.Dialog()->SetFileName(QStringLiteral("HVWorkbenchClasses.xlsx"));
+    excel.Dialog()->SetFilter(QStringLiteral("Excel File (*.xlsx)|*.xlsx"));
+    excel.BeforeExecute = [&excel](QObject *) { PrepareExcelExport(excel); };
+    excel.OnAccept = [&excel](QObject *) { ExportClassList(excel); };
+    auto &import = ActionOf<TFileOpen>(Window, "acImportClass");
+    import.BeforeExecute = [&import](QObject *) { PrepareClassImport(import); };
+    import.OnAccept = [&Window, &import](QObject *) { ImportClasses(Window, import); };
+}
+
+} // namespace
+
+void RunGenerator(TfmParvixEnt &Window, const QString &Operation, int Max,
+                  const std::function<bool(const TZBProgressEvent &Progress)> &Generate)
+{
+    ConfirmWarningOrAbortFmt(PvxGlobal::CONFERMA_OP(), {Operation});
+    TGeneratorRunScope scope(Window);
+    try {
+        RunWithProgress(Operation, Max, Generate, UserStopMessage());
+    } catch (...) {
+        // The log tells how far the run came: the user reads it before the error.
+        ShowGeneratorLog();
+        throw;
+    }
+    ShowGeneratorLog();
+}
+
+void ShowGeneratorLog()
+{
+    TdmHVWorkbench &module = Module();
+    ShowLogResult(QString(), module.DictionaryDir(), QString(), &module.LogResult());
+}
+
+QString HelpProjectOutputName(const QString &DictionaryDir, const QString &HelpFileName)
+{
+    const QFileInfo file(HelpFileName);
+    const QString suffix = file.suffix();
+    QString base = HelpFileName;
+    if (!suffix.isEmpty())
+        base.chop(suffix.size() + 1);
+    return DictionaryDir + base + QStringLiteral(".hsc");
+}
+
+void InstallParvixCommands(TfmParvixEnt &Window)
+{
+    Connect(Window, "VOGenerate", [&Window] { GenerateUnits(Window); });
+    Connect(Window, "AddUpdateBrantlePrj", [&Window] { GenerateModels(Window); });
+    Connect(Window, "ViewLog", [] { ShowGeneratorLog(); });
+    TCustomAction &viewLog = ActionOf<TCustomAction>(Window, "ViewLog");
+    viewLog.OnUpdate = [&viewLog](QObject *) {
+        viewLog.SetEnabled(dmHVWorkbench && dmHVWorkbench->LogResult().Count() > 0);
+    };
+    Connect(Window, "Print", [&Window] { PrintTable(Window); });
+    Connect(Window, "acUpdateVirtualContainers", [] { UpdateVirtualContainers(); });
+    TCustomAction &translations = ActionOf<TCustomAction>(Window, "acUpdateTranslations");
+    Connect(Window, "acUpdateTranslations", [&Window, &translations] {
+        UpdateTranslations(Window, translations.Hint());
+    });
+    ConnectFileCommands(Window);
+}

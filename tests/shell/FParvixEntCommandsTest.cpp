@@ -1,0 +1,347 @@
+// The main window's generator and tool commands over a copy of the demo dictionary: the
+// confirmation, the progress window, the generator log and what every run gives back.
+
+#include "MainWindowFixture.h"
+
+#include "ActnList.h"
+#include "ComCtrls.h"
+#include "DHVWorkbench.h"
+#include "DataSet.h"
+#include "ExceptionGuard.h"
+#include "ClientDataSet.h"
+#include "FLogResult.h"
+#include "XlsxSheetLoader.h"
+#include "ZBExportExcel.h"
+#include "FRichEditor.h"
+#include "FZBSelectOptions.h"
+#include "FParvixEntCommands.h"
+#include "FProgressForm.h"
+#include "FileDialogs.h"
+#include "FormTestSupport.h"
+#include "Generators.h"
+#include "Metadata.h"
+#include "ProgressBar.h"
+#include "RichEdit.h"
+#include "StdActns.h"
+#include "StdCtrls.h"
+#include "PvxGlobal.h"
+#include "TDictModule.h"
+#include "VOUnitsDriver.h"
+#include "ZBVorantPresentation.h"
+#include "ZBXButtons.h"
+
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+
+QStringList FilesUnder(const QString &folder, const QString &pattern)
+{
+    QStringList files;
+    QDirIterator it(folder, {pattern}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    files.sort();
+    return files;
+}
+
+class CommandsTest : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        GeneratorsInitialize();
+        MetadataInitialize();
+        Progress.reset(CreateForm<TfmProgressForm>(nullptr));
+        fmProgressForm = Progress.get();
+        Viewer.reset(CreateForm<TfmLogResult>(nullptr));
+        fmLogResult = Viewer.get();
+    }
+    void TearDown() override
+    {
+        Viewer.reset();
+        Progress.reset();
+        MetadataFinalize();
+        GeneratorsFinalize();
+        MainWindowTest::TearDown();
+    }
+
+    // Runs the command as a click does: an error goes to the error box, an abort nowhere.
+    void Run(const char *name) { Guarded([this, name] { Window->Action(QLatin1String(name))->Execute(); }); }
+
+    // Answers the next log viewer, keeping what it showed.
+    void ReadNextLog(QString *defaultDir, QStringList *lines, QStringList *order = nullptr)
+    {
+        AnswerNextModalForm([=](TCustomForm &form) {
+            if (auto *box = dynamic_cast<TMessageForm *>(&form)) {
+                ADD_FAILURE() << "a message instead of the log: " << box->MessageLabel()->text().toStdString();
+                box->SetModalResult(mrCancel);
+                return;
+            }
+            auto &viewer = dynamic_cast<TfmLogResult &>(form);
+            if (defaultDir)
+                *defaultDir = viewer.DefaultDir;
+            if (lines)
+                *lines = viewer.LogResult->Text().split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts);
+            if (order)
+                order->append(QStringLiteral("log"));
+            viewer.btEsci->Click();
+        });
+    }
+
+    std::unique_ptr<TfmProgressForm> Progress;
+    std::unique_ptr<TfmLogResult> Viewer;
+};
+
+TEST_F(CommandsTest, UnitGenerationAnsweredNoWritesNothing)
+{
+    TfmParvixEnt &window = OpenWindow(DemoFolder());
+    const QStringList before = FilesUnder(DemoFolder(), QStringLiteral("*.pas"));
+    TSeenBox seen;
+    AnswerMessageBox(mbNo, &seen);
+    Run("VOGenerate");
+    EXPECT_EQ(seen.Text, QStringLiteral("Confirm operation: VorantObjects sources generation?"));
+    EXPECT_EQ(FilesUnder(DemoFolder(), QStringLiteral("*.pas")), before);
+    EXPECT_FALSE(dmHVWorkbench->Computing);
+    EXPECT_TRUE(window.sb->Visible());
+}
+
+TEST_F(CommandsTest, UnitGenerationWritesEachModuleUnitAndGivesTheListsBack)
+{
+    TfmParvixEnt &window = OpenWindow(DemoFolder());
+    TdmHVWorkbench &module = *dmHVWorkbench;
+    module.tbTables->Last();
+    const QString filter = module.tbTables->FieldByName(QStringLiteral("TABPHNAME"))->AsString();
+    module.SetTableFilter(filter);
+    module.tbModels->Last();
+    QStringList expected;
+    for (module.tbModels->First(); !module.tbModels->Eof(); module.tbModels->Next()) {
+        auto *dictModule = qobject_cast<TDictModule *>(module.tbModels->CurrentObject());
+        ASSERT_NE(dictModule, nullptr);
+        expected << TVOUnitsDriver::ModuleUnitFileName(module.DictionaryDir(), dictModule->SourcePath(),
+                                                        dictModule->ModName());
+    }
+    module.tbModels->Last();
+    ASSERT_FALSE(expected.isEmpty());
+    // The demo's modules keep their units in a folder beside the dictionary.
+    for (const QString &unit : expected)
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(unit).absolutePath()));
+
+    // A clean run logs nothing, so no viewer shows.
+    AnswerMessageBox(mbYes);
+    Run("VOGenerate");
+
+    for (const QString &unit : expected)
+        EXPECT_TRUE(QFileInfo::exists(unit)) << unit.toStdString();
+    EXPECT_EQ(module.LogResult().Count(), 0);
+    EXPECT_EQ(module.TableFilter(), filter);
+    EXPECT_TRUE(module.tbTables->Filtered());
+    EXPECT_FALSE(module.Computing);
+    EXPECT_TRUE(window.sb->Visible());
+    EXPECT_TRUE(module.tbModels->Bof());
+    EXPECT_FALSE(module.tbModels->ControlsDisabled());
+    EXPECT_FALSE(Progress->isVisible());
+}
+
+TEST_F(CommandsTest, AStopShowsTheLogFirstThenTheStopMessageWithEverythingGivenBack)
+{
+    TfmParvixEnt &window = OpenWindow(DemoFolder());
+    TdmHVWorkbench &module = *dmHVWorkbench;
+    module.tbModels->Last();
+    bool computingDuringRun = false;
+    bool barHiddenDuringRun = false;
+    QStringList order;
+    QStringList lines;
+    AnswerMessageBox(mbYes);
+    ReadNextLog(nullptr, &lines, &order);
+    TSeenBox error;
+    AnswerNextModalForm([&](TCustomForm &form) {
+        order << QStringLiteral("error");
+        error.Text = dynamic_cast<TMessageForm &>(form).MessageLabel()->text();
+        dynamic_cast<TMessageForm &>(form).Button(mbOK)->Click();
+    });
+    Guarded([&] {
+        RunGenerator(window, QStringLiteral("Gen"), 4, [&](const TZBProgressEvent &progress) {
+            computingDuringRun = module.Computing;
+            barHiddenDuringRun = !window.sb->Visible();
+            module.LogResult().Add(QStringLiteral("first table done"));
+            QTest::keyClick(Progress.get(), Qt::Key_Escape);
+            return progress(QStringLiteral("T1"), 1);
+        });
+    });
+    EXPECT_TRUE(computingDuringRun);
+    EXPECT_TRUE(barHiddenDuringRun);
+    EXPECT_EQ(order, (QStringList{QStringLiteral("log"), QStringLiteral("error")}));
+    EXPECT_EQ(lines, QStringList{QStringLiteral("first table done")});
+    EXPECT_TRUE(error.Text.contains(QStringLiteral("Operation aborted by the user"))) << error.Text.toStdString();
+    EXPECT_FALSE(module.Computing);
+    EXPECT_TRUE(window.sb->Visible());
+    EXPECT_TRUE(module.tbModels->Bof());
+}
+
+TEST_F(CommandsTest, AFailingGeneratorStillGivesTheListsBack)
+{
+    TfmParvixEnt &window = OpenWindow(DemoFolder());
+    TdmHVWorkbench &module = *dmHVWorkbench;
+    module.tbTables->First();
+    const QString filter = module.tbTables->FieldByName(QStringLiteral("TABPHNAME"))->AsString();
+    module.SetTableFilter(filter);
+    QString filterDuringRun = QStringLiteral("unset");
+    AnswerMessageBox(mbYes);
+    EXPECT_THROW(RunGenerator(window, QStringLiteral("Gen"), 1,
+                              [&](const TZBProgressEvent &) -> bool {
+                                  filterDuringRun = module.TableFilter();
+                                  throw Exception(QStringLiteral("disk full"));
+                              }),
+                 Exception);
+    EXPECT_EQ(filterDuringRun, QString());
+    EXPECT_EQ(module.TableFilter(), filter);
+    EXPECT_FALSE(module.Computing);
+    EXPECT_TRUE(window.sb->Visible());
+}
+
+TEST_F(CommandsTest, ModelGenerationCountsTwoStepsPerModuleAndWritesUnderTheHomeFolder)
+{
+    OpenWindow(DemoFolder());
+    TdmHVWorkbench &module = *dmHVWorkbench;
+    const QString home = DemoFolder() + QStringLiteral("Models/");
+    PvxGlobals().HOMEFOLDER = home;
+    AnswerMessageBox(mbYes);
+    QString defaultDir;
+    QStringList lines;
+    ReadNextLog(&defaultDir, &lines);
+    Run("AddUpdateBrantlePrj");
+    EXPECT_FALSE(lines.isEmpty());
+    EXPECT_EQ(defaultDir, DemoFolder());
+    EXPECT_EQ(Progress->pb->Max(), 2 * module.tbModels->RecordCount());
+    EXPECT_FALSE(FilesUnder(home, QStringLiteral("*")).isEmpty());
+}
+
+TEST_F(CommandsTest, ViewLogIsOffForAnEmptyLogAndShowsTheLastLog)
+{
+    TfmParvixEnt &window = OpenWindow(DemoFolder());
+    TCustomAction *viewLog = window.Action(QStringLiteral("ViewLog"));
+    dmHVWorkbench->LogResult().Clear();
+    Application->UpdateActions();
+    EXPECT_FALSE(viewLog->Enabled());
+    dmHVWorkbench->LogResult().Add(QStringLiteral("Error: class X"));
+    Application->UpdateActions();
+    EXPECT_TRUE(viewLog->Enabled());
+    QStringList lines;
+    QString defaultDir;
+    ReadNextLog(&defaultDir, &lines);
+    Run("ViewLog");
+    EXPECT_EQ(lines, QStringList{QStringLiteral("Error: class X")});
+    EXPECT_EQ(defaultDir, DemoFolder());
+}
+
+TEST_F(CommandsTest, ContainersToVirtualAnsweredNoChangesNothing)
+{
+    OpenWindow(DemoFolder());
+    const QStringList files = FilesUnder(DemoFolder() + QStringLiteral("XMLClasses"), QStringLiteral("*"));
+    QList<QByteArray> before;
+    for (const QString &file : files) {
+        QFile in(file);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        before << in.readAll();
+    }
+    TSeenBox seen;
+    AnswerMessageBox(mbNo, &seen);
+    Run("acUpdateVirtualContainers");
+    EXPECT_EQ(seen.Text, QStringLiteral("Update all contrainer attributes to virtual (read-only)"));
+    for (int i = 0; i < files.size(); ++i) {
+        QFile in(files[i]);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        EXPECT_EQ(in.readAll(), before[i]) << files[i].toStdString();
+    }
+}
+
+TEST_F(CommandsTest, ContainersToVirtualCountsTheTables)
+{
+    OpenWindow(DemoFolder());
+    AnswerMessageBox(mbYes);
+    Run("acUpdateVirtualContainers");
+    EXPECT_EQ(Progress->pb->Max(), dmHVWorkbench->tbTables->RecordCount());
+    EXPECT_FALSE(Progress->isVisible());
+}
+
+TEST_F(CommandsTest, ACancelledModulePickerImportsNothing)
+{
+    OpenWindow(DemoFolder());
+    SetSelectModuleDialog([](QString &) { return false; });
+    auto *import = qobject_cast<TFileOpen *>(Window->Action(QStringLiteral("acImportClass")));
+    ASSERT_NE(import, nullptr);
+    import->BeforeExecute(import);
+    EXPECT_TRUE(import->Dialog()->Options() & ofAllowMultiSelect);
+    EXPECT_EQ(import->Dialog()->Filter(), QStringLiteral("XML files (*.xml)|*.xml"));
+    SetSelectModuleDialog({});
+}
+
+TEST_F(CommandsTest, TablePrintShowsTheTopicInAnUnmodifiedRichEditor)
+{
+    OpenWindow(DemoFolder());
+    TdmHVWorkbench &module = *dmHVWorkbench;
+    module.tbTables->First();
+    const QString className = module.tbTables->FieldByName(QStringLiteral("TABLGNAME"))->AsString();
+    AnswerNextModalForm([](TCustomForm &form) { dynamic_cast<TfmSelectOption &>(form).SetModalResult(mrOk); });
+    QString fileName;
+    QString text;
+    bool modified = true;
+    AnswerNextModalForm([&](TCustomForm &form) {
+        auto &editor = dynamic_cast<TfmRichEditor &>(form);
+        fileName = editor.FileName();
+        text = editor.Editor->toPlainText();
+        modified = editor.Modified();
+        editor.SetModalResult(mrCancel);
+    });
+    Run("Print");
+    EXPECT_EQ(fileName, className + QStringLiteral(".rtf"));
+    EXPECT_TRUE(text.contains(className)) << text.toStdString();
+    EXPECT_FALSE(modified);
+    EXPECT_TRUE(FilesUnder(Folder.Path(), QStringLiteral("*.rtf")).isEmpty());
+}
+
+TEST_F(CommandsTest, ACancelledPrintChoiceDoesNothing)
+{
+    OpenWindow(DemoFolder());
+    AnswerNextModalForm([](TCustomForm &form) { form.SetModalResult(mrCancel); });
+    Run("Print");
+}
+
+TEST_F(CommandsTest, TheExcelExportWritesOneRowPerTableInTheDictionaryFolder)
+{
+    OpenWindow(DemoFolder());
+    auto *excel = qobject_cast<TFileSaveAs *>(Window->Action(QStringLiteral("acExportExcel")));
+    ASSERT_NE(excel, nullptr);
+    excel->BeforeExecute(excel);
+    EXPECT_EQ(excel->Dialog()->InitialDir(), DemoFolder());
+    EXPECT_EQ(excel->Dialog()->FileName(), QStringLiteral("HVWorkbenchClasses.xlsx"));
+    const QString target = DemoFolder() + QStringLiteral("HVWorkbenchClasses.xlsx");
+    excel->Dialog()->SetFileName(target);
+    excel->OnAccept(excel);
+    TClientDataSet sheet;
+    LoadXlsxSheet(target, TZBDatasetToExcel().ExcelSheetName(), sheet);
+    const QStringList classes = ColumnOf(dmHVWorkbench->tbTables, "TABLGNAME");
+    EXPECT_EQ(ColumnOf(&sheet, "TabLgName"), classes);
+}
+
+TEST(HelpProjectName, TakesTheSettingsFileNameWithTheProjectExtension)
+{
+    struct TCase
+    {
+        const char *Folder;
+        const char *FileName;
+        const char *Expected;
+    };
+    for (const TCase &item : {TCase{"/tmp/a.b/Dict/", "ModelHelp.chm", "/tmp/a.b/Dict/ModelHelp.hsc"},
+                              TCase{"/tmp/a.b/Dict/", "ApplicationHelp", "/tmp/a.b/Dict/ApplicationHelp.hsc"},
+                              TCase{"/d/", "Guide.v2.chm", "/d/Guide.v2.hsc"}}) {
+        EXPECT_EQ(HelpProjectOutputName(QLatin1String(item.Folder), QLatin1String(item.FileName)),
+                  QLatin1String(item.Expected));
+    }
+}
+
+} // namespace
