@@ -15,7 +15,7 @@
 #include "ZBCommonMessages.h"
 #include "ZBLibMessages.h"
 #include "ZBXButtons.h"
-#include "ZBXChildControls.h"
+#include "PlacedControl.h"
 #include "ZBXCtrls.h"
 #include "ZBXExtCtrls.h"
 #include "ZBXMessage.h"
@@ -92,7 +92,7 @@ TfmDocumentEditor::TfmDocumentEditor(TComponentCore *owner, const TTexts &texts)
     BuildDialogs();
     BuildMenu();
     BuildTopPanel();
-    StatusBar = MakeChildControl<TStatusBar>(this, this, "StatusBar", {0, 577, 897, 19});
+    StatusBar = PlaceControl<TStatusBar>(this, this, "StatusBar", {0, 577, 897, 19});
     StatusBar->SetAlign(alBottom);
     for (const TPanelLayout &layout : StatusPanelLayouts) {
         TStatusPanel *panel = StatusBar->Panels().Add();
@@ -200,7 +200,7 @@ void TfmDocumentEditor::BuildMenu()
     AddSecondShortcut("Shift+F12", FileSaveCmd);
     AddSecondShortcut("Ctrl+Shift+F12", FilePrintCmd);
     QMenuBar *bar = MainMenu->MenuBar();
-    m_menuBarHost = MakeChildControl<TZBXPanel>(this, this, "paMenu", {0, 0, 897, bar->sizeHint().height()});
+    m_menuBarHost = PlaceControl<TZBXPanel>(this, this, "paMenu", {0, 0, 897, bar->sizeHint().height()});
     m_menuBarHost->SetAlign(alTop);
     m_menuBarHost->SetBevelOuter(bvNone);
     bar->setParent(m_menuBarHost);
@@ -228,28 +228,28 @@ void TfmDocumentEditor::AddToolButtons(std::initializer_list<TAction *> actions)
 
 void TfmDocumentEditor::BuildTopPanel()
 {
-    paTop = MakeChildControl<TZBXPanel>(this, this, "paTop", {0, 0, 897, 30});
+    paTop = PlaceControl<TZBXPanel>(this, this, "paTop", {0, 0, 897, 30});
     paTop->SetAlign(alTop);
     paTop->SetBevelOuter(bvNone);
-    FileToolBar = MakeChildControl<TToolBar>(this, paTop, "FileToolBar", {0, 2, 250, 26});
+    FileToolBar = PlaceControl<TToolBar>(this, paTop, "FileToolBar", {0, 2, 250, 26});
     AddToolButtons({FileNewCmd, FileOpenCmd, FileSaveCmd, FilePrintCmd, FileExitCmd, nullptr, EditCutCmd,
                     EditCopyCmd, EditPasteCmd, EditUndoCmd});
     BuildFontPanel();
-    FontToolBar = MakeChildControl<TToolBar>(this, paTop, "FontToolBar", {520, 2, 370, 26});
+    FontToolBar = PlaceControl<TToolBar>(this, paTop, "FontToolBar", {520, 2, 370, 26});
 }
 
 void TfmDocumentEditor::BuildFontPanel()
 {
-    paFont = MakeChildControl<TZBXPanel>(this, paTop, "paFont", {254, 2, 262, 26});
+    paFont = PlaceControl<TZBXPanel>(this, paTop, "paFont", {254, 2, 262, 26});
     paFont->SetBevelOuter(bvNone);
-    FontName = MakeChildControl<TZBXComboBox>(this, paFont, "FontName", {2, 2, 180, 21});
+    FontName = PlaceControl<TZBXComboBox>(this, paFont, "FontName", {2, 2, 180, 21});
     FontName->setMaxVisibleItems(10);
     FontName->OnChange = [this](QObject *sender) { Guarded([this, sender] { FontNameChange(sender); }); };
-    FontSize = MakeChildControl<TEdit>(this, paFont, "FontSize", {188, 2, 36, 21});
+    FontSize = PlaceControl<TEdit>(this, paFont, "FontSize", {188, 2, 36, 21});
     FontSize->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), FontSize));
     FontSize->SetText(QStringLiteral("10"));
     FontSize->OnChange = [this](QObject *sender) { Guarded([this, sender] { FontSizeChange(sender); }); };
-    UpDown1 = MakeChildControl<TUpDown>(this, paFont, "UpDown1", {224, 2, 16, 21});
+    UpDown1 = PlaceControl<TUpDown>(this, paFont, "UpDown1", {224, 2, 16, 21});
     UpDown1->SetMin(-32767);
     UpDown1->SetMax(32767);
     UpDown1->OnClick = [this](QObject *sender, TUDBtnType button) { UpDownClick(sender, button); };
@@ -257,13 +257,13 @@ void TfmDocumentEditor::BuildFontPanel()
 
 void TfmDocumentEditor::BuildBottomPanel()
 {
-    paBottom = MakeChildControl<TZBXPanel>(this, this, "paBottom", {0, 536, 897, 41});
+    paBottom = PlaceControl<TZBXPanel>(this, this, "paBottom", {0, 536, 897, 41});
     paBottom->SetAlign(alBottom);
     paBottom->SetBevelOuter(bvNone);
     paBottom->SetVisible(false);
-    btGetContent = MakeChildControl<TZBXButton>(this, paBottom, "btGetContent", {712, 8, 85, 25});
+    btGetContent = PlaceControl<TZBXButton>(this, paBottom, "btGetContent", {712, 8, 85, 25});
     btGetContent->SetAnchors(TAnchors(akTop) | akRight);
-    btClose = MakeChildControl<TZBXButton>(this, paBottom, "btClose", {804, 8, 85, 25});
+    btClose = PlaceControl<TZBXButton>(this, paBottom, "btClose", {804, 8, 85, 25});
     btClose->SetAnchors(TAnchors(akTop) | akRight);
 }
 

@@ -12,7 +12,7 @@
 #include "SysUtils.h"
 #include "ToolBars.h"
 #include "ZBLibMessages.h"
-#include "ZBXChildControls.h"
+#include "PlacedControl.h"
 #include "ZBXExtCtrls.h"
 
 #include <QMouseEvent>
@@ -42,7 +42,7 @@ const TfmDocumentEditor::TTexts RichEditorTexts = {ZBLibMessages::STR_CAPTION_RT
 
 TLabel *MakeMarker(TComponentCore *owner, QWidget *parent, const char *name, const QString &glyph, QRect bounds)
 {
-    auto *marker = MakeChildControl<TLabel>(owner, parent, name, bounds);
+    auto *marker = PlaceControl<TLabel>(owner, parent, name, bounds);
     marker->SetAutoSize(false);
     marker->SetAlignment(taCenter);
     marker->SetCaption(glyph);
@@ -92,11 +92,11 @@ void TfmRichEditor::BuildFormatButtons()
 
 void TfmRichEditor::BuildRuler()
 {
-    Ruler = MakeChildControl<TZBXPanel>(this, this, "Ruler", {0, 60, 897, 26});
+    Ruler = PlaceControl<TZBXPanel>(this, this, "Ruler", {0, 60, 897, 26});
     Ruler->SetAlign(alTop);
     Ruler->SetBevelOuter(bvNone);
     Ruler->SetCaption(QString());
-    RulerLine = MakeChildControl<TBevel>(this, Ruler, "RulerLine", {4, 12, 889, 2});
+    RulerLine = PlaceControl<TBevel>(this, Ruler, "RulerLine", {4, 12, 889, 2});
     RulerLine->SetShape(bsTopLine);
     FirstInd = MakeMarker(this, Ruler, "FirstInd", QStringLiteral("\u25BC"), {2, 2, 10, 9});
     LeftInd = MakeMarker(this, Ruler, "LeftInd", QStringLiteral("\u25B2"), {2, 14, 10, 9});

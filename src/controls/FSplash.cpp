@@ -3,7 +3,7 @@
 #include "ExtCtrls.h"
 #include "Format.h"
 #include "ZBXExtCtrls.h"
-#include "ZBXFormBuilding.h"
+#include "PlacedControl.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ TSplashForm::TSplashForm(TComponentCore *owner) : TfmTrxBase(owner)
     SetClientHeight(281);
     Font().SetColor(clBlack);
 
-    Panel1 = MakeChild<TZBXPanel>(this, this, "Panel1", {0, 0, 304, 281});
+    Panel1 = PlaceControl<TZBXPanel>(this, this, "Panel1", {0, 0, 304, 281});
     Panel1->SetAlign(alClient);
     Panel1->SetBevelInner(bvLowered);
     Panel1->SetColor(clWhite);
@@ -68,11 +68,11 @@ TSplashForm::TSplashForm(TComponentCore *owner) : TfmTrxBase(owner)
     paVersion = MakeLinePanel("paVersion", 229, QStringLiteral("Versione %d.%d.%d"));
     paTitle = MakeLinePanel("paTitle", 204, QString());
 
-    Bevel1 = MakeChild<TBevel>(this, Panel1, "Bevel1", {2, 2, 300, 2});
+    Bevel1 = PlaceControl<TBevel>(this, Panel1, "Bevel1", {2, 2, 300, 2});
     Bevel1->SetAlign(alTop);
     Bevel1->SetShape(bsTopLine);
 
-    Image = MakeChild<TImage>(this, Panel1, "Image", {2, 4, 300, 200});
+    Image = PlaceControl<TImage>(this, Panel1, "Image", {2, 4, 300, 200});
     Image->SetAlign(alClient);
     Image->SetCenter(true);
     Image->SetProportional(true);
@@ -85,7 +85,7 @@ TSplashForm::TSplashForm(TComponentCore *owner) : TfmTrxBase(owner)
 
 TZBXPanel *TSplashForm::MakeLinePanel(const char *name, int top, const QString &caption)
 {
-    auto *panel = MakeChild<TZBXPanel>(this, Panel1, name, {2, top, 300, LinePanelHeight});
+    auto *panel = PlaceControl<TZBXPanel>(this, Panel1, name, {2, top, 300, LinePanelHeight});
     panel->SetAlign(alBottom);
     panel->SetBevelOuter(bvLowered);
     panel->SetCaption(caption);

@@ -12,7 +12,7 @@
 #include "ZBVCLStylePreviewForm.h"
 #include "ZBXButtons.h"
 #include "ZBXExtCtrls.h"
-#include "ZBXFormBuilding.h"
+#include "PlacedControl.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -88,13 +88,13 @@ void TVCLThemeSelectorForm::CollectStyles()
 
 void TVCLThemeSelectorForm::BuildTop()
 {
-    TopPanel = MakeChild<TZBXPanel>(this, this, "TopPanel", {0, 0, ClientWidth(), TopPanelHeight});
+    TopPanel = PlaceControl<TZBXPanel>(this, this, "TopPanel", {0, 0, ClientWidth(), TopPanelHeight});
     TopPanel->SetAlign(alTop);
     TopPanel->SetBevelOuter(bvNone);
-    LightPanel = MakeChild<TZBXPanel>(this, TopPanel, "LightPanel", {0, 0, ClientWidth() / 2 - 1, TopPanelHeight});
+    LightPanel = PlaceControl<TZBXPanel>(this, TopPanel, "LightPanel", {0, 0, ClientWidth() / 2 - 1, TopPanelHeight});
     LightPanel->SetAlign(alLeft);
     LightPanel->SetCaption(QStringLiteral("Light Themes"));
-    DarkPanel = MakeChild<TZBXPanel>(this, TopPanel, "DarkPanel", {ClientWidth() / 2, 0, ClientWidth() / 2,
+    DarkPanel = PlaceControl<TZBXPanel>(this, TopPanel, "DarkPanel", {ClientWidth() / 2, 0, ClientWidth() / 2,
                                                                     TopPanelHeight});
     DarkPanel->SetAlign(alClient);
     DarkPanel->SetCaption(QStringLiteral("Dark Themes"));
@@ -102,22 +102,22 @@ void TVCLThemeSelectorForm::BuildTop()
 
 void TVCLThemeSelectorForm::BuildButtonBar()
 {
-    paButtons = MakeChild<TZBXPanel>(this, this, "paButtons", {0, ClientHeight() - ButtonBarHeight, ClientWidth(),
+    paButtons = PlaceControl<TZBXPanel>(this, this, "paButtons", {0, ClientHeight() - ButtonBarHeight, ClientWidth(),
                                                                 ButtonBarHeight});
     paButtons->SetAlign(alBottom);
     paButtons->SetBevelOuter(bvNone);
-    paRight = MakeChild<TZBXPanel>(this, paButtons, "paRight", {ClientWidth() - 180, 0, 180, ButtonBarHeight});
+    paRight = PlaceControl<TZBXPanel>(this, paButtons, "paRight", {ClientWidth() - 180, 0, 180, ButtonBarHeight});
     paRight->SetAlign(alRight);
     paRight->SetBevelOuter(bvNone);
-    StyleLabel = MakeChild<TZBXPanel>(this, paButtons, "StyleLabel", {0, 0, ClientWidth() - 180, ButtonBarHeight});
+    StyleLabel = PlaceControl<TZBXPanel>(this, paButtons, "StyleLabel", {0, 0, ClientWidth() - 180, ButtonBarHeight});
     StyleLabel->SetAlign(alClient);
     StyleLabel->SetBevelOuter(bvNone);
     StyleLabel->SetAlignment(taRightJustify);
     StyleLabel->SetCaption(QStringLiteral("New selected theme: %s"));
     acApplyStyle = MakeAction("acApplyStyle", "Apply", "Apply selected Theme", "check", mrOk);
     acCancel = MakeAction("acCancel", "Cancel", "Cancel selection", "window-close", mrCancel);
-    btApply = MakeChild<TZBXBitBtn>(this, paRight, "btApply", {4, 6, 84, 27});
-    btCancel = MakeChild<TZBXBitBtn>(this, paRight, "btCancel", {92, 6, 84, 27});
+    btApply = PlaceControl<TZBXBitBtn>(this, paRight, "btApply", {4, 6, 84, 27});
+    btCancel = PlaceControl<TZBXBitBtn>(this, paRight, "btCancel", {92, 6, 84, 27});
     btCancel->SetCancel(true);
 }
 
@@ -138,15 +138,15 @@ void TVCLThemeSelectorForm::BuildColumns()
 {
     const int columnsTop = TopPanelHeight;
     const int columnsHeight = ClientHeight() - TopPanelHeight - ButtonBarHeight;
-    LeftScrollBox = MakeChild<TScrollBox>(this, this, "LeftScrollBox", {0, columnsTop, ClientWidth() / 2,
+    LeftScrollBox = PlaceControl<TScrollBox>(this, this, "LeftScrollBox", {0, columnsTop, ClientWidth() / 2,
                                                                          columnsHeight});
     LeftScrollBox->SetAlign(alLeft);
-    LeftFlowPanel = MakeChild<TFlowPanel>(this, LeftScrollBox, "LeftFlowPanel", {0, 0, ClientWidth() / 2, 0});
+    LeftFlowPanel = PlaceControl<TFlowPanel>(this, LeftScrollBox, "LeftFlowPanel", {0, 0, ClientWidth() / 2, 0});
     LeftFlowPanel->SetBevelOuter(bvNone);
-    RightScrollBox = MakeChild<TScrollBox>(this, this, "RightScrollBox", {ClientWidth() / 2, columnsTop,
+    RightScrollBox = PlaceControl<TScrollBox>(this, this, "RightScrollBox", {ClientWidth() / 2, columnsTop,
                                                                            ClientWidth() / 2, columnsHeight});
     RightScrollBox->SetAlign(alClient);
-    RightFlowPanel = MakeChild<TFlowPanel>(this, RightScrollBox, "RightFlowPanel", {0, 0, ClientWidth() / 2, 0});
+    RightFlowPanel = PlaceControl<TFlowPanel>(this, RightScrollBox, "RightFlowPanel", {0, 0, ClientWidth() / 2, 0});
     RightFlowPanel->SetBevelOuter(bvNone);
     for (TScrollBox *box : {LeftScrollBox, RightScrollBox}) {
         box->SetFrameBorderStyle(bsNone);

@@ -5,7 +5,7 @@
 #include "ZBLibMessages.h"
 #include "ZBXButtons.h"
 #include "ZBXExtCtrls.h"
-#include "ZBXFormBuilding.h"
+#include "PlacedControl.h"
 
 #include <cmath>
 #include <memory>
@@ -24,7 +24,7 @@ int Scaled(double value)
 TZBXButton *MakeButton(TComponentCore *owner, QWidget *parent, const char *name, int left, const QString &caption,
                        TModalResult result)
 {
-    auto *button = MakeChild<TZBXButton>(owner, parent, name, {left, 6, 75, 25});
+    auto *button = PlaceControl<TZBXButton>(owner, parent, name, {left, 6, 75, 25});
     button->SetCaption(caption);
     button->SetModalResult(result);
     return button;
@@ -63,7 +63,7 @@ TfmSelectOption::TfmSelectOption(TComponentCore *owner) : TForm(owner)
     SetClientWidth(292);
     SetClientHeight(329);
     BuildButtonBar();
-    gb = MakeChild<TZBXRadioGroup>(this, this, "gb", {0, 0, 292, 292});
+    gb = PlaceControl<TZBXRadioGroup>(this, this, "gb", {0, 0, 292, 292});
     gb->SetAlign(alClient);
     gb->SetDoubleBuffered(true);
     gb->SetCaption(QStringLiteral("Options"));
@@ -75,17 +75,17 @@ TfmSelectOption::TfmSelectOption(TComponentCore *owner) : TForm(owner)
 
 void TfmSelectOption::BuildButtonBar()
 {
-    paBottom = MakeChild<TZBXPanel>(this, this, "paBottom", {0, 292, 292, 37});
+    paBottom = PlaceControl<TZBXPanel>(this, this, "paBottom", {0, 292, 292, 37});
     paBottom->SetAlign(alBottom);
     paBottom->SetBevelOuter(bvNone);
-    paButtons = MakeChild<TZBXPanel>(this, paBottom, "paButtons", {122, 0, 170, 37});
+    paButtons = PlaceControl<TZBXPanel>(this, paBottom, "paButtons", {122, 0, 170, 37});
     paButtons->SetAlign(alRight);
     paButtons->SetBevelOuter(bvNone);
     bbOK = MakeButton(this, paButtons, "bbOK", 8, QStringLiteral("Select"), mrOk);
     bbOK->SetDefault(true);
     bbCancel = MakeButton(this, paButtons, "bbCancel", 88, QStringLiteral("Exit"), mrClose);
     bbCancel->SetCancel(true);
-    paHelp = MakeChild<TZBXPanel>(this, paBottom, "paHelp", {0, 0, 85, 37});
+    paHelp = PlaceControl<TZBXPanel>(this, paBottom, "paHelp", {0, 0, 85, 37});
     paHelp->SetAlign(alLeft);
     paHelp->SetBevelOuter(bvNone);
     paHelp->SetVisible(false);

@@ -7,7 +7,7 @@
 #include "StdCtrls.h"
 #include "ZBLibMessages.h"
 #include "ZBXExtCtrls.h"
-#include "ZBXFormBuilding.h"
+#include "PlacedControl.h"
 
 #include <QFileInfo>
 
@@ -67,10 +67,10 @@ QString TfmZBAbout::MakerWebAddress()
 
 void TfmZBAbout::BuildPicture()
 {
-    paImage = MakeChild<TZBXPanel>(this, this, "paImage", {46, 8, 304, 204});
+    paImage = PlaceControl<TZBXPanel>(this, this, "paImage", {46, 8, 304, 204});
     paImage->SetBevelOuter(bvLowered);
     paImage->SetCaption(QString());
-    Image = MakeChild<TImage>(this, paImage, "Image", {2, 2, 300, 200});
+    Image = PlaceControl<TImage>(this, paImage, "Image", {2, 2, 300, 200});
     Image->SetCenter(true);
     Image->SetProportional(true);
     Image->SetStretch(true);
@@ -80,26 +80,26 @@ void TfmZBAbout::BuildPicture()
 
 void TfmZBAbout::BuildTexts()
 {
-    lbAppName = MakeChild<TLabel>(this, this, "lbAppName", {8, 220, 381, 40});
+    lbAppName = PlaceControl<TLabel>(this, this, "lbAppName", {8, 220, 381, 40});
     lbAppName->SetAutoSize(false);
     lbAppName->SetWordWrap(true);
     lbAppName->SetAlignment(taRightJustify);
-    lbVersion = MakeChild<TLabel>(this, this, "lbVersion", {8, 264, 381, 16});
+    lbVersion = PlaceControl<TLabel>(this, this, "lbVersion", {8, 264, 381, 16});
     lbVersion->SetAutoSize(false);
     lbVersion->SetAlignment(taRightJustify);
     lbVersion->SetCaption(QStringLiteral("Version %d.%d (Build %d.%d)"));
-    Bevel1 = MakeChild<TBevel>(this, this, "Bevel1", {8, 290, 381, 2});
+    Bevel1 = PlaceControl<TBevel>(this, this, "Bevel1", {8, 290, 381, 2});
     Bevel1->SetShape(bsTopLine);
-    lbCopyright = MakeChild<TLabel>(this, this, "lbCopyright", {8, 300, 309, 48});
+    lbCopyright = PlaceControl<TLabel>(this, this, "lbCopyright", {8, 300, 309, 48});
     lbCopyright->SetAutoSize(false);
     lbCopyright->SetWordWrap(true);
     lbCopyright->SetCaption(MakerNotice());
-    ImageLogo = MakeChild<TImage>(this, this, "ImageLogo", {333, 298, 56, 56});
+    ImageLogo = PlaceControl<TImage>(this, this, "ImageLogo", {333, 298, 56, 56});
     ImageLogo->SetProportional(true);
     ImageLogo->SetStretch(true);
     ImageLogo->SetPicture(QImage(StoredLogo));
     ImageLogo->OnClick = [this](QObject *sender) { ImageLogoClick(sender); };
-    OKButton = MakeChild<TBitBtn>(this, this, "OKButton", {161, 358, 75, 25});
+    OKButton = PlaceControl<TBitBtn>(this, this, "OKButton", {161, 358, 75, 25});
     OKButton->SetCaption(QStringLiteral("OK"));
     OKButton->SetDefault(true);
     OKButton->SetCancel(true);

@@ -6,7 +6,7 @@
 #include "ZBXButtons.h"
 #include "ZBXCurrencyEdit.h"
 #include "ZBXExtCtrls.h"
-#include "ZBXFormBuilding.h"
+#include "PlacedControl.h"
 #include "ZBXMask.h"
 
 #include <cmath>
@@ -30,16 +30,16 @@ TfmInputValue::TfmInputValue(TComponentCore *owner) : TForm(owner)
 
 void TfmInputValue::BuildButtonBar()
 {
-    paBottom = MakeChild<TZBXPanel>(this, this, "paBottom", {0, 60, 310, 30});
+    paBottom = PlaceControl<TZBXPanel>(this, this, "paBottom", {0, 60, 310, 30});
     paBottom->SetAlign(alBottom);
-    paButtons = MakeChild<TZBXPanel>(this, paBottom, "paButtons", {132, 1, 177, 28});
+    paButtons = PlaceControl<TZBXPanel>(this, paBottom, "paButtons", {132, 1, 177, 28});
     paButtons->SetAlign(alRight);
     paButtons->SetBevelOuter(bvNone);
-    bbOK = MakeChild<TZBXButton>(this, paButtons, "bbOK", {6, 2, 81, 25});
+    bbOK = PlaceControl<TZBXButton>(this, paButtons, "bbOK", {6, 2, 81, 25});
     bbOK->SetCaption(QStringLiteral("OK"));
     bbOK->SetDefault(true);
     bbOK->SetModalResult(mrOk);
-    bbCancel = MakeChild<TZBXButton>(this, paButtons, "bbCancel", {93, 2, 80, 25});
+    bbCancel = PlaceControl<TZBXButton>(this, paButtons, "bbCancel", {93, 2, 80, 25});
     bbCancel->SetCaption(QStringLiteral("Cancel"));
     bbCancel->SetCancel(true);
     bbCancel->SetModalResult(mrCancel);
@@ -47,16 +47,16 @@ void TfmInputValue::BuildButtonBar()
 
 void TfmInputValue::BuildEditors()
 {
-    paClient = MakeChild<TZBXPanel>(this, this, "paClient", {0, 0, 310, 60});
+    paClient = PlaceControl<TZBXPanel>(this, this, "paClient", {0, 0, 310, 60});
     paClient->SetAlign(alClient);
-    MaskEdit = MakeChild<TZBXMaskEdit>(this, paClient, "MaskEdit", {8, 24, 293, 21});
+    MaskEdit = PlaceControl<TZBXMaskEdit>(this, paClient, "MaskEdit", {8, 24, 293, 21});
     MaskEdit->SetAnchors(TAnchors(akLeft) | akTop | akRight);
     MaskEdit->SetVisible(false);
-    MoneyEdit = MakeChild<TZBXCurrencyEdit>(this, paClient, "MoneyEdit", {8, 24, 137, 21});
+    MoneyEdit = PlaceControl<TZBXCurrencyEdit>(this, paClient, "MoneyEdit", {8, 24, 137, 21});
     MoneyEdit->SetNumberValues(TNumberValues(nvNegative) | nvPositive);
     MoneyEdit->SetSigla(QStringLiteral("€"));
     MoneyEdit->SetVisible(false);
-    EditSearch = MakeChild<TZBXButtonEdit>(this, paClient, "EditSearch", {8, 24, 101, 21});
+    EditSearch = PlaceControl<TZBXButtonEdit>(this, paClient, "EditSearch", {8, 24, 101, 21});
     EditSearch->SetButtonEditStyle(besDate);
     EditSearch->SetEditMask(QStringLiteral("!99/99/9999;1; "));
     EditSearch->SetMaxLength(10);

@@ -7,7 +7,6 @@
 #include "ZBXButtons.h"
 #include "ZBXCtrls.h"
 #include "ZBXExtCtrls.h"
-#include "ZBXFormBuilding.h"
 
 namespace {
 

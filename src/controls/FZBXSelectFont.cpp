@@ -7,7 +7,7 @@
 #include "ZBXButtons.h"
 #include "ZBXCtrls.h"
 #include "ZBXExtCtrls.h"
-#include "ZBXFormBuilding.h"
+#include "PlacedControl.h"
 #include "FontDialogs.h"
 
 #include <QFontMetrics>
@@ -41,10 +41,10 @@ TfmSelectFont::TfmSelectFont(TComponentCore *owner) : TForm(owner)
 
 void TfmSelectFont::BuildFontPanel()
 {
-    paClient = MakeChild<TZBXPanel>(this, this, "paClient", {0, 0, 300, 359});
+    paClient = PlaceControl<TZBXPanel>(this, this, "paClient", {0, 0, 300, 359});
     paClient->SetAlign(alClient);
     paClient->SetBevelOuter(bvNone);
-    FontListBox = MakeChild<TZBXListBox>(this, paClient, "FontListBox", {8, 8, 284, 276});
+    FontListBox = PlaceControl<TZBXListBox>(this, paClient, "FontListBox", {8, 8, 284, 276});
     FontListBox->SetAnchors(TAnchors(akLeft) | akTop | akRight | akBottom);
     FontListBox->SetStyle(lbOwnerDrawVariable);
     FontListBox->OnDrawItem = [this](TListBox *control, int index, const QRect &rect, TOwnerDrawState state) {
@@ -54,14 +54,14 @@ void TfmSelectFont::BuildFontPanel()
         height = QFontMetrics(ItemFont(index).ToQFont()).height() + 2 * ItemPadding;
     };
     connect(FontListBox, &QListWidget::currentRowChanged, this, [this](int) { UpdateOkButton(); });
-    FontHeightLabel = MakeChild<TLabel>(this, paClient, "FontHeightLabel", {8, 294, 120, 13});
+    FontHeightLabel = PlaceControl<TLabel>(this, paClient, "FontHeightLabel", {8, 294, 120, 13});
     FontHeightLabel->SetAnchors(TAnchors(akLeft) | akBottom);
     FontHeightLabel->SetCaption(QStringLiteral("Font Height"));
-    FontSizeLabel = MakeChild<TLabel>(this, paClient, "FontSizeLabel", {260, 294, 32, 13});
+    FontSizeLabel = PlaceControl<TLabel>(this, paClient, "FontSizeLabel", {260, 294, 32, 13});
     FontSizeLabel->SetAnchors(TAnchors(akRight) | akBottom);
     FontSizeLabel->SetAlignment(taRightJustify);
     FontSizeLabel->SetCaption(QStringLiteral("8"));
-    FontTrackBar = MakeChild<TTrackBar>(this, paClient, "FontTrackBar", {8, 312, 284, 40});
+    FontTrackBar = PlaceControl<TTrackBar>(this, paClient, "FontTrackBar", {8, 312, 284, 40});
     FontTrackBar->SetAnchors(TAnchors(akLeft) | akRight | akBottom);
     FontTrackBar->SetMin(SmallestHeight);
     FontTrackBar->SetMax(LargestHeight);
@@ -71,13 +71,13 @@ void TfmSelectFont::BuildFontPanel()
 
 void TfmSelectFont::BuildButtonBar()
 {
-    paBottom = MakeChild<TZBXPanel>(this, this, "paBottom", {0, 359, 300, 41});
+    paBottom = PlaceControl<TZBXPanel>(this, this, "paBottom", {0, 359, 300, 41});
     paBottom->SetAlign(alBottom);
     paBottom->SetBevelOuter(bvNone);
-    bbOK = MakeChild<TZBXButton>(this, paBottom, "bbOK", {132, 8, 75, 25});
+    bbOK = PlaceControl<TZBXButton>(this, paBottom, "bbOK", {132, 8, 75, 25});
     bbOK->SetCaption(QStringLiteral("OK"));
     bbOK->SetModalResult(mrOk);
-    bbCancel = MakeChild<TZBXButton>(this, paBottom, "bbCancel", {216, 8, 75, 25});
+    bbCancel = PlaceControl<TZBXButton>(this, paBottom, "bbCancel", {216, 8, 75, 25});
     bbCancel->SetCaption(QStringLiteral("Cancel"));
     bbCancel->SetModalResult(mrCancel);
 }

@@ -5,7 +5,7 @@
 #include "StdCtrls.h"
 #include "Themes.h"
 #include "ZBVCLStylePreview.h"
-#include "ZBXFormBuilding.h"
+#include "PlacedControl.h"
 
 #include <QEvent>
 #include <QMenuBar>
@@ -66,23 +66,23 @@ void TZBVCLPreviewForm::BuildMenu()
 
 void TZBVCLPreviewForm::BuildSamples()
 {
-    TabControl = MakeChild<TTabControl>(this, this, "TabControl", {0, 20, 300, 145});
+    TabControl = PlaceControl<TTabControl>(this, this, "TabControl", {0, 20, 300, 145});
     TabControl->SetAlign(alClient);
     TabControl->SetTabs({QStringLiteral("Page1"), QStringLiteral("Page2"), QStringLiteral("Page3")});
-    FNormalTextEdit = MakeChild<TEdit>(this, TabControl, "FNormalTextEdit", {8, 34, 80, 21});
+    FNormalTextEdit = PlaceControl<TEdit>(this, TabControl, "FNormalTextEdit", {8, 34, 80, 21});
     FNormalTextEdit->SetText(QStringLiteral("Normal"));
-    FRequiredTextEdit = MakeChild<TEdit>(this, TabControl, "FRequiredTextEdit", {96, 34, 80, 21});
+    FRequiredTextEdit = PlaceControl<TEdit>(this, TabControl, "FRequiredTextEdit", {96, 34, 80, 21});
     FRequiredTextEdit->SetText(QStringLiteral("Required"));
-    FReadOnlyTextEdit = MakeChild<TEdit>(this, TabControl, "FReadOnlyTextEdit", {184, 34, 80, 21});
+    FReadOnlyTextEdit = PlaceControl<TEdit>(this, TabControl, "FReadOnlyTextEdit", {184, 34, 80, 21});
     FReadOnlyTextEdit->SetText(QStringLiteral("ReadOnly"));
     FReadOnlyTextEdit->SetReadOnly(true);
-    FButtonNormal = MakeChild<TButton>(this, TabControl, "FButtonNormal", {8, 64, 80, 25});
+    FButtonNormal = PlaceControl<TButton>(this, TabControl, "FButtonNormal", {8, 64, 80, 25});
     FButtonNormal->SetCaption(FButtonNormalCaption);
     FButtonNormal->installEventFilter(this);
-    FButtonDisabled = MakeChild<TButton>(this, TabControl, "FButtonDisabled", {96, 64, 80, 25});
+    FButtonDisabled = PlaceControl<TButton>(this, TabControl, "FButtonDisabled", {96, 64, 80, 25});
     FButtonDisabled->SetCaption(QStringLiteral("Disabled"));
     FButtonDisabled->SetEnabled(false);
-    CheckBox = MakeChild<TCheckBox>(this, TabControl, "CheckBox", {184, 68, 80, 17});
+    CheckBox = PlaceControl<TCheckBox>(this, TabControl, "CheckBox", {184, 68, 80, 17});
     CheckBox->SetCaption(QStringLiteral("Check"));
     CheckBox->SetChecked(true);
 }

@@ -12,6 +12,7 @@
 #include "FSplash.h"
 #include "FilePaths.h"
 #include "Format.h"
+#include "PlacedControl.h"
 #include "PvxGlobal.h"
 #include "PvxGlobalMessages.h"
 #include "SVGIconImageList.h"
@@ -101,16 +102,6 @@ bool DatabaseSupported(TParvixDatabaseKind kind)
     case TParvixDatabaseKind::DB2: return globals.DB2;
     }
     return false;
-}
-
-template <typename T>
-T *MakeControl(TComponentCore *owner, QWidget *parent, const char *name, TAlign align)
-{
-    auto *control = new T(owner);
-    control->SetName(QLatin1String(name));
-    control->SetParent(parent);
-    control->SetAlign(align);
-    return control;
 }
 
 void FillIcons(TSVGIconImageList *images, const QStringList &names)
@@ -228,16 +219,16 @@ void TfmParvixEnt::BuildFrame()
     };
     BuildButtonBar();
     BuildSideBar();
-    paMain = MakeControl<TZBXPanel>(this, this, "paMain", alClient);
+    paMain = PlaceAlignedControl<TZBXPanel>(this, this, "paMain", alClient);
     paMain->SetBevelOuter(bvNone);
-    paTitle = MakeControl<TZBXTitle>(this, paMain, "paTitle", alTop);
+    paTitle = PlaceAlignedControl<TZBXTitle>(this, paMain, "paTitle", alTop);
     paTitle->SetHeight(26);
-    dtTabella = MakeControl<TZBXDBText>(this, paTitle, "dtTabella", alRight);
+    dtTabella = PlaceAlignedControl<TZBXDBText>(this, paTitle, "dtTabella", alRight);
     dtTabella->SetWidth(300);
     dtTabella->SetDataField(QStringLiteral("TABLGNAME"));
     dtTabella->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lbTitle = MakeControl<TLabel>(this, paTitle, "lbTitle", alClient);
-    pcMain = MakeControl<TZBXPageControl>(this, paMain, "pcMain", alClient);
+    lbTitle = PlaceAlignedControl<TLabel>(this, paTitle, "lbTitle", alClient);
+    pcMain = PlaceAlignedControl<TZBXPageControl>(this, paMain, "pcMain", alClient);
     BuildParvixPages(this, pcMain);
     pcMain->OnChange = [this](QObject *sender) { pcMainChange(sender); };
     InstallCommands();
@@ -260,10 +251,10 @@ void TfmParvixEnt::BuildFrame()
 
 void TfmParvixEnt::BuildSideBar()
 {
-    paSideBar = MakeControl<TZBXPanel>(this, this, "paSideBar", alLeft);
+    paSideBar = PlaceAlignedControl<TZBXPanel>(this, this, "paSideBar", alLeft);
     paSideBar->SetWidth(120);
     paSideBar->SetBevelOuter(bvNone);
-    IconView = MakeControl<TZBXListView>(this, paSideBar, "IconView", alClient);
+    IconView = PlaceAlignedControl<TZBXListView>(this, paSideBar, "IconView", alClient);
     IconView->setHeaderHidden(true);
     IconView->setIconSize(QSize(FLargeIconSize, FLargeIconSize));
     QObject::connect(IconView, &QTreeWidget::itemSelectionChanged, this, [this] { SideBarSelectionChanged(); });
@@ -271,14 +262,14 @@ void TfmParvixEnt::BuildSideBar()
 
 void TfmParvixEnt::BuildButtonBar()
 {
-    sb = MakeControl<TStatusBar>(this, this, "sb", alBottom);
-    paButtons = MakeControl<TZBXPanel>(this, this, "paButtons", alBottom);
+    sb = PlaceAlignedControl<TStatusBar>(this, this, "sb", alBottom);
+    paButtons = PlaceAlignedControl<TZBXPanel>(this, this, "paButtons", alBottom);
     paButtons->SetHeight(36);
     paButtons->SetBevelOuter(bvNone);
-    btAnnulla = MakeControl<TZBXButton>(this, paButtons, "btAnnulla", alRight);
+    btAnnulla = PlaceAlignedControl<TZBXButton>(this, paButtons, "btAnnulla", alRight);
     btAnnulla->SetWidth(90);
     btAnnulla->SetAction(Action(QStringLiteral("ZBDataSetCancel")));
-    btConferma = MakeControl<TZBXButton>(this, paButtons, "btConferma", alRight);
+    btConferma = PlaceAlignedControl<TZBXButton>(this, paButtons, "btConferma", alRight);
     btConferma->SetWidth(90);
     btConferma->SetAction(Action(QStringLiteral("ZBDataSetPost")));
 }

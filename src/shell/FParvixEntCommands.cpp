@@ -4,6 +4,9 @@
 #include "ComCtrls.h"
 #include "DHVWorkbench.h"
 #include "DataSet.h"
+#include "FDBStructureEnt.h"
+#include "FDbManagerFireDAC.h"
+#include "FLogin.h"
 #include "DictTableDefinitions.h"
 #include "FLogResult.h"
 #include "FRichEditor.h"
@@ -25,6 +28,7 @@
 #include "ZBExportExcel.h"
 #include "ZBLibMessages.h"
 #include "ZBMSAzureTranslator.h"
+#include "ZBWin32.h"
 #include "ZBVorantPresentation.h"
 #include "ZBXComCtrls.h"
 #include "ZBXMessage.h"
@@ -252,6 +256,68 @@ void ConnectFileCommands(TfmParvixEnt &Window)
     import.OnAccept = [&Window, &import](QObject *) { ImportClasses(Window, import); };
 }
 
+void ShowStructureWindow()
+{
+    ShowDBStructureManager(!PvxGlobals().CHILDPREFIX.isEmpty(), true);
+}
+
+void ShowDatabaseManager(TfmParvixEnt &Window)
+{
+    const QString folder = Module().DictionaryDir();
+    SetDictionaryPath(folder);
+    ShowDbManager(folder + QStringLiteral("FDconnections.ini"), &Window.Font(), false, LoginDialogEvent());
+}
+
+bool Browsing(TDataSet *DataSet)
+{
+    return DataSet && DataSet->Active() && DataSet->State() == dsBrowse;
+}
+
+bool PageActive(const TfmParvixEnt &Window, const char *Name)
+{
+    return Window.pcMain->ActivePage() == Window.Page(QLatin1String(Name));
+}
+
+// When each command of the table may run: the window asks at every idle update.
+struct TCommandRule
+{
+    const char *Name;
+    bool (*Enabled)(const TfmParvixEnt &Window);
+};
+
+const TCommandRule CommandRules[] = {
+    {"VOGenerate",
+     [](const TfmParvixEnt &Window) {
+         return PageActive(Window, "tsModels") && Browsing(Module().tbModels) && !PvxGlobals().CHILDPREFIX.isEmpty();
+     }},
+    {"AddUpdateBrantlePrj",
+     [](const TfmParvixEnt &Window) {
+         return PageActive(Window, "tsModels") && Browsing(Module().tbModels) && !PvxGlobals().HOMEFOLDER.isEmpty();
+     }},
+    {"Print",
+     [](const TfmParvixEnt &Window) {
+         return Window.SelectedView() == TfmParvixEnt::vwTables && Browsing(Module().tbTables);
+     }},
+    {"DBStruct", [](const TfmParvixEnt &) { return Browsing(Module().tbTables); }},
+    {"acUpdateVirtualContainers", [](const TfmParvixEnt &) { return Browsing(Module().tbTables); }},
+    {"acUpdateTranslations",
+     [](const TfmParvixEnt &Window) {
+         return Browsing(Module().tbTables) && !PvxGlobals().SubscriptionKey.isEmpty()
+                && (PageActive(Window, "tsTables") || PageActive(Window, "tsFields"));
+     }},
+    {"acDbManager", [](const TfmParvixEnt &) { return true; }},
+};
+
+void InstallCommandRules(TfmParvixEnt &Window)
+{
+    for (const TCommandRule &rule : CommandRules) {
+        TCustomAction &action = ActionOf<TCustomAction>(Window, rule.Name);
+        action.OnUpdate = [&Window, &action, enabled = rule.Enabled](QObject *) {
+            action.SetEnabled(dmHVWorkbench && enabled(Window));
+        };
+    }
+}
+
 } // namespace
 
 void RunGenerator(TfmParvixEnt &Window, const QString &Operation, int Max,
@@ -287,6 +353,8 @@ QString HelpProjectOutputName(const QString &DictionaryDir, const QString &HelpF
 
 void InstallParvixCommands(TfmParvixEnt &Window)
 {
+    Connect(Window, "DBStruct", [] { ShowStructureWindow(); });
+    Connect(Window, "acDbManager", [&Window] { ShowDatabaseManager(Window); });
     Connect(Window, "VOGenerate", [&Window] { GenerateUnits(Window); });
     Connect(Window, "AddUpdateBrantlePrj", [&Window] { GenerateModels(Window); });
     Connect(Window, "ViewLog", [] { ShowGeneratorLog(); });
@@ -301,4 +369,5 @@ void InstallParvixCommands(TfmParvixEnt &Window)
         UpdateTranslations(Window, translations.Hint());
     });
     ConnectFileCommands(Window);
+    InstallCommandRules(Window);
 }

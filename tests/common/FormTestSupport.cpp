@@ -1,5 +1,6 @@
 #include "FormTestSupport.h"
 
+#include "FileDialogs.h"
 #include "Forms.h"
 
 #include <QTest>
@@ -28,12 +29,22 @@ void AnswerModalForm(TCustomForm *form)
     answer(*form);
 }
 
-// Every test that shows a modal form is answered, or fails and closes it with mrCancel:
-// without the hook a form nobody answers would wait for ever.
+TFileDialogAnswer AnswerUnexpectedFileDialog(const TFileDialogRequest &request)
+{
+    ADD_FAILURE() << "No answer for the file dialog " << request.Title.toStdString();
+    return {};
+}
+
+// Every test that shows a modal form or a file dialog is answered, or fails and closes it
+// unanswered: without the hook a window nobody answers would wait for ever.
 class TModalAnswerEnvironment : public ::testing::Environment
 {
 public:
-    void SetUp() override { Application->OnModalFormShown = AnswerModalForm; }
+    void SetUp() override
+    {
+        Application->OnModalFormShown = AnswerModalForm;
+        SetFileDialogExecutor(AnswerUnexpectedFileDialog);
+    }
 };
 
 [[maybe_unused]] const ::testing::Environment *const modalAnswers =

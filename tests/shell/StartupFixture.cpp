@@ -1,5 +1,7 @@
 #include "StartupFixture.h"
 
+#include "FileDialogs.h"
+
 #include "HVWorkbench7.h"
 #include "MultiLanguageDefine.h"
 #include "TrxSeed.h"
@@ -114,11 +116,14 @@ void StartupTest::SetUp()
     SetProgramFolderOverride(ProgramFolder());
     ClearStoredChoices();
     m_previousTrace = SetStartupTraceHook([this](const QString &step) { Steps << step; });
+    // A start without a folder asks for one: these runs answer it as a user who cancels.
+    SetFileDialogExecutor([](const TFileDialogRequest &) { return TFileDialogAnswer(); });
 }
 
 void StartupTest::TearDown()
 {
     SetStartupTraceHook(std::move(m_previousTrace));
+    SetFileDialogExecutor({});
     ClearStoredChoices();
     SetProgramFolderOverride(QString());
     m_layers.reset();
