@@ -1,0 +1,137 @@
+#pragma once
+
+// The layout-driven field editor: a scroll box that builds one of the library's
+// data-aware controls for every field of a dataset, chosen by the field's class and
+// settings, each with its caption, and places them in rows or columns or at the
+// character positions of a field layout.
+
+#include "ZBClasses.h"
+#include "ZBXLayoutBase.h"
+
+#include <QList>
+
+#include <functional>
+#include <memory>
+
+class TControl;
+class TField;
+class TZBLayoutInfo;
+
+namespace ZBXLayoutControlsTypes {
+Q_NAMESPACE
+
+// The numeric field kinds that get a number box instead of a currency edit.
+enum TNumberBoxEditorOption : unsigned { nbSmallInt = 0x1, nbInteger = 0x2, nbCurrency = 0x4, nbFloat = 0x8 };
+Q_DECLARE_FLAGS(TNumberBoxEditorOptions, TNumberBoxEditorOption)
+Q_FLAG_NS(TNumberBoxEditorOptions)
+
+} // namespace ZBXLayoutControlsTypes
+
+using ZBXLayoutControlsTypes::TNumberBoxEditorOption;
+using ZBXLayoutControlsTypes::TNumberBoxEditorOptions;
+using enum ZBXLayoutControlsTypes::TNumberBoxEditorOption;
+Q_DECLARE_OPERATORS_FOR_FLAGS(ZBXLayoutControlsTypes::TNumberBoxEditorOptions)
+
+using TControlFieldNotifyEvent = std::function<void(QObject *Sender, TField *Field)>;
+using TControlFieldGetRefDescEvent =
+    std::function<void(QObject *Sender, TField *Field, const QString &Id, QString &Description)>;
+using TSetFlagFieldEvent = std::function<void(QObject *Sender, TField *Field, bool &Flag)>;
+using TControlFieldEvent = std::function<void(QObject *Sender, TControl *AControl, TField *ARelatedField)>;
+
+// What the choice of a field's control class reads besides the field.
+struct TZBXEditorChoice
+{
+    const TField *Field = nullptr;
+    // The field's line of the field layout; nullptr when it has none.
+    const TZBLayoutInfo *LayoutItem = nullptr;
+    // The owner declared the field a reference.
+    bool DeclaredReference = false;
+    bool UseReferenceButtons = false;
+    TNumberBoxEditorOptions NumberBoxOptions;
+};
+
+// The control class for a field: the first rule of the editor's table that applies.
+const QMetaObject *EditorClassForField(const TZBXEditorChoice &choice);
+
+class TZBXDBCustomMultiEdit : public TZBXDBMultiControls
+{
+    Q_OBJECT
+    Q_PROPERTY(TZBXMultiEditLayout Layout READ Layout WRITE SetLayout)
+    Q_PROPERTY(bool DisplayCaptions READ DisplayCaptions WRITE SetDisplayCaptions)
+    Q_PROPERTY(bool UseReferenceButtons READ UseReferenceButtons WRITE SetUseReferenceButtons)
+    Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
+
+public:
+    Q_INVOKABLE explicit TZBXDBCustomMultiEdit(TComponentCore *owner = nullptr);
+    ~TZBXDBCustomMultiEdit() override;
+
+    TZBXMultiEditLayout Layout() const { return FLayout; }
+    // Another flowing mode drops the field layout and rebuilds; meCustomLayout re-arranges.
+    void SetLayout(TZBXMultiEditLayout value);
+    TZBCustomLayout &CustomLayout() const { return *FCustomLayout; }
+    // Copies the layout's text, switching to meCustomLayout when it has any, and rebuilds.
+    void SetCustomLayout(const TStrings &layout);
+    bool DisplayCaptions() const { return FDisplayCaptions; }
+    void SetDisplayCaptions(bool value);
+    bool UseReferenceButtons() const { return FUseReferenceButtons; }
+    void SetUseReferenceButtons(bool value);
+    TNumberBoxEditorOptions NumberBoxEditorOptions() const { return FNumberBoxEditorOptions; }
+    void SetNumberBoxEditorOptions(TNumberBoxEditorOptions value);
+    bool ReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool value) { FReadOnly = value; }
+
+    TControlFieldNotifyEvent OnControlEnter;
+    TControlFieldNotifyEvent OnControlExit;
+    TSetFlagFieldEvent OnIsReferenceField;
+    TControlFieldEvent OnAfterSetupControl;
+
+    // The class of the control a field gets, asking OnIsReferenceField first.
+    const QMetaObject *EditorClassForField(const TField *field) const;
+    // The field's line of the field layout; nullptr when it has none.
+    const TZBLayoutInfo *LayoutItemOf(const TField *field) const;
+
+    void RecreateControls() override;
+    void ClearControls() override;
+    void RecreateLayout() { RecreateControls(); }
+
+    // The created controls, in creation order.
+    const QList<TControl *> &ControlList() const { return FControlList; }
+    int EditControlCount() const { return int(FControlList.size()); }
+    TControl *GetEditControl(int pos) const;
+    TControl *GetEditControlByField(const TField *field) const;
+    TControl *GetEditControlByFieldName(const QString &fieldName) const;
+    // The fields that got no control in meCustomLayout, joined by ";".
+    QString ExcludedFields() const { return FExcludedFields; }
+
+protected:
+    void ActiveChanged(TZBXMultiDataLink *link, bool active) override;
+    // Creates, sets up and lists the control of one field; nullptr for a field the custom
+    // layout leaves out.
+    virtual TControl *CreateControlForField(TField *field);
+
+private:
+    void CreateControls();
+    void SetupControl(TControl *control, TField *field);
+    void ApplyCaption(TControl *control, TField *field);
+    void ControlEntered(QObject *sender);
+    void ControlExited(QObject *sender);
+    TField *FieldOfControl(const TControl *control) const;
+
+    TZBXMultiEditLayout FLayout = meCustomLayout;
+    std::unique_ptr<TZBCustomLayout> FCustomLayout;
+    bool FDisplayCaptions = true;
+    bool FUseReferenceButtons = false;
+    TNumberBoxEditorOptions FNumberBoxEditorOptions;
+    bool FReadOnly = false;
+    QList<TControl *> FControlList;
+    QString FExcludedFields;
+};
+
+// The editor with its settings published for the windows that declare one.
+class TZBXDBMultiEdit : public TZBXDBCustomMultiEdit
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TZBXDBMultiEdit(TComponentCore *owner = nullptr) : TZBXDBCustomMultiEdit(owner) {}
+};
