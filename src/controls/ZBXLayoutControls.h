@@ -79,11 +79,30 @@ public:
     void SetNumberBoxEditorOptions(TNumberBoxEditorOptions value);
     bool ReadOnly() const { return FReadOnly; }
     void SetReadOnly(bool value) { FReadOnly = value; }
+    // The geometry, in characters (widths) and pixels (margin, spacing); a change re-arranges.
+    int MaxEditControlWidth() const { return FMaxEditControlWidth; }
+    void SetMaxEditControlWidth(int value) { SetArrangeSetting(FMaxEditControlWidth, value); }
+    int MinOffsetWidth() const { return FMinOffsetWidth; }
+    void SetMinOffsetWidth(int value) { SetArrangeSetting(FMinOffsetWidth, value); }
+    int Margin() const { return FMargin; }
+    void SetMargin(int value) { SetArrangeSetting(FMargin, value); }
+    int VertPixelSpacing() const { return FVertPixelSpacing; }
+    void SetVertPixelSpacing(int value) { SetArrangeSetting(FVertPixelSpacing, value); }
+    // The right and bottom edges of the placed controls, plus the margin.
+    int EditAreaWidth() const { return FEditAreaWidth; }
+    int EditAreaHeight() const { return FEditAreaHeight; }
+    void GetEditAreaDimension(int &areaWidth, int &areaHeight) const
+    {
+        areaWidth = FEditAreaWidth;
+        areaHeight = FEditAreaHeight;
+    }
 
     TControlFieldNotifyEvent OnControlEnter;
     TControlFieldNotifyEvent OnControlExit;
     TSetFlagFieldEvent OnIsReferenceField;
     TControlFieldEvent OnAfterSetupControl;
+    TNotifyEvent BeforeArrangeControls;
+    TNotifyEvent AfterArrangeControls;
 
     // The class of the control a field gets, asking OnIsReferenceField first.
     const QMetaObject *EditorClassForField(const TField *field) const;
@@ -93,6 +112,8 @@ public:
     void RecreateControls() override;
     void ClearControls() override;
     void RecreateLayout() { RecreateControls(); }
+    void ArrangeControls() override;
+    void RefreshLayout() { ArrangeControls(); }
 
     // The created controls, in creation order.
     const QList<TControl *> &ControlList() const { return FControlList; }
@@ -108,9 +129,20 @@ protected:
     // Creates, sets up and lists the control of one field; nullptr for a field the custom
     // layout leaves out.
     virtual TControl *CreateControlForField(TField *field);
+    void Resize() override;
 
 private:
+    struct TArrangeState;
+
     void CreateControls();
+    void SetArrangeSetting(int &setting, int value);
+    void ArrangeEach(TArrangeState &state);
+    void PlaceControl(TControl *control, TField *field, TArrangeState &state);
+    void SizeFromLayoutItem(const TZBLayoutInfo &item, TControl *control, TField *field, TArrangeState &state,
+                            int &x, int &y, int &w, int &h, bool &explicitWidth) const;
+    void PlaceLabel(TControl *control, TField *field, const TZBLayoutInfo *item, int cw, int &w);
+    void FlowBeforePlacing(TField *field, int w, int h, TArrangeState &state) const;
+    void AdvanceAfterPlacing(int w, int h, TArrangeState &state) const;
     void SetupControl(TControl *control, TField *field);
     void ApplyCaption(TControl *control, TField *field);
     void ControlEntered(QObject *sender);
@@ -125,6 +157,13 @@ private:
     bool FReadOnly = false;
     QList<TControl *> FControlList;
     QString FExcludedFields;
+    int FMaxEditControlWidth = 70;
+    int FMinOffsetWidth = 2;
+    int FMargin = 8;
+    int FVertPixelSpacing = 1;
+    int FEditAreaWidth = 0;
+    int FEditAreaHeight = 0;
+    QSize FScrollSize;
 };
 
 // The editor with its settings published for the windows that declare one.
