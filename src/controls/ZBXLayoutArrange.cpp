@@ -30,6 +30,7 @@ struct TZBXDBCustomMultiEdit::TArrangeState
     int PrevW = 0;
     int PrevH = 0;
     bool First = true;
+    TColor LabelColor = clNone;
 };
 
 namespace {
@@ -79,6 +80,7 @@ void TZBXDBCustomMultiEdit::ArrangeControls()
     GetEditMetrics(Font(), Ctl3D(), state.CharWidth, state.RowHeight);
     state.CaptionRows = FDisplayCaptions ? 1 : 0;
     state.Y = state.CaptionRows;
+    state.LabelColor = LabelTextColor();
     FEditAreaWidth = 0;
     FEditAreaHeight = 0;
     const bool wasVisible = Visible();
@@ -146,6 +148,8 @@ void TZBXDBCustomMultiEdit::PlaceControl(TControl *control, TField *field, TArra
         buttonEdit->SetCollapsed(w == 3);
     if (qobject_cast<TZBDbReferenceButtons *>(widget))
         w = 6;
+    if (field)
+        SetControlAttributes(control, field, state.LabelColor);
 
     if (!custom) {
         FlowBeforePlacing(field, w, h, state);
@@ -229,6 +233,7 @@ void TZBXDBCustomMultiEdit::FlowBeforePlacing(TField *field, int w, int h, TArra
     } else if (FLayout == meVertical) {
         if ((state.Y + h + state.CaptionRows + 1) * state.RowHeight > Height()) {
             state.Y = state.CaptionRows;
+    state.LabelColor = LabelTextColor();
             state.X += state.MaxColumnWidth + 1;
             state.MaxColumnWidth = 0;
         }

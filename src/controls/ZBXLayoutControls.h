@@ -5,6 +5,7 @@
 // settings, each with its caption, and places them in rows or columns or at the
 // character positions of a field layout.
 
+#include "Colors.h"
 #include "ZBClasses.h"
 #include "ZBXLayoutBase.h"
 
@@ -78,7 +79,16 @@ public:
     TNumberBoxEditorOptions NumberBoxEditorOptions() const { return FNumberBoxEditorOptions; }
     void SetNumberBoxEditorOptions(TNumberBoxEditorOptions value);
     bool ReadOnly() const { return FReadOnly; }
-    void SetReadOnly(bool value) { FReadOnly = value; }
+    // Applies the control attributes again to every control.
+    void SetReadOnly(bool value);
+    // The backgrounds of read-only, required and other editable fields. Under a custom
+    // style with theme colours, the defaults read as the theme's; a change re-arranges.
+    TColor RequiredFieldColor() const;
+    void SetRequiredFieldColor(TColor value) { SetArrangeColor(FRequiredFieldColor, value); }
+    TColor EditFieldColor() const;
+    void SetEditFieldColor(TColor value) { SetArrangeColor(FEditFieldColor, value); }
+    TColor ReadOnlyFieldColor() const;
+    void SetReadOnlyFieldColor(TColor value) { SetArrangeColor(FReadOnlyFieldColor, value); }
     // The geometry, in characters (widths) and pixels (margin, spacing); a change re-arranges.
     int MaxEditControlWidth() const { return FMaxEditControlWidth; }
     void SetMaxEditControlWidth(int value) { SetArrangeSetting(FMaxEditControlWidth, value); }
@@ -101,6 +111,7 @@ public:
     TControlFieldNotifyEvent OnControlExit;
     TSetFlagFieldEvent OnIsReferenceField;
     TControlFieldEvent OnAfterSetupControl;
+    TControlFieldEvent OnSetControlAttributes;
     TNotifyEvent BeforeArrangeControls;
     TNotifyEvent AfterArrangeControls;
 
@@ -136,6 +147,12 @@ private:
 
     void CreateControls();
     void SetArrangeSetting(int &setting, int value);
+    void SetArrangeColor(TColor &setting, TColor value);
+    // Read-only state, colours, allowed values; labelColor clNone keeps the label's colour.
+    void SetControlAttributes(TControl *control, TField *field, TColor labelColor);
+    TColor FieldBackground(const TField *field, bool readOnly) const;
+    // The edit text colour of the active custom style; clNone under the system style.
+    static TColor LabelTextColor();
     void ArrangeEach(TArrangeState &state);
     void PlaceControl(TControl *control, TField *field, TArrangeState &state);
     void SizeFromLayoutItem(const TZBLayoutInfo &item, TControl *control, TField *field, TArrangeState &state,
@@ -164,6 +181,9 @@ private:
     int FEditAreaWidth = 0;
     int FEditAreaHeight = 0;
     QSize FScrollSize;
+    TColor FRequiredFieldColor = clInfoBk;
+    TColor FEditFieldColor = clWindow;
+    TColor FReadOnlyFieldColor = clWindow;
 };
 
 // The editor with its settings published for the windows that declare one.
