@@ -16,8 +16,10 @@
 #include "ZBXTypes.h"
 
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QLineEdit>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -267,6 +269,7 @@ void TZBXDBCustomMultiEdit::SetupControl(TControl *control, TField *field)
     control->SetWidth(0);
     control->SetEnabled(true);
     SetupByClass(control, field);
+    HookButtonClick(control);
     ApplyCaption(control, field);
     if (OnAfterSetupControl)
         OnAfterSetupControl(this, control, field);
@@ -356,4 +359,91 @@ void TZBXDBCustomMultiEdit::ActiveChanged(TZBXMultiDataLink *, bool active)
         RecreateControls();
     else if (!active && DataSet()->FieldCount() == 0)
         ClearControls();
+}
+
+void TZBXDBCustomMultiEdit::SetOnButtonEditClick(TControlFieldNotifyEvent handler)
+{
+    FOnButtonEditClick = std::move(handler);
+    for (TControl *control : FControlList)
+        HookButtonClick(control);
+}
+
+// Only while the owner listens: otherwise each control keeps its own button behaviour.
+void TZBXDBCustomMultiEdit::HookButtonClick(TControl *control)
+{
+    if (!FOnButtonEditClick)
+        return;
+    QWidget *widget = control->Widget();
+    const auto clicked = [this](QObject *sender) { ButtonClicked(sender); };
+    if (auto *edit = qobject_cast<TZBXDBButtonEdit *>(widget)) {
+        const TButtonEditStyle style = edit->ButtonEditStyle();
+        if (style == besEllipsis || style == besFind)
+            edit->OnButtonEditClick = clicked;
+    } else if (auto *buttons = qobject_cast<TZBDbReferenceButtons *>(widget)) {
+        buttons->OnLookupButtonClick = clicked;
+    } else if (qobject_cast<TZBXDBComboBox *>(widget)) {
+        control->OnClick = clicked;
+    } else if (auto *multiValue = qobject_cast<TZBDbMultiValue *>(widget)) {
+        multiValue->OnButtonClick = clicked;
+        multiValue->SetOnGetReferenceValue([this, multiValue](QObject *, const QString &id, QString &description) {
+            if (OnGetReferenceDesc)
+                OnGetReferenceDesc(multiValue, multiValue->Field(), id, description);
+        });
+    }
+}
+
+void TZBXDBCustomMultiEdit::ButtonClicked(QObject *sender)
+{
+    TControl *control = TControl::ControlOf(sender);
+    if (FOnButtonEditClick && control)
+        FOnButtonEditClick(sender, FieldOfControl(control));
+}
+
+TControl *TZBXDBCustomMultiEdit::GetFocusedEditControl() const
+{
+    for (TControl *control : FControlList) {
+        if (control->Widget()->hasFocus() || control->Widget()->isAncestorOf(QApplication::focusWidget()))
+            return control;
+    }
+    return nullptr;
+}
+
+TField *TZBXDBCustomMultiEdit::GetFocusedField() const
+{
+    TControl *control = GetFocusedEditControl();
+    return control ? FieldOfControl(control) : nullptr;
+}
+
+bool TZBXDBCustomMultiEdit::SetFocusEditControl(int firstControlPos, bool noTabStop)
+{
+    for (int i = std::max(firstControlPos, 0); i < FControlList.size(); ++i) {
+        TControl *control = FControlList.at(i);
+        if (control->CanFocus() && control->Visible() && (noTabStop || control->TabStop())) {
+            control->SetFocus();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TZBXDBCustomMultiEdit::SetFocusByField(TField *field)
+{
+    if (!field)
+        return false;
+    bool focused = false;
+    for (TControl *control : FControlList) {
+        if (DataFieldOf(control).compare(field->FieldName(), Qt::CaseInsensitive) == 0 && control->CanFocus()) {
+            control->SetFocus();
+            focused = true;
+        }
+    }
+    if (focused)
+        SelectedField = field;
+    return focused;
+}
+
+bool TZBXDBCustomMultiEdit::SetFocusByFieldName(const QString &fieldName)
+{
+    TDataSet *dataSet = DataSet();
+    return dataSet && SetFocusByField(dataSet->FindField(fieldName));
 }

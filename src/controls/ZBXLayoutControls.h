@@ -112,6 +112,12 @@ public:
     TSetFlagFieldEvent OnIsReferenceField;
     TControlFieldEvent OnAfterSetupControl;
     TControlFieldEvent OnSetControlAttributes;
+    // Asked by multi-value panels for the description of a reference id.
+    TControlFieldGetRefDescEvent OnGetReferenceDesc;
+    // The look-up buttons of references, lists and plain button edits (date, file, colour
+    // and folder edits keep their own): assigning hooks every control again.
+    const TControlFieldNotifyEvent &OnButtonEditClick() const { return FOnButtonEditClick; }
+    void SetOnButtonEditClick(TControlFieldNotifyEvent handler);
     TNotifyEvent BeforeArrangeControls;
     TNotifyEvent AfterArrangeControls;
 
@@ -132,6 +138,15 @@ public:
     TControl *GetEditControl(int pos) const;
     TControl *GetEditControlByField(const TField *field) const;
     TControl *GetEditControlByFieldName(const QString &fieldName) const;
+    // The first listed control that has the focus, and its field; nullptr for none.
+    TControl *GetFocusedEditControl() const;
+    TField *GetFocusedField() const;
+    // Focuses the first control from that position on that is shown, can take the focus
+    // and (unless noTabStop) is a tab stop.
+    bool SetFocusEditControl(int firstControlPos, bool noTabStop);
+    bool SetFocusEdit() { return SetFocusEditControl(0, false); }
+    bool SetFocusByField(TField *field) override;
+    bool SetFocusByFieldName(const QString &fieldName);
     // The fields that got no control in meCustomLayout, joined by ";".
     QString ExcludedFields() const { return FExcludedFields; }
 
@@ -162,6 +177,8 @@ private:
     void AdvanceAfterPlacing(int w, int h, TArrangeState &state) const;
     void SetupControl(TControl *control, TField *field);
     void ApplyCaption(TControl *control, TField *field);
+    void HookButtonClick(TControl *control);
+    void ButtonClicked(QObject *sender);
     void ControlEntered(QObject *sender);
     void ControlExited(QObject *sender);
     TField *FieldOfControl(const TControl *control) const;
@@ -174,6 +191,7 @@ private:
     bool FReadOnly = false;
     QList<TControl *> FControlList;
     QString FExcludedFields;
+    TControlFieldNotifyEvent FOnButtonEditClick;
     int FMaxEditControlWidth = 70;
     int FMinOffsetWidth = 2;
     int FMargin = 8;

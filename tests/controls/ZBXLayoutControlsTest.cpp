@@ -1,7 +1,10 @@
 #include "ControlsFixture.h"
 #include "FieldDataSetFixture.h"
 
+#include "FormTestSupport.h"
+#include "Forms.h"
 #include "ZBDbBlob.h"
+#include "ZBDbReferenceButtons.h"
 #include "ZBXButtonEdit.h"
 #include "ZBXDBEdits.h"
 #include "ZBXLayoutControls.h"
@@ -363,6 +366,55 @@ TEST_F(ZBXLayoutControlsTest, FocusChangesReportTheControlAndItsField)
     EXPECT_EQ(exited[0].first, flag->Widget());
     EXPECT_EQ(exited[0].second, m_data.FieldAs("FLAG"));
     EXPECT_FALSE(m_editor->GetEditControlByFieldName("RICH")->OnEnter);
+}
+
+// Look-up buttons report to the owner with their field; the buttons that open a date,
+// file or colour choice keep doing that.
+TEST_F(ZBXLayoutControlsTest, ButtonClicksReachTheOwnerWithTheirField)
+{
+    std::vector<std::pair<QObject *, TField *>> clicks;
+    Build();
+    EXPECT_FALSE(ControlOf<TZBXDBButtonEdit>("REF")->OnButtonEditClick);
+    m_editor->SetOnButtonEditClick([&](QObject *sender, TField *field) { clicks.emplace_back(sender, field); });
+    auto *ref = ControlOf<TZBXDBButtonEdit>("REF");
+    ASSERT_TRUE(ref->OnButtonEditClick);
+    ref->OnButtonEditClick(ref);
+    TControl *combo = m_editor->GetEditControlByFieldName("COMBO");
+    ASSERT_TRUE(combo->OnClick);
+    combo->OnClick(combo->Widget());
+    ASSERT_EQ(clicks.size(), 2U);
+    EXPECT_EQ(clicks[0].first, ref);
+    EXPECT_EQ(clicks[0].second, m_data.FieldAs("REF"));
+    EXPECT_EQ(clicks[1].second, m_data.FieldAs("COMBO"));
+    for (const char *own : {"STAMP", "HOUR", "COLOR", "FILE", "DIR"})
+        EXPECT_FALSE(ControlOf<TZBXDBButtonEdit>(own)->OnButtonEditClick) << own;
+
+    // A rebuilt editor hooks its new controls too.
+    m_editor->SetUseReferenceButtons(true);
+    auto *buttons = ControlOf<TZBDbReferenceButtons>("REF");
+    ASSERT_NE(buttons, nullptr);
+    ASSERT_TRUE(buttons->OnLookupButtonClick);
+    buttons->OnLookupButtonClick(buttons);
+    ASSERT_EQ(clicks.size(), 3U);
+    EXPECT_EQ(clicks[2].second, m_data.FieldAs("REF"));
+}
+
+TEST_F(ZBXLayoutControlsTest, SetFocusByFieldNameFocusesThatFieldsControl)
+{
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 700, 500);
+    m_editor->SetParent(&form);
+    m_editor->SetBounds(0, 0, 680, 480);
+    Build();
+    ASSERT_TRUE(ShowActive(form));
+    EXPECT_TRUE(m_editor->SetFocusByFieldName("NAME"));
+    EXPECT_EQ(m_editor->GetFocusedEditControl(), m_editor->GetEditControlByFieldName("NAME"));
+    EXPECT_EQ(m_editor->GetFocusedField(), m_data.FieldAs("NAME"));
+    EXPECT_EQ(m_editor->SelectedField, m_data.FieldAs("NAME"));
+    EXPECT_FALSE(m_editor->SetFocusByFieldName("NOSUCHFIELD"));
+    EXPECT_TRUE(m_editor->SetFocusEdit());
+    EXPECT_EQ(m_editor->GetFocusedEditControl(), m_editor->GetEditControl(0));
+    m_editor->SetParent(nullptr);
 }
 
 } // namespace
