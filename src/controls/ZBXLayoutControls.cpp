@@ -4,6 +4,7 @@
 #include "ZBXLayoutControls.h"
 
 #include "DataSet.h"
+#include "FZBXLayoutCampiVCL.h"
 #include "Fields.h"
 #include "ZBDBNumberBox.h"
 #include "ZBDbMultiValue.h"
@@ -13,10 +14,14 @@
 #include "ZBXCurrencyEdit.h"
 #include "ZBXDBEdits.h"
 #include "ZBXDBMemos.h"
+#include "ZBXMenus.h"
+#include "ZBLibMessages.h"
 #include "ZBXTypes.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QCursor>
 #include <QLineEdit>
 
 #include <algorithm>
@@ -25,6 +30,8 @@
 namespace {
 
 const QString EditCaptionProperty = QStringLiteral("EditCaption");
+// The Delete key's virtual key code.
+constexpr quint16 VirtualKeyDelete = 0x2E;
 
 // Every control the editor makes publishes its link as DataSource and DataField.
 void BindControl(QObject *control, TDataSource *source, const QString &fieldName)
@@ -125,6 +132,13 @@ void SetupByClass(TControl *control, const TField *field)
 TZBXDBCustomMultiEdit::TZBXDBCustomMultiEdit(TComponentCore *owner)
     : TZBXDBMultiControls(owner), FCustomLayout(std::make_unique<TZBCustomLayout>())
 {
+    FPopupMenu = new TZBXPopupMenu(this);
+    FLayoutCampiItem = new TZBXMenuItem(this);
+    FLayoutCampiItem->SetName(QStringLiteral("miLayoutCampi"));
+    FLayoutCampiItem->SetCaption(ZBLibMessages::LAYOUT_CAMPI());
+    FLayoutCampiItem->SetShortCut(ShortCut(VirtualKeyDelete, ssCtrl));
+    FLayoutCampiItem->OnClick = [this](QObject *) { ChangeLayout(QCursor::pos()); };
+    FPopupMenu->Items()->Add(FLayoutCampiItem);
 }
 
 TZBXDBCustomMultiEdit::~TZBXDBCustomMultiEdit()
@@ -446,4 +460,29 @@ bool TZBXDBCustomMultiEdit::SetFocusByFieldName(const QString &fieldName)
 {
     TDataSet *dataSet = DataSet();
     return dataSet && SetFocusByField(dataSet->FindField(fieldName));
+}
+
+void TZBXDBCustomMultiEdit::contextMenuEvent(QContextMenuEvent *event)
+{
+    Vcl::TPopupMenu *menu = PopupMenu() ? PopupMenu() : FPopupMenu;
+    menu->SetPopupComponent(this);
+    menu->Popup(event->globalPos().x(), event->globalPos().y());
+    event->accept();
+}
+
+void TZBXDBCustomMultiEdit::ChangeLayout(const QPoint &at)
+{
+    TDataSet *dataSet = DataSet();
+    if (!DataSource() || !dataSet)
+        return;
+    if (dataSet->State() == dsEdit || dataSet->State() == dsInsert)
+        dataSet->Post();
+    const bool wasActive = dataSet->Active();
+    if (!ChangeFieldsLayout(dataSet, at.x(), at.y(), FExcludedFields))
+        return;
+    if (wasActive && !dataSet->Active())
+        dataSet->Open();
+    RecreateControls();
+    if (AfterLayoutChanged)
+        AfterLayoutChanged(this);
 }

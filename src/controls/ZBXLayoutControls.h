@@ -9,6 +9,8 @@
 #include "ZBClasses.h"
 #include "ZBXLayoutBase.h"
 
+#include "DBCtrls.h"
+
 #include <QList>
 
 #include <functional>
@@ -17,6 +19,8 @@
 class TControl;
 class TField;
 class TZBLayoutInfo;
+class TZBXMenuItem;
+class TZBXPopupMenu;
 
 namespace ZBXLayoutControlsTypes {
 Q_NAMESPACE
@@ -54,7 +58,9 @@ struct TZBXEditorChoice
 // The control class for a field: the first rule of the editor's table that applies.
 const QMetaObject *EditorClassForField(const TZBXEditorChoice &choice);
 
-class TZBXDBCustomMultiEdit : public TZBXDBMultiControls
+// Its context menu is the PopupMenu given to it, or else its own with the fields layout
+// command.
+class TZBXDBCustomMultiEdit : public TZBXDBMultiControls, public TPopupMenuHolder
 {
     Q_OBJECT
     Q_PROPERTY(TZBXMultiEditLayout Layout READ Layout WRITE SetLayout)
@@ -147,6 +153,12 @@ public:
     bool SetFocusEdit() { return SetFocusEditControl(0, false); }
     bool SetFocusByField(TField *field) override;
     bool SetFocusByFieldName(const QString &fieldName);
+    // The editor's own menu and its fields layout command (Ctrl+Delete).
+    TZBXPopupMenu *LayoutPopupMenu() const { return FPopupMenu; }
+    TZBXMenuItem *miLayoutCampi() const { return FLayoutCampiItem; }
+    // Posts a pending edit, runs the fields layout dialog at the point and, confirmed,
+    // rebuilds the controls and calls AfterLayoutChanged.
+    void ChangeLayout(const QPoint &at);
     // The fields that got no control in meCustomLayout, joined by ";".
     QString ExcludedFields() const { return FExcludedFields; }
 
@@ -156,6 +168,7 @@ protected:
     // layout leaves out.
     virtual TControl *CreateControlForField(TField *field);
     void Resize() override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     struct TArrangeState;
@@ -192,6 +205,8 @@ private:
     QList<TControl *> FControlList;
     QString FExcludedFields;
     TControlFieldNotifyEvent FOnButtonEditClick;
+    TZBXPopupMenu *FPopupMenu = nullptr;
+    TZBXMenuItem *FLayoutCampiItem = nullptr;
     int FMaxEditControlWidth = 70;
     int FMinOffsetWidth = 2;
     int FMargin = 8;

@@ -1,13 +1,18 @@
 #include "ControlsFixture.h"
 #include "FieldDataSetFixture.h"
 
+#include "FZBXLayoutCampiVCL.h"
 #include "FormTestSupport.h"
 #include "Forms.h"
 #include "ZBDbBlob.h"
 #include "ZBDbReferenceButtons.h"
 #include "ZBXButtonEdit.h"
 #include "ZBXDBEdits.h"
+#include "ZBLibMessages.h"
+#include "ZBXButtons.h"
+#include "ZBXCheckLst.h"
 #include "ZBXLayoutControls.h"
+#include "ZBXMenus.h"
 
 #include <QLineEdit>
 
@@ -415,6 +420,32 @@ TEST_F(ZBXLayoutControlsTest, SetFocusByFieldNameFocusesThatFieldsControl)
     EXPECT_TRUE(m_editor->SetFocusEdit());
     EXPECT_EQ(m_editor->GetFocusedEditControl(), m_editor->GetEditControl(0));
     m_editor->SetParent(nullptr);
+}
+
+// The context-menu command posts the pending edit, runs the fields dialog and rebuilds.
+TEST_F(ZBXLayoutControlsTest, TheLayoutCommandPostsRunsTheDialogAndRebuilds)
+{
+    Build();
+    EXPECT_EQ(m_editor->miLayoutCampi()->Caption(), ZBLibMessages::LAYOUT_CAMPI());
+    EXPECT_EQ(m_editor->miLayoutCampi()->ShortCut(), ShortCut(0x2E, ssCtrl));
+    int changed = 0;
+    m_editor->AfterLayoutChanged = [&](QObject *) { ++changed; };
+    m_data.FieldAs("NAME")->SetAsString("Anna");
+    ASSERT_EQ(m_data.State(), dsInsert);
+    AnswerNextModalForm([](TCustomForm &form) {
+        auto &dialog = static_cast<TfmZBXLayoutCampi &>(form);
+        dialog.clb->SetChecked(dialog.clb->Items().IndexOf("NAME"), false);
+        dialog.btPost->Click();
+    });
+    m_editor->ChangeLayout(QPoint(10, 10));
+    EXPECT_EQ(m_data.State(), dsBrowse);
+    EXPECT_EQ(changed, 1);
+    EXPECT_FALSE(m_editor->GetEditControlByFieldName("NAME")->Visible());
+    EXPECT_TRUE(m_editor->GetEditControlByFieldName("ID")->Visible());
+
+    AnswerNextModalForm([](TCustomForm &form) { static_cast<TfmZBXLayoutCampi &>(form).btCancel->Click(); });
+    m_editor->ChangeLayout(QPoint(10, 10));
+    EXPECT_EQ(changed, 1);
 }
 
 } // namespace
