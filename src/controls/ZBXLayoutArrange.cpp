@@ -83,18 +83,7 @@ void TZBXDBCustomMultiEdit::ArrangeControls()
     state.LabelColor = LabelTextColor();
     FEditAreaWidth = 0;
     FEditAreaHeight = 0;
-    const bool wasVisible = Visible();
-    SetUpdatingControls(true);
-    struct TRestore
-    {
-        TZBXDBCustomMultiEdit *Editor;
-        bool Visible;
-        ~TRestore()
-        {
-            Editor->SetUpdatingControls(false);
-            Editor->SetVisible(Visible);
-        }
-    } restore{this, wasVisible};
+    TUpdatingGuard guard(this, false);
     ArrangeEach(state);
     if (AfterArrangeControls)
         AfterArrangeControls(this);

@@ -210,22 +210,23 @@ void TZBXDBCustomMultiEdit::RecreateControls()
     if (IsBusy())
         return;
     ClearControls();
-    const bool wasVisible = Visible();
+    TUpdatingGuard guard(this, true);
     Hide();
-    SetUpdatingControls(true);
-    // Whatever fails, the editor comes back arranged and shown.
-    struct TRestore
-    {
-        TZBXDBCustomMultiEdit *Editor;
-        bool Visible;
-        ~TRestore()
-        {
-            Editor->SetUpdatingControls(false);
-            Editor->ArrangeControls();
-            Editor->SetVisible(Visible);
-        }
-    } restore{this, wasVisible};
     CreateControls();
+}
+
+TZBXDBCustomMultiEdit::TUpdatingGuard::TUpdatingGuard(TZBXDBCustomMultiEdit *editor, bool arrangeAfter)
+    : m_editor(editor), m_arrangeAfter(arrangeAfter), m_visible(editor->Visible())
+{
+    m_editor->SetUpdatingControls(true);
+}
+
+TZBXDBCustomMultiEdit::TUpdatingGuard::~TUpdatingGuard()
+{
+    m_editor->SetUpdatingControls(false);
+    if (m_arrangeAfter)
+        m_editor->ArrangeControls();
+    m_editor->SetVisible(m_visible);
 }
 
 void TZBXDBCustomMultiEdit::CreateControls()

@@ -172,6 +172,21 @@ protected:
 
 private:
     struct TArrangeState;
+    // Holds UpdatingControls over a rebuild or arrangement and, whatever fails, resets it,
+    // arranges when asked and restores the editor's visibility.
+    class TUpdatingGuard
+    {
+    public:
+        TUpdatingGuard(TZBXDBCustomMultiEdit *editor, bool arrangeAfter);
+        ~TUpdatingGuard();
+        TUpdatingGuard(const TUpdatingGuard &) = delete;
+        TUpdatingGuard &operator=(const TUpdatingGuard &) = delete;
+
+    private:
+        TZBXDBCustomMultiEdit *m_editor;
+        bool m_arrangeAfter;
+        bool m_visible;
+    };
 
     void CreateControls();
     void SetArrangeSetting(int &setting, int value);
