@@ -364,8 +364,7 @@ void TZBXDBCustomMultiEdit::ControlExited(QObject *sender)
 void TZBXDBCustomMultiEdit::ActiveChanged(TZBXMultiDataLink *, bool active)
 {
     if (!DataSet()) {
-        ClearControls();
-        FCustomLayout->Clear();
+        ClearLayoutAndControls();
         return;
     }
     if (UpdatingControls())
@@ -374,6 +373,55 @@ void TZBXDBCustomMultiEdit::ActiveChanged(TZBXMultiDataLink *, bool active)
         RecreateControls();
     else if (!active && DataSet()->FieldCount() == 0)
         ClearControls();
+    if (active)
+        UpdateLayout();
+}
+
+void TZBXDBCustomMultiEdit::UpdateLayout()
+{
+    if (FLayout != meCustomLayout || !FCustomLayout->isEmpty())
+        ArrangeControls();
+    else
+        CreateStandardLayout(lpLeftMiddle, taRightJustify, DefaultCaptionWidth);
+}
+
+// No dictionary holds stored layouts, so the standard layout always comes from the fields.
+void TZBXDBCustomMultiEdit::CreateStandardLayout(TZBXLabelPosition labelPosition, TAlignment captionAlignment,
+                                                 int captionWidth)
+{
+    if (!DataSource() || !DataSet())
+        return;
+    FCustomLayout->CreateLayoutFromDataSet(DataSet(), labelPosition, EditCaptionProperty, captionAlignment,
+                                           captionWidth);
+    RecreateControls();
+}
+
+void TZBXDBCustomMultiEdit::CreateStandardLayoutForFields(const QString &fieldList, TZBXLabelPosition labelPosition,
+                                                          TAlignment captionAlignment, int captionWidth,
+                                                          QChar delimiter)
+{
+    if (!DataSource() || !DataSet())
+        return;
+    FCustomLayout->CreateLayoutFromFieldList(DataSet(), fieldList, delimiter, labelPosition, EditCaptionProperty,
+                                             captionAlignment, captionWidth);
+    RecreateControls();
+}
+
+void TZBXDBCustomMultiEdit::ClearLayoutAndControls()
+{
+    ClearEditControls();
+    FCustomLayout->Clear();
+}
+
+void TZBXDBCustomMultiEdit::SetDataSource(TDataSource *source)
+{
+    if (source == DataSource())
+        return;
+    TZBXDBMultiControls::SetDataSource(source);
+    for (TControl *control : FControlList) {
+        if (control->Widget()->metaObject()->indexOfProperty("DataSource") >= 0)
+            control->Widget()->setProperty("DataSource", QVariant::fromValue(DataSource()));
+    }
 }
 
 void TZBXDBCustomMultiEdit::SetOnButtonEditClick(TControlFieldNotifyEvent handler)

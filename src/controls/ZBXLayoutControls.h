@@ -135,6 +135,15 @@ public:
     void RecreateControls() override;
     void ClearControls() override;
     void RecreateLayout() { RecreateControls(); }
+    // Arranges, or in meCustomLayout without layout lines builds the standard layout first.
+    void UpdateLayout();
+    // The field layout of every dataset field (or of the named ones), then a rebuild.
+    void CreateStandardLayout(TZBXLabelPosition labelPosition, TAlignment captionAlignment, int captionWidth);
+    void CreateStandardLayoutForFields(const QString &fieldList, TZBXLabelPosition labelPosition,
+                                       TAlignment captionAlignment, int captionWidth, QChar delimiter);
+    void ClearLayoutAndControls();
+    // Gives the controls the new source too.
+    void SetDataSource(TDataSource *source) override;
     void ArrangeControls() override;
     void RefreshLayout() { ArrangeControls(); }
 

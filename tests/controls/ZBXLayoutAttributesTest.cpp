@@ -130,6 +130,9 @@ TEST_F(ZBXLayoutAttributesTest, TheOwnerHearsOfEveryControlsAttributes)
         fields << field->FieldName();
     };
     m_editor->SetDataSource(&m_source);
+    // Each arrangement applies the attributes once per control, in list order.
+    fields.clear();
+    m_editor->RefreshLayout();
     EXPECT_EQ(fields, QStringList({"NEEDED", "PLAIN", "FIXED", "KIND", "OPEN", "LEVEL"}));
 }
 

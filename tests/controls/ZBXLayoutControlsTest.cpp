@@ -448,4 +448,22 @@ TEST_F(ZBXLayoutControlsTest, TheLayoutCommandPostsRunsTheDialogAndRebuilds)
     EXPECT_EQ(changed, 1);
 }
 
+// A new editor has no layout lines: bound to an open dataset it makes the standard
+// layout of all its fields, captions to the left.
+TEST_F(ZBXLayoutControlsTest, WithoutLayoutLinesTheEditorMakesTheStandardLayout)
+{
+    auto editor = std::make_unique<TZBXDBMultiEdit>();
+    ASSERT_EQ(editor->Layout(), meCustomLayout);
+    editor->SetDataSource(&m_source);
+    EXPECT_EQ(editor->CustomLayout().ItemCount(), m_data.FieldCount());
+    EXPECT_EQ(editor->EditControlCount(), m_data.FieldCount());
+    EXPECT_EQ(editor->ExcludedFields(), QString());
+    EXPECT_EQ(editor->CustomLayout().GetLayoutInfo("NAME")->CaptionPosition, lpLeftMiddle);
+
+    TDataSource other;
+    other.SetDataSet(&m_data);
+    editor->SetDataSource(&other);
+    EXPECT_EQ(editor->GetEditControl(0)->Widget()->property("DataSource").value<TDataSource *>(), &other);
+}
+
 } // namespace
