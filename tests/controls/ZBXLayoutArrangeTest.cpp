@@ -6,6 +6,7 @@
 #include "ZBXLayoutControls.h"
 #include "ZBXTypes.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -171,6 +172,34 @@ TEST_F(ZBXLayoutArrangeTest, GeometryChangesWaitForUpdatingControls)
     m_editor->RefreshLayout();
     EXPECT_EQ(Control("F0")->Left(), 20 + cw);
     EXPECT_EQ(Control("F0")->Top(), 20 + 3 + rh);
+}
+
+// In columns, a control that would end below the editor's height (with a row of reserve)
+// starts a new column beside the widest control of the previous one.
+TEST_F(ZBXLayoutArrangeTest, VerticalFlowStartsANewColumnAtTheEditorsHeight)
+{
+    m_editor->SetBounds(0, 0, 600, 10 * rh);
+    m_editor->SetLayout(meVertical);
+    m_editor->SetDataSource(&m_source);
+    int x = 0;
+    int y = 1;
+    int columnWidth = 0;
+    int columns = 1;
+    for (int i = 0; i < 10; ++i) {
+        TControl *control = m_editor->GetEditControl(i);
+        const int w = control->Width() / cw;
+        if (i > 0 && (y + 1 + 1 + 1) * rh > m_editor->Height()) {
+            y = 1;
+            x += columnWidth + 1;
+            columnWidth = 0;
+            ++columns;
+        }
+        EXPECT_EQ(control->Left(), 8 + x * cw) << i;
+        EXPECT_EQ(control->Top(), Top(y)) << i;
+        columnWidth = std::max(columnWidth, w);
+        y += 1 + 1;
+    }
+    EXPECT_GT(columns, 1);
 }
 
 } // namespace
