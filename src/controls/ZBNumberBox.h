@@ -16,6 +16,7 @@ class TCustomDbNumberBox : public TNumberBox
 {
     Q_OBJECT
     Q_PROPERTY(QString DataField READ DataField WRITE SetDataField)
+    Q_PROPERTY(TDataSource *DataSource READ DataSource WRITE SetDataSource)
 
 public:
     Q_INVOKABLE explicit TCustomDbNumberBox(TComponentCore *owner = nullptr);
