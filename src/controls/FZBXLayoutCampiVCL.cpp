@@ -6,7 +6,7 @@
 #include "ZBXButtons.h"
 #include "ZBXCheckLst.h"
 #include "ZBXExtCtrls.h"
-#include "ZBXFormBuilding.h"
+#include "PlacedControl.h"
 
 #include <memory>
 
@@ -15,7 +15,7 @@ namespace {
 TZBXButton *MakeButton(TComponentCore *owner, QWidget *parent, const char *name, QRect bounds,
                        const QString &caption)
 {
-    auto *button = MakeChild<TZBXButton>(owner, parent, name, bounds);
+    auto *button = PlaceControl<TZBXButton>(owner, parent, name, bounds);
     button->SetCaption(caption);
     return button;
 }
@@ -49,7 +49,7 @@ TfmZBXLayoutCampi::TfmZBXLayoutCampi(TComponentCore *owner) : TForm(owner)
     SetClientWidth(250);
     SetClientHeight(210);
     BuildButtons();
-    clb = MakeChild<TZBXCheckListBox>(this, this, "clb", {0, 30, 250, 145});
+    clb = PlaceControl<TZBXCheckListBox>(this, this, "clb", {0, 30, 250, 145});
     clb->SetAlign(alClient);
     QObject::connect(clb, &QListWidget::currentRowChanged, this, [this] { UpdateButtons(); });
     DmActionResources = TDmActionResources::CreateAndInit(this);
@@ -59,14 +59,14 @@ TfmZBXLayoutCampi::TfmZBXLayoutCampi(TComponentCore *owner) : TForm(owner)
 
 void TfmZBXLayoutCampi::BuildButtons()
 {
-    paTop = MakeChild<TZBXPanel>(this, this, "paTop", {0, 0, 250, 30});
+    paTop = PlaceControl<TZBXPanel>(this, this, "paTop", {0, 0, 250, 30});
     paTop->SetAlign(alTop);
     paTop->SetBevelOuter(bvNone);
     btDowm = MakeButton(this, paTop, "btDowm", {2, 2, 80, 26}, QStringLiteral("Move down"));
     btDowm->OnClick = [this](QObject *) { MoveDown(); };
     btUp = MakeButton(this, paTop, "btUp", {84, 2, 80, 26}, QStringLiteral("Move up"));
     btUp->OnClick = [this](QObject *) { MoveUp(); };
-    paBottom = MakeChild<TZBXPanel>(this, this, "paBottom", {0, 175, 250, 35});
+    paBottom = PlaceControl<TZBXPanel>(this, this, "paBottom", {0, 175, 250, 35});
     paBottom->SetAlign(alBottom);
     paBottom->SetBevelOuter(bvNone);
     btPost = MakeButton(this, paBottom, "btPost", {88, 5, 75, 25}, QStringLiteral("OK"));
