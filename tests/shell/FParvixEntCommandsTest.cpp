@@ -15,6 +15,8 @@
 #include "FRichEditor.h"
 #include "FZBSelectOptions.h"
 #include "FParvixEntCommands.h"
+
+#include "ZBXComCtrls.h"
 #include "FProgressForm.h"
 #include "FileDialogs.h"
 #include "FormTestSupport.h"
@@ -280,9 +282,33 @@ TEST_F(CommandsTest, ACancelledModulePickerImportsNothing)
     SetSelectModuleDialog({});
 }
 
+TEST_F(CommandsTest, TheCommandsFollowTheirEnablingRules)
+{
+    OpenWindow(DemoFolder());
+    const auto enabled = [this](const char *name) {
+        TCustomAction *action = Window->Action(QLatin1String(name));
+        action->Update();
+        return action->Enabled();
+    };
+    Window->IconView->SetItemIndex(TfmParvixEnt::vwModules);
+    EXPECT_FALSE(enabled("Print"));
+    EXPECT_TRUE(enabled("DBStruct"));
+    EXPECT_TRUE(enabled("acDbManager"));
+    Window->IconView->SetItemIndex(TfmParvixEnt::vwTables);
+    EXPECT_TRUE(enabled("Print"));
+    // A closed tables list is not browsing.
+    dmHVWorkbench->tbTables->Close();
+    EXPECT_FALSE(enabled("Print"));
+    EXPECT_FALSE(enabled("DBStruct"));
+    EXPECT_FALSE(enabled("acUpdateVirtualContainers"));
+    EXPECT_TRUE(enabled("acDbManager"));
+    dmHVWorkbench->tbTables->Open();
+}
+
 TEST_F(CommandsTest, TablePrintShowsTheTopicInAnUnmodifiedRichEditor)
 {
     OpenWindow(DemoFolder());
+    Window->IconView->SetItemIndex(TfmParvixEnt::vwTables);
     TdmHVWorkbench &module = *dmHVWorkbench;
     module.tbTables->First();
     const QString className = module.tbTables->FieldByName(QStringLiteral("TABLGNAME"))->AsString();
@@ -307,6 +333,7 @@ TEST_F(CommandsTest, TablePrintShowsTheTopicInAnUnmodifiedRichEditor)
 TEST_F(CommandsTest, ACancelledPrintChoiceDoesNothing)
 {
     OpenWindow(DemoFolder());
+    Window->IconView->SetItemIndex(TfmParvixEnt::vwTables);
     AnswerNextModalForm([](TCustomForm &form) { form.SetModalResult(mrCancel); });
     Run("Print");
 }
