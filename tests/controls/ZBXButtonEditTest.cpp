@@ -215,8 +215,41 @@ TEST_F(ButtonEdit, ADateThatDoesNotConvertRaisesAfterTheFocusReturns)
     EXPECT_TRUE(m_edit->Focused());
 }
 
+// The system's temporary folder may hold the build folder (a checkout under /tmp), and then
+// "{UserTemp}" would be the first macro that fits the dictionary's paths: these tests point
+// the temporary folder at a sibling of the dictionary while they run.
+namespace {
+
+class TTempFolderBesideDictionary
+{
+public:
+    TTempFolderBesideDictionary()
+        : m_previous(qgetenv("TMPDIR")), m_hadPrevious(qEnvironmentVariableIsSet("TMPDIR")),
+          m_temp(QDir::currentPath() + QStringLiteral("/temp-XXXXXX"))
+    {
+        qputenv("TMPDIR", m_temp.path().toLocal8Bit());
+    }
+    ~TTempFolderBesideDictionary()
+    {
+        if (m_hadPrevious)
+            qputenv("TMPDIR", m_previous);
+        else
+            qunsetenv("TMPDIR");
+    }
+    TTempFolderBesideDictionary(const TTempFolderBesideDictionary &) = delete;
+    TTempFolderBesideDictionary &operator=(const TTempFolderBesideDictionary &) = delete;
+
+private:
+    QByteArray m_previous;
+    bool m_hadPrevious;
+    QTemporaryDir m_temp;
+};
+
+} // namespace
+
 TEST_F(ButtonEdit, TheFileDialogStoresAChosenPathWithMacros)
 {
+    TTempFolderBesideDictionary temp;
     QTemporaryDir dictionary(QDir::currentPath() + QStringLiteral("/dictionary-XXXXXX"));
     SetDictionaryPath(dictionary.path());
     m_edit->SetButtonEditStyle(besFile);
@@ -270,6 +303,7 @@ TEST_F(ButtonEdit, AReadOnlyFileEditOffersItsExpandedFileToTheOpeners)
 
 TEST_F(ButtonEdit, TheFolderDialogStoresTheFolderWithMacros)
 {
+    TTempFolderBesideDictionary temp;
     QTemporaryDir dictionary(QDir::currentPath() + QStringLiteral("/dictionary-XXXXXX"));
     SetDictionaryPath(dictionary.path());
     m_edit->SetButtonEditStyle(besFolder);
