@@ -153,8 +153,9 @@ TEST_F(StructureWindowLive, ConnectingShowsTheStructuresWithTheTablesLaidOut)
         const QString field = columns[i]->FieldName();
         const bool hidden = field == QLatin1String("CATALOG_NAME") || field == QLatin1String("SCHEMA_NAME");
         EXPECT_EQ(columns[i]->Visible(), !hidden) << field.toStdString();
-        if (!hidden)
+        if (!hidden) {
             EXPECT_LE(columns[i]->Width(), 150) << field.toStdString();
+        }
     }
     Structure->CloseDBExecute(Structure.get());
     EXPECT_TRUE(Structure->lbAlias->Enabled());

@@ -282,8 +282,9 @@ TEST_F(MainWindowEditingTest, TheFieldControlsFollowTheCurrentFieldsTypeAndInher
         EXPECT_EQ(ControlNamed(&window, "deFldPhName")->Enabled(), own) << at;
         EXPECT_EQ(ControlNamed(&window, "cbFldType")->Enabled(), own) << at;
         for (const Expectation &e : typeBound) {
-            if (TControl *control = ControlNamed(&window, e.Control))
+            if (TControl *control = ControlNamed(&window, e.Control)) {
                 EXPECT_EQ(control->Enabled(), own && (field->*e.Allowed)()) << at << " " << e.Control;
+            }
         }
         EXPECT_EQ(ControlNamed(&window, "rgFldContentType")->Visible(), own && field->IsMultiValue()) << at;
         EXPECT_EQ(ControlNamed(&window, "rgFldCharCase")->Visible(), field->HasCharCase()) << at;
