@@ -21,6 +21,14 @@ private:
 
 } // namespace
 
+void ApplyCharCase(TEditCharCase charCase, QChar &key)
+{
+    if (charCase == ecUpperCase)
+        key = key.toUpper();
+    else if (charCase == ecLowerCase)
+        key = key.toLower();
+}
+
 TZBXEdit::TZBXEdit(TComponentCore *owner) : TZBXBoundControl(owner)
 {
     SetOriginalColor(Color());

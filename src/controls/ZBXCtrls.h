@@ -12,6 +12,21 @@
 
 #include <QEvent>
 
+namespace ZBXCtrlsTypes {
+Q_NAMESPACE
+
+// The case the text edits and memos give typed letters.
+enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
+Q_ENUM_NS(TEditCharCase)
+
+} // namespace ZBXCtrlsTypes
+
+using ZBXCtrlsTypes::TEditCharCase;
+using enum ZBXCtrlsTypes::TEditCharCase;
+
+// The typed character in the case asked for.
+void ApplyCharCase(TEditCharCase charCase, QChar &key);
+
 // What a control with a bound label adds to its base: the label and the library's style at
 // creation, room for the label when client aligned (ClientRoom), and SetBounds with the
 // unchanged bounds after a font change, placing the label again (PlaceOnFont).

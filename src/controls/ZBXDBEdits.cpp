@@ -42,6 +42,12 @@ void TZBXDBEdit::KeyDown(quint16 &key, TShiftState shift)
     TZBXBoundControl::KeyDown(key, shift);
 }
 
+void TZBXDBEdit::KeyPress(QChar &key)
+{
+    ApplyCharCase(m_charCase, key);
+    TZBXBoundControl::KeyPress(key);
+}
+
 // ---------------------------------------------------------------------------------------
 // TZBXDBCheckBox
 

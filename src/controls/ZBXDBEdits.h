@@ -18,15 +18,23 @@ class TZBXDBEdit : public TZBXBoundControl<TDBEdit, false, false>
 {
     Q_OBJECT
     HV_BOUND_LABEL_PROPERTIES
+    Q_PROPERTY(TEditCharCase CharCase READ CharCase WRITE SetCharCase)
 
 public:
     Q_INVOKABLE explicit TZBXDBEdit(TComponentCore *owner = nullptr) : TZBXBoundControl(owner) {}
 
     bool IsEmpty() const override { return FieldTextIsEmpty(Field()); }
+    // The case of typed letters.
+    TEditCharCase CharCase() const { return m_charCase; }
+    void SetCharCase(TEditCharCase value) { m_charCase = value; }
 
 protected:
     // Delete changes nothing while the data source browses without AutoEdit.
     void KeyDown(quint16 &key, TShiftState shift) override;
+    void KeyPress(QChar &key) override;
+
+private:
+    TEditCharCase m_charCase = ecNormal;
 };
 
 class TZBXDBText : public TDBText

@@ -168,10 +168,7 @@ bool TZBXDBMemo::IsEmpty() const
 
 void TZBXDBMemo::KeyPress(QChar &key)
 {
-    if (m_charCase == ecUpperCase)
-        key = key.toUpper();
-    else if (m_charCase == ecLowerCase)
-        key = key.toLower();
+    ApplyCharCase(m_charCase, key);
     TZBXBoundControl::KeyPress(key);
 }
 

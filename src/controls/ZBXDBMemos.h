@@ -41,17 +41,6 @@ public:
     Q_INVOKABLE explicit TZBXEditorPopUpMenu(TComponentCore *owner = nullptr);
 };
 
-namespace ZBXDBMemosTypes {
-Q_NAMESPACE
-
-enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
-Q_ENUM_NS(TEditCharCase)
-
-} // namespace ZBXDBMemosTypes
-
-using ZBXDBMemosTypes::TEditCharCase;
-using enum ZBXDBMemosTypes::TEditCharCase;
-
 // What the memo and the rich edit share: the file dialogs' settings, loading a file into
 // the field and saving the content, the editor menu and the show-content handler of a
 // double click.

@@ -12,6 +12,7 @@
 #include "ZBXTypes.h"
 
 #include <QComboBox>
+#include <QScrollBar>
 
 #include <algorithm>
 
@@ -84,9 +85,21 @@ void TZBXDBCustomMultiEdit::ArrangeControls()
     FEditAreaWidth = 0;
     FEditAreaHeight = 0;
     TUpdatingGuard guard(this, false);
+    // Hidden, the controls are placed without a paint or a scroll-area update each; a
+    // focused control keeps the editor shown, so that the focus stays where it is.
+    if (!GetFocusedEditControl())
+        Hide();
+    ScrollToTopLeft();
     ArrangeEach(state);
     if (AfterArrangeControls)
         AfterArrangeControls(this);
+    ScrollToTopLeft();
+}
+
+void TZBXDBCustomMultiEdit::ScrollToTopLeft()
+{
+    horizontalScrollBar()->setValue(0);
+    verticalScrollBar()->setValue(0);
 }
 
 void TZBXDBCustomMultiEdit::ArrangeEach(TArrangeState &state)
@@ -222,7 +235,6 @@ void TZBXDBCustomMultiEdit::FlowBeforePlacing(TField *field, int w, int h, TArra
     } else if (FLayout == meVertical) {
         if ((state.Y + h + state.CaptionRows + 1) * state.RowHeight > Height()) {
             state.Y = state.CaptionRows;
-    state.LabelColor = LabelTextColor();
             state.X += state.MaxColumnWidth + 1;
             state.MaxColumnWidth = 0;
         }

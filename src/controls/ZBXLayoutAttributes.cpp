@@ -1,6 +1,6 @@
 // The attributes the editor gives each control from its field: read-only state and tab
 // stop, the background of read-only, required and plain fields, the look of the caption
-// under a custom style, and the allowed values of list controls.
+// under a custom style, the allowed values of list controls and the case of typed letters.
 
 #include "ZBXLayoutControls.h"
 
@@ -9,6 +9,7 @@
 #include "Themes.h"
 #include "ZBFields.h"
 #include "ZBXDBEdits.h"
+#include "ZBXDBMemos.h"
 #include "ZBXTypes.h"
 
 namespace {
@@ -72,6 +73,28 @@ void FillRadioGroup(TZBXDBRadioGroup *group, const TField *field)
     for (int i = 0; i < values.size(); ++i)
         positions << QString::number(i);
     group->Values().Assign(positions);
+}
+
+// The field's case; an id is upper-cased unless its field asks for another case.
+TEditCharCase CharCaseOf(const TField *field)
+{
+    switch (GetFieldCharCase(field)) {
+    case ccUpperCase:
+        return ecUpperCase;
+    case ccLowerCase:
+        return ecLowerCase;
+    case ccNormal:
+        break;
+    }
+    return IsIdField(field) ? ecUpperCase : ecNormal;
+}
+
+void SetCharCase(QWidget *widget, const TField *field)
+{
+    if (auto *edit = qobject_cast<TZBXDBEdit *>(widget))
+        edit->SetCharCase(CharCaseOf(field));
+    else if (auto *memo = qobject_cast<TZBXDBMemo *>(widget))
+        memo->SetCharCase(CharCaseOf(field));
 }
 
 } // namespace
@@ -147,6 +170,7 @@ void TZBXDBCustomMultiEdit::SetControlAttributes(TControl *control, TField *fiel
         FillComboBox(combo, field);
     else if (auto *group = qobject_cast<TZBXDBRadioGroup *>(widget))
         FillRadioGroup(group, field);
+    SetCharCase(widget, field);
     if (OnSetControlAttributes)
         OnSetControlAttributes(this, control, field);
 }

@@ -3,6 +3,10 @@
 #include "DataSet.h"
 #include "Fields.h"
 #include "ZBXExtCtrls.h"
+#include "ZBXTypes.h"
+
+#include <QEvent>
+#include <QWheelEvent>
 
 TZBXMultiDataLink::TZBXMultiDataLink(TZBXDBMultiControls *multiEdit) : FZBXDBMultiEdit(multiEdit)
 {
@@ -60,6 +64,11 @@ TZBXDBMultiControls::TZBXDBMultiControls(TComponentCore *owner)
     FClientPanel->SetParent(this);
     FClientPanel->SetBounds(0, 0, 0, 0);
     FClientPanel->Hide();
+    SetBevelOuter(bvLowered);
+    FLastCtl3D = Ctl3D();
+    // The box only holds the controls: a click on its empty area leaves the focus where
+    // it is.
+    setFocusPolicy(Qt::NoFocus);
 }
 
 TZBXDBMultiControls::~TZBXDBMultiControls()
@@ -75,6 +84,54 @@ void TZBXDBMultiControls::SetDataSource(TDataSource *source)
     if (source == FDataLink->DataSource())
         return;
     FDataLink->SetDataSource(source);
+}
+
+void TZBXDBMultiControls::SetBevelOuter(TBevelCut value)
+{
+    TScrollBox::SetBevelOuter(SuppressibleBevel(value));
+}
+
+void TZBXDBMultiControls::SetBevelInner(TBevelCut value)
+{
+    TScrollBox::SetBevelInner(SuppressibleBevel(value));
+}
+
+void TZBXDBMultiControls::changeEvent(QEvent *event)
+{
+    TScrollBox::changeEvent(event);
+    if (!FClientPanel)
+        return;
+    if (event->type() == QEvent::FontChange) {
+        if (OnFontChange)
+            OnFontChange(this);
+        FClientPanel->Font().Assign(Font());
+        ArrangeControls();
+    } else if (event->type() == QEvent::PaletteChange) {
+        FClientPanel->SetColor(Color());
+    }
+}
+
+void TZBXDBMultiControls::FrameChanged()
+{
+    TScrollBox::FrameChanged();
+    if (Ctl3D() == FLastCtl3D)
+        return;
+    FLastCtl3D = Ctl3D();
+    if (OnCtl3DChange)
+        OnCtl3DChange(this);
+    ArrangeControls();
+}
+
+// One line per step of the wheel, whatever the desktop's number of lines per step.
+void TZBXDBMultiControls::wheelEvent(QWheelEvent *event)
+{
+    const int delta = event->angleDelta().y();
+    if (delta == 0) {
+        TScrollBox::wheelEvent(event);
+        return;
+    }
+    ScrollLines(delta < 0 ? 1 : -1);
+    event->accept();
 }
 
 void TZBXDBMultiControls::SetUpdatingControls(bool value)

@@ -2,8 +2,9 @@
 
 // The scroll-box base of the editors that build one data-aware control per field of a
 // dataset: a data link that hands the dataset's changes to virtual hooks, a hidden
-// sub-panel that follows the box's look, and the UpdatingControls switch under which a
-// caller changes several settings before one rebuild.
+// sub-panel that follows the box's font and colour, bevels that the library's switch
+// suppresses, one line of scrolling per wheel step, and the UpdatingControls switch under
+// which a caller changes several settings before one rebuild.
 
 #include "DataSource.h"
 #include "ScrollBox.h"
@@ -67,6 +68,13 @@ public:
     int ClientBorderWidth = 8;
     TNotifyEvent AfterLayoutChanged;
     TNotifyEvent BeforeDestroy;
+    // After a change of the box's font or 3-D look, before the controls are arranged again.
+    TNotifyEvent OnFontChange;
+    TNotifyEvent OnCtl3DChange;
+
+    // None while the library suppresses bevels.
+    void SetBevelOuter(TBevelCut value) override;
+    void SetBevelInner(TBevelCut value) override;
 
     virtual void RecreateControls();
     virtual void ClearControls() {}
@@ -86,9 +94,14 @@ protected:
     virtual void UpdateData() {}
     virtual void EditingChanged() {}
     void Loaded() override;
+    // A font change re-arranges and goes to the sub-panel, a colour change colours it.
+    void changeEvent(QEvent *event) override;
+    void FrameChanged() override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
     std::unique_ptr<TZBXMultiDataLink> FDataLink;
     TZBXSubPanel *FClientPanel = nullptr;
     bool FUpdatingControls = false;
+    bool FLastCtl3D = true;
 };

@@ -6,7 +6,9 @@
 #include "DataSet.h"
 #include "FZBXLayoutCampiVCL.h"
 #include "Fields.h"
+#include "ImageList.h"
 #include "ZBDBNumberBox.h"
+#include "ZBDbBlob.h"
 #include "ZBDbMultiValue.h"
 #include "ZBDbReferenceButtons.h"
 #include "ZBFields.h"
@@ -38,6 +40,14 @@ void BindControl(QObject *control, TDataSource *source, const QString &fieldName
 {
     control->setProperty("DataField", fieldName);
     control->setProperty("DataSource", QVariant::fromValue(source));
+}
+
+// A property the control's class publishes; nothing for a class without it.
+void SetPublished(const TControl *control, const char *name, const QVariant &value)
+{
+    QWidget *widget = control->Widget();
+    if (widget->metaObject()->indexOfProperty(name) >= 0)
+        widget->setProperty(name, value);
 }
 
 QString DataFieldOf(const TControl *control)
@@ -124,6 +134,9 @@ void SetupByClass(TControl *control, const TField *field)
     else if (auto *memo = qobject_cast<TZBXDBMemo *>(widget)) {
         if (auto *area = qobject_cast<QAbstractScrollArea *>(memo))
             area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    } else if (auto *image = qobject_cast<TZBXDBImage *>(widget)) {
+        image->SetCenter(true);
+        image->SetStretch(false);
     }
 }
 
@@ -161,7 +174,15 @@ void TZBXDBCustomMultiEdit::SetLayout(TZBXMultiEditLayout value)
 
 void TZBXDBCustomMultiEdit::SetCustomLayout(const TStrings &layout)
 {
-    FCustomLayout->Assign(layout);
+    if (OnAssignCustomLayout) {
+        QString text = layout.Text();
+        OnAssignCustomLayout(this, text);
+        TStringList changed;
+        changed.SetText(text);
+        FCustomLayout->Assign(changed);
+    } else {
+        FCustomLayout->Assign(layout);
+    }
     if (!FCustomLayout->Text().trimmed().isEmpty())
         FLayout = meCustomLayout;
     RecreateControls();
@@ -183,6 +204,15 @@ void TZBXDBCustomMultiEdit::SetUseReferenceButtons(bool value)
         return;
     FUseReferenceButtons = value;
     RecreateControls();
+}
+
+void TZBXDBCustomMultiEdit::SetIconFontsImageList(TImageList *list)
+{
+    FIconFontsImageList = list;
+    for (TControl *control : FControlList) {
+        if (auto *blob = qobject_cast<TZBDbBlob *>(control->Widget()))
+            blob->SetIconFontsImageList(list);
+    }
 }
 
 void TZBXDBCustomMultiEdit::SetNumberBoxEditorOptions(TNumberBoxEditorOptions value)
@@ -284,6 +314,8 @@ void TZBXDBCustomMultiEdit::SetupControl(TControl *control, TField *field)
     control->SetWidth(0);
     control->SetEnabled(true);
     SetupByClass(control, field);
+    if (auto *blob = qobject_cast<TZBDbBlob *>(control->Widget()))
+        blob->SetIconFontsImageList(FIconFontsImageList);
     HookButtonClick(control);
     ApplyCaption(control, field);
     if (OnAfterSetupControl)
@@ -340,6 +372,29 @@ TControl *TZBXDBCustomMultiEdit::GetEditControlByFieldName(const QString &fieldN
     return nullptr;
 }
 
+void TZBXDBCustomMultiEdit::SetEditColorByField(const TField *field, TColor bgColor)
+{
+    if (TControl *control = GetEditControlByField(field))
+        SetPublished(control, "Color", QVariant::fromValue(bgColor));
+}
+
+void TZBXDBCustomMultiEdit::SetEditColorByFieldName(const QString &fieldName, TColor bgColor)
+{
+    if (TControl *control = GetEditControlByFieldName(fieldName))
+        SetPublished(control, "Color", QVariant::fromValue(bgColor));
+}
+
+void TZBXDBCustomMultiEdit::SetEditReadOnly(TControl *control, bool isReadOnly)
+{
+    if (control)
+        SetPublished(control, "ReadOnly", isReadOnly);
+}
+
+void TZBXDBCustomMultiEdit::SetEditReadOnlyByFieldName(const QString &fieldName, bool isReadOnly)
+{
+    SetEditReadOnly(GetEditControlByFieldName(fieldName), isReadOnly);
+}
+
 TField *TZBXDBCustomMultiEdit::FieldOfControl(const TControl *control) const
 {
     TDataSet *dataSet = DataSet();
@@ -385,13 +440,13 @@ void TZBXDBCustomMultiEdit::UpdateLayout()
         CreateStandardLayout(lpLeftMiddle, taRightJustify, DefaultCaptionWidth);
 }
 
-// No dictionary holds stored layouts, so the standard layout always comes from the fields.
 void TZBXDBCustomMultiEdit::CreateStandardLayout(TZBXLabelPosition labelPosition, TAlignment captionAlignment,
                                                  int captionWidth)
 {
     if (!DataSource() || !DataSet())
         return;
-    FCustomLayout->CreateLayoutFromDataSet(DataSet(), labelPosition, EditCaptionProperty, captionAlignment,
+    if (!LoadDictionaryLayout())
+        FCustomLayout->CreateLayoutFromDataSet(DataSet(), labelPosition, EditCaptionProperty, captionAlignment,
                                            captionWidth);
     RecreateControls();
 }
@@ -412,6 +467,15 @@ void TZBXDBCustomMultiEdit::ClearLayoutAndControls()
     ClearEditControls();
     FCustomLayout->Clear();
 }
+
+// Stored layouts live in a dictionary the program would make its default one; it makes
+// none, so there is never a stored layout to read or a place to store one.
+bool TZBXDBCustomMultiEdit::LoadDictionaryLayout()
+{
+    return false;
+}
+
+void TZBXDBCustomMultiEdit::SaveDictionaryLayout() {}
 
 void TZBXDBCustomMultiEdit::SetDataSource(TDataSource *source)
 {
@@ -487,6 +551,13 @@ bool TZBXDBCustomMultiEdit::SetFocusEditControl(int firstControlPos, bool noTabS
         }
     }
     return false;
+}
+
+void TZBXDBCustomMultiEdit::Click()
+{
+    if (OnClick && !GetFocusedEditControl())
+        SetFocusEditControl(0, true);
+    TZBXDBMultiControls::Click();
 }
 
 bool TZBXDBCustomMultiEdit::SetFocusByField(TField *field)

@@ -12,12 +12,14 @@
 #include "DBCtrls.h"
 
 #include <QList>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
 
 class TControl;
 class TField;
+class TImageList;
 class TZBLayoutInfo;
 class TZBXMenuItem;
 class TZBXPopupMenu;
@@ -42,6 +44,7 @@ using TControlFieldGetRefDescEvent =
     std::function<void(QObject *Sender, TField *Field, const QString &Id, QString &Description)>;
 using TSetFlagFieldEvent = std::function<void(QObject *Sender, TField *Field, bool &Flag)>;
 using TControlFieldEvent = std::function<void(QObject *Sender, TControl *AControl, TField *ARelatedField)>;
+using TZBCustomLayoutEvent = std::function<void(QObject *Sender, QString &Layout)>;
 
 // What the choice of a field's control class reads besides the field.
 struct TZBXEditorChoice
@@ -67,6 +70,8 @@ class TZBXDBCustomMultiEdit : public TZBXDBMultiControls, public TPopupMenuHolde
     Q_PROPERTY(bool DisplayCaptions READ DisplayCaptions WRITE SetDisplayCaptions)
     Q_PROPERTY(bool UseReferenceButtons READ UseReferenceButtons WRITE SetUseReferenceButtons)
     Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
+    Q_PROPERTY(QString LayoutName READ LayoutName WRITE SetLayoutName)
+    Q_PROPERTY(QString BackgroundBitmapfileName READ BackgroundBitmapfileName WRITE SetBackgroundBitmapfileName)
 
 public:
     Q_INVOKABLE explicit TZBXDBCustomMultiEdit(TComponentCore *owner = nullptr);
@@ -76,8 +81,18 @@ public:
     // Another flowing mode drops the field layout and rebuilds; meCustomLayout re-arranges.
     void SetLayout(TZBXMultiEditLayout value);
     TZBCustomLayout &CustomLayout() const { return *FCustomLayout; }
-    // Copies the layout's text, switching to meCustomLayout when it has any, and rebuilds.
+    // Copies the layout's text, as OnAssignCustomLayout leaves it, switching to
+    // meCustomLayout when it has any, and rebuilds.
     void SetCustomLayout(const TStrings &layout);
+    // The code of the layout stored in the data dictionary for the dataset's class.
+    QString LayoutName() const { return FLayoutName; }
+    void SetLayoutName(const QString &value) { FLayoutName = value; }
+    // The icons of every blob panel; a freed list leaves the editor and the panels.
+    TImageList *IconFontsImageList() const { return FIconFontsImageList; }
+    void SetIconFontsImageList(TImageList *list);
+    // Kept for the windows that declare it; the editor draws no picture behind its controls.
+    QString BackgroundBitmapfileName() const { return FBackgroundBitmapfileName; }
+    void SetBackgroundBitmapfileName(const QString &value) { FBackgroundBitmapfileName = value; }
     bool DisplayCaptions() const { return FDisplayCaptions; }
     void SetDisplayCaptions(bool value);
     bool UseReferenceButtons() const { return FUseReferenceButtons; }
@@ -126,9 +141,12 @@ public:
     void SetOnButtonEditClick(TControlFieldNotifyEvent handler);
     TNotifyEvent BeforeArrangeControls;
     TNotifyEvent AfterArrangeControls;
+    // May change the text of a field layout being assigned.
+    TZBCustomLayoutEvent OnAssignCustomLayout;
 
-    // The class of the control a field gets, asking OnIsReferenceField first.
-    const QMetaObject *EditorClassForField(const TField *field) const;
+    // The class of the control a field gets, asking OnIsReferenceField first; a descendant
+    // may choose others.
+    virtual const QMetaObject *EditorClassForField(const TField *field) const;
     // The field's line of the field layout; nullptr when it has none.
     const TZBLayoutInfo *LayoutItemOf(const TField *field) const;
 
@@ -142,10 +160,18 @@ public:
     void CreateStandardLayoutForFields(const QString &fieldList, TZBXLabelPosition labelPosition,
                                        TAlignment captionAlignment, int captionWidth, QChar delimiter);
     void ClearLayoutAndControls();
+    // The field layout stored in the data dictionary under the dataset's class and
+    // LayoutName. The program keeps no dictionary of stored layouts: loading answers false
+    // and leaves the layout as it is, saving stores nothing.
+    bool LoadDictionaryLayout();
+    void SaveDictionaryLayout();
     // Gives the controls the new source too.
     void SetDataSource(TDataSource *source) override;
     void ArrangeControls() override;
     void RefreshLayout() { ArrangeControls(); }
+    // With an OnClick handler, a click that finds no control focused focuses the first
+    // one that can take the focus, tab stop or not, before the handler runs.
+    void Click() override;
 
     // The created controls, in creation order.
     const QList<TControl *> &ControlList() const { return FControlList; }
@@ -153,6 +179,11 @@ public:
     TControl *GetEditControl(int pos) const;
     TControl *GetEditControlByField(const TField *field) const;
     TControl *GetEditControlByFieldName(const QString &fieldName) const;
+    // The background (Color) and ReadOnly of a field's control, where it has them.
+    void SetEditColorByField(const TField *field, TColor bgColor);
+    void SetEditColorByFieldName(const QString &fieldName, TColor bgColor);
+    void SetEditReadOnly(TControl *control, bool isReadOnly);
+    void SetEditReadOnlyByFieldName(const QString &fieldName, bool isReadOnly);
     // The first listed control that has the focus, and its field; nullptr for none.
     TControl *GetFocusedEditControl() const;
     TField *GetFocusedField() const;
@@ -205,6 +236,7 @@ private:
     TColor FieldBackground(const TField *field, bool readOnly) const;
     // The edit text colour of the active custom style; clNone under the system style.
     static TColor LabelTextColor();
+    void ScrollToTopLeft();
     void ArrangeEach(TArrangeState &state);
     void PlaceControl(TControl *control, TField *field, TArrangeState &state);
     void SizeFromLayoutItem(const TZBLayoutInfo &item, TControl *control, TField *field, TArrangeState &state,
@@ -228,6 +260,9 @@ private:
     bool FReadOnly = false;
     QList<TControl *> FControlList;
     QString FExcludedFields;
+    QString FLayoutName;
+    QPointer<TImageList> FIconFontsImageList;
+    QString FBackgroundBitmapfileName;
     TControlFieldNotifyEvent FOnButtonEditClick;
     TZBXPopupMenu *FPopupMenu = nullptr;
     TZBXMenuItem *FLayoutCampiItem = nullptr;
