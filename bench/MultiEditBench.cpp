@@ -110,18 +110,24 @@ void Settle()
     QApplication::processEvents();
 }
 
-// Builds the controls by binding a new editor to the open dataset, in the mode.
+// Binding the editor to the open dataset builds the controls and arranges them in the
+// mode; in meCustomLayout the standard layout of the fields is made first.
+void BuildEditor(TZBXDBMultiEdit &editor, QWidget &host, TDataSource &source, TZBXMultiEditLayout layout)
+{
+    editor.SetParent(&host);
+    editor.SetBounds(0, 0, 800, 600);
+    editor.SetLayout(layout);
+    editor.SetDataSource(&source);
+    if (layout == meCustomLayout)
+        editor.UpdateLayout();
+    Settle();
+}
+
 double TimeBuild(QWidget &host, TDataSource &source, TZBXMultiEditLayout layout)
 {
     return BestOfRounds(Rounds, [&] {
         TZBXDBMultiEdit editor;
-        editor.SetParent(&host);
-        editor.SetBounds(0, 0, 800, 600);
-        editor.SetLayout(layout);
-        editor.SetDataSource(&source);
-        if (layout == meCustomLayout)
-            editor.UpdateLayout();
-        Settle();
+        BuildEditor(editor, host, source, layout);
     });
 }
 
@@ -147,29 +153,9 @@ void PlacePlainEdits(const std::vector<TDBEdit *> &edits, int width)
         edits[i]->SetBounds(8 + (i % perRow) * 130, 8 + (i / perRow) * 40, 120, 22);
 }
 
-double TimePlainBuild(QWidget &host, TDataSource &source, TDataSet &data)
+// One plain edit per field on the box, owned by it.
+std::vector<TDBEdit *> CreatePlainEdits(TScrollBox &box, TDataSource &source, TDataSet &data)
 {
-    return BestOfRounds(Rounds, [&] {
-        TScrollBox box;
-        box.SetParent(&host);
-        box.SetBounds(0, 0, 800, 600);
-        std::vector<TDBEdit *> edits;
-        for (int i = 0; i < FieldCount; ++i) {
-            auto *edit = new TDBEdit(&box);
-            edit->SetParent(&box);
-            edit->SetDataSource(&source);
-            edit->SetDataField(data.Fields().Fields(i)->FieldName());
-            edits.push_back(edit);
-        }
-        PlacePlainEdits(edits, 800);
-        Settle();
-    });
-}
-
-double TimePlainResizes(QWidget &host, TDataSource &source, TDataSet &data)
-{
-    TScrollBox box;
-    box.SetParent(&host);
     std::vector<TDBEdit *> edits;
     for (int i = 0; i < FieldCount; ++i) {
         auto *edit = new TDBEdit(&box);
@@ -178,6 +164,25 @@ double TimePlainResizes(QWidget &host, TDataSource &source, TDataSet &data)
         edit->SetDataField(data.Fields().Fields(i)->FieldName());
         edits.push_back(edit);
     }
+    return edits;
+}
+
+double TimePlainBuild(QWidget &host, TDataSource &source, TDataSet &data)
+{
+    return BestOfRounds(Rounds, [&] {
+        TScrollBox box;
+        box.SetParent(&host);
+        box.SetBounds(0, 0, 800, 600);
+        PlacePlainEdits(CreatePlainEdits(box, source, data), 800);
+        Settle();
+    });
+}
+
+double TimePlainResizes(QWidget &host, TDataSource &source, TDataSet &data)
+{
+    TScrollBox box;
+    box.SetParent(&host);
+    const std::vector<TDBEdit *> edits = CreatePlainEdits(box, source, data);
     return BestOfRounds(Rounds, [&] {
         for (int step = 0; step < Resizes; ++step) {
             const QSize size = ResizeStep(step);
@@ -221,13 +226,7 @@ int main(int argc, char **argv)
         for (const TMode &mode : modes) {
             const double build = TimeBuild(host, source, mode.Layout);
             TZBXDBMultiEdit editor;
-            editor.SetParent(&host);
-            editor.SetBounds(0, 0, 800, 600);
-            editor.SetLayout(mode.Layout);
-            editor.SetDataSource(&source);
-            if (mode.Layout == meCustomLayout)
-                editor.UpdateLayout();
-            Settle();
+            BuildEditor(editor, host, source, mode.Layout);
             const double resizes = TimeResizes(editor);
             const QString buildWhat = QStringLiteral("multiedit-200 %1: build and arrange").arg(mode.Name);
             const QString resizeWhat = QStringLiteral("multiedit-200 %1: %2 resizes").arg(mode.Name).arg(Resizes);
