@@ -5,8 +5,12 @@
 
 #include "Forms.h"
 
+class TAction;
 class TDataSet;
 class TDmActionResources;
+class TToolBar;
+class TToolButton;
+class TZBXActionList;
 class TZBXButton;
 class TZBXCheckListBox;
 class TZBXPanel;
@@ -20,12 +24,18 @@ public:
 
     TDmActionResources *DmActionResources = nullptr;
     TZBXCheckListBox *clb = nullptr;
-    TZBXPanel *paTop = nullptr;
-    TZBXButton *btUp = nullptr;
-    TZBXButton *btDowm = nullptr;
+    TToolBar *toolbar = nullptr;
+    TToolButton *btDowm = nullptr;
+    TToolButton *btUp = nullptr;
     TZBXPanel *paBottom = nullptr;
     TZBXButton *btPost = nullptr;
     TZBXButton *btCancel = nullptr;
+    // The commands, with the icons of the dialog's action resources.
+    TZBXActionList *ZBXActionList = nullptr;
+    TAction *acOK = nullptr;
+    TAction *acCancel = nullptr;
+    TAction *acUp = nullptr;
+    TAction *acDown = nullptr;
 
     // Lists the dataset's fields, all ticked, but for the excluded ones (a ";"-list of
     // whole names, compared ignoring case).
@@ -41,6 +51,7 @@ public:
     void acOKExecute();
 
 private:
+    void BuildActions();
     void BuildButtons();
     void Exchange(int first, int second);
     void UpdateButtons();

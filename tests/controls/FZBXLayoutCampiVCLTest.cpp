@@ -1,10 +1,18 @@
 #include "ControlsFixture.h"
 #include "FieldDataSetFixture.h"
 
+#include "DZBXActionResourcesVCL.h"
 #include "FZBXLayoutCampiVCL.h"
 #include "FormTestSupport.h"
+#include "ToolBars.h"
+#include "ZBXActnList.h"
 #include "ZBXButtons.h"
 #include "ZBXCheckLst.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QMimeData>
+#include <QTest>
 
 #include <memory>
 
@@ -75,6 +83,83 @@ TEST_F(FZBXLayoutCampiTest, MovesExchangeNeighboursWithinTheList)
     EXPECT_EQ(Listed(), QStringList({"DESCRIPTION", "NOTE", "CODE", "DESC"}));
     m_form->DropOn(2, 2);
     EXPECT_EQ(Listed(), QStringList({"DESCRIPTION", "NOTE", "CODE", "DESC"}));
+}
+
+// The moves are tool-bar buttons with captions and icons of the dialog's own action
+// resources; clicked, they move the selected item.
+TEST_F(FZBXLayoutCampiTest, TheToolBarMovesTheSelectedItemWithIconsAndCaptions)
+{
+    TImageList *images = m_form->DmActionResources->ImageList();
+    EXPECT_EQ(m_form->ZBXActionList->Images(), images);
+    EXPECT_EQ(m_form->toolbar->Images(), images);
+    EXPECT_TRUE(m_form->toolbar->ShowCaptions());
+    EXPECT_EQ(m_form->toolbar->ButtonHeight(), 44);
+    EXPECT_EQ(m_form->toolbar->ButtonWidth(), 63);
+    ASSERT_EQ(m_form->toolbar->ButtonCount(), 2);
+    EXPECT_EQ(m_form->toolbar->Buttons(0), m_form->btDowm);
+    EXPECT_EQ(m_form->toolbar->Buttons(1), m_form->btUp);
+    const struct
+    {
+        TAction *Action;
+        const char *Caption, *Hint;
+    } actions[] = {{m_form->acOK, "OK", "Confirm fields layout"},
+                   {m_form->acCancel, "Cancel", "Cancel"},
+                   {m_form->acUp, "Move up", "Move up"},
+                   {m_form->acDown, "Move down", "Move down"}};
+    for (const auto &c : actions) {
+        EXPECT_EQ(c.Action->Caption(), QString::fromLatin1(c.Caption));
+        EXPECT_EQ(c.Action->Hint(), QString::fromLatin1(c.Hint));
+        EXPECT_GE(c.Action->ImageIndex(), 0) << c.Caption;
+        EXPECT_LT(c.Action->ImageIndex(), images->Count()) << c.Caption;
+    }
+    EXPECT_EQ(m_form->btUp->Action(), m_form->acUp);
+    EXPECT_EQ(m_form->btDowm->Caption(), QStringLiteral("Move down"));
+    EXPECT_EQ(m_form->btPost->Action(), m_form->acOK);
+    EXPECT_EQ(m_form->btCancel->Action(), m_form->acCancel);
+
+    m_form->SetSource(&m_data, QString());
+    ASSERT_TRUE(ShowActive(*m_form));
+    m_form->clb->SetItemIndex(1);
+    QTest::mouseClick(m_form->btUp, Qt::LeftButton);
+    EXPECT_EQ(Listed(), QStringList({"DESC", "CODE", "DESCRIPTION", "NOTE"}));
+    EXPECT_FALSE(m_form->btUp->Enabled());
+    QTest::mouseClick(m_form->btDowm, Qt::LeftButton);
+    QTest::mouseClick(m_form->btDowm, Qt::LeftButton);
+    EXPECT_EQ(Listed(), QStringList({"CODE", "DESCRIPTION", "DESC", "NOTE"}));
+    EXPECT_EQ(m_form->clb->ItemIndex(), 2);
+}
+
+// A drop on the list exchanges the selected item with the one under the mouse, or with
+// the last one below the items; the list itself removes nothing.
+TEST_F(FZBXLayoutCampiTest, DroppingOnTheListExchangesTheSelectedItem)
+{
+    m_form->SetSource(&m_data, QString());
+    ASSERT_TRUE(ShowActive(*m_form));
+    QListWidget *list = m_form->clb;
+    EXPECT_TRUE(list->dragEnabled());
+    const auto dropAt = [list](QPoint at) {
+        std::unique_ptr<QMimeData> mime(list->model()->mimeData({list->currentIndex()}));
+        const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+        QDragEnterEvent enter(at, actions, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(list->viewport(), &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent drop(QPointF(at), actions, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(list->viewport(), &drop);
+        EXPECT_TRUE(drop.isAccepted());
+        EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
+    };
+    const auto centreOf = [list](int row) { return list->visualItemRect(list->item(row)).center(); };
+    m_form->clb->SetItemIndex(0);
+    dropAt(centreOf(2));
+    EXPECT_EQ(Listed(), QStringList({"DESCRIPTION", "DESC", "CODE", "NOTE"}));
+    EXPECT_EQ(list->currentRow(), 2);
+    dropAt(centreOf(2));
+    EXPECT_EQ(Listed(), QStringList({"DESCRIPTION", "DESC", "CODE", "NOTE"}));
+    const QRect last = list->visualItemRect(list->item(3));
+    ASSERT_LT(last.bottom() + 10, list->viewport()->height());
+    dropAt(QPoint(last.center().x(), last.bottom() + 10));
+    EXPECT_EQ(Listed(), QStringList({"DESCRIPTION", "DESC", "NOTE", "CODE"}));
+    EXPECT_EQ(list->count(), 4);
 }
 
 // The listed fields go first, in list order; an unticked one leaves the field list.
