@@ -1,6 +1,8 @@
 #include "ScrollBox.h"
 #include "StdCtrls.h"
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 TEST(ScrollBox, ChildrenGoOnTheScrolledAreaWhichHoldsThem)
@@ -20,4 +22,31 @@ TEST(ScrollBox, ChildrenGoOnTheScrolledAreaWhichHoldsThem)
     const int line = box->LineHeight();
     box->ScrollLines(2);
     EXPECT_EQ(box->VertScrollPosition(), 2 * line);
+}
+
+TEST(ScrollBox, TheClientAreaShrinksBackWhenTheFarthestChildMovesInOrHides)
+{
+    TWinControl window;
+    auto *box = new TScrollBox(&window);
+    box->SetParent(&window);
+    box->SetBounds(0, 0, 100, 80);
+    auto *near = new TEdit(&window);
+    near->SetParent(box);
+    near->SetBounds(0, 0, 60, 21);
+    auto *far = new TEdit(&window);
+    far->SetParent(box);
+    far->SetBounds(0, 300, 121, 21);
+    ASSERT_GE(box->ClientArea()->height(), 321);
+
+    far->SetBounds(0, 30, 60, 21);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_LT(box->ClientArea()->height(), 100);
+    EXPECT_LT(box->ClientArea()->width(), 121);
+
+    far->SetBounds(0, 500, 60, 21);
+    EXPECT_GE(box->ClientArea()->height(), 521) << "growth is seen at once";
+    far->hide();
+    QCoreApplication::processEvents();
+    EXPECT_LT(box->ClientArea()->height(), 100);
 }

@@ -2,6 +2,7 @@
 
 #include <QChildEvent>
 #include <QScrollBar>
+#include <QTimer>
 
 #include "Forms.h"
 
@@ -35,20 +36,24 @@ void TScrollBox::ScrollLines(int lines)
     bar->setValue(bar->value() + lines * bar->singleStep());
 }
 
-// The client area follows its children: added ones and their moves and resizes.
+// The client area follows its children: added ones and their moves and resizes. A child
+// that reaches further grows the area at once; shrinking needs every child measured, which is
+// done once per turn of the event loop, so placing n children costs n steps, not n squared.
 bool TScrollBox::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
     if (watched == widget() && type == QEvent::ChildAdded) {
         QObject *child = static_cast<QChildEvent *>(event)->child();
-        if (child->isWidgetType())
+        if (child->isWidgetType()) {
             child->installEventFilter(this);
-        UpdateClientSize();
-    } else if (watched != widget() && (type == QEvent::Move || type == QEvent::Resize || type == QEvent::ShowToParent ||
-                                       type == QEvent::HideToParent)) {
-        UpdateClientSize();
-    } else if (watched == widget() && type == QEvent::ChildRemoved) {
-        UpdateClientSize();
+            GrowClientFor(static_cast<QWidget *>(child));
+        }
+    } else if (watched != widget() && (type == QEvent::Move || type == QEvent::Resize || type == QEvent::ShowToParent)) {
+        GrowClientFor(static_cast<QWidget *>(watched));
+        ScheduleClientRecount();
+    } else if ((watched != widget() && type == QEvent::HideToParent) ||
+               (watched == widget() && type == QEvent::ChildRemoved)) {
+        ScheduleClientRecount();
     }
     return TControlOf<QScrollArea>::eventFilter(watched, event);
 }
@@ -72,6 +77,29 @@ void TScrollBox::UpdateClientSize()
     }
     const QSize view = viewport()->size();
     client->resize(std::max(view.width(), used.right() + 1), std::max(view.height(), used.bottom() + 1));
+}
+
+void TScrollBox::GrowClientFor(const QWidget *child)
+{
+    QWidget *client = widget();
+    if (!client || child->isHidden())
+        return;
+    const QRect reach = child->geometry();
+    const int width = std::max(client->width(), reach.right() + 1);
+    const int height = std::max(client->height(), reach.bottom() + 1);
+    if (width != client->width() || height != client->height())
+        client->resize(width, height);
+}
+
+void TScrollBox::ScheduleClientRecount()
+{
+    if (FRecountPending)
+        return;
+    FRecountPending = true;
+    QTimer::singleShot(0, this, [this] {
+        FRecountPending = false;
+        UpdateClientSize();
+    });
 }
 
 void TScrollBox::FrameChanged()

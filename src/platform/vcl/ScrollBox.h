@@ -34,4 +34,8 @@ protected:
 
 private:
     void UpdateClientSize();
+    void GrowClientFor(const QWidget *child);
+    void ScheduleClientRecount();
+
+    bool FRecountPending = false;
 };
