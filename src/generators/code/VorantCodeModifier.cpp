@@ -6,11 +6,13 @@
 #include "VorantCodeProc.h"
 #include "VorantCodeProject.h"
 
+#include "Streams.h"
 #include "SysUtils.h"
 #include "WrapText.h"
 
 #include <QRegularExpression>
 #include <QSet>
+#include <QtEndian>
 
 #include <algorithm>
 #include <memory>
@@ -57,6 +59,43 @@ void CopyMember(TVorantCodeMember *member, TVorantCodeMember *templateMember)
     member->SetStartPos(TVorantTextPos{1, 1, 0});
     member->SetEndPos(TVorantTextPos{1, 1, 0});
 }
+
+// The modifier's text as the code reader reads it (UTF-16, little-endian), read where it
+// stands: the text changes with every edit, and a copy of a large unit for each look at it
+// would cost more than the edits.
+class TLiveTextStream : public TStream
+{
+public:
+    explicit TLiveTextStream(const QString &text) : m_text(text) {}
+
+    qint64 Read(void *buffer, qint64 count) override
+    {
+        const qint64 available = std::min(count, Size() - m_position) / 2;
+        if (available <= 0)
+            return 0;
+        auto *bytes = static_cast<uchar *>(buffer);
+        const qint64 first = m_position / 2;
+        for (qint64 i = 0; i < available; ++i)
+            qToLittleEndian<quint16>(m_text.at(first + i).unicode(), bytes + 2 * i);
+        m_position += 2 * available;
+        return 2 * available;
+    }
+
+    qint64 Write(const void *, qint64) override { return 0; }
+
+    qint64 Seek(qint64 offset, TSeekOrigin origin) override
+    {
+        const qint64 base = origin == soBeginning ? 0 : origin == soCurrent ? m_position : Size();
+        m_position = std::max<qint64>(base + offset, 0);
+        return m_position;
+    }
+
+    qint64 Size() override { return 2 * qint64(m_text.size()); }
+
+private:
+    const QString &m_text;
+    qint64 m_position = 0;
+};
 
 } // namespace
 
@@ -106,7 +145,7 @@ TVorantTextPos TVorantCodeModifier::TextStart(TVorantCodeObject *object)
 TVorantCodeReader &TVorantCodeModifier::Reader()
 {
     if (m_readerStale) {
-        m_reader = std::make_unique<TVorantCodeReader>(m_code);
+        m_reader = std::make_unique<TVorantCodeReader>(new TLiveTextStream(m_code), true);
         m_readerStale = false;
     }
     m_reader->SetPosition(m_cursor);
@@ -480,23 +519,9 @@ void TVorantCodeModifier::FindNearestProcs(TVorantCodeProc *templateProc, TVoran
     // name among all routines, a renamed class's routines could land amid another's.
     const QString name = templateProc->Name();
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    TVorantCodeObjectList sameClass;
-    if (dot > 0) {
-        const QString prefix = name.left(dot + 1);
-        for (int i = 0; i < implementation->ProcCount(); ++i) {
-            if (implementation->Procs(i)->Name().startsWith(prefix, Qt::CaseInsensitive))
-                sameClass << implementation->Procs(i);
-        }
-    }
-    if (sameClass.isEmpty()) {
-        implementation->FindNearestProcs(templateProc, prior, next);
+    if (dot > 0 && implementation->FindNearestProcs(templateProc, prior, next, name.left(dot + 1)))
         return;
-    }
-    TVorantCodeObject *priorObject = nullptr;
-    TVorantCodeObject *nextObject = nullptr;
-    TVorantCodeObject::FindNearestObjects(sameClass, templateProc, nullptr, nullptr, priorObject, nextObject);
-    prior = static_cast<TVorantCodeProc *>(priorObject);
-    next = static_cast<TVorantCodeProc *>(nextObject);
+    implementation->FindNearestProcs(templateProc, prior, next);
 }
 
 TVorantCodeProc *TVorantCodeModifier::AddProc(TVorantCodeProc *templateProc)
