@@ -252,6 +252,30 @@ TEST_F(ModuleTest, RoutinesAreFoundByTheNameTheyHaveNow)
     EXPECT_FALSE(implementation->FindNearestProcs(&probe, prior, next, QStringLiteral("TC.")));
 }
 
+// Classes are found by the name they have now, and a class that is gone is not found.
+TEST_F(ModuleTest, ClassesAreFoundByTheNameTheyHaveNow)
+{
+    TVorantCodeModule *module = Load(QStringLiteral(
+        "unit U; interface type TA = class(TVorantObject) end; TB = class(TA) end; TA = class end; implementation end."));
+    ASSERT_EQ(module->ClassCount(), 3);
+    TVorantCodeClass *a = module->Classes(0);
+    TVorantCodeClass *b = module->Classes(1);
+    EXPECT_EQ(module->FindClass(QStringLiteral("ta")), a);
+    EXPECT_EQ(module->FindClass(QStringLiteral("TB")), b);
+    EXPECT_EQ(b->BaseClass(), a);
+
+    a->SetName(QStringLiteral("TRenamed"));
+    EXPECT_EQ(module->FindClass(QStringLiteral("TRENAMED")), a);
+    EXPECT_EQ(module->FindClass(QStringLiteral("TA")), module->Classes(2));
+    delete module->Classes(2);
+    EXPECT_EQ(module->FindClass(QStringLiteral("TA")), nullptr);
+    TVorantCodeClass *added = module->InterfaceSection()->AddClass();
+    added->SetName(QStringLiteral("TA"));
+    EXPECT_EQ(module->FindClass(QStringLiteral("ta")), added);
+    delete b;
+    EXPECT_EQ(module->FindClass(QStringLiteral("TB")), nullptr);
+}
+
 TEST_F(ModuleTest, ModuleWritesTheSkeleton)
 {
     TVorantCodeModule *module = Load(QStringLiteral("unit Shop; interface type TA = class(TB) end; implementation end."));

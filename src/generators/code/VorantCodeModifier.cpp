@@ -11,11 +11,12 @@
 #include "WrapText.h"
 
 #include <QRegularExpression>
-#include <QSet>
 #include <QtEndian>
 
 #include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -1000,14 +1001,13 @@ void TVorantCodeModifier::AddClass(TVorantCodeClass *aClass)
         m_insertMode = imBefore;
         InsertText(LineEnd() + aClass->ImplementationComment() + LineEnd() + aClass->ImplementationString());
     }
-    UpdateClassRegistration(nullptr, aClass);
-    UpdateClassForward(nullptr, aClass);
+    UpdateClassLists(nullptr, aClass);
     AddBaseClassUnit(aClass);
 }
 
 void TVorantCodeModifier::ChangeClass(const TVorantCodeClassChangeInfo &changeInfo, TVorantCodeClass *newClass)
 {
-    TVorantCodeClass *aClass = newClass ? m_module->FindClass(changeInfo.OldName) : nullptr;
+    TVorantCodeClass *aClass = newClass ? m_project->FindClass(changeInfo.OldName) : nullptr;
     if (!aClass)
         return;
     if (aClass->Name() != newClass->Name())
@@ -1032,14 +1032,13 @@ void TVorantCodeModifier::ChangeClass(const TVorantCodeClassChangeInfo &changeIn
             AddAttribute(aClass, newClass->Attributes(i));
     }
     ChangeClassMetadata(aClass, newClass);
-    UpdateClassRegistration(aClass, newClass);
-    UpdateClassForward(aClass, newClass);
+    UpdateClassLists(aClass, newClass);
     AddBaseClassUnit(newClass);
 }
 
 void TVorantCodeModifier::DeleteClass(TVorantCodeClass *aClass)
 {
-    TVorantCodeClass *target = aClass ? m_module->FindClass(aClass->Name()) : nullptr;
+    TVorantCodeClass *target = aClass ? m_project->FindClass(aClass->Name()) : nullptr;
     if (!target)
         return;
     const QString base = target->BaseClassName().isEmpty() ? PersistentRoot() : target->BaseClassName();
@@ -1048,8 +1047,7 @@ void TVorantCodeModifier::DeleteClass(TVorantCodeClass *aClass)
         subClasses << target->SubClasses(i);
     for (TVorantCodeClass *subClass : subClasses)
         ChangeClassBase(subClass, base);
-    UpdateClassRegistration(target, nullptr);
-    UpdateClassForward(target, nullptr);
+    UpdateClassLists(target, nullptr);
 
     const QList<TVorantCodeMethod *> methods = [target] {
         QList<TVorantCodeMethod *> list;
@@ -1077,6 +1075,14 @@ void TVorantCodeModifier::DeleteClass(TVorantCodeClass *aClass)
 // ---------------------------------------------------------------------------------------
 // Registration, forwards, uses
 
+bool TVorantCodeModifier::IsRegistered(const TVorantCodeClass *aClass) const
+{
+    if (aClass->DerivesFrom(PersistentRoot()))
+        return true;
+    const TVorantCodeClass *base = m_baseProject ? m_baseProject->FindClass(aClass->BaseClassName()) : nullptr;
+    return base && base->DerivesFrom(PersistentRoot());
+}
+
 QStringList TVorantCodeModifier::RegisteredClassNames(TVorantCodeClass *oldClass, TVorantCodeClass *newClass) const
 {
     QStringList names;
@@ -1084,12 +1090,7 @@ QStringList TVorantCodeModifier::RegisteredClassNames(TVorantCodeClass *oldClass
         names << newClass->Name();
     for (int i = 0; i < m_module->ClassCount(); ++i) {
         TVorantCodeClass *aClass = m_module->Classes(i);
-        bool persistent = aClass->DerivesFrom(PersistentRoot());
-        if (!persistent && m_baseProject) {
-            const TVorantCodeClass *base = m_baseProject->FindClass(aClass->BaseClassName());
-            persistent = base && base->DerivesFrom(PersistentRoot());
-        }
-        if (!persistent)
+        if (!IsRegistered(aClass))
             continue;
         if (oldClass && aClass->Name() == oldClass->Name()) {
             if (newClass)
@@ -1098,12 +1099,31 @@ QStringList TVorantCodeModifier::RegisteredClassNames(TVorantCodeClass *oldClass
         }
         names << aClass->Name();
     }
-    std::sort(names.begin(), names.end(),
-              [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    // Sorted by folded name, folded once: a unit lists thousands of classes.
+    std::vector<std::pair<QString, QString>> keyed;
+    keyed.reserve(size_t(names.size()));
+    for (QString &name : names)
+        keyed.emplace_back(name.toCaseFolded(), std::move(name));
+    std::sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (qsizetype i = 0; i < names.size(); ++i)
+        names[i] = std::move(keyed[size_t(i)].second);
     return names;
 }
 
+void TVorantCodeModifier::UpdateClassLists(TVorantCodeClass *oldClass, TVorantCodeClass *newClass)
+{
+    // Both lists name the same classes: a unit of thousands of classes lists them once.
+    const QStringList names = RegisteredClassNames(oldClass, newClass);
+    WriteClassRegistration(names);
+    WriteClassForwards(names);
+}
+
 void TVorantCodeModifier::UpdateClassRegistration(TVorantCodeClass *oldClass, TVorantCodeClass *newClass)
+{
+    WriteClassRegistration(RegisteredClassNames(oldClass, newClass));
+}
+
+void TVorantCodeModifier::WriteClassRegistration(const QStringList &names)
 {
     TVorantCodeSection *initialization = m_module->InitializationSection();
     if (!initialization->IsFiled()) {
@@ -1124,7 +1144,6 @@ void TVorantCodeModifier::UpdateClassRegistration(TVorantCodeClass *oldClass, TV
     } else {
         SetCursorPos(afterKeyword);
     }
-    const QStringList names = RegisteredClassNames(oldClass, newClass);
     if (names.isEmpty())
         return;
     TVorantCodeWriter writer;
@@ -1141,26 +1160,24 @@ void TVorantCodeModifier::UpdateClassRegistration(TVorantCodeClass *oldClass, TV
 
 void TVorantCodeModifier::UpdateClassForward(TVorantCodeClass *oldClass, TVorantCodeClass *newClass)
 {
+    WriteClassForwards(RegisteredClassNames(oldClass, newClass));
+}
+
+void TVorantCodeModifier::WriteClassForwards(const QStringList &names)
+{
     TVorantCodeTypes *types = m_module->InterfaceSection()->FindTypes();
     if (!types || !types->IsFiled())
         return;
-    // By folded name: a unit declares thousands of classes, each with its forward.
-    QSet<QString> current;
-    for (const QString &name : RegisteredClassNames(nullptr, nullptr))
-        current.insert(name.toCaseFolded());
-    QSet<QString> declared;
-    for (int i = 0; i < m_module->ClassCount(); ++i)
-        declared.insert(m_module->Classes(i)->Name().toCaseFolded());
+    // The forwards of the registered classes are written anew; so is the forward of a class
+    // the unit no longer declares (renamed or gone), which would not compile.
     QList<TVorantCodeObject *> forwards;
     for (TVorantCodeObject *child : types->ObjectList()) {
         if (!qobject_cast<TVorantCodeClassForward *>(child))
             continue;
-        // A forward of a class the unit no longer declares (renamed or gone) would not compile.
-        const QString name = child->Name().toCaseFolded();
-        if (current.contains(name) || !declared.contains(name))
+        const TVorantCodeClass *declared = m_project->FindClass(child->Name());
+        if (!declared || IsRegistered(declared))
             forwards << child;
     }
-    const QStringList names = RegisteredClassNames(oldClass, newClass);
     if (ForwardsStandAsWritten(types, forwards, names))
         return;
     for (TVorantCodeObject *forward : forwards) {
@@ -1189,16 +1206,26 @@ bool TVorantCodeModifier::ForwardsStandAsWritten(TVorantCodeTypes *types, const 
 {
     if (names.size() < 2 || forwards.size() != names.size())
         return false;
-    QString block;
     for (int i = 0; i < names.size(); ++i) {
         if (types->ObjectList().value(i) != forwards.at(i) || forwards.at(i)->Name() != names.at(i))
             return false;
-        block += QStringLiteral("  %1 = class;").arg(names.at(i)) + LineEnd();
     }
-    block += LineEnd();
     TextStart(types);
     SkipLine();
-    return QStringView(m_code).mid(m_cursor.Offset, block.size()) == block;
+    // Line by line in place: the block of a large unit is long.
+    const QStringView code(m_code);
+    qsizetype at = m_cursor.Offset;
+    const auto follows = [&code, &at](QStringView text) {
+        if (code.mid(at, text.size()) != text)
+            return false;
+        at += text.size();
+        return true;
+    };
+    for (const QString &name : names) {
+        if (!follows(u"  ") || !follows(name) || !follows(u" = class;") || !follows(LineEnd()))
+            return false;
+    }
+    return follows(LineEnd());
 }
 
 void TVorantCodeModifier::UpdateUnit()

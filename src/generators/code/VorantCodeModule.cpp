@@ -424,9 +424,14 @@ TVorantCodeProgramSection *TVorantCodeModule::ProgramSection()
 
 TVorantCodeClass *TVorantCodeModule::FindClass(const QString &name) const
 {
-    const auto found = std::find_if(m_classes.cbegin(), m_classes.cend(),
-                                    [&name](const TVorantCodeClass *aClass) { return SameText(aClass->Name(), name); });
-    return found == m_classes.cend() ? nullptr : *found;
+    if (!m_classIndexValid) {
+        m_classIndex.clear();
+        // The first class of a name wins: each insert replaces, so the list runs backwards.
+        for (auto it = m_classes.crbegin(); it != m_classes.crend(); ++it)
+            m_classIndex.insert(UpperCase((*it)->Name()), *it);
+        m_classIndexValid = true;
+    }
+    return m_classIndex.value(UpperCase(name));
 }
 
 TVorantCodeType *TVorantCodeModule::FindType(const QString &name) const
@@ -446,8 +451,10 @@ void TVorantCodeModule::InsertType(TVorantCodeType *type)
     if (!type || m_types.contains(type))
         return;
     m_types.append(type);
-    if (auto *aClass = qobject_cast<TVorantCodeClass *>(type))
+    if (auto *aClass = qobject_cast<TVorantCodeClass *>(type)) {
         m_classes.append(aClass);
+        m_classIndexValid = false;
+    }
     if (auto *project = qobject_cast<TVorantCodeProject *>(Owner()))
         project->InsertType(type);
 }
@@ -455,7 +462,8 @@ void TVorantCodeModule::InsertType(TVorantCodeType *type)
 void TVorantCodeModule::RemoveType(TVorantCodeType *type)
 {
     m_types.removeAll(type);
-    m_classes.removeIf([type](const TVorantCodeClass *aClass) { return aClass == type; });
+    if (m_classes.removeIf([type](const TVorantCodeClass *aClass) { return aClass == type; }) > 0)
+        m_classIndexValid = false;
     if (auto *project = qobject_cast<TVorantCodeProject *>(Owner()))
         project->RemoveType(type);
 }

@@ -264,7 +264,10 @@ public:
     TVorantCodeClass *Classes(int index) const { return m_classes.at(index); }
     int TypeCount() const { return int(m_types.size()); }
     TVorantCodeType *Types(int index) const { return m_types.at(index); }
+    // The first class of the name (any case), through an index made again after a class
+    // enters, leaves or is renamed.
     TVorantCodeClass *FindClass(const QString &name) const;
+    void InvalidateClassIndex() { m_classIndexValid = false; }
     TVorantCodeType *FindType(const QString &name) const;
     // The implementation's routine of that name (any case); nil without one.
     TVorantCodeProc *FindProc(const QString &name) const;
@@ -297,6 +300,9 @@ private:
 
     QList<TVorantCodeType *> m_types;
     QList<TVorantCodeClass *> m_classes;
+    // Classes by upper-case name: a base outside the unit is looked for at every use.
+    mutable QHash<QString, TVorantCodeClass *> m_classIndex;
+    mutable bool m_classIndexValid = false;
     QString m_fileName;
     QPointer<TVorantCodeFinalizationSection> m_finalizationSection;
     QPointer<TVorantCodeInitializationSection> m_initializationSection;
