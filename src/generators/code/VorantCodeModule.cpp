@@ -422,16 +422,21 @@ TVorantCodeProgramSection *TVorantCodeModule::ProgramSection()
     return EnsureSection(m_programSection);
 }
 
+TVorantCodeClass *TVorantCodeClassIndex::Find(const QList<TVorantCodeClass *> &classes, const QString &name) const
+{
+    if (!m_valid) {
+        m_classes.clear();
+        // Each insert replaces: the list runs backwards, so that the first of a name stays.
+        for (auto it = classes.crbegin(); it != classes.crend(); ++it)
+            m_classes.insert(UpperCase((*it)->Name()), *it);
+        m_valid = true;
+    }
+    return m_classes.value(UpperCase(name));
+}
+
 TVorantCodeClass *TVorantCodeModule::FindClass(const QString &name) const
 {
-    if (!m_classIndexValid) {
-        m_classIndex.clear();
-        // The first class of a name wins: each insert replaces, so the list runs backwards.
-        for (auto it = m_classes.crbegin(); it != m_classes.crend(); ++it)
-            m_classIndex.insert(UpperCase((*it)->Name()), *it);
-        m_classIndexValid = true;
-    }
-    return m_classIndex.value(UpperCase(name));
+    return m_classIndex.Find(m_classes, name);
 }
 
 TVorantCodeType *TVorantCodeModule::FindType(const QString &name) const
@@ -453,7 +458,7 @@ void TVorantCodeModule::InsertType(TVorantCodeType *type)
     m_types.append(type);
     if (auto *aClass = qobject_cast<TVorantCodeClass *>(type)) {
         m_classes.append(aClass);
-        m_classIndexValid = false;
+        m_classIndex.Invalidate();
     }
     if (auto *project = qobject_cast<TVorantCodeProject *>(Owner()))
         project->InsertType(type);
@@ -463,7 +468,7 @@ void TVorantCodeModule::RemoveType(TVorantCodeType *type)
 {
     m_types.removeAll(type);
     if (m_classes.removeIf([type](const TVorantCodeClass *aClass) { return aClass == type; }) > 0)
-        m_classIndexValid = false;
+        m_classIndex.Invalidate();
     if (auto *project = qobject_cast<TVorantCodeProject *>(Owner()))
         project->RemoveType(type);
 }

@@ -22,6 +22,19 @@ class TVorantCodeSection;
 class TVorantCodeTypes;
 class TVorantCodeUsesClause;
 
+// Classes by name (any case), the first of a name as the list runs; made again from the
+// list on the first look after it was invalidated (a class entered, left or was renamed).
+class TVorantCodeClassIndex
+{
+public:
+    TVorantCodeClass *Find(const QList<TVorantCodeClass *> &classes, const QString &name) const;
+    void Invalidate() { m_valid = false; }
+
+private:
+    mutable QHash<QString, TVorantCodeClass *> m_classes;
+    mutable bool m_valid = false;
+};
+
 // The base of the declaration paragraphs of a section.
 class TVorantCodeParagraph : public TVorantCodeObject
 {
@@ -267,7 +280,7 @@ public:
     // The first class of the name (any case), through an index made again after a class
     // enters, leaves or is renamed.
     TVorantCodeClass *FindClass(const QString &name) const;
-    void InvalidateClassIndex() { m_classIndexValid = false; }
+    void InvalidateClassIndex() { m_classIndex.Invalidate(); }
     TVorantCodeType *FindType(const QString &name) const;
     // The implementation's routine of that name (any case); nil without one.
     TVorantCodeProc *FindProc(const QString &name) const;
@@ -300,9 +313,8 @@ private:
 
     QList<TVorantCodeType *> m_types;
     QList<TVorantCodeClass *> m_classes;
-    // Classes by upper-case name: a base outside the unit is looked for at every use.
-    mutable QHash<QString, TVorantCodeClass *> m_classIndex;
-    mutable bool m_classIndexValid = false;
+    // A base outside the unit is looked for at every use.
+    TVorantCodeClassIndex m_classIndex;
     QString m_fileName;
     QPointer<TVorantCodeFinalizationSection> m_finalizationSection;
     QPointer<TVorantCodeInitializationSection> m_initializationSection;
