@@ -206,6 +206,76 @@ TEST_F(ModuleTest, RoutineWritesItsBodyOnlyInTheImplementation)
     EXPECT_EQ(module->ImplementationSection()->ProcCount(), 0);
 }
 
+// Routines are found by name whatever renamed them: the header read, the routine, or the
+// header itself; of two routines of one name the first listed is found.
+TEST_F(ModuleTest, RoutinesAreFoundByTheNameTheyHaveNow)
+{
+    TVorantCodeModule *module = Load(QStringLiteral(
+        "unit U; interface implementation\r\n"
+        "procedure TB.Z; begin end;\r\nprocedure TA.Y; begin end;\r\nprocedure TA.X; begin end;\r\nend."));
+    TVorantCodeSection *implementation = module->ImplementationSection();
+    TVorantCodeProc *z = implementation->FindProc(QStringLiteral("tb.z"));
+    TVorantCodeProc *y = implementation->FindProc(QStringLiteral("TA.Y"));
+    TVorantCodeProc *x = implementation->FindProc(QStringLiteral("ta.x"));
+    ASSERT_NE(z, nullptr);
+    ASSERT_NE(y, nullptr);
+    ASSERT_NE(x, nullptr);
+
+    y->SetName(QStringLiteral("TA.W"));
+    EXPECT_EQ(implementation->FindProc(QStringLiteral("TA.Y")), nullptr);
+    EXPECT_EQ(implementation->FindProc(QStringLiteral("ta.w")), y);
+    x->Header()->SetName(QStringLiteral("TA.W"));
+    EXPECT_EQ(implementation->FindProc(QStringLiteral("TA.W")), y);
+    delete y;
+    EXPECT_EQ(implementation->FindProc(QStringLiteral("TA.W")), x);
+    TVorantCodeProc copy;
+    copy.SetName(QStringLiteral("TA.X"));
+    x->Assign(&copy);
+    EXPECT_EQ(implementation->FindProc(QStringLiteral("ta.x")), x);
+    EXPECT_EQ(implementation->FindProc(QStringLiteral("TA.W")), nullptr);
+
+    // In name order, with a prefix only among the class's routines.
+    TVorantCodeProc *added = implementation->AddProc();
+    added->SetName(QStringLiteral("TA.V"));
+    TVorantCodeProc *prior = nullptr;
+    TVorantCodeProc *next = nullptr;
+    EXPECT_TRUE(implementation->FindNearestProcs(added, prior, next));
+    EXPECT_EQ(prior, nullptr);
+    EXPECT_EQ(next, x);
+    TVorantCodeProc probe;
+    probe.SetName(QStringLiteral("TA.Zeta"));
+    EXPECT_TRUE(implementation->FindNearestProcs(&probe, prior, next, QStringLiteral("ta.")));
+    EXPECT_EQ(prior, x);
+    EXPECT_EQ(next, nullptr);
+    EXPECT_TRUE(implementation->FindNearestProcs(&probe, prior, next));
+    EXPECT_EQ(next, z);
+    EXPECT_FALSE(implementation->FindNearestProcs(&probe, prior, next, QStringLiteral("TC.")));
+}
+
+// Classes are found by the name they have now, and a class that is gone is not found.
+TEST_F(ModuleTest, ClassesAreFoundByTheNameTheyHaveNow)
+{
+    TVorantCodeModule *module = Load(QStringLiteral(
+        "unit U; interface type TA = class(TVorantObject) end; TB = class(TA) end; TA = class end; implementation end."));
+    ASSERT_EQ(module->ClassCount(), 3);
+    TVorantCodeClass *a = module->Classes(0);
+    TVorantCodeClass *b = module->Classes(1);
+    EXPECT_EQ(module->FindClass(QStringLiteral("ta")), a);
+    EXPECT_EQ(module->FindClass(QStringLiteral("TB")), b);
+    EXPECT_EQ(b->BaseClass(), a);
+
+    a->SetName(QStringLiteral("TRenamed"));
+    EXPECT_EQ(module->FindClass(QStringLiteral("TRENAMED")), a);
+    EXPECT_EQ(module->FindClass(QStringLiteral("TA")), module->Classes(2));
+    delete module->Classes(2);
+    EXPECT_EQ(module->FindClass(QStringLiteral("TA")), nullptr);
+    TVorantCodeClass *added = module->InterfaceSection()->AddClass();
+    added->SetName(QStringLiteral("TA"));
+    EXPECT_EQ(module->FindClass(QStringLiteral("ta")), added);
+    delete b;
+    EXPECT_EQ(module->FindClass(QStringLiteral("TB")), nullptr);
+}
+
 TEST_F(ModuleTest, ModuleWritesTheSkeleton)
 {
     TVorantCodeModule *module = Load(QStringLiteral("unit Shop; interface type TA = class(TB) end; implementation end."));

@@ -238,8 +238,7 @@ TVorantCodeClass::~TVorantCodeClass()
         subClass->SetBaseClass(nullptr);
     // The members leave the indexes, the block its metadata, while the class is whole.
     FreeChildren();
-    if (TVorantCodeProject *project = Project())
-        project->InvalidateClassIndex();
+    InvalidateClassIndexes();
 }
 
 void TVorantCodeClass::SetName(const QString &name)
@@ -251,6 +250,13 @@ void TVorantCodeClass::SetName(const QString &name)
     m_metadataInfo->SetName(name);
     for (TVorantCodeMethod *method : m_methods)
         method->UpdateProcName();
+    InvalidateClassIndexes();
+}
+
+void TVorantCodeClass::InvalidateClassIndexes()
+{
+    if (TVorantCodeModule *module = Module())
+        module->InvalidateClassIndex();
     if (TVorantCodeProject *project = Project())
         project->InvalidateClassIndex();
 }

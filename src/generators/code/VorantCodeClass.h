@@ -174,6 +174,9 @@ protected:
     void WriteContent(TVorantCodeWriter &writer) override;
 
 private:
+    // The module and the project find classes by name through indexes.
+    void InvalidateClassIndexes();
+
     std::unique_ptr<TVorantCodeBaseClassLink> m_baseClassLink;
     QList<TVorantCodeField *> m_fields;
     QList<TVorantCodeMember *> m_members;

@@ -6,14 +6,17 @@
 #include "VorantCodeProc.h"
 #include "VorantCodeProject.h"
 
+#include "Streams.h"
 #include "SysUtils.h"
 #include "WrapText.h"
 
 #include <QRegularExpression>
-#include <QSet>
+#include <QtEndian>
 
 #include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -57,6 +60,43 @@ void CopyMember(TVorantCodeMember *member, TVorantCodeMember *templateMember)
     member->SetStartPos(TVorantTextPos{1, 1, 0});
     member->SetEndPos(TVorantTextPos{1, 1, 0});
 }
+
+// The modifier's text as the code reader reads it (UTF-16, little-endian), read where it
+// stands: the text changes with every edit, and a copy of a large unit for each look at it
+// would cost more than the edits.
+class TLiveTextStream : public TStream
+{
+public:
+    explicit TLiveTextStream(const QString &text) : m_text(text) {}
+
+    qint64 Read(void *buffer, qint64 count) override
+    {
+        const qint64 available = std::min(count, Size() - m_position) / 2;
+        if (available <= 0)
+            return 0;
+        auto *bytes = static_cast<uchar *>(buffer);
+        const qint64 first = m_position / 2;
+        for (qint64 i = 0; i < available; ++i)
+            qToLittleEndian<quint16>(m_text.at(first + i).unicode(), bytes + 2 * i);
+        m_position += 2 * available;
+        return 2 * available;
+    }
+
+    qint64 Write(const void *, qint64) override { return 0; }
+
+    qint64 Seek(qint64 offset, TSeekOrigin origin) override
+    {
+        const qint64 base = origin == soBeginning ? 0 : origin == soCurrent ? m_position : Size();
+        m_position = std::max<qint64>(base + offset, 0);
+        return m_position;
+    }
+
+    qint64 Size() override { return 2 * qint64(m_text.size()); }
+
+private:
+    const QString &m_text;
+    qint64 m_position = 0;
+};
 
 } // namespace
 
@@ -106,7 +146,7 @@ TVorantTextPos TVorantCodeModifier::TextStart(TVorantCodeObject *object)
 TVorantCodeReader &TVorantCodeModifier::Reader()
 {
     if (m_readerStale) {
-        m_reader = std::make_unique<TVorantCodeReader>(m_code);
+        m_reader = std::make_unique<TVorantCodeReader>(new TLiveTextStream(m_code), true);
         m_readerStale = false;
     }
     m_reader->SetPosition(m_cursor);
@@ -480,23 +520,9 @@ void TVorantCodeModifier::FindNearestProcs(TVorantCodeProc *templateProc, TVoran
     // name among all routines, a renamed class's routines could land amid another's.
     const QString name = templateProc->Name();
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    TVorantCodeObjectList sameClass;
-    if (dot > 0) {
-        const QString prefix = name.left(dot + 1);
-        for (int i = 0; i < implementation->ProcCount(); ++i) {
-            if (implementation->Procs(i)->Name().startsWith(prefix, Qt::CaseInsensitive))
-                sameClass << implementation->Procs(i);
-        }
-    }
-    if (sameClass.isEmpty()) {
-        implementation->FindNearestProcs(templateProc, prior, next);
+    if (dot > 0 && implementation->FindNearestProcs(templateProc, prior, next, name.left(dot + 1)))
         return;
-    }
-    TVorantCodeObject *priorObject = nullptr;
-    TVorantCodeObject *nextObject = nullptr;
-    TVorantCodeObject::FindNearestObjects(sameClass, templateProc, nullptr, nullptr, priorObject, nextObject);
-    prior = static_cast<TVorantCodeProc *>(priorObject);
-    next = static_cast<TVorantCodeProc *>(nextObject);
+    implementation->FindNearestProcs(templateProc, prior, next);
 }
 
 TVorantCodeProc *TVorantCodeModifier::AddProc(TVorantCodeProc *templateProc)
@@ -975,14 +1001,13 @@ void TVorantCodeModifier::AddClass(TVorantCodeClass *aClass)
         m_insertMode = imBefore;
         InsertText(LineEnd() + aClass->ImplementationComment() + LineEnd() + aClass->ImplementationString());
     }
-    UpdateClassRegistration(nullptr, aClass);
-    UpdateClassForward(nullptr, aClass);
+    UpdateClassLists(nullptr, aClass);
     AddBaseClassUnit(aClass);
 }
 
 void TVorantCodeModifier::ChangeClass(const TVorantCodeClassChangeInfo &changeInfo, TVorantCodeClass *newClass)
 {
-    TVorantCodeClass *aClass = newClass ? m_module->FindClass(changeInfo.OldName) : nullptr;
+    TVorantCodeClass *aClass = newClass ? m_project->FindClass(changeInfo.OldName) : nullptr;
     if (!aClass)
         return;
     if (aClass->Name() != newClass->Name())
@@ -1007,14 +1032,13 @@ void TVorantCodeModifier::ChangeClass(const TVorantCodeClassChangeInfo &changeIn
             AddAttribute(aClass, newClass->Attributes(i));
     }
     ChangeClassMetadata(aClass, newClass);
-    UpdateClassRegistration(aClass, newClass);
-    UpdateClassForward(aClass, newClass);
+    UpdateClassLists(aClass, newClass);
     AddBaseClassUnit(newClass);
 }
 
 void TVorantCodeModifier::DeleteClass(TVorantCodeClass *aClass)
 {
-    TVorantCodeClass *target = aClass ? m_module->FindClass(aClass->Name()) : nullptr;
+    TVorantCodeClass *target = aClass ? m_project->FindClass(aClass->Name()) : nullptr;
     if (!target)
         return;
     const QString base = target->BaseClassName().isEmpty() ? PersistentRoot() : target->BaseClassName();
@@ -1023,8 +1047,7 @@ void TVorantCodeModifier::DeleteClass(TVorantCodeClass *aClass)
         subClasses << target->SubClasses(i);
     for (TVorantCodeClass *subClass : subClasses)
         ChangeClassBase(subClass, base);
-    UpdateClassRegistration(target, nullptr);
-    UpdateClassForward(target, nullptr);
+    UpdateClassLists(target, nullptr);
 
     const QList<TVorantCodeMethod *> methods = [target] {
         QList<TVorantCodeMethod *> list;
@@ -1052,6 +1075,14 @@ void TVorantCodeModifier::DeleteClass(TVorantCodeClass *aClass)
 // ---------------------------------------------------------------------------------------
 // Registration, forwards, uses
 
+bool TVorantCodeModifier::IsRegistered(const TVorantCodeClass *aClass) const
+{
+    if (aClass->DerivesFrom(PersistentRoot()))
+        return true;
+    const TVorantCodeClass *base = m_baseProject ? m_baseProject->FindClass(aClass->BaseClassName()) : nullptr;
+    return base && base->DerivesFrom(PersistentRoot());
+}
+
 QStringList TVorantCodeModifier::RegisteredClassNames(TVorantCodeClass *oldClass, TVorantCodeClass *newClass) const
 {
     QStringList names;
@@ -1059,12 +1090,7 @@ QStringList TVorantCodeModifier::RegisteredClassNames(TVorantCodeClass *oldClass
         names << newClass->Name();
     for (int i = 0; i < m_module->ClassCount(); ++i) {
         TVorantCodeClass *aClass = m_module->Classes(i);
-        bool persistent = aClass->DerivesFrom(PersistentRoot());
-        if (!persistent && m_baseProject) {
-            const TVorantCodeClass *base = m_baseProject->FindClass(aClass->BaseClassName());
-            persistent = base && base->DerivesFrom(PersistentRoot());
-        }
-        if (!persistent)
+        if (!IsRegistered(aClass))
             continue;
         if (oldClass && aClass->Name() == oldClass->Name()) {
             if (newClass)
@@ -1073,12 +1099,31 @@ QStringList TVorantCodeModifier::RegisteredClassNames(TVorantCodeClass *oldClass
         }
         names << aClass->Name();
     }
-    std::sort(names.begin(), names.end(),
-              [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    // Sorted by folded name, folded once: a unit lists thousands of classes.
+    std::vector<std::pair<QString, QString>> keyed;
+    keyed.reserve(size_t(names.size()));
+    for (QString &name : names)
+        keyed.emplace_back(name.toCaseFolded(), std::move(name));
+    std::sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (qsizetype i = 0; i < names.size(); ++i)
+        names[i] = std::move(keyed[size_t(i)].second);
     return names;
 }
 
+void TVorantCodeModifier::UpdateClassLists(TVorantCodeClass *oldClass, TVorantCodeClass *newClass)
+{
+    // Both lists name the same classes: a unit of thousands of classes lists them once.
+    const QStringList names = RegisteredClassNames(oldClass, newClass);
+    WriteClassRegistration(names);
+    WriteClassForwards(names);
+}
+
 void TVorantCodeModifier::UpdateClassRegistration(TVorantCodeClass *oldClass, TVorantCodeClass *newClass)
+{
+    WriteClassRegistration(RegisteredClassNames(oldClass, newClass));
+}
+
+void TVorantCodeModifier::WriteClassRegistration(const QStringList &names)
 {
     TVorantCodeSection *initialization = m_module->InitializationSection();
     if (!initialization->IsFiled()) {
@@ -1099,7 +1144,6 @@ void TVorantCodeModifier::UpdateClassRegistration(TVorantCodeClass *oldClass, TV
     } else {
         SetCursorPos(afterKeyword);
     }
-    const QStringList names = RegisteredClassNames(oldClass, newClass);
     if (names.isEmpty())
         return;
     TVorantCodeWriter writer;
@@ -1116,26 +1160,24 @@ void TVorantCodeModifier::UpdateClassRegistration(TVorantCodeClass *oldClass, TV
 
 void TVorantCodeModifier::UpdateClassForward(TVorantCodeClass *oldClass, TVorantCodeClass *newClass)
 {
+    WriteClassForwards(RegisteredClassNames(oldClass, newClass));
+}
+
+void TVorantCodeModifier::WriteClassForwards(const QStringList &names)
+{
     TVorantCodeTypes *types = m_module->InterfaceSection()->FindTypes();
     if (!types || !types->IsFiled())
         return;
-    // By folded name: a unit declares thousands of classes, each with its forward.
-    QSet<QString> current;
-    for (const QString &name : RegisteredClassNames(nullptr, nullptr))
-        current.insert(name.toCaseFolded());
-    QSet<QString> declared;
-    for (int i = 0; i < m_module->ClassCount(); ++i)
-        declared.insert(m_module->Classes(i)->Name().toCaseFolded());
+    // The forwards of the registered classes are written anew; so is the forward of a class
+    // the unit no longer declares (renamed or gone), which would not compile.
     QList<TVorantCodeObject *> forwards;
     for (TVorantCodeObject *child : types->ObjectList()) {
         if (!qobject_cast<TVorantCodeClassForward *>(child))
             continue;
-        // A forward of a class the unit no longer declares (renamed or gone) would not compile.
-        const QString name = child->Name().toCaseFolded();
-        if (current.contains(name) || !declared.contains(name))
+        const TVorantCodeClass *declared = m_project->FindClass(child->Name());
+        if (!declared || IsRegistered(declared))
             forwards << child;
     }
-    const QStringList names = RegisteredClassNames(oldClass, newClass);
     if (ForwardsStandAsWritten(types, forwards, names))
         return;
     for (TVorantCodeObject *forward : forwards) {
@@ -1164,16 +1206,26 @@ bool TVorantCodeModifier::ForwardsStandAsWritten(TVorantCodeTypes *types, const 
 {
     if (names.size() < 2 || forwards.size() != names.size())
         return false;
-    QString block;
     for (int i = 0; i < names.size(); ++i) {
         if (types->ObjectList().value(i) != forwards.at(i) || forwards.at(i)->Name() != names.at(i))
             return false;
-        block += QStringLiteral("  %1 = class;").arg(names.at(i)) + LineEnd();
     }
-    block += LineEnd();
     TextStart(types);
     SkipLine();
-    return QStringView(m_code).mid(m_cursor.Offset, block.size()) == block;
+    // Line by line in place: the block of a large unit is long.
+    const QStringView code(m_code);
+    qsizetype at = m_cursor.Offset;
+    const auto follows = [&code, &at](QStringView text) {
+        if (code.mid(at, text.size()) != text)
+            return false;
+        at += text.size();
+        return true;
+    };
+    for (const QString &name : names) {
+        if (!follows(u"  ") || !follows(name) || !follows(u" = class;") || !follows(LineEnd()))
+            return false;
+    }
+    return follows(LineEnd());
 }
 
 void TVorantCodeModifier::UpdateUnit()

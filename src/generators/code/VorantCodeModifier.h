@@ -115,8 +115,14 @@ public:
     // The names of the module's persistent classes, with the old class's replaced by the
     // new one's (dropped without one), in name order.
     QStringList RegisteredClassNames(TVorantCodeClass *oldClass, TVorantCodeClass *newClass) const;
+    // A persistent class: derived from the framework's root here or through the base project.
+    bool IsRegistered(const TVorantCodeClass *aClass) const;
 
 private:
+    // The registration and the forwards of the registered classes, from one list of names.
+    void UpdateClassLists(TVorantCodeClass *oldClass, TVorantCodeClass *newClass);
+    void WriteClassRegistration(const QStringList &names);
+    void WriteClassForwards(const QStringList &names);
     // The position of an offset, its column counted from its line's start.
     TVorantTextPos PosAt(qint64 offset) const;
     // Where the object's own text begins: its start passes over the comments that precede

@@ -219,37 +219,57 @@ bool TVorantCodeSection::AtSectionEnd(TVorantCodeReader &reader) const
 
 void TVorantCodeSection::InsertProc(TVorantCodeProc *proc)
 {
-    if (proc && !m_listedProcs.contains(proc)) {
-        m_procs.append(proc);
-        m_listedProcs.insert(proc);
-    }
+    if (!proc || m_listedProcs.contains(proc))
+        return;
+    m_procs.append(proc);
+    const TProcKey key{UpperCase(proc->Name()), m_procsListed++};
+    m_listedProcs.insert(proc, key);
+    m_procsByName.emplace(key, proc);
 }
 
 void TVorantCodeSection::RemoveProc(TVorantCodeProc *proc)
 {
+    const auto listed = m_listedProcs.constFind(proc);
+    if (listed == m_listedProcs.cend())
+        return;
+    m_procsByName.erase(*listed);
+    m_listedProcs.erase(listed);
     // Routines are freed last first: from the back the search is short.
-    if (m_listedProcs.remove(proc))
-        m_procs.removeAt(m_procs.lastIndexOf(proc));
+    m_procs.removeAt(m_procs.lastIndexOf(proc));
+}
+
+void TVorantCodeSection::ProcRenamed(TVorantCodeProc *proc)
+{
+    const auto listed = m_listedProcs.find(proc);
+    if (listed == m_listedProcs.end())
+        return;
+    QString name = UpperCase(proc->Name());
+    if (name == listed->first)
+        return;
+    m_procsByName.erase(*listed);
+    listed->first = std::move(name);
+    m_procsByName.emplace(*listed, proc);
 }
 
 TVorantCodeProc *TVorantCodeSection::FindProc(const QString &name) const
 {
-    for (TVorantCodeProc *proc : m_procs) {
-        if (SameText(proc->Name(), name))
-            return proc;
-    }
-    return nullptr;
+    const QString key = UpperCase(name);
+    const auto found = m_procsByName.lower_bound(TProcKey{key, 0});
+    return found != m_procsByName.cend() && found->first.first == key ? found->second : nullptr;
 }
 
-bool TVorantCodeSection::FindNearestProcs(TVorantCodeProc *proc, TVorantCodeProc *&prior, TVorantCodeProc *&next) const
+bool TVorantCodeSection::FindNearestProcs(TVorantCodeProc *proc, TVorantCodeProc *&prior, TVorantCodeProc *&next,
+                                          const QString &prefix) const
 {
-    const TVorantCodeObjectList procs(m_procs.cbegin(), m_procs.cend());
-    TVorantCodeObject *priorObject = nullptr;
-    TVorantCodeObject *nextObject = nullptr;
-    const bool found = FindNearestObjects(procs, proc, nullptr, nullptr, priorObject, nextObject);
-    prior = static_cast<TVorantCodeProc *>(priorObject);
-    next = static_cast<TVorantCodeProc *>(nextObject);
-    return found;
+    const auto listed = m_listedProcs.constFind(proc);
+    const TProcKey key = listed != m_listedProcs.cend() ? *listed : TProcKey{UpperCase(proc->Name()), UINT64_MAX};
+    const auto place = m_procsByName.lower_bound(key);
+    const auto after = place != m_procsByName.cend() && place->second == proc ? std::next(place) : place;
+    const QString start = UpperCase(prefix);
+    const auto inRange = [&start](const auto &entry) { return entry.first.first.startsWith(start); };
+    prior = place != m_procsByName.cbegin() && inRange(*std::prev(place)) ? std::prev(place)->second : nullptr;
+    next = after != m_procsByName.cend() && inRange(*after) ? after->second : nullptr;
+    return prior || next;
 }
 
 TVorantCodeClass *TVorantCodeSection::AddClass(TVorantCodeClass *aClass)
@@ -402,11 +422,21 @@ TVorantCodeProgramSection *TVorantCodeModule::ProgramSection()
     return EnsureSection(m_programSection);
 }
 
+TVorantCodeClass *TVorantCodeClassIndex::Find(const QList<TVorantCodeClass *> &classes, const QString &name) const
+{
+    if (!m_valid) {
+        m_classes.clear();
+        // Each insert replaces: the list runs backwards, so that the first of a name stays.
+        for (auto it = classes.crbegin(); it != classes.crend(); ++it)
+            m_classes.insert(UpperCase((*it)->Name()), *it);
+        m_valid = true;
+    }
+    return m_classes.value(UpperCase(name));
+}
+
 TVorantCodeClass *TVorantCodeModule::FindClass(const QString &name) const
 {
-    const auto found = std::find_if(m_classes.cbegin(), m_classes.cend(),
-                                    [&name](const TVorantCodeClass *aClass) { return SameText(aClass->Name(), name); });
-    return found == m_classes.cend() ? nullptr : *found;
+    return m_classIndex.Find(m_classes, name);
 }
 
 TVorantCodeType *TVorantCodeModule::FindType(const QString &name) const
@@ -426,8 +456,10 @@ void TVorantCodeModule::InsertType(TVorantCodeType *type)
     if (!type || m_types.contains(type))
         return;
     m_types.append(type);
-    if (auto *aClass = qobject_cast<TVorantCodeClass *>(type))
+    if (auto *aClass = qobject_cast<TVorantCodeClass *>(type)) {
         m_classes.append(aClass);
+        m_classIndex.Invalidate();
+    }
     if (auto *project = qobject_cast<TVorantCodeProject *>(Owner()))
         project->InsertType(type);
 }
@@ -435,7 +467,8 @@ void TVorantCodeModule::InsertType(TVorantCodeType *type)
 void TVorantCodeModule::RemoveType(TVorantCodeType *type)
 {
     m_types.removeAll(type);
-    m_classes.removeIf([type](const TVorantCodeClass *aClass) { return aClass == type; });
+    if (m_classes.removeIf([type](const TVorantCodeClass *aClass) { return aClass == type; }) > 0)
+        m_classIndex.Invalidate();
     if (auto *project = qobject_cast<TVorantCodeProject *>(Owner()))
         project->RemoveType(type);
 }

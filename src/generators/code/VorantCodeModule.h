@@ -7,9 +7,12 @@
 
 #include "VorantCodeDeclarations.h"
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
-#include <QSet>
+
+#include <map>
+#include <utility>
 
 class TStream;
 class TVorantCodeClass;
@@ -18,6 +21,19 @@ class TVorantCodeProcs;
 class TVorantCodeSection;
 class TVorantCodeTypes;
 class TVorantCodeUsesClause;
+
+// Classes by name (any case), the first of a name as the list runs; made again from the
+// list on the first look after it was invalidated (a class entered, left or was renamed).
+class TVorantCodeClassIndex
+{
+public:
+    TVorantCodeClass *Find(const QList<TVorantCodeClass *> &classes, const QString &name) const;
+    void Invalidate() { m_valid = false; }
+
+private:
+    mutable QHash<QString, TVorantCodeClass *> m_classes;
+    mutable bool m_valid = false;
+};
 
 // The base of the declaration paragraphs of a section.
 class TVorantCodeParagraph : public TVorantCodeObject
@@ -143,8 +159,15 @@ public:
     TVorantCodeProc *Procs(int index) const { return m_procs.at(index); }
     void InsertProc(TVorantCodeProc *proc);
     void RemoveProc(TVorantCodeProc *proc);
+    // Files a listed routine again under the name its header has now.
+    void ProcRenamed(TVorantCodeProc *proc);
+    // The first listed routine of that name (any case).
     TVorantCodeProc *FindProc(const QString &name) const;
-    bool FindNearestProcs(TVorantCodeProc *proc, TVorantCodeProc *&prior, TVorantCodeProc *&next) const;
+    // The routines just before and after proc in name order (any case; routines of one
+    // name in the order they were listed, proc after them when it is not listed), among
+    // those whose names start with prefix (any case); True when either exists.
+    bool FindNearestProcs(TVorantCodeProc *proc, TVorantCodeProc *&prior, TVorantCodeProc *&next,
+                          const QString &prefix = QString()) const;
 
     // Through the first types paragraph, made when missing.
     TVorantCodeClass *AddClass(TVorantCodeClass *aClass = nullptr);
@@ -165,9 +188,16 @@ protected:
     void WriteContent(TVorantCodeWriter &writer) override;
 
 private:
+    // A routine's place in name order: its name in upper case (ASCII, as names compare),
+    // then when it was listed.
+    using TProcKey = std::pair<QString, quint64>;
+
     QList<TVorantCodeProc *> m_procs;
-    // The routines listed, so that reading thousands of them never searches the list.
-    QSet<TVorantCodeProc *> m_listedProcs;
+    // The routines listed with their keys, and the routines by key: a unit holds thousands
+    // of routines, and an edit looks routines up by name many times over.
+    QHash<TVorantCodeProc *, TProcKey> m_listedProcs;
+    std::map<TProcKey, TVorantCodeProc *> m_procsByName;
+    quint64 m_procsListed = 0;
 };
 
 class TVorantCodeInterfaceSection : public TVorantCodeSection
@@ -247,7 +277,10 @@ public:
     TVorantCodeClass *Classes(int index) const { return m_classes.at(index); }
     int TypeCount() const { return int(m_types.size()); }
     TVorantCodeType *Types(int index) const { return m_types.at(index); }
+    // The first class of the name (any case), through an index made again after a class
+    // enters, leaves or is renamed.
     TVorantCodeClass *FindClass(const QString &name) const;
+    void InvalidateClassIndex() { m_classIndex.Invalidate(); }
     TVorantCodeType *FindType(const QString &name) const;
     // The implementation's routine of that name (any case); nil without one.
     TVorantCodeProc *FindProc(const QString &name) const;
@@ -280,6 +313,8 @@ private:
 
     QList<TVorantCodeType *> m_types;
     QList<TVorantCodeClass *> m_classes;
+    // A base outside the unit is looked for at every use.
+    TVorantCodeClassIndex m_classIndex;
     QString m_fileName;
     QPointer<TVorantCodeFinalizationSection> m_finalizationSection;
     QPointer<TVorantCodeInitializationSection> m_initializationSection;

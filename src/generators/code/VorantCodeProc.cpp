@@ -105,6 +105,14 @@ bool TVorantCodeProc::HasBody() const
         && !Header()->Flags().testFlag(pfForward);
 }
 
+void TVorantCodeProc::HeaderRenamed(const TVorantCodePrototype *header)
+{
+    if (header != m_header.data())
+        return;
+    if (TVorantCodeSection *section = Section())
+        section->ProcRenamed(this);
+}
+
 void TVorantCodeProc::ReadContent(TVorantCodeReader &reader)
 {
     // A comment above the header, such as "{ TClass }" heading a class's routines, is not

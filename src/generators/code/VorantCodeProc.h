@@ -36,6 +36,8 @@ public:
     TVorantCodeSection *Section() const;
     // In an implementation section, unless declared forward.
     bool HasBody() const;
+    // The section files its routines by name: a new name of the header is passed on.
+    void HeaderRenamed(const TVorantCodePrototype *header);
 
 protected:
     // The header, then the body skipped through its own "end;".

@@ -10,21 +10,6 @@
 
 #include <memory>
 
-namespace {
-
-// The key of the class index: the name with ASCII letters in upper case, as SameText compares.
-QString ClassKey(const QString &name)
-{
-    QString key = name;
-    for (QChar &ch : key) {
-        if (ch >= QLatin1Char('a') && ch <= QLatin1Char('z'))
-            ch = QChar(ch.unicode() - 'a' + 'A');
-    }
-    return key;
-}
-
-} // namespace
-
 TVorantCodeProject::TVorantCodeProject(const TInstanceArg &owner)
     : TVorantCodeObject(owner), m_model(std::make_unique<TVorantModel>())
 {
@@ -64,14 +49,7 @@ TVorantCodeModule *TVorantCodeProject::LoadModule(const QString &text, const QSt
 
 TVorantCodeClass *TVorantCodeProject::FindClass(const QString &name) const
 {
-    if (!m_classIndexValid) {
-        m_classIndex.clear();
-        // The first class of a name wins: each insert replaces, so the list runs backwards.
-        for (auto it = m_classes.crbegin(); it != m_classes.crend(); ++it)
-            m_classIndex.insert(ClassKey((*it)->Name()), *it);
-        m_classIndexValid = true;
-    }
-    return m_classIndex.value(ClassKey(name));
+    return m_classIndex.Find(m_classes, name);
 }
 
 TVorantCodeModule *TVorantCodeProject::FindModule(const QString &name) const
@@ -120,7 +98,7 @@ void TVorantCodeProject::InsertType(TVorantCodeType *type)
     m_types.append(type);
     if (auto *aClass = qobject_cast<TVorantCodeClass *>(type)) {
         m_classes.append(aClass);
-        m_classIndexValid = false;
+        m_classIndex.Invalidate();
     }
 }
 
@@ -128,7 +106,7 @@ void TVorantCodeProject::RemoveType(TVorantCodeType *type)
 {
     m_types.removeAll(type);
     if (m_classes.removeIf([type](const TVorantCodeClass *aClass) { return aClass == type; }) > 0)
-        m_classIndexValid = false;
+        m_classIndex.Invalidate();
 }
 
 TVorantClassMetadata *TVorantCodeProject::FindClassMetadata(const QString &className)
@@ -152,7 +130,7 @@ void TVorantCodeProject::ClearHook()
 {
     m_types.clear();
     m_classes.clear();
-    m_classIndexValid = false;
+    m_classIndex.Invalidate();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -10,7 +10,6 @@
 #include "VorantMetadata.h"
 #include "VorantPersistence.h"
 
-#include <QHash>
 #include <QList>
 
 #include <memory>
@@ -54,7 +53,7 @@ public:
     void InsertType(TVorantCodeType *type);
     void RemoveType(TVorantCodeType *type);
     // A class was renamed or freed: the name index is rebuilt on the next look-up.
-    void InvalidateClassIndex() { m_classIndexValid = false; }
+    void InvalidateClassIndex() { m_classIndex.Invalidate(); }
 
     // As the design-time project: the metadata block of the class of that name.
     TVorantClassMetadata *FindClassMetadata(const QString &className) override;
@@ -71,8 +70,7 @@ private:
     std::unique_ptr<TVorantModel> m_model;
     QList<TVorantCodeType *> m_types;
     QList<QObject *> m_exposers;
-    mutable QHash<QString, TVorantCodeClass *> m_classIndex;
-    mutable bool m_classIndexValid = false;
+    TVorantCodeClassIndex m_classIndex;
 };
 
 // Registers the classes of the source-code model and fills the type word registry; the

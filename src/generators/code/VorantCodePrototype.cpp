@@ -1,5 +1,7 @@
 #include "VorantCodePrototype.h"
 
+#include "VorantCodeProc.h"
+
 #include "SysUtils.h"
 
 #include <QScopeGuard>
@@ -148,6 +150,15 @@ TVorantCodeObject *TVorantCodePrototype::ResultType()
 void TVorantCodePrototype::SetResultType(TVorantCodeObject *type)
 {
     m_resultTypeLink->SetInstance(type);
+}
+
+void TVorantCodePrototype::SetName(const QString &name)
+{
+    if (name == Name())
+        return;
+    TVorantCodeObject::SetName(name);
+    if (auto *proc = qobject_cast<TVorantCodeProc *>(Owner()))
+        proc->HeaderRenamed(this);
 }
 
 void TVorantCodePrototype::Write(TVorantCodeWriter &writer, const TVorantCodeObject *method)

@@ -44,6 +44,8 @@ public:
 
     // Name, positions, options, parameters and result type; the directives stay.
     void Assign(const TPersistent *source) override;
+    // The header of a routine names the routine: the routine hears of the change.
+    void SetName(const QString &name) override;
 
     TVorantCodeProcFlags Flags() const { return m_flags; }
     void SetFlags(TVorantCodeProcFlags flags) { m_flags = flags; }

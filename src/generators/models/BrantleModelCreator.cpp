@@ -155,7 +155,7 @@ void TModelUpdateAction::Log(const char *format, const QStringList &args, bool i
 // ---------------------------------------------------------------------------------------
 // TModelCreator
 
-TModelCreator::TModelCreator() : FProcessedTableNames(std::make_unique<QStringList>()) {}
+TModelCreator::TModelCreator() = default;
 
 TModelCreator::~TModelCreator() = default;
 
@@ -172,7 +172,7 @@ std::unique_ptr<TModelUpdateList> TModelCreator::CreateModelUpdateList(TVorantCo
     FOptions = AOptions;
     FDictModule = ADictModule;
     auto list = std::make_unique<TModelUpdateList>();
-    FProcessedTableNames->clear();
+    FProcessedTableNames.clear();
     FModelsByPhysicalName.clear();
     if (FOptions.AddModels || FOptions.UpdateModels) {
         IndexModels();
@@ -197,9 +197,10 @@ void TModelCreator::IndexModels()
 void TModelCreator::PlanTable(TModelUpdateList &list, TDictTable *table)
 {
     const QString modelName = ClassNameToModelName(table->TabLgName());
-    if (FProcessedTableNames->contains(modelName, Qt::CaseInsensitive))
+    const QString folded = modelName.toCaseFolded();
+    if (FProcessedTableNames.contains(folded))
         return;
-    FProcessedTableNames->append(modelName);
+    FProcessedTableNames.insert(folded);
     const auto indexed = FModelsByPhysicalName.find(table->TabPhName());
     TBModel *model = indexed == FModelsByPhysicalName.end() ? nullptr : indexed->second;
     if (!model && FOptions.AddModels) {

@@ -8,6 +8,7 @@
 
 #include "QFTypes.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -140,8 +141,9 @@ private:
     TDictModule *FDictModule = nullptr;
     TModelUpdateOptions FOptions;
     TVorantConnector *FConnector = nullptr;
-    // Model names planned in the current call, compared without case.
-    std::unique_ptr<QStringList> FProcessedTableNames;
+    // Model names planned in the current call, case-folded: a module may list thousands of
+    // tables.
+    QSet<QString> FProcessedTableNames;
     // The catalog's models by physical name (the model name without one), the first of a name
     // as the catalog lists them. Planning looks up every table and never changes the
     // catalog: one pass over it serves the whole plan.
