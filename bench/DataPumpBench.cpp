@@ -1,14 +1,15 @@
 // Timings of the data pump: "pump-1m" is a table of 1,000,000 rows of 7 columns (CLASS, ID,
 // UPDATECOUNT, UPDTIMESTAMP, an accented VARCHAR(200), an INTEGER, a DOUBLE PRECISION) in an
 // embedded Firebird database. The manager exports it to a client-dataset XML file, then
-// imports that file back into the same table in amReplace; each way gives its time, rows per
-// second and peak memory, beside Firebird's own tools run on the same database file in the
-// same run: a backup (gbak -b), a restore of that backup (gbak -c) and isql's text output of
-// the table. Memory is the peak resident size above what the process held before each way
-// (the import reads its file as a stream: it should not grow with the row count). The
-// rows back are compared with the rows out through a digest of every column. The row count
-// may be given as the first argument (default 1,000,000). The database is a scratch file
-// written without forced writes.
+// imports that file back into the emptied table in amAppendIfEmpty, and once more over the
+// full table in amReplace; each way gives its time, rows per second and peak memory, beside
+// Firebird's own tools run on the same database file in the same run: a backup (gbak -b), a
+// restore of that backup (gbak -c) and isql's text output of the table. Memory is the peak
+// resident size above what the process held before each way (the import reads its file as
+// a stream: it should not grow with the row count). The rows back are compared with the
+// rows out through a digest of every column. The row count may be given as the first
+// argument (default 1,000,000). The database is a scratch file written without forced
+// writes.
 
 #include "BenchProgram.h"
 #include "DHVDbManagerFireDAC.h"
@@ -221,10 +222,18 @@ int main(int argc, char **argv)
     const QString digestOut = TableDigest(*manager.SQLMetaData);
     const TMeasure exportMeasure =
         MeasureInProcess([&] { manager.ExportToClientDataSet(QStringLiteral("PUMP"), packet); });
+    // The table emptied, its deleted rows collected (the count reads them), before the
+    // import into it: the user's way of reloading a table.
+    manager.SQLMetaData->ExecSQL(QStringLiteral("DELETE FROM PUMP"));
+    manager.SQLMetaData->ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM PUMP"));
     const TMeasure importMeasure =
-        MeasureInProcess([&] { manager.ImportFromClientDataSet(packet, amReplace, nullptr, true); });
+        MeasureInProcess([&] { manager.ImportFromClientDataSet(packet, amAppendIfEmpty, nullptr, true); });
     const int imported = manager.SQLMetaData->ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM PUMP")).toInt();
     const QString digestBack = TableDigest(*manager.SQLMetaData);
+    // Over the full table: every row deleted and inserted again in the one transaction.
+    const TMeasure replaceMeasure =
+        MeasureInProcess([&] { manager.ImportFromClientDataSet(packet, amReplace, nullptr, true); });
+    const QString digestReplaced = TableDigest(*manager.SQLMetaData);
     manager.SQLMetaData->Close();
 
     std::printf("pump-1m  %d rows x 7 columns; packet %.1f MiB, isql text %.1f MiB, backup %.1f MiB; %d rows back\n",
@@ -236,14 +245,18 @@ int main(int argc, char **argv)
     PrintBaseline("pump-1m isql-fb text output", isqlOutput, rowCount);
     PrintRow("pump-1m export vs gbak -b", exportMeasure, rowCount, gbakBackup);
     PrintRow("pump-1m export vs isql-fb text", exportMeasure, rowCount, isqlOutput);
-    PrintRow("pump-1m import amReplace vs gbak -c", importMeasure, rowCount, gbakRestore);
-    PrintRow("pump-1m import amReplace vs gbak -b", importMeasure, rowCount, gbakBackup);
-    PrintRow("pump-1m import amReplace vs isql-fb text", importMeasure, rowCount, isqlOutput);
+    PrintRow("pump-1m import into empty vs gbak -c", importMeasure, rowCount, gbakRestore);
+    PrintRow("pump-1m import into empty vs gbak -b", importMeasure, rowCount, gbakBackup);
+    PrintRow("pump-1m import into empty vs isql-fb", importMeasure, rowCount, isqlOutput);
+    PrintRow("pump-1m import amReplace vs gbak -c", replaceMeasure, rowCount, gbakRestore);
     PrintGrowth(exportMeasure, importMeasure);
-    std::printf("pump-1m rows out: %s; rows back: %s; %s\n", qPrintable(digestOut), qPrintable(digestBack),
-                digestOut == digestBack ? "the same" : "DIFFERENT");
+    std::printf("%-36s %7.1f MiB above %7.1f MiB before\n", "pump-1m amReplace memory growth",
+                replaceMeasure.GrowthKb() / 1024.0, replaceMeasure.StartKb / 1024.0);
+    std::printf("pump-1m rows out: %s; rows back: %s; %s; after amReplace: %s\n", qPrintable(digestOut),
+                qPrintable(digestBack), digestOut == digestBack ? "the same" : "DIFFERENT",
+                digestOut == digestReplaced ? "the same" : "DIFFERENT");
     std::printf("load: %s", qPrintable(LoadAverage()));
     FinalizeZBWin32();
     FinalizeMultiLanguage();
-    return imported == rowCount && digestOut == digestBack ? 0 : 1;
+    return imported == rowCount && digestOut == digestBack && digestOut == digestReplaced ? 0 : 1;
 }

@@ -10,6 +10,7 @@
 #include "FirebirdTestDatabase.h"
 #include "StringList.h"
 #include "TestSupport.h"
+#include "Variants.h"
 
 #include <QDir>
 #include <QFile>
@@ -632,6 +633,41 @@ TEST(FDQuery, APreparedStatementFollowsEveryEditOfItsLines)
     EXPECT_EQ(database.Scalar(QStringLiteral("SELECT LIST(ID || '=' || NAME, ',') FROM (SELECT ID, NAME FROM T ORDER BY ID)"))
                   .toString(),
               QStringLiteral("1=n,2=put n,3=added n"));
+}
+
+// Values given by position reach the statement as its parameters would bring them: a null,
+// a date-time, an exact decimal; rewritten in place on each run, they follow a run through
+// the parameters and lead the next, and a statement prepared again starts its values anew.
+TEST(FDQuery, ValuesByPositionRunThePreparedStatementRowAfterRow)
+{
+    TFirebirdTestDatabase database;
+    database.Exec(QStringLiteral("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(30), M TIMESTAMP, "
+                                 "A DECIMAL(18,4))"));
+    TFDQuery insert;
+    insert.SetConnection(&database.Connection());
+    insert.SQL().SetText(QStringLiteral("INSERT INTO T (ID, NAME, M, A) VALUES (:ID, :NAME, :M, :A)"));
+    insert.Prepare();
+    const std::vector<TFieldType> types{ftInteger, ftString, ftTimeStamp, ftFMTBcd};
+    const auto run = [&](int id, const QVariant &name, const QVariant &moment, const QVariant &amount) {
+        insert.ExecSQLValues({id, name, moment, amount}, types);
+        EXPECT_EQ(insert.RowsAffected(), 1);
+    };
+    run(1, QStringLiteral("uno"), VarFromDateTime(EncodeDateTime(2024, 3, 31, 2, 30, 15, 250)),
+        QStringLiteral("1234.5678"));
+    run(2, Null(), QVariant(), Null());
+    insert.ParamByName(QStringLiteral("ID"))->SetAsInteger(3);
+    insert.ParamByName(QStringLiteral("NAME"))->SetAsString(QStringLiteral("tre"));
+    insert.ExecSQL();
+    run(4, QStringLiteral("quattro"), VarFromDateTime(EncodeDateTime(2026, 1, 1, 8, 0, 0, 0)), QStringLiteral("-0.5"));
+    insert.SQL().SetText(QStringLiteral("INSERT INTO T (ID, NAME) VALUES (:ID, 'again ' || :NAME)"));
+    insert.ExecSQLValues({5, QStringLiteral("cinque")}, {ftInteger, ftString});
+    EXPECT_THROW(insert.ExecSQLValues({6}, {ftInteger}), Exception);
+    EXPECT_EQ(database.Scalar(QStringLiteral("SELECT LIST(ID || '=' || COALESCE(NAME, '<null>') || '/' || "
+                                             "COALESCE(CAST(M AS VARCHAR(30)), '<null>') || '/' || "
+                                             "COALESCE(A, '<null>'), ',') FROM (SELECT * FROM T ORDER BY ID)"))
+                  .toString(),
+              QStringLiteral("1=uno/2024-03-31 02:30:15.2500/1234.5678,2=<null>/<null>/<null>,"
+                             "3=tre/<null>/<null>,4=quattro/2026-01-01 08:00:00.0000/-0.5000,5=again cinque/<null>/<null>"));
 }
 
 // A date-time is stored as its own date and time whatever the local clock's rules: 02:30 of

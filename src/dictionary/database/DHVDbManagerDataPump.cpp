@@ -19,6 +19,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -89,14 +90,10 @@ public:
     }
     // Runs the statement with the values of one row of a block, its parameters in the
     // order of the fields.
-    void RunParams(const TParams &Source, int First)
+    void RunValues(const QVariantList &Values, const std::vector<TFieldType> &Types, int First, int Count)
     {
-        TParams &params = FQuery.Params();
-        for (int i = 0; i < params.Count(); ++i) {
-            params[i]->SetDataType(Source[First + i]->DataType());
-            params[i]->SetValue(Source[First + i]->Value());
-        }
-        FQuery.ExecSQL();
+        FQuery.ExecSQLValues(Values.mid(First, Count),
+                             std::vector<TFieldType>(Types.begin() + First, Types.begin() + First + Count));
     }
 
 private:
@@ -111,6 +108,27 @@ private:
 // work left is per row.
 constexpr int RowsPerBlock = 64;
 constexpr int MaxBlockTextBytes = 60000;
+// The message of a block's values is kept under this size: the engine takes a larger one
+// from the system and gives it back on every execution, a page fault per page of it.
+constexpr int MaxBlockMessageBytes = 40000;
+
+// The bytes a row's values take in the engine's message at most: a text four per character
+// (UTF-8) and its length, any other value eight, each with its null flag.
+int RowMessageBytes(const TFields &Fields)
+{
+    int bytes = 0;
+    for (const TField *field : Fields) {
+        switch (field->DataType()) {
+        case ftString: case ftFixedChar: case ftWideString: case ftFixedWideChar:
+            bytes += 4 * std::max(1, field->Size()) + 2;
+            break;
+        default:
+            bytes += 8;
+        }
+        bytes += 2;
+    }
+    return bytes;
+}
 
 // Inserts a block of rows with one execution: the per-execution work of the engine and
 // the driver is paid once per block instead of once per row. The rows gather in the
@@ -125,7 +143,7 @@ public:
     {
         if (Fields.Count() == 0)
             return nullptr;
-        int rows = RowsPerBlock;
+        int rows = std::clamp(MaxBlockMessageBytes / RowMessageBytes(Fields), 1, RowsPerBlock);
         while (rows > 1 && BlockText(TableName, Fields, rows).toUtf8().size() > MaxBlockTextBytes)
             rows /= 2;
         for (; rows > 1; rows /= 2) {
@@ -140,17 +158,13 @@ public:
 
     const QString &Text() const { return FText; }
     bool Full() const { return FPending == FRows; }
-    // Adds the dataset's current row to the block.
+    // Adds the dataset's current row to the block: its values go to the statement as they
+    // are, past the parameter list, as every row of the file passes here.
     void Add(const TFields &Fields)
     {
-        TParams &params = FQuery.Params();
-        const int first = FPending * Fields.Count();
-        for (int i = 0; i < Fields.Count(); ++i) {
-            const TField *field = Fields[i];
-            TParam *param = params[first + i];
-            param->SetDataType(field->DataType() == ftAutoInc ? ftInteger : field->DataType());
-            param->SetValue(field->IsNull() ? QVariant() : field->AsVariant());
-        }
+        const int first = FPending * FColumns;
+        for (int i = 0; i < FColumns; ++i)
+            FValues[first + i] = Fields[i]->AsVariant();
         ++FPending;
     }
     // Inserts the gathered rows; the log names the statement that failed.
@@ -159,7 +173,7 @@ public:
         if (Full()) {
             Sql = FText;
             try {
-                FQuery.ExecSQL();
+                FQuery.ExecSQLValues(FValues, FTypes);
                 FPending = 0;
                 return;
             } catch (const EDatabaseError &) {
@@ -167,16 +181,20 @@ public:
             }
         }
         Sql = Single.Text();
-        const int columns = FQuery.Params().Count() / FRows;
         for (int row = 0; row < FPending; ++row)
-            Single.RunParams(FQuery.Params(), row * columns);
+            Single.RunValues(FValues, FTypes, row * FColumns, FColumns);
         FPending = 0;
     }
 
 private:
     TRowBlockStatement(TFDConnection &Connection, const QString &TableName, const TFields &Fields, int Rows)
-        : FText(BlockText(TableName, Fields, Rows)), FRows(Rows)
+        : FText(BlockText(TableName, Fields, Rows)), FRows(Rows), FColumns(Fields.Count()),
+          FValues(qsizetype(Rows) * Fields.Count())
     {
+        for (int row = 0; row < Rows; ++row) {
+            for (const TField *field : Fields)
+                FTypes.push_back(field->DataType() == ftAutoInc ? ftInteger : field->DataType());
+        }
         FQuery.SetConnection(&Connection);
         FQuery.SQL().SetText(FText);
         FQuery.Prepare();
@@ -210,7 +228,11 @@ private:
 
     QString FText;
     int FRows;
+    int FColumns;
     int FPending = 0;
+    // The rows gathered, row after row, and each value's type.
+    QVariantList FValues;
+    std::vector<TFieldType> FTypes;
     TFDQuery FQuery;
 };
 

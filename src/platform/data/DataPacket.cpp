@@ -678,10 +678,12 @@ constexpr qsizetype LongestReference = 12;
 // Where a character reference cut at the end of a part begins, or the part's size.
 qsizetype CutReferenceStart(const QByteArray &part)
 {
-    const qsizetype ampersand = part.lastIndexOf('&');
-    if (ampersand < 0 || part.size() - ampersand >= LongestReference || part.indexOf(';', ampersand) >= 0)
+    // Only the part's tail can hold a cut reference, and every byte of the file passes here.
+    const qsizetype tail = std::max<qsizetype>(0, part.size() - LongestReference + 1);
+    const qsizetype ampersand = QByteArrayView(part).sliced(tail).lastIndexOf('&');
+    if (ampersand < 0 || part.indexOf(';', tail + ampersand) >= 0)
         return part.size();
-    return ampersand;
+    return tail + ampersand;
 }
 
 } // namespace

@@ -294,11 +294,32 @@ QString PacketText(std::string_view utf8)
     return HasControlForm(utf8) ? RestoreControlChars(decoded) : decoded;
 }
 
+namespace {
+
+// The next "&#" from the position, or -1. Every byte of a packet passes here: the search
+// runs on the ampersand alone, which memchr finds a word at a time.
+qsizetype NextReference(const QByteArray &bytes, qsizetype from)
+{
+    const char *data = bytes.constData();
+    const char *end = data + bytes.size();
+    for (const char *at = data + from; at < end;) {
+        const auto *ampersand = static_cast<const char *>(std::memchr(at, '&', std::size_t(end - at)));
+        if (!ampersand)
+            return -1;
+        if (ampersand + 1 < end && ampersand[1] == '#')
+            return ampersand - data;
+        at = ampersand + 1;
+    }
+    return -1;
+}
+
+} // namespace
+
 QByteArray ProtectControlReferences(const QByteArray &bytes)
 {
     QByteArray result;
     qsizetype copied = 0;
-    for (qsizetype position = bytes.indexOf("&#"); position >= 0; position = bytes.indexOf("&#", position + 2)) {
+    for (qsizetype position = NextReference(bytes, 0); position >= 0; position = NextReference(bytes, position + 2)) {
         const bool hex = position + 2 < bytes.size() && bytes[position + 2] == 'x';
         qsizetype end = position + (hex ? 3 : 2);
         uint code = 0;

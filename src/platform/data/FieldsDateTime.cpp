@@ -44,8 +44,9 @@ TDateTime TDateTimeField::Normalize(TDateTime value) const
 
 QVariant TDateTimeField::GetAsVariant() const
 {
+    // The stored value read once: a row's every field is read this way when it is copied.
     const QVariant value = StoredValue();
-    return value.isValid() ? VarFromDateTime(GetAsDateTime()) : Null();
+    return value.isValid() ? VarFromDateTime(value.value<TDateTime>()) : Null();
 }
 
 TDateTime TDateTimeField::GetAsDateTime() const

@@ -74,7 +74,8 @@ bool IsDataStatement(const QString &sql)
 
 bool IsQuery(const QString &sql)
 {
-    const QString text = sql.trimmed();
+    // A view: a statement run per row may be long, and is asked this on every run.
+    const QStringView text = QStringView(sql).trimmed();
     return text.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive)
            || text.startsWith(QLatin1String("WITH"), Qt::CaseInsensitive);
 }

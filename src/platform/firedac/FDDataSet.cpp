@@ -3,6 +3,7 @@
 #include "ClientDataStore.h"
 #include "DBConsts.h"
 #include "DateUtils.h"
+#include "Exceptions.h"
 #include "FDCatalogue.h"
 #include "FDConsts.h"
 #include "FDIdentifiers.h"
@@ -16,6 +17,7 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSqlResult>
 
 #include <utility>
 
@@ -138,8 +140,28 @@ int OccurrenceIndex(const TParams &params, const QString &name, int guess)
     return params.IndexOf(name);
 }
 
+// The values a prepared statement runs with. Qt's bindValue formats a placeholder name and
+// looks it up in a hash for every value; once every position of the statement has been
+// bound, a statement run again per row rewrites its values in place instead.
+class TBoundValues : public QSqlResult
+{
+public:
+    static QVariantList &Of(const QSqlQuery &query)
+    {
+        return (query.result()->*(&TBoundValues::boundValues))();
+    }
+};
+
+// The statement's bound values to rewrite in place, or none while some position is still
+// to be bound through the driver.
+QVariantList *BoundInPlace(const QSqlQuery &query, qsizetype count)
+{
+    return count > 0 && query.boundValues().size() == count ? &TBoundValues::Of(query) : nullptr;
+}
+
 void BindParams(QSqlQuery &query, const QStringList &occurrences, const TParams *params, const QObject *owner)
 {
+    QVariantList *bound = BoundInPlace(query, occurrences.size());
     int next = 0;
     for (int i = 0; i < occurrences.size(); ++i) {
         const int index = params ? OccurrenceIndex(*params, occurrences[i], next) : -1;
@@ -147,7 +169,10 @@ void BindParams(QSqlQuery &query, const QStringList &occurrences, const TParams 
             DatabaseError(SParameterNotFound().arg(occurrences[i]), owner);
         next = index + 1;
         const TParam *param = (*params)[index];
-        query.bindValue(i, BindValue(param->Value(), param->DataType()));
+        if (bound)
+            (*bound)[i] = BindValue(param->Value(), param->DataType());
+        else
+            query.bindValue(i, BindValue(param->Value(), param->DataType()));
     }
 }
 
@@ -485,6 +510,23 @@ void TFDQuery::ExecSQL()
     QSqlQuery query(connection->Database());
     PrepareQuery(query, text, &Params());
     connection->ExecPrepared(query);
+    m_rowsAffected = query.numRowsAffected();
+}
+
+void TFDQuery::ExecSQLValues(const QVariantList &Values, const std::vector<TFieldType> &Types)
+{
+    Prepare();
+    QSqlQuery &query = m_prepared->Query;
+    Assert(m_prepared->Occurrences.size() == Values.size() && std::size_t(Values.size()) == Types.size(),
+           QStringLiteral("A value and a type for each parameter of the statement"));
+    QVariantList *bound = BoundInPlace(query, Values.size());
+    for (qsizetype i = 0; i < Values.size(); ++i) {
+        if (bound)
+            (*bound)[i] = BindValue(Values[i], Types[std::size_t(i)]);
+        else
+            query.bindValue(int(i), BindValue(Values[i], Types[std::size_t(i)]));
+    }
+    m_prepared->Connection->ExecPrepared(query);
     m_rowsAffected = query.numRowsAffected();
 }
 

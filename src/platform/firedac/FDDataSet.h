@@ -143,6 +143,10 @@ public:
     // Runs the text as a statement; RowsAffected answers its rows.
     void ExecSQL();
     int RowsAffected() const { return m_rowsAffected; }
+    // Runs the text prepared with a value for each of its parameters in the order they stand
+    // in the text, each of its type, past the parameter list: for a statement run once per
+    // row of many, whose values are at hand. The text must name each parameter once.
+    void ExecSQLValues(const QVariantList &Values, const std::vector<TFieldType> &Types);
     // Keeps the text prepared on the connection, so each ExecSQL only binds the parameters'
     // values and runs it. A change of text or connection, a reconnection or a transaction
     // started or ended makes the next run prepare it again; Unprepare lets it go (a kept
