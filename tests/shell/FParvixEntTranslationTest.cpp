@@ -4,7 +4,7 @@
 
 #include "CommandsFixture.h"
 
-#include "LocalHttpsServer.h"
+#include "LocalTranslatorService.h"
 
 #include "ComCtrls.h"
 #include "DHVWorkbench.h"
@@ -15,9 +15,6 @@
 #include "ZBVorantPresentation.h"
 #include "ZBXComCtrls.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 #include <memory>
 
@@ -31,41 +28,12 @@ protected:
     void SetUp() override
     {
         CommandsTest::SetUp();
-        InitializeAzureTranslator();
-        Server = std::make_unique<TLocalHttpsServer>(QStringLiteral(HV_TEST_FIXTURES "/tls"));
-        Server->Script = [this](const TRecordedRequest &request) { return Serve(request); };
-        TAzureTranslatorSettings settings;
-        settings.TokenBaseUrl = settings.TranslationBaseUrl = Server->BaseUrl();
-        settings.ExtraCaCertificates = TLocalHttpsServer::TestCaCertificates(QStringLiteral(HV_TEST_FIXTURES "/tls"));
-        SetAzureTranslatorSettings(settings);
+        Service = std::make_unique<TLocalTranslatorService>(QStringLiteral(HV_TEST_FIXTURES "/tls"));
     }
     void TearDown() override
     {
-        FinalizeAzureTranslator();
-        Server.reset();
+        Service.reset();
         CommandsTest::TearDown();
-    }
-
-    TScriptedAnswer Serve(const TRecordedRequest &request)
-    {
-        if (request.Target.startsWith("/sts/"))
-            return RefuseToken ? TScriptedAnswer{401, "Unauthorized", "denied"} : TScriptedAnswer{200, "OK", "token"};
-        const QString text = TextOf(request);
-        const QJsonArray answer{
-            QJsonObject{{"translations", QJsonArray{QJsonObject{{"text", QStringLiteral("tr ") + text}, {"to", "it"}}}}}};
-        return {200, "OK", QJsonDocument(answer).toJson(QJsonDocument::Compact)};
-    }
-    static QString TextOf(const TRecordedRequest &request)
-    {
-        return QJsonDocument::fromJson(request.Body).array().first().toObject().value("Text").toString();
-    }
-    QStringList SentTexts() const
-    {
-        QStringList texts;
-        for (const TRecordedRequest &request : Server->Requests)
-            if (request.Target.startsWith("/translate"))
-                texts << TextOf(request);
-        return texts;
     }
 
     // Opens the demo with the key in the settings, on the tables view with the sales module
@@ -75,21 +43,20 @@ protected:
         OpenWindow(DemoFolder());
         PvxGlobals().SubscriptionKey = Key;
         Window->IconView->SetItemIndex(TfmParvixEnt::vwTables);
-        TDataSet *modules = dmHVWorkbench->tbModels;
-        for (modules->First(); !modules->Eof(); modules->Next())
-            if (modules->FieldByName(QStringLiteral("MODNAME"))->AsString().compare(QLatin1String("MSales"), Qt::CaseInsensitive) == 0)
-                break;
-        ASSERT_FALSE(modules->Eof());
-        TDataSet *tables = dmHVWorkbench->tbTables;
-        for (tables->First(); !tables->Eof(); tables->Next())
-            if (tables->FieldByName(QStringLiteral("TABLGNAME"))->AsString() == QLatin1String("TCustomer"))
-                break;
-        ASSERT_FALSE(tables->Eof());
+        MoveTo(dmHVWorkbench->tbModels, "MODNAME", QStringLiteral("MSALES"));
+        MoveTo(dmHVWorkbench->tbTables, "TABLGNAME", QStringLiteral("TCustomer"));
+    }
+    static void MoveTo(TDataSet *dataSet, const char *field, const QString &value)
+    {
+        for (dataSet->First(); !dataSet->Eof(); dataSet->Next()) {
+            if (dataSet->FieldByName(QLatin1String(field))->AsString().compare(value, Qt::CaseInsensitive) == 0)
+                return;
+        }
+        FAIL() << "no " << field << " " << value.toStdString();
     }
     void ShowPage(const char *name) { Window->pcMain->SetActivePage(Window->Page(QLatin1String(name))); }
 
-    std::unique_ptr<TLocalHttpsServer> Server;
-    bool RefuseToken = false;
+    std::unique_ptr<TLocalTranslatorService> Service;
 };
 
 TEST_F(TranslationCommandTest, OnTheFieldsPageOnlyTheCurrentClassIsTranslatedOverItsFields)
@@ -98,7 +65,7 @@ TEST_F(TranslationCommandTest, OnTheFieldsPageOnlyTheCurrentClassIsTranslatedOve
     ShowPage("tsFields");
     const int fields = dmHVWorkbench->tbFields->RecordCount();
     Run("acUpdateTranslations");
-    const QStringList sent = SentTexts();
+    const QStringList sent = Service->SentTexts();
     EXPECT_TRUE(sent.contains(QStringLiteral("Codice cliente"))) << sent.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(sent.contains(QStringLiteral("Partita IVA")));
     EXPECT_FALSE(sent.contains(QStringLiteral("Codice prodotto")));
@@ -112,7 +79,7 @@ TEST_F(TranslationCommandTest, OnTheTablesPageEveryClassIsTranslatedOverTheTable
     OpenOnCustomer();
     ShowPage("tsTables");
     Run("acUpdateTranslations");
-    const QStringList sent = SentTexts();
+    const QStringList sent = Service->SentTexts();
     for (const char *text : {"Codice cliente", "Codice prodotto", "Numero ordine"})
         EXPECT_TRUE(sent.contains(QLatin1String(text))) << text;
     EXPECT_EQ(Progress->pb->Max(), dmHVWorkbench->tbTables->RecordCount());
@@ -124,7 +91,7 @@ TEST_F(TranslationCommandTest, TheKeyGoesOnlyToTheServiceAndIntoNoLogOrMessage)
     ShowPage("tsFields");
     Run("acUpdateTranslations");
     // A new key the service refuses, on classes still to translate.
-    RefuseToken = true;
+    Service->RefuseToken = true;
     PvxGlobals().SubscriptionKey = Key + QStringLiteral("-new");
     ShowPage("tsTables");
     TSeenBox error;
@@ -137,7 +104,7 @@ TEST_F(TranslationCommandTest, TheKeyGoesOnlyToTheServiceAndIntoNoLogOrMessage)
     EXPECT_FALSE(Progress->Caption().contains(Key));
     // The key travels in the token request's header only.
     QStringList keysSent;
-    for (const TRecordedRequest &request : Server->Requests) {
+    for (const TRecordedRequest &request : Service->Server.Requests) {
         EXPECT_FALSE(request.Target.contains(Key.toUtf8())) << request.Target.toStdString();
         EXPECT_FALSE(request.Body.contains(Key.toUtf8()));
         if (request.Raw.contains(Key.toUtf8()))
