@@ -24,6 +24,7 @@
 
 #include "BenchDictRepository.h"
 #include "BenchDictTables.h"
+#include "BenchDictWorkload.h"
 #include "BenchLibxml2.h"
 #include "BenchTiming.h"
 
@@ -56,69 +57,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int ModuleCount = 12;
-constexpr int ModulesWithPath = 4;
-constexpr int TriggerCount = 2;
-constexpr int LayoutCount = 2;
-
-// ---- The dictionary
-
-void AddTriggersAndLayouts(TDictTable *table, int t, TVorantConnector *connector, TDictTriggerType *generic)
-{
-    for (int g = 0; g < TriggerCount; ++g)
-        AddBenchPart<TDictTrigger>(connector, table->_DictTriggers, [&](TDictTrigger *trigger) {
-            trigger->_TrgName->SetValue(QStringLiteral("TRG_%1_%2").arg(t).arg(g));
-            trigger->SetTrgAuto(generic);
-            trigger->SetTrgSql(TSQLFirebird, QStringLiteral("BEGIN\r\n  NEW.FIELD_%1 = 0;\r\nEND").arg(g));
-        });
-    for (int l = 0; l < LayoutCount; ++l)
-        AddBenchPart<TDictLayout>(connector, table->_DictLayouts, [&](TDictLayout *layout) {
-            layout->SetLayStdType(QStringLiteral("L"));
-            layout->SetLayObject(l == 0 ? QStringLiteral("M") : QStringLiteral("E"));
-            layout->SetLayCustomLayout(QStringLiteral("<layout rows=\"%1\"/>").arg(l + 1));
-        });
-}
-
-// What a dictionary written through the workbench holds: each part's texts that follow its
-// table and look-ups (owner table name, type and kind descriptions) were brought up to date
-// by reading them before the store.
-void SettleReadTexts(TDictTable *table)
-{
-    for (TVorantContainer *parts : {static_cast<TVorantContainer *>(table->_DictFields),
-                                    static_cast<TVorantContainer *>(table->_DictIndexes),
-                                    static_cast<TVorantContainer *>(table->_DictRelations),
-                                    static_cast<TVorantContainer *>(table->_DictTriggers),
-                                    static_cast<TVorantContainer *>(table->_DictLayouts)})
-        for (int i = 0; i < parts->Count(); ++i) {
-            TVorantObject *part = parts->Items(i);
-            const QMetaObject *meta = part->metaObject();
-            for (int p = meta->propertyOffset(); p < meta->propertyCount(); ++p)
-                meta->property(p).read(part);
-        }
-}
-
-void StoreDictionary(const QString &root, int tableCount)
-{
-    BenchDict::TRepository repository(root);
-    TVorantConnector *connector = repository.Connector();
-    BenchDict::StoreModules(connector, ModuleCount, ModulesWithPath);
-    SeedDictionaryLookups(connector);
-    BenchDict::StoreSeed(connector);
-    const TVorantRef<TDictTriggerType> generic =
-        VorantRetrieve<TDictTriggerType>(QStringLiteral("GEN"), false, false, connector);
-    for (int t = 0; t < tableCount; ++t) {
-        TVorantRef<TDictTable> table = VorantCreate<TDictTable>(connector);
-        BenchDict::FillTable(table.Get(), t, connector, BenchDict::TNameWriting::Direct);
-        table->SetModuleName(BenchDict::ModuleName(t % ModuleCount));
-        AddTriggersAndLayouts(table.Get(), t, connector, generic.Get());
-        SettleReadTexts(table.Get());
-        table->Store();
-    }
-    QFile settings(root + QStringLiteral("HVWorkbench.ini"));
-    if (settings.open(QIODevice::WriteOnly))
-        settings.write("[SENDRIX]\r\nNAME=dict\r\n");
-}
 
 qint64 BytesOf(const QStringList &files)
 {
@@ -304,7 +242,7 @@ void RunWorkload(int tableCount, const QString &root, int rounds)
         QDir().mkpath(root);
         QElapsedTimer timer;
         timer.start();
-        StoreDictionary(root, tableCount);
+        BenchDict::StoreDictWorkload(root, tableCount);
         std::printf("dict-%d written in %.1f s\n", tableCount, MsSince(timer) / 1000.0);
     }
     const QStringList files = XmlFiles(root);
@@ -330,7 +268,7 @@ void RunWorkload(int tableCount, const QString &root, int rounds)
 
     std::printf("\ndict-%d  %d tables (%d walked with %d parts) in %d modules, %lld files, %.1f MB of XML; "
                 "medians of %d rounds\n",
-                tableCount, tableCount, tables, parts, ModuleCount, static_cast<long long>(files.size()),
+                tableCount, tableCount, tables, parts, BenchDict::WorkloadModuleCount, static_cast<long long>(files.size()),
                 double(bytes) / 1e6, rounds);
     ReportAgainstBaseline("first open in a fresh process vs libxml2 (fresh)", Median(firstOpen), Median(firstParse));
     std::printf("%-52s %9.0f     (libxml2 %.0f)\n", "  minor page faults of the first open", Median(faults),

@@ -16,6 +16,7 @@
 #include "BenchDictRepository.h"
 #include "BenchDictTables.h"
 #include "BenchTiming.h"
+#include "BenchWindowProgram.h"
 
 #include "DHVWorkbench.h"
 #include "DictLoading.h"
@@ -143,19 +144,6 @@ TSplit InTheWindow(const QString &root, int rounds)
     return best;
 }
 
-void StartLayers()
-{
-    VorantPersistenceInitialize();
-    VorantXMLInitialize();
-    ZBVorantPersistenceInitialize();
-    DictModelInitialize();
-    FrameworkClassesInitialize();
-    InitializeMultiLanguage();
-    PvxGlobalInitialize();
-    InitializeZBWin32();
-    InitializeZBXTypes();
-    SetCurrentLanguage(mlEnglish);
-}
 
 } // namespace
 
@@ -164,16 +152,9 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     int rounds = 3;
-    const QStringList arguments = app.arguments();
-    for (int i = 1; i < arguments.size(); ++i) {
-        if (arguments[i] == QLatin1String("--rounds") && i + 1 < arguments.size())
-            rounds = std::max(1, arguments[++i].toInt());
-        else if (arguments[i] != QLatin1String("mainwindow-2000")) {
-            std::fprintf(stderr, "unknown argument %s\n", qPrintable(arguments[i]));
-            return 2;
-        }
-    }
-    StartLayers();
+    if (!BenchWindow::ReadArguments(app.arguments(), "mainwindow-2000", rounds))
+        return 2;
+    BenchWindow::StartLayers();
     QTemporaryDir folder;
     const QString root = folder.path() + QStringLiteral("/mainwindow-2000/");
     StoreDictionary(root);

@@ -13,6 +13,7 @@
 // FParvixEntEditing.cpp.
 
 #include "FTrxBase.h"
+#include "ZBHelpScribble.h"
 
 #include <QRect>
 #include <QSize>
@@ -146,6 +147,9 @@ public:
     int JumpPosition = -1;
     int FSmallIconSize = 24;
     int FLargeIconSize = 32;
+    // The help project the help generation reads from its template and writes; empty
+    // between runs.
+    THelpPrjOptions HelpPrjOptions;
 
     // The page, grid or control of that component name; nullptr when none.
     TTabSheet *Page(const QString &Name) const;

@@ -24,6 +24,13 @@
 #include "StringList.h"
 #include "TDictTable.h"
 #include "ZBHelpScribble.h"
+#include "DVorantHelpFunzioniEnt.h"
+#include "HVWorkBenchHelpGen.h"
+#include "HVWorkbench7.h"
+#include "Menus.h"
+#include "Shell.h"
+#include "TextFiles.h"
+#include "ZBXMenus.h"
 #include "ZBCommonMessages.h"
 #include "ZBExportExcel.h"
 #include "ZBLibMessages.h"
@@ -142,13 +149,87 @@ void UpdateTranslations(TfmParvixEnt &Window, const QString &Operation)
 class THelpProjectScope
 {
 public:
-    THelpProjectScope() { HelpProjectInit(Project); }
-    ~THelpProjectScope() { HelpProjectDone(Project); }
+    explicit THelpProjectScope(THelpPrjOptions &Project) : m_project(Project) { HelpProjectInit(m_project); }
+    ~THelpProjectScope() { HelpProjectDone(m_project); }
     THelpProjectScope(const THelpProjectScope &) = delete;
     THelpProjectScope &operator=(const THelpProjectScope &) = delete;
 
-    THelpPrjOptions Project;
+private:
+    THelpPrjOptions &m_project;
 };
+
+// The help generation shows the status bar while it runs and leaves it as it found it.
+class TStatusBarShownScope
+{
+public:
+    explicit TStatusBarShownScope(TStatusBar &Bar) : m_bar(Bar), m_visible(Bar.Visible()) { m_bar.SetVisible(true); }
+    ~TStatusBarShownScope() { m_bar.SetVisible(m_visible); }
+    TStatusBarShownScope(const TStatusBarShownScope &) = delete;
+    TStatusBarShownScope &operator=(const TStatusBarShownScope &) = delete;
+
+private:
+    TStatusBar &m_bar;
+    bool m_visible;
+};
+
+// The help topics of both kinds start at this id.
+constexpr int FirstHelpId = 1000;
+
+TdmVorantHelpFunzioni &UserGuideModule()
+{
+    if (!dmVorantHelpFunzioni)
+        throw EInvalidOperation(QStringLiteral("There is no user guide generator"));
+    return *dmVorantHelpFunzioni;
+}
+
+// Answers false when the user picked neither kind; the kind picked stays for the next run.
+bool ChooseHelpKind(TfmParvixEnt &Window)
+{
+    const QString options = Format(PvxGlobal::GENERATE_HELP_APP(), {PvxGlobal::HELPUTENTE_VUOTO()})
+                            + QStringLiteral("\r\n")
+                            + Format(PvxGlobal::GENERATE_HELP_MODEL(), {PvxGlobal::DIZIONARIO_VUOTO()});
+    const int choice = SelectOption(options, &Window.Font(), false, PvxGlobal::GENERATE_HELP_TITLE(), 0, 0);
+    if (choice != 0 && choice != 1)
+        return false;
+    SetHelpForUserGuide(choice == 0);
+    return true;
+}
+
+bool WriteHelpTopics(TdmHVWorkbench &Module, THelpPrjOptions &Project, const TZBProgressEvent &Progress)
+{
+    const QString name = PvxGlobals().NAME;
+    if (!HelpForUserGuide())
+        return CreateModelHelp(Module.vcDictXML, FirstHelpId, name, Progress, Project);
+    return UserGuideModule().CreaHelpMenu(Module.DictCacheList(), Module.vcDictXML, Module.DictionaryDir(),
+                                          FirstHelpId, name, Project, Progress);
+}
+
+// The user guide names the menu entries it passed over, also when an error ended it.
+void ShowUserGuideLog()
+{
+    if (HelpForUserGuide())
+        ShowLogResult(QString(), Module().DictionaryDir(), QString(), &UserGuideModule().LogResult());
+}
+
+void GenerateHelpTopics(TfmParvixEnt &Window)
+{
+    TdmHVWorkbench &module = Module();
+    const int max = 2 * module.tbTables->RecordCount() + module.tbStoredProc->RecordCount()
+                    + module.tbViews->RecordCount();
+    TStatusBarShownScope statusBar(*Window.sb);
+    try {
+        RunWithProgress(
+            PvxGlobal::GENERAZIONE_HELP_SCRIBBLE(), max,
+            [&module, &Window](const TZBProgressEvent &progress) {
+                return WriteHelpTopics(module, Window.HelpPrjOptions, progress);
+            },
+            UserStopMessage());
+    } catch (...) {
+        ShowUserGuideLog();
+        throw;
+    }
+    ShowUserGuideLog();
+}
 
 // The table's topic as the help shows it, in a rich-text editor that only shows it: nothing
 // is saved unless the user saves it.
@@ -161,14 +242,15 @@ void PrintTable(TfmParvixEnt &Window)
     if (!table)
         return;
     module.AssignIdHelp();
-    THelpProjectScope help;
+    THelpPrjOptions project;
+    THelpProjectScope help(project);
     const int id = module.tbTables->FieldByName(QStringLiteral("ID_HELP"))->AsInteger();
     {
         TScreenCursorGuard hourglass;
-        WriteTableHelpTopic(*table, id, help.Project, 0, false, true);
+        WriteTableHelpTopic(*table, id, project, 0, false, true);
     }
     QStringList rows;
-    HelpTopicRows(id, help.Project, rows);
+    HelpTopicRows(id, project, rows);
     TStringList lines;
     for (const QString &row : rows)
         lines.Add(row);
@@ -298,6 +380,7 @@ const TCommandRule CommandRules[] = {
      [](const TfmParvixEnt &Window) {
          return Window.SelectedView() == TfmParvixEnt::vwTables && Browsing(Module().tbTables);
      }},
+    {"AggHelp", [](const TfmParvixEnt &) { return Browsing(Module().tbTables); }},
     {"DBStruct", [](const TfmParvixEnt &) { return Browsing(Module().tbTables); }},
     {"acUpdateVirtualContainers", [](const TfmParvixEnt &) { return Browsing(Module().tbTables); }},
     {"acUpdateTranslations",
@@ -316,6 +399,16 @@ void InstallCommandRules(TfmParvixEnt &Window)
             action.SetEnabled(dmHVWorkbench && enabled(Window));
         };
     }
+}
+
+// The popup's first filling frees the item, so it is there only until the popup first opens.
+void AddHelpGenerationItem(TfmParvixEnt &Window)
+{
+    auto *item = new Vcl::TMenuItem(Window.pmActions);
+    item->SetName(QStringLiteral("creatoaruntime1"));
+    item->SetCaption(QStringLiteral("creato a run-time"));
+    item->OnClick = [&Window](QObject *) { GenerateHelp(Window); };
+    Window.pmActions->Items()->Add(item);
 }
 
 } // namespace
@@ -351,6 +444,43 @@ QString HelpProjectOutputName(const QString &DictionaryDir, const QString &HelpF
     return DictionaryDir + base + QStringLiteral(".hsc");
 }
 
+void ReplaceApplicationName(const QString &ProjectFile, const QString &Name)
+{
+    // The name goes in on one line, so that no value shifts the lines after it.
+    QString text = LoadTextFile(ProjectFile).Text;
+    text.replace(QStringLiteral("[ApplicationName]"), SingleLineText(Name), Qt::CaseInsensitive);
+    THelpLineReader reader = THelpLineReader::FromText(text, ProjectFile);
+    THelpPrjOptions project;
+    THelpProjectScope scope(project);
+    HelpProjectRead(project, reader);
+    HelpProjectWriteFile(project, ProjectFile);
+}
+
+void GenerateHelp(TfmParvixEnt &Window)
+{
+    if (!ChooseHelpKind(Window))
+        return;
+    TdmHVWorkbench &module = Module();
+    const bool userGuide = HelpForUserGuide();
+    const QString folder = module.DictionaryDir();
+    const TPvxGlobals &settings = PvxGlobals();
+    const QString output = HelpProjectOutputName(folder, userGuide ? settings.HELPFILE : settings.HELPDOC);
+    {
+        THelpProjectScope scope(Window.HelpPrjOptions);
+        const QString templateFile =
+            folder + (userGuide ? PvxGlobal::HELPUTENTE_VUOTO() : PvxGlobal::DIZIONARIO_VUOTO());
+        HelpProjectReadFile(Window.HelpPrjOptions, templateFile);
+        SetHelpContextPrefix(QStringLiteral("Scribble"));
+        GenerateHelpTopics(Window);
+        HelpProjectWriteFile(Window.HelpPrjOptions, output);
+    }
+    ReplaceApplicationName(output, settings.NAME);
+    // The help tool rarely exists outside Windows: whether the desktop opened the project
+    // changes nothing.
+    if (ConfirmYesNoFmt(ZBCommonMessages::STR_ASK_TO_OPEN_FILE(), {output}))
+        ShellOpenDocument(output);
+}
+
 void InstallParvixCommands(TfmParvixEnt &Window)
 {
     Connect(Window, "DBStruct", [] { ShowStructureWindow(); });
@@ -362,6 +492,8 @@ void InstallParvixCommands(TfmParvixEnt &Window)
     viewLog.OnUpdate = [&viewLog](QObject *) {
         viewLog.SetEnabled(dmHVWorkbench && dmHVWorkbench->LogResult().Count() > 0);
     };
+    Connect(Window, "AggHelp", [&Window] { GenerateHelp(Window); });
+    AddHelpGenerationItem(Window);
     Connect(Window, "Print", [&Window] { PrintTable(Window); });
     Connect(Window, "acUpdateVirtualContainers", [] { UpdateVirtualContainers(); });
     TCustomAction &translations = ActionOf<TCustomAction>(Window, "acUpdateTranslations");

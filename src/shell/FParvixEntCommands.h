@@ -18,7 +18,9 @@
 
 class TfmParvixEnt;
 
-// Connects the commands to the window's actions of their names.
+// Connects the commands to the window's actions of their names, and puts the help
+// generation's item "creato a run-time" into the window's popup menu, where it stays until
+// the popup first opens and fills itself.
 void InstallParvixCommands(TfmParvixEnt &Window);
 
 // Runs a generator over the dictionary lists under the progress window: asks to confirm
@@ -35,3 +37,14 @@ void ShowGeneratorLog();
 // The help project written for the kind: the dictionary folder with the settings' file
 // name, its extension replaced by ".hsc" (a dot in a folder name is no extension).
 QString HelpProjectOutputName(const QString &DictionaryDir, const QString &HelpFileName);
+
+// Generates the help project of the kind the user picks (user guide or data model) from
+// the kind's template in the dictionary folder, writes it under HelpProjectOutputName with
+// the dictionary's name in place of "[ApplicationName]", and offers to open it. A cancelled
+// choice does nothing; the user guide's skipped entries are shown, also before an error.
+void GenerateHelp(TfmParvixEnt &Window);
+
+// Puts the name in place of every "[ApplicationName]", in any letter case, of the written
+// help project, through a read and a write of the project: the file keeps the writer's
+// encoding and is replaced only once all of it is written.
+void ReplaceApplicationName(const QString &ProjectFile, const QString &Name);

@@ -3,7 +3,7 @@
 
 #include "DHVWorkbenchOperationsFixture.h"
 
-#include "LocalHttpsServer.h"
+#include "LocalTranslatorService.h"
 
 #include "PvxGlobal.h"
 #include "PvxGlobalMessages.h"
@@ -13,9 +13,6 @@
 #include "Format.h"
 #include "ZBMSAzureTranslator.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 #include <memory>
 
@@ -29,56 +26,15 @@ protected:
     void SetUp() override
     {
         WorkbenchOperationsTest::SetUp();
-        InitializeAzureTranslator();
-        Server = std::make_unique<TLocalHttpsServer>(QStringLiteral(HV_TEST_FIXTURES "/tls"));
-        Server->Script = [this](const TRecordedRequest &request) { return Serve(request); };
-        TAzureTranslatorSettings settings;
-        settings.TokenBaseUrl = settings.TranslationBaseUrl = Server->BaseUrl();
-        settings.ExtraCaCertificates = TLocalHttpsServer::TestCaCertificates(QStringLiteral(HV_TEST_FIXTURES "/tls"));
-        SetAzureTranslatorSettings(settings);
+        Service = std::make_unique<TLocalTranslatorService>(QStringLiteral(HV_TEST_FIXTURES "/tls"));
         AzureTranslatorInit(Key);
         Dictionary.NewModule(QStringLiteral("Sales"))->Store();
     }
     void TearDown() override
     {
         Module.reset();
-        FinalizeAzureTranslator();
+        Service.reset();
         WorkbenchOperationsTest::TearDown();
-    }
-
-    // The service: a token for each token request; each text translated by Answer, or the
-    // refusal of Refused when the text is listed there.
-    TScriptedAnswer Serve(const TRecordedRequest &request)
-    {
-        if (request.Target.startsWith("/sts/"))
-            return {200, "OK", "token"};
-        const QString text = TextOf(request);
-        if (Refused.contains(text))
-            return {401, "Unauthorized", "denied"};
-        const QJsonArray answer{
-            QJsonObject{{"translations", QJsonArray{QJsonObject{{"text", Answer(text)}, {"to", "en"}}}}}};
-        return {200, "OK", QJsonDocument(answer).toJson(QJsonDocument::Compact)};
-    }
-    static QString TextOf(const TRecordedRequest &request)
-    {
-        return QJsonDocument::fromJson(request.Body).array().first().toObject().value("Text").toString();
-    }
-    // The texts sent for translation, in order.
-    QStringList SentTexts() const
-    {
-        QStringList texts;
-        for (const TRecordedRequest &request : Server->Requests)
-            if (request.Target.startsWith("/translate"))
-                texts << TextOf(request);
-        return texts;
-    }
-    QList<QByteArray> TranslationTargets() const
-    {
-        QList<QByteArray> targets;
-        for (const TRecordedRequest &request : Server->Requests)
-            if (request.Target.startsWith("/translate"))
-                targets << request.Target;
-        return targets;
     }
 
     TdmHVWorkbench &OpenIn(const QString &languages)
@@ -100,9 +56,9 @@ protected:
         return table;
     }
 
-    std::unique_ptr<TLocalHttpsServer> Server;
-    std::function<QString(const QString &)> Answer = [](const QString &text) { return QStringLiteral("en ") + text; };
-    QStringList Refused;
+    // The service: a token for each token request; each text translated by its Answer, or
+    // refused when listed in its Refused.
+    std::unique_ptr<TLocalTranslatorService> Service;
 };
 
 const auto NoProgress = [](const QString &, int) { return true; };
@@ -122,10 +78,10 @@ TEST_F(TranslationsTest, AnItalianInterfaceTranslatesIntoEnglishAndOneTextOnce)
     TdmHVWorkbench &module = OpenIn(QStringLiteral("ITA;ENG"));
     EXPECT_TRUE(module.UpdateTranslations(QString(), NoProgress));
 
-    for (const QByteArray &target : TranslationTargets())
+    for (const QByteArray &target : Service->TranslationTargets())
         EXPECT_EQ(target, "/translate?api-version=3.0&from=it&to=en");
     // The edit caption equal to the column title takes its translation.
-    EXPECT_EQ(SentTexts(), QStringList({QStringLiteral("Clienti"), QStringLiteral("Codice"),
+    EXPECT_EQ(Service->SentTexts(), QStringList({QStringLiteral("Clienti"), QStringLiteral("Codice"),
                                         QStringLiteral("Ragione sociale"), QStringLiteral("Nome")}));
     const auto stored = Fresh(QStringLiteral("TCustomer"));
     ASSERT_TRUE(stored.Object);
@@ -149,8 +105,8 @@ TEST_F(TranslationsTest, AnEnglishInterfaceTranslatesIntoItalian)
     }
     TdmHVWorkbench &module = OpenIn(QStringLiteral("ENG;ITA"));
     EXPECT_TRUE(module.UpdateTranslations(QString(), NoProgress));
-    ASSERT_EQ(TranslationTargets().size(), 2);
-    for (const QByteArray &target : TranslationTargets())
+    ASSERT_EQ(Service->TranslationTargets().size(), 2);
+    for (const QByteArray &target : Service->TranslationTargets())
         EXPECT_EQ(target, "/translate?api-version=3.0&from=en&to=it");
 }
 
@@ -170,9 +126,9 @@ TEST_F(TranslationsTest, FilledAndBlankTextsMakeNoRequest)
     }
     TdmHVWorkbench &module = OpenIn(QStringLiteral("ITA;ENG"));
     EXPECT_TRUE(module.UpdateTranslations(QString(), NoProgress));
-    EXPECT_EQ(SentTexts(), QStringList());
+    EXPECT_EQ(Service->SentTexts(), QStringList());
     // Not even a token was asked for.
-    EXPECT_TRUE(Server->Requests.isEmpty());
+    EXPECT_TRUE(Service->Server.Requests.isEmpty());
     const auto stored = Fresh(QStringLiteral("TCustomer"));
     ASSERT_TRUE(stored.Object);
     EXPECT_EQ(stored.Object->Description2(), QStringLiteral("Customers"));
@@ -195,7 +151,7 @@ TEST_F(TranslationsTest, AnswersBecomeCaptionsOfThirtyCharactersWithUsablePlaceh
     const QString forty = QString(40, QLatin1Char('x'));
     // A character outside the basic plane across the 30th place.
     const QString pair = QString(29, QLatin1Char('p')) + QStringLiteral("\U0001F600") + QStringLiteral("tail");
-    Answer = [&](const QString &text) {
+    Service->Answer = [&](const QString &text) {
         if (text == QLatin1String("Lungo"))
             return forty;
         if (text == QLatin1String("Coppia"))
@@ -238,12 +194,12 @@ TEST_F(TranslationsTest, OneClassReportsItsFieldsOnlyAndAStopReturnsFalse)
     }));
     EXPECT_EQ(progress, QStringList({Format(PvxGlobal::MSG_ELABORA_CAMPO(), {QStringLiteral("Codice")}),
                                      Format(PvxGlobal::MSG_ELABORA_CAMPO(), {QStringLiteral("Nome")})}));
-    EXPECT_EQ(SentTexts(), QStringList({QStringLiteral("Clienti"), QStringLiteral("Codice"), QStringLiteral("Nome")}));
+    EXPECT_EQ(Service->SentTexts(), QStringList({QStringLiteral("Clienti"), QStringLiteral("Codice"), QStringLiteral("Nome")}));
     EXPECT_EQ(Fresh(QStringLiteral("TOrder")).Object->Description2(), QString());
 
     // Without a class, one report per table; False at the first stops before any request.
     progress.clear();
-    Server->Requests.clear();
+    Service->Server.Requests.clear();
     EXPECT_FALSE(module.UpdateTranslations(QString(), [&](const QString &text, int) {
         progress << text;
         return false;
@@ -252,7 +208,7 @@ TEST_F(TranslationsTest, OneClassReportsItsFieldsOnlyAndAStopReturnsFalse)
     EXPECT_TRUE(progress.first() == Format(PvxGlobal::MSG_ELABORA_TABELLA(), {QStringLiteral("CUSTOMER")})
                 || progress.first() == Format(PvxGlobal::MSG_ELABORA_TABELLA(), {QStringLiteral("ORDER")}))
         << progress.first().toStdString();
-    EXPECT_EQ(SentTexts(), QStringList());
+    EXPECT_EQ(Service->SentTexts(), QStringList());
 }
 
 TEST_F(TranslationsTest, ARefusalAtTheSecondTableRaisesWithTheFirstStoredAndNoKeyInTheText)
@@ -266,7 +222,7 @@ TEST_F(TranslationsTest, ARefusalAtTheSecondTableRaisesWithTheFirstStoredAndNoKe
         beta->Store();
     }
     const QByteArray betaBefore = Dictionary.ReadFile(QStringLiteral("XMLClasses/TDictTable.TBeta.1.xml"));
-    Refused = QStringList{QStringLiteral("Numero")};
+    Service->Refused = QStringList{QStringLiteral("Numero")};
     TdmHVWorkbench &module = OpenIn(QStringLiteral("ITA;ENG"));
     QStringList progress;
     const QString message = MessageOf<Exception>([&] {

@@ -1,7 +1,7 @@
 // The main window's generator and tool commands over a copy of the demo dictionary: the
 // confirmation, the progress window, the generator log and what every run gives back.
 
-#include "MainWindowFixture.h"
+#include "CommandsFixture.h"
 
 #include "ActnList.h"
 #include "ComCtrls.h"
@@ -26,6 +26,7 @@
 #include "RichEdit.h"
 #include "StdActns.h"
 #include "StdCtrls.h"
+#include "TextFiles.h"
 #include "PvxGlobal.h"
 #include "TDictModule.h"
 #include "VOUnitsDriver.h"
@@ -48,55 +49,6 @@ QStringList FilesUnder(const QString &folder, const QString &pattern)
     files.sort();
     return files;
 }
-
-class CommandsTest : public MainWindowTest
-{
-protected:
-    void SetUp() override
-    {
-        MainWindowTest::SetUp();
-        GeneratorsInitialize();
-        MetadataInitialize();
-        Progress.reset(CreateForm<TfmProgressForm>(nullptr));
-        fmProgressForm = Progress.get();
-        Viewer.reset(CreateForm<TfmLogResult>(nullptr));
-        fmLogResult = Viewer.get();
-    }
-    void TearDown() override
-    {
-        Viewer.reset();
-        Progress.reset();
-        MetadataFinalize();
-        GeneratorsFinalize();
-        MainWindowTest::TearDown();
-    }
-
-    // Runs the command as a click does: an error goes to the error box, an abort nowhere.
-    void Run(const char *name) { Guarded([this, name] { Window->Action(QLatin1String(name))->Execute(); }); }
-
-    // Answers the next log viewer, keeping what it showed.
-    void ReadNextLog(QString *defaultDir, QStringList *lines, QStringList *order = nullptr)
-    {
-        AnswerNextModalForm([=](TCustomForm &form) {
-            if (auto *box = dynamic_cast<TMessageForm *>(&form)) {
-                ADD_FAILURE() << "a message instead of the log: " << box->MessageLabel()->text().toStdString();
-                box->SetModalResult(mrCancel);
-                return;
-            }
-            auto &viewer = dynamic_cast<TfmLogResult &>(form);
-            if (defaultDir)
-                *defaultDir = viewer.DefaultDir;
-            if (lines)
-                *lines = viewer.LogResult->Text().split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts);
-            if (order)
-                order->append(QStringLiteral("log"));
-            viewer.btEsci->Click();
-        });
-    }
-
-    std::unique_ptr<TfmProgressForm> Progress;
-    std::unique_ptr<TfmLogResult> Viewer;
-};
 
 TEST_F(CommandsTest, UnitGenerationAnsweredNoWritesNothing)
 {
@@ -280,6 +232,83 @@ TEST_F(CommandsTest, ACancelledModulePickerImportsNothing)
     EXPECT_TRUE(import->Dialog()->Options() & ofAllowMultiSelect);
     EXPECT_EQ(import->Dialog()->Filter(), QStringLiteral("XML files (*.xml)|*.xml"));
     SetSelectModuleDialog({});
+}
+
+// The product class of the demo as another repository's supplier class.
+QString WriteSupplierClassFile(const QString &demoFolder, const QString &target)
+{
+    QString text = QString::fromUtf8(ReadFileBytes(demoFolder + QStringLiteral("XMLClasses/TDictTable.TProduct.1.xml")));
+    text.replace(QStringLiteral("TProduct"), QStringLiteral("TSupplier"));
+    text.replace(QStringLiteral("PRODUCT"), QStringLiteral("SUPPLIER"));
+    WriteFileBytes(target, text.toUtf8());
+    return target;
+}
+
+TEST_F(CommandsTest, TheClassImportTakesTheChosenFilesThatStillExistIntoThePickedModule)
+{
+    OpenWindow(DemoFolder());
+    const QString existing = WriteSupplierClassFile(DemoFolder(), Folder.Path() + QStringLiteral("/TSupplier.xml"));
+    const QString deleted = Folder.Path() + QStringLiteral("/TGone.xml");
+    WriteFileBytes(deleted, ReadFileBytes(existing));
+    // The second file goes between the choice and the accept.
+    SetFileDialogExecutor([&](const TFileDialogRequest &) {
+        QFile::remove(deleted);
+        TFileDialogAnswer answer;
+        answer.Accepted = true;
+        answer.Files = {existing, deleted};
+        return answer;
+    });
+    QString offered;
+    SetSelectModuleDialog([&offered](QString &moduleName) {
+        offered = moduleName;
+        moduleName = QStringLiteral("MStock");
+        return true;
+    });
+    dmHVWorkbench->tbModels->First();
+    const QString current = dmHVWorkbench->tbModels->FieldByName(QStringLiteral("MODNAME"))->AsString();
+    QString text;
+    AnswerNextModalForm([&](TCustomForm &form) {
+        auto &box = dynamic_cast<TMessageForm &>(form);
+        text = box.MessageLabel()->text();
+        box.Button(mbOK)->Click();
+    });
+    Run("acImportClass");
+    SetFileDialogExecutor({});
+    SetSelectModuleDialog({});
+    EXPECT_EQ(offered, current);
+    // The classic box heads its text with the title, the application's.
+    EXPECT_TRUE(text.startsWith(Application->Title().toUpper())) << text.toStdString();
+    // The box shows each line break as one.
+    const QString summary = QStringLiteral("Classes succesfully imported: \r\n") + existing;
+    EXPECT_TRUE(text.endsWith(QLatin1Char('\n') + QString(summary).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(deleted));
+    const QStringList stored = FilesUnder(DemoFolder(), QStringLiteral("TDictTable.TSupplier.*"));
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_TRUE(ReadFileBytes(stored.at(0)).contains("<ModuleName>MSTOCK</ModuleName>"));
+}
+
+TEST_F(CommandsTest, ACancelledModulePickerAfterTheChoiceImportsNothingAndSaysNothing)
+{
+    OpenWindow(DemoFolder());
+    const QString file = WriteSupplierClassFile(DemoFolder(), Folder.Path() + QStringLiteral("/TSupplier.xml"));
+    SetFileDialogExecutor([&](const TFileDialogRequest &) {
+        TFileDialogAnswer answer;
+        answer.Accepted = true;
+        answer.Files = {file};
+        return answer;
+    });
+    int asked = 0;
+    SetSelectModuleDialog([&asked](QString &) {
+        ++asked;
+        return false;
+    });
+    Run("acImportClass");
+    SetFileDialogExecutor({});
+    SetSelectModuleDialog({});
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(ColumnOf(dmHVWorkbench->tbTables, "TABLGNAME").contains(QStringLiteral("TSupplier")));
+    EXPECT_TRUE(FilesUnder(DemoFolder(), QStringLiteral("TDictTable.TSupplier.*")).isEmpty());
 }
 
 TEST_F(CommandsTest, TheCommandsFollowTheirEnablingRules)

@@ -118,6 +118,8 @@ public:
 
     TFormTranslatorVCL *FormTranslatorVCL();
     const TDictObjectList &DictCacheList() const { return FDictCacheList; }
+    // The help generators look classes up through the cache and keep what they load in it.
+    TDictObjectList &DictCacheList() { return FDictCacheList; }
 
     // ---- The generators' result log and its counters
     TStringList &LogResult() { return *FLogResult; }
