@@ -10,6 +10,38 @@ void AddFirst(QHash<QString, int> &positions, const QString &name, int index)
         positions.insert(key, index);
 }
 
+// Up to this many items a list is searched in order: datasets build their field
+// definitions again at each open, and an index made for a handful of look-ups costs more
+// than the walk.
+constexpr int WalkedCount = 32;
+
+bool IsAscii(const QString &text)
+{
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+char16_t AsciiFolded(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+}
+
+// Equal once case-folded, as the index compares them; ASCII names without a copy.
+bool SameFolded(const QString &a, const QString &b)
+{
+    if (IsAscii(a) && IsAscii(b)) {
+        if (a.size() != b.size())
+            return false;
+        for (qsizetype i = 0; i < a.size(); ++i)
+            if (AsciiFolded(a.at(i).unicode()) != AsciiFolded(b.at(i).unicode()))
+                return false;
+        return true;
+    }
+    return a.toCaseFolded() == b.toCaseFolded();
+}
+
 } // namespace
 
 void TNameIndex::Invalidate()
@@ -26,6 +58,12 @@ void TNameIndex::Added(const QString &name, int index)
 
 int TNameIndex::IndexOf(const QString &name, int count, const std::function<QString(int index)> &nameAt) const
 {
+    if (!m_valid && count <= WalkedCount) {
+        for (int i = 0; i < count; ++i)
+            if (SameFolded(nameAt(i), name))
+                return i;
+        return -1;
+    }
     if (!m_valid) {
         m_positions.clear();
         m_positions.reserve(count);
