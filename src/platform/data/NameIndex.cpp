@@ -1,5 +1,7 @@
 #include "NameIndex.h"
 
+#include <algorithm>
+
 namespace {
 
 // The first position of a name stays: a later item of the same name is not found by it.
@@ -11,35 +13,33 @@ void AddFirst(QHash<QString, int> &positions, const QString &name, int index)
 }
 
 // Up to this many items a list is searched in order: datasets build their field
-// definitions again at each open, and an index made for a handful of look-ups costs more
+// definitions again at each open, and an index made for a few dozen look-ups costs more
 // than the walk.
-constexpr int WalkedCount = 32;
-
-bool IsAscii(const QString &text)
-{
-    for (const QChar c : text)
-        if (c.unicode() >= 0x80)
-            return false;
-    return true;
-}
+constexpr int WalkedCount = 64;
 
 char16_t AsciiFolded(char16_t c)
 {
     return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
 }
 
-// Equal once case-folded, as the index compares them; ASCII names without a copy.
+// Equal once case-folded, as the index compares them; ASCII without a copy.
 bool SameFolded(const QString &a, const QString &b)
 {
-    if (IsAscii(a) && IsAscii(b)) {
-        if (a.size() != b.size())
+    const qsizetype common = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        const char16_t ca = a.at(i).unicode();
+        const char16_t cb = b.at(i).unicode();
+        if (ca >= 0x80 || cb >= 0x80)
+            return a.toCaseFolded() == b.toCaseFolded();
+        // Everything before is ASCII, so the folded texts differ at this same place.
+        if (AsciiFolded(ca) != AsciiFolded(cb))
             return false;
-        for (qsizetype i = 0; i < a.size(); ++i)
-            if (AsciiFolded(a.at(i).unicode()) != AsciiFolded(b.at(i).unicode()))
-                return false;
-        return true;
     }
-    return a.toCaseFolded() == b.toCaseFolded();
+    const QString &longer = a.size() > b.size() ? a : b;
+    for (qsizetype i = common; i < longer.size(); ++i)
+        if (longer.at(i).unicode() >= 0x80)
+            return a.toCaseFolded() == b.toCaseFolded();
+    return a.size() == b.size();
 }
 
 } // namespace
