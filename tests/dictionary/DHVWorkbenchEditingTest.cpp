@@ -282,6 +282,29 @@ TEST_F(WorkbenchEditingTest, TableFilterIsAWholeNameAndFollowsTheModuleFilter)
     EXPECT_FALSE(module.tbTables->Filtered());
 }
 
+// A module step reads the records of the module's own tables only: the others are passed
+// over on the table itself, with the answer the record filter would give.
+TEST_F(WorkbenchEditingTest, AModuleStepReadsNoRecordOfAnotherModulesTable)
+{
+    StoreSalesAndStock();
+    TdmHVWorkbench &module = OpenDictionary();
+    module.SetModuleFilterEnabled(true);
+    const TFilterRecordEvent filter = module.tbTables->OnFilterRecord;
+    QStringList read;
+    module.tbTables->OnFilterRecord = [&filter, &read](TDataSet *dataSet, bool &accept) {
+        read << dataSet->FieldByName(QStringLiteral("TabPhName"))->AsString();
+        filter(dataSet, accept);
+    };
+    GotoModule(QStringLiteral("Stock"));
+    EXPECT_EQ(ColumnOf(module.tbTables, QStringLiteral("TabPhName")), QStringList{QStringLiteral("PRODUCT")});
+    EXPECT_EQ(read.filter(QStringLiteral("PRODUCT")), read) << qPrintable(read.join(QLatin1Char(',')));
+    read.clear();
+    GotoModule(QStringLiteral("Sales"));
+    EXPECT_EQ(ColumnOf(module.tbTables, QStringLiteral("TabPhName")), QStringList({"CUSTOMER", "ORDER"}));
+    EXPECT_FALSE(read.contains(QStringLiteral("PRODUCT"))) << qPrintable(read.join(QLatin1Char(',')));
+    module.tbTables->OnFilterRecord = filter;
+}
+
 TEST_F(WorkbenchEditingTest, ModuleFilterWithNothingOpenOnlyStoresTheFlag)
 {
     TdmHVWorkbench &module = Workbench();

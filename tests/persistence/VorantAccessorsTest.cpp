@@ -189,6 +189,42 @@ TEST_F(VorantAccessors, SortedViewKeepsEqualObjectsInSubjectOrder)
     EXPECT_EQ(codes, (QList<int>{2, 4, 1, 3, 5}));
 }
 
+// A dataset hands each accessor it makes the order the last one sorted: a view built again
+// over the same objects takes that order only while the stable sort would still give it.
+TEST_F(VorantAccessors, AKeptSortedOrderIsTakenOnlyWhileItStillHolds)
+{
+    TPlainList list{"B", "A", "B", "A", "B"};
+    const auto order = std::make_shared<TVorantAccessor::TSortedOrder>();
+    const auto codes = [&list, &order](int *calls) {
+        TVorantListAccessor accessor(&list.Subject);
+        accessor.SetMode(amContent);
+        accessor.SetSortedOrder(order);
+        accessor.SetOnCompare(CompareByNameCounting(calls));
+        accessor.SetSorted(true);
+        QList<int> found;
+        for (int i = 0; i < accessor.ObjectCount(); ++i)
+            found << accessor.Objects(i)->property("Code").toInt();
+        return found;
+    };
+    int sorting = 0;
+    EXPECT_EQ(codes(&sorting), (QList<int>{2, 4, 1, 3, 5}));
+    int checking = 0;
+    EXPECT_EQ(codes(&checking), (QList<int>{2, 4, 1, 3, 5}));
+    EXPECT_LE(checking, 2 * 4) << "each neighbour pair checked, nothing sorted again";
+
+    list.At(0)->Name = QStringLiteral("C");
+    int calls = 0;
+    EXPECT_EQ(codes(&calls), (QList<int>{2, 4, 3, 5, 1})) << "a changed key sorts again";
+
+    for (int i = 0; i < 5; ++i)
+        list.At(i)->Name = QStringLiteral("X");
+    EXPECT_EQ(codes(&calls), (QList<int>{1, 2, 3, 4, 5})) << "equal objects go back to the subject's order";
+
+    list.List.Remove(list.At(3));
+    EXPECT_EQ(codes(&calls), (QList<int>{1, 2, 3, 5})) << "other objects: sorted again";
+    list.List.Add(list.At(3));
+}
+
 TEST_F(VorantAccessors, SortedOrLimitedWithoutHandlersKeepEveryObjectInOrder)
 {
     TPlainList list{"C", "A", "B"};

@@ -244,6 +244,45 @@ TEST_F(VorantExposerTest, FiltersAndSortingShapeTheRecords)
     EXPECT_EQ(NamesOf(exposer), QStringList({"A", "B", "C"}));
 }
 
+// An object the object filter refuses is passed over without its record being read, in
+// either direction; the record filter still decides for the others.
+TEST_F(VorantExposerTest, RefusedObjectsArePassedOverWithoutReadingTheirRecords)
+{
+    TVorantRef<TPresHolder> holder = HolderOf({"A", "C", "A", "B", "D", "A"});
+    TVorantExposer exposer;
+    ShowItems(exposer, holder.Get());
+    QStringList read;
+    exposer.OnFilterRecord = [&read](TDataSet *dataSet, bool &accept) {
+        const QString name = dataSet->FieldByName(QStringLiteral("Name"))->AsString();
+        read << name;
+        accept = name != QLatin1String("A") && name != QLatin1String("D");
+    };
+    exposer.OnFilterObject = [](TDataSet *, QObject *object, bool &accept) {
+        accept = qobject_cast<TPresItem *>(object)->Name() != QLatin1String("A");
+    };
+    exposer.SetFiltered(true);
+    read.clear();
+    EXPECT_EQ(NamesOf(exposer), QStringList({"C", "B"}));
+    EXPECT_FALSE(read.contains(QStringLiteral("A"))) << qPrintable(read.join(QLatin1Char(',')));
+    EXPECT_TRUE(read.contains(QStringLiteral("D"))) << "the record filter still refuses it";
+
+    read.clear();
+    exposer.Last();
+    EXPECT_EQ(exposer.FieldByName(QStringLiteral("Name"))->AsString(), QStringLiteral("B"));
+    exposer.Prior();
+    EXPECT_EQ(exposer.FieldByName(QStringLiteral("Name"))->AsString(), QStringLiteral("C"));
+    exposer.Prior();
+    EXPECT_TRUE(exposer.Bof());
+    EXPECT_EQ(exposer.FieldByName(QStringLiteral("Name"))->AsString(), QStringLiteral("C"));
+    EXPECT_FALSE(read.contains(QStringLiteral("A"))) << qPrintable(read.join(QLatin1Char(',')));
+
+    exposer.OnFilterObject = [](TDataSet *, QObject *, bool &accept) { accept = false; };
+    exposer.First();
+    EXPECT_TRUE(exposer.IsEmpty());
+    exposer.SetFiltered(false);
+    EXPECT_EQ(NamesOf(exposer), QStringList({"A", "C", "A", "B", "D", "A"})) << "unfiltered, it is not asked";
+}
+
 // ---------------------------------------------------------------------------------------
 // Objects changed elsewhere
 

@@ -354,6 +354,7 @@ void TdmHVWorkbench::BindEvents()
     tbTables->AfterPost = Handler(&TdmHVWorkbench::tbTablesAfterPost);
     tbTables->AfterDelete = Handler(&TdmHVWorkbench::tbTablesAfterDelete);
     tbTables->OnFilterRecord = Filter(&TdmHVWorkbench::tbTablesFilterRecord);
+    tbTables->OnFilterObject = [this](TDataSet *, QObject *Object, bool &Accept) { tbTablesFilterObject(Object, Accept); };
     tbTables->SetOnCompare([this](QObject *Sender, QObject *Object1, QObject *Object2, int &Compare) {
         vsTablesCompare(Sender, Object1, Object2, Compare);
     });

@@ -245,6 +245,9 @@ public:
     void tbTablesAfterPost(TDataSet *DataSet);
     void tbTablesAfterDelete(TDataSet *DataSet);
     void tbTablesFilterRecord(TDataSet *DataSet, bool &Accept);
+    // The same answer from the table itself, so that a module step reads no record of the
+    // tables of other modules.
+    void tbTablesFilterObject(QObject *Object, bool &Accept) const;
     void vsTablesCompare(QObject *Sender, QObject *AObject1, QObject *AObject2, int &Compare);
     void tbFieldsAfterScroll(TDataSet *DataSet);
     void tbIndexAfterScroll(TDataSet *DataSet);
@@ -288,6 +291,7 @@ private:
     void ApplyListFilter(TDataSet *DataSet);
     bool ListFiltered(const TDataSet *DataSet) const;
     bool RecordOfCurrentModule(TDataSet *DataSet) const;
+    bool OfCurrentModule(const QString &ModuleName) const;
     void AssignModuleOnPost(TField *ModuleField);
     void StoreCurrentTable();
     QVariant CompareValue(const QObject *Object);

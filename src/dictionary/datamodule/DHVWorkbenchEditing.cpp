@@ -194,8 +194,13 @@ void TdmHVWorkbench::ApplyListFilter(TDataSet *DataSet)
 
 bool TdmHVWorkbench::RecordOfCurrentModule(TDataSet *DataSet) const
 {
+    return OfCurrentModule(FieldText(DataSet, "ModuleName"));
+}
+
+bool TdmHVWorkbench::OfCurrentModule(const QString &ModuleName) const
+{
     const TDictModule *Module = CurrentModule();
-    return SameText(FieldText(DataSet, "ModuleName"), Module ? Module->ModName() : QString());
+    return SameText(ModuleName, Module ? Module->ModName() : QString());
 }
 
 void TdmHVWorkbench::tbTablesFilterRecord(TDataSet *DataSet, bool &Accept)
@@ -206,6 +211,18 @@ void TdmHVWorkbench::tbTablesFilterRecord(TDataSet *DataSet, bool &Accept)
     }
     Accept = SameText(FieldText(DataSet, "TabPhName"), FTableFilter)
              && (!FModuleFilterEnabled || RecordOfCurrentModule(DataSet));
+}
+
+void TdmHVWorkbench::tbTablesFilterObject(QObject *Object, bool &Accept) const
+{
+    const auto *Table = qobject_cast<const TDictTable *>(Object);
+    if (!Table)
+        return;
+    if (FTableFilter.isEmpty()) {
+        Accept = OfCurrentModule(Table->ModuleName());
+        return;
+    }
+    Accept = SameText(Table->TabPhName(), FTableFilter) && (!FModuleFilterEnabled || OfCurrentModule(Table->ModuleName()));
 }
 
 void TdmHVWorkbench::tbStoredProcFilterRecord(TDataSet *DataSet, bool &Accept)

@@ -2,6 +2,7 @@
 
 #include "VorantClasses.h"
 #include "VorantContainers.h"
+#include "VorantMetadata.h"
 #include "VorantObjectReference.h"
 
 #include "ClassRegistry.h"
@@ -44,7 +45,17 @@ TVorantContainer *TVorantObjectAccessor::Container() const
     if (!object)
         throw EVorantError(QStringLiteral("Classe %1 non valida. Attesa %2")
                                .arg(Subject()->metaObject()->className(), QStringLiteral("TVorantObject")));
-    return object->ContainerByName(ContainerName());
+    const QString name = ContainerName();
+    const unsigned generation = VorantAttributeNameGeneration();
+    if (m_container && object == m_containerOwner && generation == m_containerNameGeneration
+        && name == m_containerNameFound)
+        return m_container;
+    TVorantContainer *container = object->ContainerByName(name);
+    m_container = container;
+    m_containerOwner = object;
+    m_containerNameFound = name;
+    m_containerNameGeneration = generation;
+    return container;
 }
 
 std::unique_ptr<TVorantObjectReference> TVorantObjectAccessor::Wrap(QObject *object) const

@@ -57,6 +57,13 @@ private:
     std::unique_ptr<TVorantObjectReference> Wrap(QObject *object) const;
 
     std::vector<std::unique_ptr<TVorantObjectReference>> m_references;
+    // The container last found: counting and reading records ask for it at every step. An
+    // object keeps the attributes it was made with, so the container is looked up again
+    // only for another object or name, or after some attribute was renamed.
+    mutable TVorantContainer *m_container = nullptr;
+    mutable const TVorantObject *m_containerOwner = nullptr;
+    mutable QString m_containerNameFound;
+    mutable unsigned m_containerNameGeneration = 0;
 };
 
 // The subject that stands for a plain list of objects: TList is no QObject, and every

@@ -500,9 +500,20 @@ TClass TVorantQuery::GetObjectClass() const
 
 QString TVorantQuery::GetObjectClassName() const
 {
+    if (m_resultClassParsed && m_parsedCommand == m_command)
+        return m_resultClassName;
     TVorantQueryCommand command;
     command.SetText(m_command);
-    return command.ResultClassName();
+    const QString resultClassName = command.ResultClassName();
+    // A path's result class comes from the model, which may change: only a plain class
+    // command is kept.
+    const TVorantVQLSpecifier *specifier = command.Specifier();
+    if (!specifier || !specifier->IsPath()) {
+        m_resultClassName = resultClassName;
+        m_parsedCommand = m_command;
+        m_resultClassParsed = true;
+    }
+    return resultClassName;
 }
 
 TParams *TVorantQuery::GetParams()

@@ -344,6 +344,10 @@ private:
     bool AnyLoaded(const std::function<bool(QObject *)> &test);
 
     QString m_command;
+    // The result class of the command last parsed for it: records ask for it at every read.
+    mutable QString m_parsedCommand;
+    mutable QString m_resultClassName;
+    mutable bool m_resultClassParsed = false;
     QPointer<TVorantConnector> m_connector;
     int m_maxCount = 0;
     TVorantLoadMode m_requestedLoadMode = lmKeysFirst;

@@ -215,6 +215,7 @@ TVorantAccessor *TVorantCustomExposer::MakeAccessor()
         }
     };
     accessor->SetOnCompare(m_onCompare);
+    accessor->SetSortedOrder(m_sortedOrder);
     accessor->SetOnLimit(m_onLimit);
     accessor->SetOnProgress(m_onProgress);
     accessor->SetContainerName(m_containerName);
@@ -504,6 +505,19 @@ bool TVorantCustomExposer::DoAddClassFieldDef(const QString &fieldName)
     return breakProcess;
 }
 
+namespace {
+
+// VorantFindClassMetadata of the class's name; the model keeps its answer per class (each
+// dataset that opens asks it for every field).
+TVorantClassMetadata *ClassMetadataOf(TClass aClass)
+{
+    if (VorantDesignProject())
+        return VorantFindClassMetadata(::ClassName(aClass));
+    return VorantModel().ClassMetadatas()->FindByClass(aClass);
+}
+
+} // namespace
+
 TVorantAttributeMetadata *TVorantCustomExposer::FindAttributeMetadata(TClass aClass, const QString &fieldName) const
 {
     const int dot = fieldName.lastIndexOf(QLatin1Char('.'));
@@ -517,7 +531,7 @@ TVorantAttributeMetadata *TVorantCustomExposer::FindAttributeMetadata(TClass aCl
                 continue;
             owner = prop.ClassType();
         }
-        TVorantClassMetadata *metadata = VorantFindClassMetadata(::ClassName(owner));
+        TVorantClassMetadata *metadata = ClassMetadataOf(owner);
         if (TVorantAttributeMetadata *found = metadata ? metadata->MemberMap()->Find(last) : nullptr)
             return found;
     }

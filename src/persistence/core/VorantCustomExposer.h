@@ -70,6 +70,7 @@ using TVorantIncludeFieldEvent = std::function<void(QObject *sender, const QStri
 using TVorantFieldDefEvent = std::function<void(QObject *sender, TFieldDef *fieldDef)>;
 using TVorantFieldTranslateEvent = std::function<void(QObject *sender, TField *field, QVariant &value, bool write)>;
 using TVorantAddClassFieldDefEvent = std::function<void(const QString &fieldName, bool &breakProcess)>;
+using TVorantFilterObjectEvent = std::function<void(TDataSet *dataSet, QObject *object, bool &accept)>;
 
 class TVorantCustomExposer : public TDataSet
 {
@@ -203,6 +204,10 @@ public:
     TVorantFieldDefEvent OnInitFieldDef;
     TVorantFieldTranslateEvent OnTranslate;
     TVorantAddClassFieldDefEvent OnAddClassFieldDef;
+    // Asked before a filtered dataset reads a record: an object it refuses is passed over
+    // without its record being read. It may only refuse objects OnFilterRecord would
+    // refuse; OnFilterRecord still decides for the records read.
+    TVorantFilterObjectEvent OnFilterObject;
 
 protected:
     // ---- The exposer's own steps
@@ -240,6 +245,8 @@ protected:
     void RestoreObject(QObject *object, int recNo);
     // Whether reverting an insert also disposes the new object (a selector's objects).
     virtual bool RevertDisposesInserts() const { return false; }
+    // Whether each record passed must be read (OnFilterObject then passes over none).
+    virtual bool ReadsEveryRecord() const { return false; }
     // Reloads the records that show an object changed elsewhere.
     virtual void ObjectChanged(TVorantObject *object);
     // Made on first need with automatic apply as the options say then.
@@ -335,6 +342,7 @@ private:
 
     // ---- Cursor and editing helpers
     TGetResult FilteredRecord(TRecordBuffer buffer, TGetMode getMode, bool doCheck);
+    bool PassesOverRefusedObject(TGetMode getMode);
     void GotoRecNo(int recNo);
     void FillBuffer(TRecordBuffer buffer, QObject *object, int recNo);
     void MakeEmptyRecord(TRecordBuffer buffer);
@@ -369,6 +377,8 @@ private:
     TVorantCompareObjectsEvent m_onCompare;
     TVorantLimitObjectsEvent m_onLimit;
     TVorantProgressEvent m_onProgress;
+    // Outlives the accessors: each open makes a new one.
+    std::shared_ptr<TVorantAccessor::TSortedOrder> m_sortedOrder = std::make_shared<TVorantAccessor::TSortedOrder>();
     std::unique_ptr<TVorantContentBuffer> m_contentBuffer;
     std::unique_ptr<TVorantRecordBuffer> m_editBuffer;
     std::unique_ptr<TVorantObjectNotifier> m_notifier;

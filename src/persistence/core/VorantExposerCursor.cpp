@@ -130,6 +130,11 @@ TGetResult TVorantCustomExposer::FilteredRecord(TRecordBuffer buffer, TGetMode g
     TGetResult result = grOK;
     try {
         for (;;) {
+            if (PassesOverRefusedObject(getMode)) {
+                if (getMode == gmCurrent)
+                    getMode = gmNext;
+                continue;
+            }
             result = ReadRecord(buffer, getMode, doCheck);
             if (result != grOK)
                 break;
@@ -147,6 +152,26 @@ TGetResult TVorantCustomExposer::FilteredRecord(TRecordBuffer buffer, TGetMode g
     }
     restore();
     return result;
+}
+
+// Moves onto the record ReadRecord would read next when OnFilterObject refuses its object;
+// False, with nothing moved, for any other record.
+bool TVorantCustomExposer::PassesOverRefusedObject(TGetMode getMode)
+{
+    if (!OnFilterObject || ReadsEveryRecord() || State() == dsInsert)
+        return false;
+    const int recNo = m_recNo + (getMode == gmNext ? 1 : (getMode == gmPrior ? -1 : 0));
+    if (recNo < 1 || recNo > GetRecordCount())
+        return false;
+    QObject *object = GetObjects(recNo - 1);
+    if (!object)
+        return false;
+    bool accept = true;
+    OnFilterObject(this, object, accept);
+    if (accept)
+        return false;
+    m_recNo = recNo;
+    return true;
 }
 
 TGetResult TVorantCustomExposer::ReadRecord(TRecordBuffer buffer, TGetMode getMode, bool doCheck)

@@ -95,7 +95,7 @@ TVorantCustomExposer::TFieldReading &TVorantCustomExposer::FieldReading(TField *
     reading.Class = objectClass;
     reading.NameGeneration = nameGeneration;
     reading.FieldName = field->FieldName();
-    reading.Path = std::make_shared<const TVorantPropertyPath>(objectClass, reading.FieldName);
+    reading.Path = VorantSharedPropertyPath(objectClass, reading.FieldName);
     reading.Metadata = qobject_cast<TVorantObject *>(object) ? FindAttributeMetadata(objectClass, reading.FieldName)
                                                              : nullptr;
     reading.HasMetadata = !reading.Metadata.isNull();

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <numeric>
 #include <vector>
 
 // ---------------------------------------------------------------------------------------
@@ -301,15 +302,8 @@ void TVorantAccessor::EnsureView()
         if (object && LimitAccepts(object))
             accepted.push_back(object);
     }
-    // A user comparator need not be a strict weak order, which std::sort requires; the
-    // stable sort also keeps equal objects in the subject's order.
-    if (m_sorted && m_onCompare) {
-        std::stable_sort(accepted.begin(), accepted.end(), [this](QObject *a, QObject *b) {
-            int compare = 0;
-            m_onCompare(this, a, b, compare);
-            return compare < 0;
-        });
-    }
+    if (m_sorted && m_onCompare)
+        SortAccepted(accepted);
     ReserveView(int(accepted.size()));
     try {
         for (QObject *object : accepted)
@@ -319,6 +313,57 @@ void TVorantAccessor::EnsureView()
         throw;
     }
     m_viewBuilt = true;
+}
+
+bool TVorantAccessor::Precedes(QObject *a, QObject *b)
+{
+    int compare = 0;
+    m_onCompare(this, a, b, compare);
+    return compare < 0;
+}
+
+void TVorantAccessor::SortAccepted(std::vector<QObject *> &accepted)
+{
+    std::vector<int> order;
+    if (SortedOrderHolds(accepted)) {
+        order = m_sortedOrder->Order;
+    } else {
+        order.resize(accepted.size());
+        std::iota(order.begin(), order.end(), 0);
+        // A user comparator need not be a strict weak order, which std::sort requires; the
+        // stable sort also keeps equal objects in the subject's order.
+        std::stable_sort(order.begin(), order.end(),
+                         [this, &accepted](int a, int b) { return Precedes(accepted[a], accepted[b]); });
+        if (m_sortedOrder) {
+            m_sortedOrder->Accepted = accepted;
+            m_sortedOrder->Order = order;
+        }
+    }
+    std::vector<QObject *> sorted;
+    sorted.reserve(order.size());
+    for (const int position : order)
+        sorted.push_back(accepted[std::size_t(position)]);
+    accepted.swap(sorted);
+}
+
+// Whether the last order is the one the stable sort would give now: the same objects in
+// the same subject order, each next one not before its predecessor, and equal neighbours
+// in subject order. Objects are only compared as they stand now, never read through the
+// order kept.
+bool TVorantAccessor::SortedOrderHolds(const std::vector<QObject *> &accepted)
+{
+    if (!m_sortedOrder || m_sortedOrder->Accepted != accepted || m_sortedOrder->Order.size() != accepted.size())
+        return false;
+    const std::vector<int> &order = m_sortedOrder->Order;
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        QObject *previous = accepted[std::size_t(order[i - 1])];
+        QObject *next = accepted[std::size_t(order[i])];
+        if (Precedes(next, previous))
+            return false;
+        if (order[i - 1] > order[i] && !Precedes(previous, next))
+            return false;
+    }
+    return true;
 }
 
 int TVorantAccessor::AppendToView(QObject *object)

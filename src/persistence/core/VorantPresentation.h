@@ -23,6 +23,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TVorantConnector;
 class TVorantQuery;
@@ -137,6 +138,17 @@ public:
     const TVorantProgressEvent &OnProgress() const { return m_onProgress; }
     void SetOnProgress(const TVorantProgressEvent &value);
 
+    // The order the sorted view last took, kept by the dataset across the accessors it
+    // makes (each open makes one): a view built again over the same objects takes it
+    // again when it still holds, checked pair by pair instead of sorting again.
+    struct TSortedOrder
+    {
+        std::vector<QObject *> Accepted;
+        // Positions in Accepted, in the view's order.
+        std::vector<int> Order;
+    };
+    void SetSortedOrder(std::shared_ptr<TSortedOrder> value) { m_sortedOrder = std::move(value); }
+
 protected:
     virtual void NotifyChange(TVorantChangeType changeType);
     virtual void DropView();
@@ -177,6 +189,9 @@ protected:
 private:
     bool LimitAccepts(QObject *object);
     int SortedIndex(QObject *object);
+    bool Precedes(QObject *a, QObject *b);
+    void SortAccepted(std::vector<QObject *> &accepted);
+    bool SortedOrderHolds(const std::vector<QObject *> &accepted);
 
     mutable TClass m_cachedClass = nullptr;
     int m_changesDisabled = 0;
@@ -192,6 +207,7 @@ private:
     TVorantProgressEvent m_onProgress;
     QList<QObject *> m_view;
     bool m_viewBuilt = false;
+    std::shared_ptr<TSortedOrder> m_sortedOrder;
 };
 
 // Over a query: always in content mode.

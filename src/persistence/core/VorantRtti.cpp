@@ -6,6 +6,9 @@
 #include "Variants.h"
 
 #include <algorithm>
+#include <mutex>
+#include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -105,6 +108,22 @@ QVariant TVorantPropertyPath::Read(QObject *object) const
     if (!m_prop.IsValid())
         return Null();
     return GetPropValue(instance, m_prop, true);
+}
+
+std::shared_ptr<const TVorantPropertyPath> VorantSharedPropertyPath(TClass aClass, const QString &path)
+{
+    using TKey = std::pair<TClass, QString>;
+    struct THash
+    {
+        std::size_t operator()(const TKey &key) const { return qHash(key.second, std::size_t(key.first)); }
+    };
+    static std::mutex guard;
+    static std::unordered_map<TKey, std::shared_ptr<const TVorantPropertyPath>, THash> paths;
+    const std::lock_guard<std::mutex> lock(guard);
+    std::shared_ptr<const TVorantPropertyPath> &found = paths[TKey(aClass, path)];
+    if (!found)
+        found = std::make_shared<const TVorantPropertyPath>(aClass, path);
+    return found;
 }
 
 void VorantWriteProperty(QObject *object, const QString &path, const QVariant &value)

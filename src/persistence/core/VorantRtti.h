@@ -11,6 +11,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
 #include <vector>
 
 class TStrings;
@@ -52,6 +53,10 @@ private:
     // Invalid when a step or the last name names no property.
     TPropInfo m_prop;
 };
+
+// The path of that class and text, made at the first request and shared by every later one
+// (datasets open and close at each step of a browse; their fields keep their paths).
+std::shared_ptr<const TVorantPropertyPath> VorantSharedPropertyPath(TClass aClass, const QString &path);
 
 // Clears the list and adds the enumeration's names from its lowest value to its highest,
 // each without its first prefixLength characters ("atString" with 2: "String").

@@ -323,6 +323,8 @@ protected:
     TVorantConnector *ReferenceConnector() override { return Connector(); }
     void DoBeforeOpen() override;
     TGetResult ReadRecord(TRecordBuffer buffer, TGetMode getMode, bool doCheck) override;
+    // A uni-directional selector lets each object go as its record is passed.
+    bool ReadsEveryRecord() const override { return m_uniDirectional; }
 
 private:
     TVorantExposerLink *MasterLink();

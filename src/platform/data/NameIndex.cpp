@@ -1,5 +1,7 @@
 #include "NameIndex.h"
 
+#include <algorithm>
+
 namespace {
 
 // The first position of a name stays: a later item of the same name is not found by it.
@@ -8,6 +10,36 @@ void AddFirst(QHash<QString, int> &positions, const QString &name, int index)
     const QString key = name.toCaseFolded();
     if (!positions.contains(key))
         positions.insert(key, index);
+}
+
+// Up to this many items a list is searched in order: datasets build their field
+// definitions again at each open, and an index made for a few dozen look-ups costs more
+// than the walk.
+constexpr int WalkedCount = 64;
+
+char16_t AsciiFolded(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+}
+
+// Equal once case-folded, as the index compares them; ASCII without a copy.
+bool SameFolded(const QString &a, const QString &b)
+{
+    const qsizetype common = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        const char16_t ca = a.at(i).unicode();
+        const char16_t cb = b.at(i).unicode();
+        if (ca >= 0x80 || cb >= 0x80)
+            return a.toCaseFolded() == b.toCaseFolded();
+        // Everything before is ASCII, so the folded texts differ at this same place.
+        if (AsciiFolded(ca) != AsciiFolded(cb))
+            return false;
+    }
+    const QString &longer = a.size() > b.size() ? a : b;
+    for (qsizetype i = common; i < longer.size(); ++i)
+        if (longer.at(i).unicode() >= 0x80)
+            return a.toCaseFolded() == b.toCaseFolded();
+    return a.size() == b.size();
 }
 
 } // namespace
@@ -26,6 +58,12 @@ void TNameIndex::Added(const QString &name, int index)
 
 int TNameIndex::IndexOf(const QString &name, int count, const std::function<QString(int index)> &nameAt) const
 {
+    if (!m_valid && count <= WalkedCount) {
+        for (int i = 0; i < count; ++i)
+            if (SameFolded(nameAt(i), name))
+                return i;
+        return -1;
+    }
     if (!m_valid) {
         m_positions.clear();
         m_positions.reserve(count);
