@@ -53,6 +53,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -100,6 +101,8 @@ void SettleReadTexts(TDictTable *table)
 
 void StoreDictionary(const QString &root, int tableCount)
 {
+    // The generated tables derive from no root class: the dictionary holds none.
+    const bool rootSupport = std::exchange(PvxGlobals().VorantObjectSupport, false);
     BenchDict::TRepository repository(root);
     TVorantConnector *connector = repository.Connector();
     BenchDict::StoreModules(connector, ModuleCount, ModulesWithPath);
@@ -118,6 +121,7 @@ void StoreDictionary(const QString &root, int tableCount)
     QFile settings(root + QStringLiteral("HVWorkbench.ini"));
     if (settings.open(QIODevice::WriteOnly))
         settings.write("[SENDRIX]\r\nNAME=dict\r\n");
+    PvxGlobals().VorantObjectSupport = rootSupport;
 }
 
 qint64 BytesOf(const QStringList &files)
