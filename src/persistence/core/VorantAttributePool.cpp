@@ -1,6 +1,8 @@
 #include "VorantAttributePool.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <new>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -22,14 +24,29 @@
 #define HV_UNPOISON(block, size) ((void)(block), (void)(size))
 #endif
 
+#if defined(__linux__) && !defined(HV_ATTRIBUTE_POOL_ASAN)
+#define HV_ATTRIBUTE_POOL_HUGE_PAGES 1
+#include <sys/mman.h>
+#endif
+
 namespace {
 
 // Blocks are multiples of the grain up to the largest size; larger attributes (none of the
-// framework's kinds) use the general heap.
-constexpr std::size_t Grain = 16;
+// framework's kinds) use the general heap. Attributes hold pointers, integers, doubles and
+// Qt values, none aligned beyond a pointer (VORANT_ATTRIBUTE refuses a class that is): a
+// finer grain than the heap's 16 bytes saves a word on half the kinds.
+constexpr std::size_t Grain = alignof(void *);
 constexpr std::size_t Largest = 256;
-constexpr std::size_t ChunkSize = 256 * 1024;
-static_assert(Grain >= alignof(std::max_align_t) && Grain % alignof(std::max_align_t) == 0);
+static_assert(Grain >= alignof(double) && Grain >= alignof(std::int64_t));
+
+// Chunks grow from the first size to the last, doubling: a program that makes a few
+// attributes keeps a small chunk, an open dictionary takes its hundreds of megabytes in
+// few large ones. Chunks of the huge-page size and above are aligned to it and offered to
+// the system for huge pages, so that filling them costs one page fault each instead of
+// five hundred.
+constexpr std::size_t FirstChunkSize = 256 * 1024;
+constexpr std::size_t LastChunkSize = 4 * 1024 * 1024;
+constexpr std::size_t HugePageSize = 2 * 1024 * 1024;
 
 struct TFreeBlock
 {
@@ -45,6 +62,8 @@ struct TPool
     std::array<TFreeBlock *, Largest / Grain + 1> Free;
     char *Cursor;
     char *End;
+    // 0 before the first chunk.
+    std::size_t LastChunk;
 };
 
 thread_local TPool Pool;
@@ -54,13 +73,27 @@ std::size_t SlotOf(std::size_t size)
     return (size + Grain - 1) / Grain;
 }
 
+char *NewChunk(std::size_t size)
+{
+    if (size < HugePageSize)
+        return static_cast<char *>(::operator new(size, std::align_val_t(Grain)));
+    auto *chunk = static_cast<char *>(::operator new(size, std::align_val_t(HugePageSize)));
+#ifdef HV_ATTRIBUTE_POOL_HUGE_PAGES
+    // Advice only: without huge pages the chunk works the same.
+    madvise(chunk, size, MADV_HUGEPAGE);
+#endif
+    return chunk;
+}
+
 void *CarveBlock(std::size_t blockSize)
 {
     if (std::size_t(Pool.End - Pool.Cursor) < blockSize) {
         // The rest of the chunk stays unused: the next block may not fit it.
-        Pool.Cursor = static_cast<char *>(::operator new(ChunkSize, std::align_val_t(Grain)));
-        Pool.End = Pool.Cursor + ChunkSize;
-        HV_POISON(Pool.Cursor, ChunkSize);
+        const std::size_t size = Pool.LastChunk ? std::min(2 * Pool.LastChunk, LastChunkSize) : FirstChunkSize;
+        Pool.Cursor = NewChunk(size);
+        Pool.End = Pool.Cursor + size;
+        Pool.LastChunk = size;
+        HV_POISON(Pool.Cursor, size);
     }
     void *block = Pool.Cursor;
     Pool.Cursor += blockSize;

@@ -59,11 +59,23 @@ void TZBVorantSettings::CheckValid(TStrings *errorList, const QString &attribute
         AddError(errorList, Format(ZBVorantMessages::ERR_FIELD_REQUIRED(), {DescriptionOf(attributeDescription)}));
 }
 
+void TZBVorantSettings::SetPosition(int value)
+{
+    if (m_data || value != 0)
+        EnsuredData<TData>().Position = value;
+}
+
+void TZBVorantSettings::SetDisplaySize(int value)
+{
+    if (m_data || value != 0)
+        EnsuredData<TData>().DisplaySize = value;
+}
+
 void TZBVorantSettings::AssignSettings(const TZBVorantSettings &source)
 {
     m_required = source.m_required;
-    m_position = source.m_position;
-    m_displaySize = source.m_displaySize;
+    SetPosition(source.Position());
+    SetDisplaySize(source.DisplaySize());
     SetVisible(source.m_visible);
     SetReadOnly(source.m_readOnly);
 }
@@ -83,14 +95,27 @@ void TZBVorantSettings::AddError(TStrings *errorList, const QString &line)
 
 TZBVorantMultiLanguage::TZBVorantMultiLanguage() = default;
 
+void TZBVorantMultiLanguage::SetOwnerLink(TZBVorantMultiLanguage *owner)
+{
+    if (HasData() || owner)
+        EnsuredData<TLinksData>().Owner = owner;
+}
+
+void TZBVorantMultiLanguage::SetLink(TAppLanguage language, TZBVorantMultiLanguage *link)
+{
+    if (HasData() || link)
+        EnsuredData<TLinksData>().Links[std::size_t(language)] = link;
+}
+
 void TZBVorantMultiLanguage::SetShowTrx(bool value)
 {
-    if (!m_isTranslation || !m_owner) {
+    TZBVorantMultiLanguage *owner = OwnerLink();
+    if (!m_isTranslation || !owner) {
         m_showTrx = false;
         return;
     }
     m_showTrx = value && IsDataLanguageCodeEnabled(SettingsAttribute()->Name().left(3));
-    SetVisible(m_showTrx && m_owner->Visible());
+    SetVisible(m_showTrx && owner->Visible());
 }
 
 bool TZBVorantMultiLanguage::Visible() const
@@ -159,7 +184,7 @@ bool TZBVorantMultiLanguage::AutoTrxAttributes(bool forceTranslation)
 
 QString TZBVorantMultiLanguage::CasedText(const QString &value) const
 {
-    switch (m_charCase) {
+    switch (CharCase()) {
     case ccUpperCase:
         return AnsiUpperCase(value);
     case ccLowerCase:
@@ -210,8 +235,20 @@ void TZBVorantString::Assign(const TVorantAbstractAttribute *source)
     TVorantString::Assign(source);
     if (const auto *other = VorantAttributeCast<TZBVorantString>(source)) {
         AssignTextSettings(*other, false);
-        m_defaultValue = other->m_defaultValue;
+        SetDefaultValue(other->DefaultValue());
     }
+}
+
+QString TZBVorantString::DefaultValue() const
+{
+    const TStringData *data = DataAs<TStringData>();
+    return data ? data->DefaultValue : QString();
+}
+
+void TZBVorantString::SetDefaultValue(const QString &value)
+{
+    if (HasData() || !value.isEmpty())
+        EnsuredData<TStringData>().DefaultValue = value;
 }
 
 void TZBVorantString::AssignMultiLanguage(TZBVorantString *source, const TAssignTranslationStringAttributes &onAssign,
@@ -363,6 +400,18 @@ void TZBVorantInteger::Assign(const TVorantAbstractAttribute *source)
 }
 
 TZBVorantFloat::TZBVorantFloat(const TInstanceArg &arg) : TVorantFloat(arg) {}
+
+QString TZBVorantFloat::DisplayFormat() const
+{
+    const TFloatData *data = DataAs<TFloatData>();
+    return data ? data->DisplayFormat : QString();
+}
+
+void TZBVorantFloat::SetDisplayFormat(const QString &value)
+{
+    if (HasData() || !value.isEmpty())
+        EnsuredData<TFloatData>().DisplayFormat = value;
+}
 
 void TZBVorantFloat::CheckValid(TStrings *errorList, const QString &attributeDescription)
 {
