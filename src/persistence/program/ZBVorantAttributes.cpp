@@ -59,16 +59,24 @@ void TZBVorantSettings::CheckValid(TStrings *errorList, const QString &attribute
         AddError(errorList, Format(ZBVorantMessages::ERR_FIELD_REQUIRED(), {DescriptionOf(attributeDescription)}));
 }
 
+int TZBVorantSettings::Position() const
+{
+    return DataValue(&TData::Position);
+}
+
 void TZBVorantSettings::SetPosition(int value)
 {
-    if (m_data || value != 0)
-        EnsuredData<TData>().Position = value;
+    SetDataValue(&TData::Position, value, value == 0);
+}
+
+int TZBVorantSettings::DisplaySize() const
+{
+    return DataValue(&TData::DisplaySize);
 }
 
 void TZBVorantSettings::SetDisplaySize(int value)
 {
-    if (m_data || value != 0)
-        EnsuredData<TData>().DisplaySize = value;
+    SetDataValue(&TData::DisplaySize, value, value == 0);
 }
 
 void TZBVorantSettings::AssignSettings(const TZBVorantSettings &source)
@@ -95,15 +103,9 @@ void TZBVorantSettings::AddError(TStrings *errorList, const QString &line)
 
 TZBVorantMultiLanguage::TZBVorantMultiLanguage() = default;
 
-void TZBVorantMultiLanguage::SetOwnerLink(TZBVorantMultiLanguage *owner)
-{
-    if (HasData() || owner)
-        EnsuredData<TLinksData>().Owner = owner;
-}
-
 void TZBVorantMultiLanguage::SetLink(TAppLanguage language, TZBVorantMultiLanguage *link)
 {
-    if (HasData() || link)
+    if (DataAs<TLinksData>() || link)
         EnsuredData<TLinksData>().Links[std::size_t(language)] = link;
 }
 
@@ -241,14 +243,12 @@ void TZBVorantString::Assign(const TVorantAbstractAttribute *source)
 
 QString TZBVorantString::DefaultValue() const
 {
-    const TStringData *data = DataAs<TStringData>();
-    return data ? data->DefaultValue : QString();
+    return DataValue(&TStringData::DefaultValue);
 }
 
 void TZBVorantString::SetDefaultValue(const QString &value)
 {
-    if (HasData() || !value.isEmpty())
-        EnsuredData<TStringData>().DefaultValue = value;
+    SetDataValue(&TStringData::DefaultValue, value, value.isEmpty());
 }
 
 void TZBVorantString::AssignMultiLanguage(TZBVorantString *source, const TAssignTranslationStringAttributes &onAssign,
@@ -403,14 +403,12 @@ TZBVorantFloat::TZBVorantFloat(const TInstanceArg &arg) : TVorantFloat(arg) {}
 
 QString TZBVorantFloat::DisplayFormat() const
 {
-    const TFloatData *data = DataAs<TFloatData>();
-    return data ? data->DisplayFormat : QString();
+    return DataValue(&TFloatData::DisplayFormat);
 }
 
 void TZBVorantFloat::SetDisplayFormat(const QString &value)
 {
-    if (HasData() || !value.isEmpty())
-        EnsuredData<TFloatData>().DisplayFormat = value;
+    SetDataValue(&TFloatData::DisplayFormat, value, value.isEmpty());
 }
 
 void TZBVorantFloat::CheckValid(TStrings *errorList, const QString &attributeDescription)

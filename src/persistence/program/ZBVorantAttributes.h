@@ -52,9 +52,9 @@ public:
 
     bool Required() const { return m_required; }
     void SetRequired(bool value) { m_required = value; }
-    int Position() const { return m_data ? m_data->Position : 0; }
+    int Position() const;
     void SetPosition(int value);
-    int DisplaySize() const { return m_data ? m_data->DisplaySize : 0; }
+    int DisplaySize() const;
     void SetDisplaySize(int value);
     virtual bool Visible() const { return m_visible; }
     virtual void SetVisible(bool value) { m_visible = value; }
@@ -89,7 +89,21 @@ protected:
             m_data = NewData();
         return static_cast<D &>(*m_data);
     }
-    bool HasData() const { return m_data != nullptr; }
+    // A setting kept in the block: its default while there is no block.
+    template <typename D, typename V>
+    V DataValue(V D::*member) const
+    {
+        const D *data = DataAs<D>();
+        return data ? data->*member : V{};
+    }
+    // Writes the setting, making the block unless the value is the default and there is
+    // no block yet.
+    template <typename D, typename V>
+    void SetDataValue(V D::*member, const V &value, bool isDefault)
+    {
+        if (m_data || !isDefault)
+            EnsuredData<D>().*member = value;
+    }
 
     // The attribute these settings belong to.
     virtual TVorantAttribute *SettingsAttribute() = 0;
@@ -172,12 +186,8 @@ protected:
     };
     std::unique_ptr<TData> NewData() const override { return std::make_unique<TLinksData>(); }
 
-    TZBVorantMultiLanguage *OwnerLink() const
-    {
-        const TLinksData *data = DataAs<TLinksData>();
-        return data ? data->Owner : nullptr;
-    }
-    void SetOwnerLink(TZBVorantMultiLanguage *owner);
+    TZBVorantMultiLanguage *OwnerLink() const { return DataValue(&TLinksData::Owner); }
+    void SetOwnerLink(TZBVorantMultiLanguage *owner) { SetDataValue(&TLinksData::Owner, owner, !owner); }
     TZBVorantMultiLanguage *Link(TAppLanguage language) const
     {
         const TLinksData *data = DataAs<TLinksData>();
@@ -320,12 +330,12 @@ template <typename T>
 class TZBVorantRange : public TZBVorantSettings
 {
 public:
-    T MinValue() const { return Range() ? Range()->MinValue : T{}; }
-    void SetMinValue(T value) { SetRangeValue(&TRangeData::MinValue, value); }
-    T MaxValue() const { return Range() ? Range()->MaxValue : T{}; }
-    void SetMaxValue(T value) { SetRangeValue(&TRangeData::MaxValue, value); }
-    T DefaultValue() const { return Range() ? Range()->DefaultValue : T{}; }
-    void SetDefaultValue(T value) { SetRangeValue(&TRangeData::DefaultValue, value); }
+    T MinValue() const { return this->DataValue(&TRangeData::MinValue); }
+    void SetMinValue(T value) { this->SetDataValue(&TRangeData::MinValue, value, IsZero(value)); }
+    T MaxValue() const { return this->DataValue(&TRangeData::MaxValue); }
+    void SetMaxValue(T value) { this->SetDataValue(&TRangeData::MaxValue, value, IsZero(value)); }
+    T DefaultValue() const { return this->DataValue(&TRangeData::DefaultValue); }
+    void SetDefaultValue(T value) { this->SetDataValue(&TRangeData::DefaultValue, value, IsZero(value)); }
 
 protected:
     struct TRangeData : TData
@@ -338,9 +348,9 @@ protected:
 
     bool IsOutOfRange(T value) const
     {
-        const TRangeData *range = Range();
-        return range && (range->MinValue != 0 || range->MaxValue != 0) &&
-               (value < range->MinValue || value > range->MaxValue);
+        const T minValue = MinValue();
+        const T maxValue = MaxValue();
+        return (minValue != 0 || maxValue != 0) && (value < minValue || value > maxValue);
     }
     void AssignRange(const TZBVorantRange &source)
     {
@@ -351,12 +361,6 @@ protected:
     }
 
 private:
-    const TRangeData *Range() const { return this->template DataAs<TRangeData>(); }
-    void SetRangeValue(T TRangeData::*member, T value)
-    {
-        if (HasData() || !IsZero(value))
-            EnsuredData<TRangeData>().*member = value;
-    }
     // Bit for bit, so that a negative zero is kept as given.
     static bool IsZero(T value)
     {
