@@ -24,11 +24,6 @@
 #define HV_UNPOISON(block, size) ((void)(block), (void)(size))
 #endif
 
-#if defined(__linux__) && !defined(HV_ATTRIBUTE_POOL_ASAN)
-#define HV_ATTRIBUTE_POOL_HUGE_PAGES 1
-#include <sys/mman.h>
-#endif
-
 namespace {
 
 // Blocks are multiples of the grain up to the largest size; larger attributes (none of the
@@ -41,12 +36,10 @@ static_assert(Grain >= alignof(double) && Grain >= alignof(std::int64_t));
 
 // Chunks grow from the first size to the last, doubling: a program that makes a few
 // attributes keeps a small chunk, an open dictionary takes its hundreds of megabytes in
-// few large ones. Chunks of the huge-page size and above are aligned to it and offered to
-// the system for huge pages, so that filling them costs one page fault each instead of
-// five hundred.
+// few large ones. (Huge pages were tried for the large ones: fewer page faults, but on a
+// busy machine the kernel's compaction to find them made the first open slower.)
 constexpr std::size_t FirstChunkSize = 256 * 1024;
 constexpr std::size_t LastChunkSize = 4 * 1024 * 1024;
-constexpr std::size_t HugePageSize = 2 * 1024 * 1024;
 
 struct TFreeBlock
 {
@@ -73,24 +66,12 @@ std::size_t SlotOf(std::size_t size)
     return (size + Grain - 1) / Grain;
 }
 
-char *NewChunk(std::size_t size)
-{
-    if (size < HugePageSize)
-        return static_cast<char *>(::operator new(size, std::align_val_t(Grain)));
-    auto *chunk = static_cast<char *>(::operator new(size, std::align_val_t(HugePageSize)));
-#ifdef HV_ATTRIBUTE_POOL_HUGE_PAGES
-    // Advice only: without huge pages the chunk works the same.
-    madvise(chunk, size, MADV_HUGEPAGE);
-#endif
-    return chunk;
-}
-
 void *CarveBlock(std::size_t blockSize)
 {
     if (std::size_t(Pool.End - Pool.Cursor) < blockSize) {
         // The rest of the chunk stays unused: the next block may not fit it.
         const std::size_t size = Pool.LastChunk ? std::min(2 * Pool.LastChunk, LastChunkSize) : FirstChunkSize;
-        Pool.Cursor = NewChunk(size);
+        Pool.Cursor = static_cast<char *>(::operator new(size, std::align_val_t(Grain)));
         Pool.End = Pool.Cursor + size;
         Pool.LastChunk = size;
         HV_POISON(Pool.Cursor, size);
