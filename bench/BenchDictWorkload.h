@@ -10,12 +10,15 @@
 #include "BenchDictTables.h"
 
 #include "DictLoading.h"
+#include "PvxGlobal.h"
 #include "TDictLayout.h"
 #include "TDictTrigger.h"
 
 #include <QFile>
 #include <QMetaProperty>
 #include <QString>
+
+#include <utility>
 
 namespace BenchDict {
 
@@ -61,6 +64,8 @@ inline void SettleReadTexts(TDictTable *table)
 // Writes the dictionary of that many tables into the folder (ending with "/").
 inline void StoreDictWorkload(const QString &root, int tableCount)
 {
+    // The generated tables derive from no root class: the dictionary holds none.
+    const bool rootSupport = std::exchange(PvxGlobals().VorantObjectSupport, false);
     TRepository repository(root);
     TVorantConnector *connector = repository.Connector();
     StoreModules(connector, WorkloadModuleCount, WorkloadModulesWithPath);
@@ -79,6 +84,7 @@ inline void StoreDictWorkload(const QString &root, int tableCount)
     QFile settings(root + QStringLiteral("HVWorkbench.ini"));
     if (settings.open(QIODevice::WriteOnly))
         settings.write("[SENDRIX]\r\nNAME=dict\r\n");
+    PvxGlobals().VorantObjectSupport = rootSupport;
 }
 
 } // namespace BenchDict

@@ -1,4 +1,5 @@
-// The attribute pool: blocks of mixed sizes never overlap and are aligned, a freed block
+// The attribute pool: blocks of mixed sizes never overlap and are aligned (also across
+// chunks), a freed block
 // serves the next attribute of its size, an attribute freed through its base class goes
 // back under its own size, and (under AddressSanitizer) a freed block cannot be read.
 
@@ -25,7 +26,7 @@ TEST(VorantAttributePool, BlocksOfMixedSizesAreAlignedAndApart)
     for (int round = 0; round < 3; ++round) {
         for (std::size_t size = 1; size <= 300; size += 7) {
             auto *bytes = static_cast<unsigned char *>(VorantAttributePool::Allocate(size));
-            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(bytes) % alignof(std::max_align_t), 0u) << size;
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(bytes) % alignof(void *), 0u) << size;
             std::memset(bytes, int(blocks.size() % 251), size);
             blocks.push_back({bytes, size});
         }
@@ -41,9 +42,9 @@ TEST(VorantAttributePool, BlocksOfMixedSizesAreAlignedAndApart)
 
 TEST(VorantAttributePool, AFreedBlockServesTheNextRequestOfItsSize)
 {
-    void *first = VorantAttributePool::Allocate(40);
-    VorantAttributePool::Release(first, 40);
-    // 40 and 48 bytes take blocks of one size.
+    void *first = VorantAttributePool::Allocate(41);
+    VorantAttributePool::Release(first, 41);
+    // 41 and 48 bytes take blocks of one size.
     void *again = VorantAttributePool::Allocate(48);
     EXPECT_EQ(again, first);
     void *other = VorantAttributePool::Allocate(100);
@@ -51,6 +52,23 @@ TEST(VorantAttributePool, AFreedBlockServesTheNextRequestOfItsSize)
     VorantAttributePool::Release(other, 100);
     VorantAttributePool::Release(again, 48);
     VorantAttributePool::Release(nullptr, 48);
+}
+
+TEST(VorantAttributePool, ManyBlocksSpanChunksOfEveryGrowingSize)
+{
+    // More than the largest chunk holds: every block stays apart and keeps its bytes.
+    std::vector<unsigned char *> blocks;
+    for (int i = 0; i < 200000; ++i) {
+        auto *bytes = static_cast<unsigned char *>(VorantAttributePool::Allocate(64));
+        std::memset(bytes, i % 251, 64);
+        blocks.push_back(bytes);
+    }
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        ASSERT_EQ(blocks[i][0], i % 251) << i;
+        ASSERT_EQ(blocks[i][63], i % 251) << i;
+    }
+    for (unsigned char *bytes : blocks)
+        VorantAttributePool::Release(bytes, 64);
 }
 
 TEST(VorantAttributePool, AnAttributeFreedThroughItsBaseGoesBackUnderItsOwnSize)

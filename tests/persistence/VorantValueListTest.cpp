@@ -311,3 +311,26 @@ TEST(VorantValueListWriter, ANameOverTwoHundredFiftyFiveBytesIsRefusedAsByTheBin
     EXPECT_FALSE(ErrorMessageOf([&] { byteWriter.WriteStr(name); }).isEmpty());
     EXPECT_TRUE(ErrorMessageOf([&] { valueWriter.WriteStr(QString(127, QChar(0x00E0))); }).isEmpty());
 }
+
+TEST(VorantValueListWriter, EqualTextsShareTheFirstOnesCharactersAndKeepTheirCodes)
+{
+    TVorantStreamValues values;
+    TVorantValueListWriter writer(values);
+    const QString ascii = QStringLiteral("TTable0001");
+    const QString accented = QStringLiteral("Perch\u00E9");
+    const QString wide = QStringLiteral("\u4E2D\u6587");
+    for (const QString &text : {ascii, accented, wide, QString(), QString(300, QLatin1Char('x'))})
+        for (int copy = 0; copy < 2; ++copy)
+            writer.WriteString(QString(text.constData(), text.size()));
+    ASSERT_EQ(values.size(), 10u);
+    const TValueType codes[] = {vaString, vaUTF8String, vaWString, vaWString, vaLString};
+    for (std::size_t i = 0; i < values.size(); i += 2) {
+        EXPECT_EQ(values[i].Value, codes[i / 2]) << i;
+        EXPECT_EQ(values[i + 1].Value, codes[i / 2]) << i;
+        EXPECT_EQ(values[i + 1].Text, values[i].Text) << i;
+    }
+    // Texts up to the limit share; longer ones are kept as given.
+    for (std::size_t i : {0u, 2u, 4u})
+        EXPECT_EQ(values[i + 1].Text.constData(), values[i].Text.constData()) << i;
+    EXPECT_NE(values[9].Text.constData(), values[8].Text.constData());
+}

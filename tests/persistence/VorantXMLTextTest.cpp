@@ -284,3 +284,34 @@ TEST(VorantXMLText, EndTagsToldInPlaceAnswerAsTheTagNamesDo)
         EXPECT_EQ(asked.Position(), processor.Position()) << c.Text;
     }
 }
+
+TEST(VorantXMLText, RepeatedNamesOfOneLengthReadAsWrittenAndShareTheirCharacters)
+{
+    // More names of one length than the processor keeps, met again and again, among them
+    // self-closing ones: each reads as written.
+    QString text = QStringLiteral("<R>");
+    QStringList expected{QStringLiteral("R")};
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 100; ++i) {
+            const QString name = QStringLiteral("N%1").arg(i, 2, 10, QLatin1Char('0'));
+            text += i % 3 == 0 ? QStringLiteral("<%1/>").arg(name) : QStringLiteral("<%1></%1>").arg(name);
+            expected << name << QLatin1Char('/') + name;
+        }
+    }
+    text += QStringLiteral("</R>");
+    expected << QStringLiteral("/R");
+    TStringStream stream = Utf16(text);
+    TVorantXMLProcessor processor(stream);
+    QStringList read;
+    for (int i = 0; i < expected.size(); ++i)
+        read << processor.ReadTagName();
+    EXPECT_EQ(read, expected);
+
+    TStringStream twice = Utf16(QStringLiteral("<Name></Name><Name></Name>"));
+    TVorantXMLProcessor again(twice);
+    const QString first = again.ReadTagName();
+    again.ReadTagName();
+    const QString second = again.ReadTagName();
+    EXPECT_EQ(second, QStringLiteral("Name"));
+    EXPECT_EQ(second.constData(), first.constData());
+}

@@ -13,6 +13,8 @@
 
 #include <QLocale>
 
+#include <cmath>
+
 namespace {
 
 class ZBVorantAttributesTest : public ::testing::Test
@@ -230,6 +232,63 @@ TEST_F(ZBVorantAttributesTest, AssignCopiesTheSettingsOfTheSameClass)
     EXPECT_EQ(qtyCopy->MaxValue(), 9);
     EXPECT_EQ(qtyCopy->Position(), 4);
     EXPECT_FALSE(qtyCopy->Visible());
+}
+
+// The settings kept apart from the attribute read back, go back to their defaults, and
+// travel with Assign over a copy that had settings of its own.
+TEST_F(ZBVorantAttributesTest, SettingsKeptApartReadBackReturnToDefaultsAndTravel)
+{
+    auto code = Made<TZBVorantString>("Code");
+    EXPECT_EQ(code->Position(), 0);
+    EXPECT_EQ(code->DisplaySize(), 0);
+    EXPECT_TRUE(code->DefaultValue().isEmpty());
+    code->SetPosition(3);
+    code->SetDisplaySize(12);
+    code->SetDefaultValue(QStringLiteral("abc"));
+    auto copy = Made<TZBVorantString>("Code");
+    copy->SetPosition(7);
+    copy->SetDefaultValue(QStringLiteral("old"));
+    copy->Assign(code.get());
+    EXPECT_EQ(copy->Position(), 3);
+    EXPECT_EQ(copy->DisplaySize(), 12);
+    EXPECT_EQ(copy->DefaultValue(), QStringLiteral("abc"));
+    code->SetPosition(0);
+    code->SetDisplaySize(0);
+    code->SetDefaultValue(QString());
+    EXPECT_EQ(code->Position(), 0);
+    EXPECT_TRUE(code->DefaultValue().isEmpty());
+    copy->Assign(code.get());
+    EXPECT_EQ(copy->Position(), 0);
+    EXPECT_EQ(copy->DisplaySize(), 0);
+    EXPECT_TRUE(copy->DefaultValue().isEmpty());
+
+    auto peso = Made<TZBVorantFloat>("Peso");
+    EXPECT_TRUE(peso->DisplayFormat().isEmpty());
+    peso->SetDisplayFormat(QStringLiteral("0.00"));
+    peso->SetMinValue(-0.0);
+    peso->SetDefaultValue(2.5);
+    EXPECT_EQ(peso->DisplayFormat(), QStringLiteral("0.00"));
+    EXPECT_TRUE(std::signbit(peso->MinValue()));
+    EXPECT_EQ(peso->DefaultValue(), 2.5);
+    peso->SetDefaultValue(0);
+    EXPECT_EQ(peso->DefaultValue(), 0.0);
+
+    auto born = Made<TZBVorantDateTime>("Born");
+    born->SetMaxValue(EncodeDate(2030, 1, 1));
+    auto bornCopy = Made<TZBVorantDateTime>("Born");
+    bornCopy->Assign(born.get());
+    EXPECT_EQ(double(bornCopy->MaxValue()), double(EncodeDate(2030, 1, 1)));
+    EXPECT_EQ(double(bornCopy->MinValue()), 0.0);
+
+    auto main = Made<TZBVorantString>("Code");
+    auto english = Made<TZBVorantString>("Code");
+    EXPECT_EQ(main->MultiLangTrxAttributes(mlEnglish), nullptr);
+    main->SetMultiLangTrxAttributes(mlEnglish, english.get());
+    english->SetOwnerMultiLangAttr(main.get());
+    EXPECT_EQ(main->MultiLangTrxAttributes(mlEnglish), english.get());
+    EXPECT_EQ(english->OwnerMultiLangAttr(), main.get());
+    main->SetMultiLangTrxAttributes(mlEnglish, nullptr);
+    EXPECT_EQ(main->MultiLangTrxAttributes(mlEnglish), nullptr);
 }
 
 TEST_F(ZBVorantAttributesTest, NoTranslationFunctionMeansNoAutomaticTranslation)

@@ -1,6 +1,8 @@
 #include "VorantAttributePool.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <new>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -25,11 +27,19 @@
 namespace {
 
 // Blocks are multiples of the grain up to the largest size; larger attributes (none of the
-// framework's kinds) use the general heap.
-constexpr std::size_t Grain = 16;
+// framework's kinds) use the general heap. Attributes hold pointers, integers, doubles and
+// Qt values, none aligned beyond a pointer (VORANT_ATTRIBUTE refuses a class that is): a
+// finer grain than the heap's 16 bytes saves a word on half the kinds.
+constexpr std::size_t Grain = alignof(void *);
 constexpr std::size_t Largest = 256;
-constexpr std::size_t ChunkSize = 256 * 1024;
-static_assert(Grain >= alignof(std::max_align_t) && Grain % alignof(std::max_align_t) == 0);
+static_assert(Grain >= alignof(double) && Grain >= alignof(std::int64_t));
+
+// Chunks grow from the first size to the last, doubling: a program that makes a few
+// attributes keeps a small chunk, an open dictionary takes its hundreds of megabytes in
+// few large ones. (Huge pages were tried for the large ones: fewer page faults, but on a
+// busy machine the kernel's compaction to find them made the first open slower.)
+constexpr std::size_t FirstChunkSize = 256 * 1024;
+constexpr std::size_t LastChunkSize = 4 * 1024 * 1024;
 
 struct TFreeBlock
 {
@@ -45,6 +55,8 @@ struct TPool
     std::array<TFreeBlock *, Largest / Grain + 1> Free;
     char *Cursor;
     char *End;
+    // 0 before the first chunk.
+    std::size_t LastChunk;
 };
 
 thread_local TPool Pool;
@@ -58,9 +70,11 @@ void *CarveBlock(std::size_t blockSize)
 {
     if (std::size_t(Pool.End - Pool.Cursor) < blockSize) {
         // The rest of the chunk stays unused: the next block may not fit it.
-        Pool.Cursor = static_cast<char *>(::operator new(ChunkSize, std::align_val_t(Grain)));
-        Pool.End = Pool.Cursor + ChunkSize;
-        HV_POISON(Pool.Cursor, ChunkSize);
+        const std::size_t size = Pool.LastChunk ? std::min(2 * Pool.LastChunk, LastChunkSize) : FirstChunkSize;
+        Pool.Cursor = static_cast<char *>(::operator new(size, std::align_val_t(Grain)));
+        Pool.End = Pool.Cursor + size;
+        Pool.LastChunk = size;
+        HV_POISON(Pool.Cursor, size);
     }
     void *block = Pool.Cursor;
     Pool.Cursor += blockSize;

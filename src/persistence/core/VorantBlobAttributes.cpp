@@ -45,6 +45,13 @@ TMemoryStream &TVorantBlob::Stream() const
     return *m_stream;
 }
 
+void TVorantBlob::ClearContent()
+{
+    // Most blobs of an open dictionary stay empty: no stream is made to be emptied.
+    if (m_stream)
+        m_stream->Clear();
+}
+
 qint64 TVorantBlob::Size() const
 {
     return m_stream ? m_stream->Size() : 0;
@@ -109,6 +116,10 @@ void TVorantBlob::WriteContent(const QByteArray &bytes)
 
 void TVorantBlob::SetContent(const QByteArray &bytes)
 {
+    if (bytes.isEmpty()) {
+        ClearContent();
+        return;
+    }
     TMemoryStream &stream = Stream();
     stream.Clear();
     stream.WriteBytes(bytes);
@@ -116,7 +127,7 @@ void TVorantBlob::SetContent(const QByteArray &bytes)
 
 void TVorantBlob::Clear()
 {
-    Stream().Clear();
+    ClearContent();
     Changed();
 }
 
@@ -149,7 +160,9 @@ qint64 TVorantBlob::WriteBuffer(const void *buffer, qint64 position, qint64 coun
 
 qint64 TVorantBlob::InternalReadBuffer(void *buffer, qint64 position, qint64 count)
 {
-    TMemoryStream &stream = Stream();
+    if (!m_stream)
+        return 0;
+    TMemoryStream &stream = *m_stream;
     stream.SetPosition(position);
     return stream.Read(buffer, count);
 }
@@ -225,7 +238,7 @@ void TVorantBlob::Initialize()
     if (!metadata)
         return;
     if (metadata->DefaultValue().isEmpty()) {
-        Stream().Clear();
+        ClearContent();
         return;
     }
     Converted([this, metadata] {
@@ -236,7 +249,7 @@ void TVorantBlob::Initialize()
 
 void TVorantBlob::Reset()
 {
-    ResetValue([this] { Stream().Clear(); });
+    ResetValue([this] { ClearContent(); });
 }
 
 void TVorantBlob::Assign(const TVorantAbstractAttribute *source)

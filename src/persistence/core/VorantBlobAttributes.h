@@ -97,6 +97,8 @@ protected:
     void WriteContent(const QByteArray &bytes);
     // Replaces the content without validation or notification.
     void SetContent(const QByteArray &bytes);
+    // Empties the content without notification.
+    void ClearContent();
 
 private:
     // Made on first use.

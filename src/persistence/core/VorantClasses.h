@@ -20,6 +20,7 @@
 #include <QString>
 
 #include <functional>
+#include <type_traits>
 
 class TStream;
 class TStrings;
@@ -294,10 +295,16 @@ private:
     TVorantCollectionItem *m_metadata = nullptr;
 };
 
-// Declared in each attribute class, after Q_GADGET: answers the class at run time.
+// Declared in each attribute class, after Q_GADGET: answers the class at run time. The
+// attribute pool's blocks are aligned for a pointer, which the class may not exceed.
 #define VORANT_ATTRIBUTE                                                               \
 public:                                                                                \
-    TClass ClassType() const override { return &staticMetaObject; }                   \
+    TClass ClassType() const override                                                  \
+    {                                                                                  \
+        static_assert(alignof(std::remove_cvref_t<decltype(*this)>) <= alignof(void *), \
+                      "an attribute class is aligned for a pointer at most");          \
+        return &staticMetaObject;                                                      \
+    }                                                                                  \
                                                                                        \
 private:
 

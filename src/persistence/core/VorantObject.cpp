@@ -950,10 +950,10 @@ void TVorantObject::NotifyAfterContentChange(TVorantContainer *container, TVoran
 // ---------------------------------------------------------------------------------------
 // State snapshots
 
-TVorantObjectState &TVorantObject::SavedState()
+TVorantObjectStateValues &TVorantObject::SavedState()
 {
     if (!m_savedState)
-        m_savedState = std::make_unique<TVorantObjectState>();
+        m_savedState = std::make_unique<TVorantObjectStateValues>();
     return *m_savedState;
 }
 
@@ -962,7 +962,7 @@ void TVorantObject::SaveState()
     if (!IsPersistent())
         return;
     if (m_saveStateLevel == 0) {
-        SavedState().Assign(&m_state);
+        SavedState() = m_state;
         TVorantConnector *connector = Connector();
         if (connector && connector->InTransaction()) {
             // The snapshot then lives until the connector's transaction ends.
@@ -979,7 +979,7 @@ void TVorantObject::CommitState()
         return;
     if (m_saveStateLevel == 1) {
         try {
-            SavedState().Assign(&m_state);
+            SavedState() = m_state;
         } catch (const Exception &error) {
             throw EVorantError(SIrreversibleError().arg(ClassName(), Id(), error.Message()), &error);
         }
@@ -997,7 +997,7 @@ void TVorantObject::RestoreState()
             // cached again even when the failed step had taken it out.
             TVorantObjectStore *store = ObjectStore();
             store->UncacheObject(this);
-            m_state.Assign(&SavedState());
+            m_state = SavedState();
             if (IsPersistent())
                 store->CacheObject(this);
         } catch (const Exception &error) {

@@ -33,6 +33,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class TParams;
@@ -89,6 +90,45 @@ public:
     bool IsChanged = false;
     QString PersistentId;
     int UpdateCount = 0;
+};
+
+// The identity state as an object holds it: the same values as TVorantObjectState, without
+// an object of their own for each of the hundreds of thousands of objects of a dictionary.
+struct TVorantObjectStateValues
+{
+    bool IsChanged = false;
+    QString PersistentId;
+    int UpdateCount = 0;
+};
+
+// A handler of one of the object's events, held only once one is set: objects come by the
+// hundred thousand and hardly any has a handler. Set, tested and called as the function.
+template <typename Function>
+class TVorantObjectEvent
+{
+public:
+    TVorantObjectEvent() = default;
+    TVorantObjectEvent(const TVorantObjectEvent &) = delete;
+    TVorantObjectEvent &operator=(const TVorantObjectEvent &) = delete;
+
+    // An empty function (or nullptr) takes the handler away.
+    TVorantObjectEvent &operator=(Function handler)
+    {
+        if (handler)
+            m_handler = std::make_unique<Function>(std::move(handler));
+        else
+            m_handler.reset();
+        return *this;
+    }
+    explicit operator bool() const { return m_handler != nullptr; }
+    template <typename... Arguments>
+    void operator()(Arguments &&...arguments) const
+    {
+        (*m_handler)(std::forward<Arguments>(arguments)...);
+    }
+
+private:
+    std::unique_ptr<Function> m_handler;
 };
 
 // The published field of an object that holds one attribute: the property's index in the
@@ -290,14 +330,14 @@ public:
     virtual void CommitState();
     virtual void RestoreState();
 
-    TVorantAttributeChangeEvent OnAttributeChanged;
-    TVorantContentChangeEvent OnAfterContentChange;
-    TVorantContentChangeEvent OnBeforeContentChange;
-    TVorantNotifyEvent OnBeforeDispose;
-    TVorantNotifyEvent OnChange;
-    TVorantErrorEvent OnError;
-    TVorantIdChangeEvent OnIdChanged;
-    TVorantStoreActionEvent OnStoreAction;
+    TVorantObjectEvent<TVorantAttributeChangeEvent> OnAttributeChanged;
+    TVorantObjectEvent<TVorantContentChangeEvent> OnAfterContentChange;
+    TVorantObjectEvent<TVorantContentChangeEvent> OnBeforeContentChange;
+    TVorantObjectEvent<TVorantNotifyEvent> OnBeforeDispose;
+    TVorantObjectEvent<TVorantNotifyEvent> OnChange;
+    TVorantObjectEvent<TVorantErrorEvent> OnError;
+    TVorantObjectEvent<TVorantIdChangeEvent> OnIdChanged;
+    TVorantObjectEvent<TVorantStoreActionEvent> OnStoreAction;
 
 protected:
     virtual void AfterAddRef() {}
@@ -360,7 +400,7 @@ private:
     // Proceeds or stops as the verdict says; ovFail raises the message with class and id.
     bool ProceedWith(TVorantOperationType operationType, const QString &failMessage, const QString &id);
     TVorantErrorAction DecideErrorAction(TVorantOperationType operationType, const Exception &error);
-    TVorantObjectState &SavedState();
+    TVorantObjectStateValues &SavedState();
 
     TVorantContainer *m_defaultContainer = nullptr;
     bool m_createdForReading = false;
@@ -375,9 +415,9 @@ private:
     TVorantHolderLink *m_lastHolder = nullptr;
     int m_holderCount = 0;
     int m_refCount = 0;
-    std::unique_ptr<TVorantObjectState> m_savedState;
+    std::unique_ptr<TVorantObjectStateValues> m_savedState;
     int m_saveStateLevel = 0;
-    TVorantObjectState m_state;
+    TVorantObjectStateValues m_state;
     // The attributes the object holds, in member-map order.
     std::vector<TVorantAttribute *> m_attributes;
     // The table they were made by, while it describes them (names by slot).

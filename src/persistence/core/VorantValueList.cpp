@@ -123,10 +123,20 @@ void TVorantValueListWriter::WriteString(const QString &value)
     const TUtf8Size size = Utf8SizeOf(value);
     if (size.Bytes < 2 * value.size()) {
         const TValueType code = !size.Ascii ? vaUTF8String : size.Bytes <= 255 ? vaString : vaLString;
-        Add(code).Text = size.LoneSurrogate ? ThroughUtf8(value) : value;
+        Add(code).Text = Shared(size.LoneSurrogate ? ThroughUtf8(value) : value);
         return;
     }
-    Add(vaWString).Text = value;
+    Add(vaWString).Text = Shared(value);
+}
+
+QString TVorantValueListWriter::Shared(const QString &text)
+{
+    // The texts of one object record repeat (a table's name in each of its fields, a
+    // type's caption, a caption that is also the column title): each equal text read
+    // shares the first one's characters, which the attributes then hold once.
+    if (text.isEmpty() || text.size() > MaxSharedLength)
+        return text;
+    return *m_texts.insert(text);
 }
 
 void TVorantValueListWriter::WriteStr(const QString &value)

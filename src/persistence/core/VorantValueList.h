@@ -11,6 +11,7 @@
 #include "VorantStreams.h"
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 
 #include <vector>
@@ -57,9 +58,15 @@ public:
     using TVorantWriter::WriteBinary;
 
 private:
+    // Longer texts (scripts, notes) seldom repeat.
+    static constexpr qsizetype MaxSharedLength = 256;
+
     TVorantStreamValue &Add(TValueType value);
+    // The text, or an equal one written before, sharing its characters.
+    QString Shared(const QString &text);
 
     TVorantStreamValues &m_values;
+    QSet<QString> m_texts;
 };
 
 // Reads a list as the binary reader reads the same values' bytes.

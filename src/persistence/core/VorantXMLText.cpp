@@ -235,6 +235,27 @@ QString TVorantXMLProcessor::TextAt(qint64 from, qint64 to) const
     return text;
 }
 
+QString TVorantXMLProcessor::NameAt(qint64 from, qint64 to)
+{
+    const qsizetype count = qsizetype((to - from) / 2);
+    if (count <= 0)
+        return QString();
+    const char *bytes = m_text.constData() + from;
+    std::size_t hash = std::size_t(count);
+    for (qsizetype i = 0; i < count; ++i)
+        hash = hash * 31 + qFromLittleEndian<quint16>(bytes + 2 * i);
+    QString &known = m_names[hash % m_names.size()];
+    if (known.size() == count) {
+        qsizetype i = 0;
+        while (i < count && known.at(i).unicode() == qFromLittleEndian<quint16>(bytes + 2 * i))
+            ++i;
+        if (i == count)
+            return known;
+    }
+    known = TextAt(from, to);
+    return known;
+}
+
 void TVorantXMLProcessor::AppendText(QString &text, qint64 from, qint64 to) const
 {
     if (text.isEmpty()) {
@@ -319,13 +340,15 @@ QString TVorantXMLProcessor::ReadTagNameText()
         ch = QChar(qFromLittleEndian<quint16>(m_text.constData() + m_state.Offset));
         m_state.Offset += 2;
     } while (ch != QLatin1Char('>') && !IsWhiteSpace(ch));
-    QString name = TextAt(start, m_state.Offset - 2);
+    qint64 end = m_state.Offset - 2;
     bool selfClosing = false;
     if (ch == QLatin1Char('>')) {
-        selfClosing = name.endsWith(QLatin1Char('/'));
+        selfClosing = end > start && qFromLittleEndian<quint16>(m_text.constData() + end - 2) == '/';
         if (selfClosing)
-            name.chop(1);
-    } else {
+            end -= 2;
+    }
+    const QString name = NameAt(start, end);
+    if (ch != QLatin1Char('>')) {
         // Attributes are dropped: the rest of the tag is consumed unseen.
         QChar last = ch;
         for (ch = ReadChar(); ch != QLatin1Char('>'); ch = ReadChar()) {

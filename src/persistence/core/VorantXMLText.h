@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+
 enum TVorantXMLToken { xtNone, xtStartTag, xtEndTag, xtAnyTag, xtData };
 
 QString VorantXMLTokenName(TVorantXMLToken token);
@@ -120,6 +122,8 @@ private:
     // The characters between the two offsets (in bytes), as one string.
     QString TextAt(qint64 from, qint64 to) const;
     void AppendText(QString &text, qint64 from, qint64 to) const;
+    // TextAt for a tag name: a name met before in the text is answered by the same string.
+    QString NameAt(qint64 from, qint64 to);
     QString ReadTagNameText();
     void ReadEntity(QString &data);
     [[noreturn]] void RaiseToken(TVorantXMLToken found);
@@ -136,4 +140,7 @@ private:
         QString Name;
         TState After;
     } m_peeked;
+    // The names met, by a hash of their characters: an object record repeats a few dozen
+    // tag names for each of its parts.
+    std::array<QString, 64> m_names;
 };

@@ -59,11 +59,31 @@ void TZBVorantSettings::CheckValid(TStrings *errorList, const QString &attribute
         AddError(errorList, Format(ZBVorantMessages::ERR_FIELD_REQUIRED(), {DescriptionOf(attributeDescription)}));
 }
 
+int TZBVorantSettings::Position() const
+{
+    return DataValue(&TData::Position);
+}
+
+void TZBVorantSettings::SetPosition(int value)
+{
+    SetDataValue(&TData::Position, value, value == 0);
+}
+
+int TZBVorantSettings::DisplaySize() const
+{
+    return DataValue(&TData::DisplaySize);
+}
+
+void TZBVorantSettings::SetDisplaySize(int value)
+{
+    SetDataValue(&TData::DisplaySize, value, value == 0);
+}
+
 void TZBVorantSettings::AssignSettings(const TZBVorantSettings &source)
 {
     m_required = source.m_required;
-    m_position = source.m_position;
-    m_displaySize = source.m_displaySize;
+    SetPosition(source.Position());
+    SetDisplaySize(source.DisplaySize());
     SetVisible(source.m_visible);
     SetReadOnly(source.m_readOnly);
 }
@@ -83,14 +103,21 @@ void TZBVorantSettings::AddError(TStrings *errorList, const QString &line)
 
 TZBVorantMultiLanguage::TZBVorantMultiLanguage() = default;
 
+void TZBVorantMultiLanguage::SetLink(TAppLanguage language, TZBVorantMultiLanguage *link)
+{
+    if (DataAs<TLinksData>() || link)
+        EnsuredData<TLinksData>().Links[std::size_t(language)] = link;
+}
+
 void TZBVorantMultiLanguage::SetShowTrx(bool value)
 {
-    if (!m_isTranslation || !m_owner) {
+    TZBVorantMultiLanguage *owner = OwnerLink();
+    if (!m_isTranslation || !owner) {
         m_showTrx = false;
         return;
     }
     m_showTrx = value && IsDataLanguageCodeEnabled(SettingsAttribute()->Name().left(3));
-    SetVisible(m_showTrx && m_owner->Visible());
+    SetVisible(m_showTrx && owner->Visible());
 }
 
 bool TZBVorantMultiLanguage::Visible() const
@@ -159,7 +186,7 @@ bool TZBVorantMultiLanguage::AutoTrxAttributes(bool forceTranslation)
 
 QString TZBVorantMultiLanguage::CasedText(const QString &value) const
 {
-    switch (m_charCase) {
+    switch (CharCase()) {
     case ccUpperCase:
         return AnsiUpperCase(value);
     case ccLowerCase:
@@ -210,8 +237,18 @@ void TZBVorantString::Assign(const TVorantAbstractAttribute *source)
     TVorantString::Assign(source);
     if (const auto *other = VorantAttributeCast<TZBVorantString>(source)) {
         AssignTextSettings(*other, false);
-        m_defaultValue = other->m_defaultValue;
+        SetDefaultValue(other->DefaultValue());
     }
+}
+
+QString TZBVorantString::DefaultValue() const
+{
+    return DataValue(&TStringData::DefaultValue);
+}
+
+void TZBVorantString::SetDefaultValue(const QString &value)
+{
+    SetDataValue(&TStringData::DefaultValue, value, value.isEmpty());
 }
 
 void TZBVorantString::AssignMultiLanguage(TZBVorantString *source, const TAssignTranslationStringAttributes &onAssign,
@@ -363,6 +400,16 @@ void TZBVorantInteger::Assign(const TVorantAbstractAttribute *source)
 }
 
 TZBVorantFloat::TZBVorantFloat(const TInstanceArg &arg) : TVorantFloat(arg) {}
+
+QString TZBVorantFloat::DisplayFormat() const
+{
+    return DataValue(&TFloatData::DisplayFormat);
+}
+
+void TZBVorantFloat::SetDisplayFormat(const QString &value)
+{
+    SetDataValue(&TFloatData::DisplayFormat, value, value.isEmpty());
+}
 
 void TZBVorantFloat::CheckValid(TStrings *errorList, const QString &attributeDescription)
 {

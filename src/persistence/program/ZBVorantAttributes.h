@@ -26,24 +26,36 @@
 #include <QString>
 
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <type_traits>
 
 class TStrings;
 class TZBVorantMemo;
 class TZBVorantString;
 
 // The settings every program attribute has, and its required test.
+//
+// An open dictionary holds hundreds of thousands of these attributes and nearly all keep
+// their settings at the defaults: the flags sit in the attribute itself, the rest (display
+// position and size, bounds, typed defaults, the language links) in a block of its own
+// that the first setting away from its default makes.
 class TZBVorantSettings
 {
 public:
+    TZBVorantSettings() = default;
     virtual ~TZBVorantSettings() = default;
+    TZBVorantSettings(const TZBVorantSettings &) = delete;
+    TZBVorantSettings &operator=(const TZBVorantSettings &) = delete;
 
     bool Required() const { return m_required; }
     void SetRequired(bool value) { m_required = value; }
-    int Position() const { return m_position; }
-    void SetPosition(int value) { m_position = value; }
-    int DisplaySize() const { return m_displaySize; }
-    void SetDisplaySize(int value) { m_displaySize = value; }
+    int Position() const;
+    void SetPosition(int value);
+    int DisplaySize() const;
+    void SetDisplaySize(int value);
     virtual bool Visible() const { return m_visible; }
     virtual void SetVisible(bool value) { m_visible = value; }
     bool ReadOnly() const { return m_readOnly; }
@@ -55,6 +67,44 @@ public:
     virtual void CheckValid(TStrings *errorList, const QString &attributeDescription);
 
 protected:
+    // The settings kept apart. A kind with more of them derives its own block and makes it
+    // in NewData, so that the block an attribute holds is always of its own kind's type.
+    struct TData
+    {
+        virtual ~TData() = default;
+        int Position = 0;
+        int DisplaySize = 0;
+    };
+    virtual std::unique_ptr<TData> NewData() const { return std::make_unique<TData>(); }
+    // The block as the kind's type; nil while every setting kept there is at its default.
+    template <typename D>
+    const D *DataAs() const
+    {
+        return static_cast<const D *>(m_data.get());
+    }
+    template <typename D>
+    D &EnsuredData()
+    {
+        if (!m_data)
+            m_data = NewData();
+        return static_cast<D &>(*m_data);
+    }
+    // A setting kept in the block: its default while there is no block.
+    template <typename D, typename V>
+    V DataValue(V D::*member) const
+    {
+        const D *data = DataAs<D>();
+        return data ? data->*member : V{};
+    }
+    // Writes the setting, making the block unless the value is the default and there is
+    // no block yet.
+    template <typename D, typename V>
+    void SetDataValue(V D::*member, const V &value, bool isDefault)
+    {
+        if (m_data || !isDefault)
+            EnsuredData<D>().*member = value;
+    }
+
     // The attribute these settings belong to.
     virtual TVorantAttribute *SettingsAttribute() = 0;
     // Required, Position, DisplaySize, then Visible and ReadOnly through their writes.
@@ -64,9 +114,8 @@ protected:
     void AddError(TStrings *errorList, const QString &line);
 
 private:
+    std::unique_ptr<TData> m_data;
     bool m_required = false;
-    int m_position = 0;
-    int m_displaySize = 0;
     bool m_visible = true;
     bool m_readOnly = false;
 };
@@ -92,8 +141,8 @@ const TZBTranslateFunction &ZBVorantTranslateFunction();
 class TZBVorantMultiLanguage : public TZBVorantSettings
 {
 public:
-    TZBCharCase CharCase() const { return m_charCase; }
-    void SetCharCase(TZBCharCase value) { m_charCase = value; }
+    TZBCharCase CharCase() const { return TZBCharCase(m_charCase); }
+    void SetCharCase(TZBCharCase value) { m_charCase = std::uint8_t(value); }
     bool IsMultiLanguage() const { return m_isMultiLanguage; }
     void SetIsMultiLanguage(bool value) { m_isMultiLanguage = value; }
     bool IsTranslation() const { return m_isTranslation; }
@@ -129,10 +178,22 @@ protected:
     // The text as written under CharCase.
     QString CasedText(const QString &value) const;
 
-    TZBVorantMultiLanguage *OwnerLink() const { return m_owner; }
-    void SetOwnerLink(TZBVorantMultiLanguage *owner) { m_owner = owner; }
-    TZBVorantMultiLanguage *Link(TAppLanguage language) const { return m_links[std::size_t(language)]; }
-    void SetLink(TAppLanguage language, TZBVorantMultiLanguage *link) { m_links[std::size_t(language)] = link; }
+    // The links live in the settings block: only multi-language texts have any.
+    struct TLinksData : TData
+    {
+        TZBVorantMultiLanguage *Owner = nullptr;
+        std::array<TZBVorantMultiLanguage *, AppLanguageCount> Links{};
+    };
+    std::unique_ptr<TData> NewData() const override { return std::make_unique<TLinksData>(); }
+
+    TZBVorantMultiLanguage *OwnerLink() const { return DataValue(&TLinksData::Owner); }
+    void SetOwnerLink(TZBVorantMultiLanguage *owner) { SetDataValue(&TLinksData::Owner, owner, !owner); }
+    TZBVorantMultiLanguage *Link(TAppLanguage language) const
+    {
+        const TLinksData *data = DataAs<TLinksData>();
+        return data ? data->Links[std::size_t(language)] : nullptr;
+    }
+    void SetLink(TAppLanguage language, TZBVorantMultiLanguage *link);
     // The languages, in order, that are enabled data languages and have a link here (and,
     // with other, there too).
     std::vector<TAppLanguage> LinkedLanguages(const TZBVorantMultiLanguage *other = nullptr) const;
@@ -153,13 +214,12 @@ protected:
     };
 
 private:
-    TZBCharCase m_charCase = ccNormal;
+    // A byte, so that the flags share the settings' last word.
+    std::uint8_t m_charCase = ccNormal;
     bool m_isMultiLanguage = false;
     bool m_isTranslation = false;
     bool m_showTrx = false;
     bool m_assigningMultiLanguage = false;
-    TZBVorantMultiLanguage *m_owner = nullptr;
-    std::array<TZBVorantMultiLanguage *, AppLanguageCount> m_links{};
 };
 
 // Callbacks that replace the built-in text composition of a translation.
@@ -188,8 +248,8 @@ class TZBVorantString : public TVorantString, public TZBVorantMultiLanguage
 public:
     Q_INVOKABLE explicit TZBVorantString(const TInstanceArg &arg = {});
 
-    QString DefaultValue() const { return m_defaultValue; }
-    void SetDefaultValue(const QString &value) { m_defaultValue = value; }
+    QString DefaultValue() const;
+    void SetDefaultValue(const QString &value);
 
     TZBVorantString *OwnerMultiLangAttr() const { return static_cast<TZBVorantString *>(OwnerLink()); }
     void SetOwnerMultiLangAttr(TZBVorantString *value) { SetOwnerLink(value); }
@@ -213,12 +273,14 @@ public:
                                    const QString &prefix = QString(), const QString &postFix = QString());
 
 protected:
+    struct TStringData : TLinksData
+    {
+        QString DefaultValue;
+    };
+    std::unique_ptr<TData> NewData() const override { return std::make_unique<TStringData>(); }
     TVorantAttribute *SettingsAttribute() override { return this; }
     QString TrxText() const override { return Value(); }
     void SetTrxText(const QString &value) override { SetValue(value); }
-
-private:
-    QString m_defaultValue;
 };
 
 class TZBVorantMemo : public TVorantMemo, public TZBVorantMultiLanguage
@@ -268,30 +330,45 @@ template <typename T>
 class TZBVorantRange : public TZBVorantSettings
 {
 public:
-    T MinValue() const { return m_minValue; }
-    void SetMinValue(T value) { m_minValue = value; }
-    T MaxValue() const { return m_maxValue; }
-    void SetMaxValue(T value) { m_maxValue = value; }
-    T DefaultValue() const { return m_defaultValue; }
-    void SetDefaultValue(T value) { m_defaultValue = value; }
+    T MinValue() const { return this->DataValue(&TRangeData::MinValue); }
+    void SetMinValue(T value) { this->SetDataValue(&TRangeData::MinValue, value, IsZero(value)); }
+    T MaxValue() const { return this->DataValue(&TRangeData::MaxValue); }
+    void SetMaxValue(T value) { this->SetDataValue(&TRangeData::MaxValue, value, IsZero(value)); }
+    T DefaultValue() const { return this->DataValue(&TRangeData::DefaultValue); }
+    void SetDefaultValue(T value) { this->SetDataValue(&TRangeData::DefaultValue, value, IsZero(value)); }
 
 protected:
+    struct TRangeData : TData
+    {
+        T MinValue{};
+        T MaxValue{};
+        T DefaultValue{};
+    };
+    std::unique_ptr<TData> NewData() const override { return std::make_unique<TRangeData>(); }
+
     bool IsOutOfRange(T value) const
     {
-        return (m_minValue != 0 || m_maxValue != 0) && (value < m_minValue || value > m_maxValue);
+        const T minValue = MinValue();
+        const T maxValue = MaxValue();
+        return (minValue != 0 || maxValue != 0) && (value < minValue || value > maxValue);
     }
     void AssignRange(const TZBVorantRange &source)
     {
         AssignSettings(source);
-        m_minValue = source.m_minValue;
-        m_maxValue = source.m_maxValue;
-        m_defaultValue = source.m_defaultValue;
+        SetMinValue(source.MinValue());
+        SetMaxValue(source.MaxValue());
+        SetDefaultValue(source.DefaultValue());
     }
 
 private:
-    T m_minValue{};
-    T m_maxValue{};
-    T m_defaultValue{};
+    // Bit for bit, so that a negative zero is kept as given.
+    static bool IsZero(T value)
+    {
+        if constexpr (std::is_integral_v<T>)
+            return value == 0;
+        else
+            return std::bit_cast<std::uint64_t>(double(value)) == 0;
+    }
 };
 
 class TZBVorantInteger : public TVorantInteger, public TZBVorantRange<int>
@@ -327,18 +404,20 @@ class TZBVorantFloat : public TVorantFloat, public TZBVorantRange<double>
 public:
     Q_INVOKABLE explicit TZBVorantFloat(const TInstanceArg &arg = {});
 
-    QString DisplayFormat() const { return m_displayFormat; }
-    void SetDisplayFormat(const QString &value) { m_displayFormat = value; }
+    QString DisplayFormat() const;
+    void SetDisplayFormat(const QString &value);
 
     bool isNull() override { return Value() == 0; }
     void CheckValid(TStrings *errorList, const QString &attributeDescription) override;
     void Assign(const TVorantAbstractAttribute *source) override;
 
 protected:
+    struct TFloatData : TRangeData
+    {
+        QString DisplayFormat;
+    };
+    std::unique_ptr<TData> NewData() const override { return std::make_unique<TFloatData>(); }
     TVorantAttribute *SettingsAttribute() override { return this; }
-
-private:
-    QString m_displayFormat;
 };
 
 class TZBVorantBoolean : public TVorantBoolean, public TZBVorantSettings
