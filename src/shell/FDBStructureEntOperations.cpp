@@ -27,6 +27,8 @@ void TfmDBStructureEnt::RunOperation(TDBOperation Operation)
             return def.Call(*dmHVDbManager, args, progress);
         },
         PvxGlobal::ERR_OP_INTERROTTA());
+    // The whole-database loops close the data table while they run.
+    ShowCurrentTableData();
     if (def.ShowsResult)
         ShowResults(text);
     else if (dmHVDbManager->Errors() > 0)
