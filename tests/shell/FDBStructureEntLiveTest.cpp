@@ -582,8 +582,13 @@ class TFailingReadOnlyModule : public TdmDBStructureFireDAC
 public:
     Q_INVOKABLE explicit TFailingReadOnlyModule(const TInstanceArg &arg) : TdmDBStructureFireDAC(arg) {}
     static bool Fail;
+    // Whether the lists' grids were still while the fetch ran.
+    static bool GridsStill;
     bool GetReadOnlyTablesData(bool, bool, bool, const TZBProgressEvent &) override
     {
+        GridsStill = tbTabelle->ControlsDisabled() && tbCampiTabella->ControlsDisabled()
+                     && tbIndiciTabella->ControlsDisabled() && tbIndiciTabellaCampi->ControlsDisabled()
+                     && tbDati->ControlsDisabled();
         if (Fail)
             AppendError(QStringLiteral("CUSTOMER: table unknown"));
         else
@@ -593,6 +598,7 @@ public:
 };
 
 bool TFailingReadOnlyModule::Fail = false;
+bool TFailingReadOnlyModule::GridsStill = false;
 
 class ReadOnlyDataFetch : public StructureWindowLive, public ::testing::WithParamInterface<bool>
 {
@@ -624,6 +630,19 @@ TEST_P(ReadOnlyDataFetch, ShowsTheLogOnlyWhenATableFailed)
         EXPECT_EQ(log.Caption, QStringLiteral("Get data for \"Readonly\" tables from database \"Demo\""));
         EXPECT_TRUE(log.Lines.join(QLatin1Char('\n')).contains(QLatin1String("CUSTOMER: table unknown")));
     }
+}
+
+TEST_P(ReadOnlyDataFetch, TheGridsStayStillWhileItRunsAndFollowTheListsAgainAfterwards)
+{
+    TFailingReadOnlyModule::Fail = GetParam();
+    TFailingReadOnlyModule::GridsStill = false;
+    Connect();
+    TSeenLog log;
+    EXPECT_EQ(Run(TDBOperation::ReadOnlyTablesData, nullptr, GetParam() ? &log : nullptr), QString());
+    EXPECT_TRUE(TFailingReadOnlyModule::GridsStill);
+    EXPECT_FALSE(Structure->dmHVDbManager->tbTabelle->ControlsDisabled());
+    EXPECT_FALSE(Structure->dmHVDbManager->tbCampiTabella->ControlsDisabled());
+    EXPECT_FALSE(Structure->dmHVDbManager->tbDati->ControlsDisabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(ErrorOrNot, ReadOnlyDataFetch, ::testing::Bool());
