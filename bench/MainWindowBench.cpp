@@ -15,6 +15,7 @@
 
 #include "BenchDictRepository.h"
 #include "BenchDictTables.h"
+#include "BenchShellLayers.h"
 #include "BenchTiming.h"
 
 #include "DHVWorkbench.h"
@@ -42,27 +43,6 @@
 
 namespace {
 
-constexpr int TableCount = 2000;
-constexpr int ModuleCount = 12;
-constexpr int ModulesWithPath = 4;
-
-void StoreDictionary(const QString &root)
-{
-    BenchDict::TRepository repository(root);
-    TVorantConnector *connector = repository.Connector();
-    BenchDict::StoreModules(connector, ModuleCount, ModulesWithPath);
-    SeedDictionaryLookups(connector);
-    BenchDict::StoreSeed(connector);
-    for (int t = 0; t < TableCount; ++t) {
-        TVorantRef<TDictTable> table = VorantCreate<TDictTable>(connector);
-        BenchDict::FillTable(table.Get(), t, connector, BenchDict::TNameWriting::Direct);
-        table->SetModuleName(BenchDict::ModuleName(t % ModuleCount));
-        table->Store();
-    }
-    QFile settings(root + QStringLiteral("HVWorkbench.ini"));
-    if (settings.open(QIODevice::WriteOnly))
-        settings.write("[SENDRIX]\r\nNAME=dict\r\n");
-}
 
 // Steps once through every table row; answers how many there were.
 int ScrollTables(TdmHVWorkbench &module)
@@ -143,20 +123,6 @@ TSplit InTheWindow(const QString &root, int rounds)
     return best;
 }
 
-void StartLayers()
-{
-    VorantPersistenceInitialize();
-    VorantXMLInitialize();
-    ZBVorantPersistenceInitialize();
-    DictModelInitialize();
-    FrameworkClassesInitialize();
-    InitializeMultiLanguage();
-    PvxGlobalInitialize();
-    InitializeZBWin32();
-    InitializeZBXTypes();
-    SetCurrentLanguage(mlEnglish);
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -164,19 +130,12 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     int rounds = 3;
-    const QStringList arguments = app.arguments();
-    for (int i = 1; i < arguments.size(); ++i) {
-        if (arguments[i] == QLatin1String("--rounds") && i + 1 < arguments.size())
-            rounds = std::max(1, arguments[++i].toInt());
-        else if (arguments[i] != QLatin1String("mainwindow-2000")) {
-            std::fprintf(stderr, "unknown argument %s\n", qPrintable(arguments[i]));
-            return 2;
-        }
-    }
-    StartLayers();
+    if (!ReadBenchArguments(app.arguments(), "mainwindow-2000", rounds))
+        return 2;
+    StartShellLayers();
     QTemporaryDir folder;
     const QString root = folder.path() + QStringLiteral("/mainwindow-2000/");
-    StoreDictionary(root);
+    StoreWindowDictionary(root, [](TVorantConnector *) {});
 
     const TSplit baseline = ModuleAlone(root, rounds);
     const int baselineRows = RowsSeen;

@@ -20,6 +20,7 @@
 
 #include "BenchDictRepository.h"
 #include "BenchDictTables.h"
+#include "BenchShellLayers.h"
 #include "BenchTiming.h"
 
 #include "ActnList.h"
@@ -56,52 +57,25 @@
 
 namespace {
 
-constexpr int ModuleCount = 12;
-constexpr int ModulesWithPath = 4;
 constexpr int WideFieldCount = 200;
 const QString Typed = QStringLiteral("TWide");
 
+// dict-2000 with TWide stored last.
 void StoreDictionary(const QString &root)
 {
-    BenchDict::TRepository repository(root);
-    TVorantConnector *connector = repository.Connector();
-    BenchDict::StoreModules(connector, ModuleCount, ModulesWithPath);
-    SeedDictionaryLookups(connector);
-    BenchDict::StoreSeed(connector);
-    for (int t = 0; t < BenchDict::TableCount; ++t) {
-        TVorantRef<TDictTable> table = VorantCreate<TDictTable>(connector);
-        BenchDict::FillTable(table.Get(), t, connector, BenchDict::TNameWriting::Direct);
-        table->SetModuleName(BenchDict::ModuleName(t % ModuleCount));
-        table->Store();
-    }
-    TVorantRef<TDictTable> wide = VorantCreate<TDictTable>(connector);
-    wide->_TabLgName->SetValue(QStringLiteral("TWide"));
-    wide->SetId(QStringLiteral("TWide"));
-    wide->SetTabPhName(QStringLiteral("WIDE"));
-    wide->SetModuleName(BenchDict::ModuleName(0));
-    for (int f = 0; f < WideFieldCount; ++f)
-        AddBenchPart<TDictField>(connector, wide->_DictFields, [&](TDictField *field) {
-            field->SetFldLgName(QStringLiteral("Field%1").arg(f));
-            field->SetFldPhName(QStringLiteral("FIELD_%1").arg(f));
-        });
-    wide->Store();
-    QFile settings(root + QStringLiteral("HVWorkbench.ini"));
-    if (settings.open(QIODevice::WriteOnly))
-        settings.write("[SENDRIX]\r\nNAME=dict\r\n");
-}
-
-void StartLayers()
-{
-    VorantPersistenceInitialize();
-    VorantXMLInitialize();
-    ZBVorantPersistenceInitialize();
-    DictModelInitialize();
-    FrameworkClassesInitialize();
-    InitializeMultiLanguage();
-    PvxGlobalInitialize();
-    InitializeZBWin32();
-    InitializeZBXTypes();
-    SetCurrentLanguage(mlEnglish);
+    StoreWindowDictionary(root, [](TVorantConnector *connector) {
+        TVorantRef<TDictTable> wide = VorantCreate<TDictTable>(connector);
+        wide->_TabLgName->SetValue(QStringLiteral("TWide"));
+        wide->SetId(QStringLiteral("TWide"));
+        wide->SetTabPhName(QStringLiteral("WIDE"));
+        wide->SetModuleName(BenchDict::ModuleName(0));
+        for (int f = 0; f < WideFieldCount; ++f)
+            AddBenchPart<TDictField>(connector, wide->_DictFields, [&](TDictField *field) {
+                field->SetFldLgName(QStringLiteral("Field%1").arg(f));
+                field->SetFldPhName(QStringLiteral("FIELD_%1").arg(f));
+            });
+        wide->Store();
+    });
 }
 
 // The next modal form answered by the action.
@@ -195,16 +169,9 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     int rounds = 3;
-    const QStringList arguments = app.arguments();
-    for (int i = 1; i < arguments.size(); ++i) {
-        if (arguments[i] == QLatin1String("--rounds") && i + 1 < arguments.size())
-            rounds = std::max(1, arguments[++i].toInt());
-        else if (arguments[i] != QLatin1String("picker-2000")) {
-            std::fprintf(stderr, "unknown argument %s\n", qPrintable(arguments[i]));
-            return 2;
-        }
-    }
-    StartLayers();
+    if (!ReadBenchArguments(app.arguments(), "picker-2000", rounds))
+        return 2;
+    StartShellLayers();
     QTemporaryDir folder;
     const QString root = folder.path() + QStringLiteral("/picker-2000/");
     StoreDictionary(root);

@@ -15,6 +15,7 @@
 
 #include "BenchDictionary.h"
 #include "BenchStructureRepository.h"
+#include "BenchShellLayers.h"
 #include "BenchTiming.h"
 
 #include "ActnList.h"
@@ -54,22 +55,6 @@
 namespace {
 
 using namespace BenchStructure;
-
-void StartLayers()
-{
-    InitializeMultiLanguage();
-    PvxGlobalInitialize();
-    VorantPersistenceInitialize();
-    VorantXMLInitialize();
-    ZBVorantPersistenceInitialize();
-    DictModelInitialize();
-    FrameworkClassesInitialize();
-    InitializeZBWin32();
-    InitializeZBXTypes();
-    SetCurrentLanguage(mlEnglish);
-    SetClassicMessageDialogs(true);
-    DDBStructureFireDACInitialize();
-}
 
 // Every modal form of the run answered at once: the login with the password, the
 // confirmation Yes, the log viewer OK.
@@ -166,17 +151,17 @@ int main(int argc, char **argv)
     int rounds = 3;
     int tableCount = DefaultTableCount;
     const QStringList arguments = app.arguments();
-    for (int i = 1; i < arguments.size(); ++i) {
-        if (arguments[i] == QLatin1String("--rounds") && i + 1 < arguments.size())
-            rounds = std::max(1, arguments[++i].toInt());
-        else if (arguments[i] == QLatin1String("--tables") && i + 1 < arguments.size())
-            tableCount = std::max(2, arguments[++i].toInt());
-        else if (arguments[i] != QLatin1String("verify-window-1000")) {
-            std::fprintf(stderr, "unknown argument %s\n", qPrintable(arguments[i]));
-            return 2;
-        }
-    }
-    StartLayers();
+    const auto tables = [&](int &i) {
+        if (arguments[i] != QLatin1String("--tables") || i + 1 >= arguments.size())
+            return false;
+        tableCount = std::max(2, arguments[++i].toInt());
+        return true;
+    };
+    if (!ReadBenchArguments(arguments, "verify-window-1000", rounds, tables))
+        return 2;
+    StartShellLayers();
+    SetClassicMessageDialogs(true);
+    DDBStructureFireDACInitialize();
     QTemporaryDir root;
     CreateBenchDatabase(root.path());
     const QString dictionary = root.path() + QStringLiteral("/dict/");
