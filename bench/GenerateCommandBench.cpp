@@ -19,7 +19,7 @@
 
 #include "BenchDictWorkload.h"
 #include "BenchTiming.h"
-#include "BenchWindowProgram.h"
+#include "BenchShellLayers.h"
 
 #include "ActnList.h"
 #include "AppInfo.h"
@@ -104,9 +104,9 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     int rounds = 3;
-    if (!BenchWindow::ReadArguments(app.arguments(), "generate-2000", rounds))
+    if (!ReadBenchArguments(app.arguments(), "generate-2000", rounds))
         return 2;
-    BenchWindow::StartLayers();
+    StartShellLayers();
     GeneratorsInitialize();
     MetadataInitialize();
     QTemporaryDir folder;

@@ -15,8 +15,8 @@
 
 #include "BenchDictRepository.h"
 #include "BenchDictTables.h"
+#include "BenchShellLayers.h"
 #include "BenchTiming.h"
-#include "BenchWindowProgram.h"
 
 #include "DHVWorkbench.h"
 #include "DictLoading.h"
@@ -43,27 +43,6 @@
 
 namespace {
 
-constexpr int TableCount = 2000;
-constexpr int ModuleCount = 12;
-constexpr int ModulesWithPath = 4;
-
-void StoreDictionary(const QString &root)
-{
-    BenchDict::TRepository repository(root);
-    TVorantConnector *connector = repository.Connector();
-    BenchDict::StoreModules(connector, ModuleCount, ModulesWithPath);
-    SeedDictionaryLookups(connector);
-    BenchDict::StoreSeed(connector);
-    for (int t = 0; t < TableCount; ++t) {
-        TVorantRef<TDictTable> table = VorantCreate<TDictTable>(connector);
-        BenchDict::FillTable(table.Get(), t, connector, BenchDict::TNameWriting::Direct);
-        table->SetModuleName(BenchDict::ModuleName(t % ModuleCount));
-        table->Store();
-    }
-    QFile settings(root + QStringLiteral("HVWorkbench.ini"));
-    if (settings.open(QIODevice::WriteOnly))
-        settings.write("[SENDRIX]\r\nNAME=dict\r\n");
-}
 
 // Steps once through every table row; answers how many there were.
 int ScrollTables(TdmHVWorkbench &module)
@@ -144,7 +123,6 @@ TSplit InTheWindow(const QString &root, int rounds)
     return best;
 }
 
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -152,12 +130,12 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     int rounds = 3;
-    if (!BenchWindow::ReadArguments(app.arguments(), "mainwindow-2000", rounds))
+    if (!ReadBenchArguments(app.arguments(), "mainwindow-2000", rounds))
         return 2;
-    BenchWindow::StartLayers();
+    StartShellLayers();
     QTemporaryDir folder;
     const QString root = folder.path() + QStringLiteral("/mainwindow-2000/");
-    StoreDictionary(root);
+    StoreWindowDictionary(root, [](TVorantConnector *) {});
 
     const TSplit baseline = ModuleAlone(root, rounds);
     const int baselineRows = RowsSeen;

@@ -557,13 +557,21 @@ void TfmDBStructureEnt::ApplyConnectedState()
 
 void TfmDBStructureEnt::pcDettagliChange(QObject *)
 {
-    const bool dataPage = pcDettagli->ActivePage() == tsDati;
-    if (!dataPage) {
-        dmHVDbManager->tbDati->Close();
+    ShowCurrentTableData();
+}
+
+void TfmDBStructureEnt::ShowCurrentTableData()
+{
+    TDataSet *rows = dmHVDbManager->tbDati;
+    const QString table = CurrentTableName();
+    if (pcDettagli->ActivePage() != tsDati || table.isEmpty()) {
+        rows->Close();
         return;
     }
-    if (dmHVDbManager->tbTabelle->Active() && !dmHVDbManager->tbTabelle->IsEmpty())
-        dmHVDbManager->SetDataTable(CurrentTableName());
+    // The data module keeps the data table as open or closed as it was: the page opens it,
+    // and the table list's moves then keep it on the current table.
+    dmHVDbManager->SetDataTable(table);
+    rows->Open();
 }
 
 void TfmDBStructureEnt::GridLayoutCallBack(int Value)

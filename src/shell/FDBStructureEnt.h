@@ -114,6 +114,8 @@ public:
     void cbUsaFiltroAttivoClick(QObject *Sender);
     void cbUsaFiltroModuliClick(QObject *Sender);
     void pcDettagliChange(QObject *Sender);
+    // The data table open on the current table while the page "Dati" is active, else closed.
+    void ShowCurrentTableData();
     void GridLayoutCallBack(int Value);
     void ActionsUpdate();
 

@@ -2,6 +2,8 @@
 
 #include "PvxGlobalMessages.h"
 
+#include <QDir>
+
 
 namespace {
 
@@ -163,6 +165,9 @@ bool CallImportXML(TdmHVDBManagerFireDAC &m, const TDBOperationArgs &a, const TZ
 
 bool CallExportXML(TdmHVDBManagerFireDAC &m, const TDBOperationArgs &a, const TZBProgressEvent &p)
 {
+    // A dictionary folder gets its DataPump folder at the first export, as the export of
+    // one table makes it: the files cannot be written into a folder that is not there.
+    QDir().mkpath(a.DataPumpPath);
     return m.ExportXMLTablesFromDB(a.DataPumpPath, a.ExecuteImmediate, p);
 }
 

@@ -9,6 +9,38 @@
 #include "StringList.h"
 #include "ZBXExtCtrls.h"
 #include "ZBXMessage.h"
+#include "ZBFDMetadata.h"
+#include "ZBFireDAC.h"
+
+#include <initializer_list>
+#include <vector>
+
+namespace {
+
+// The grids stay still while an operation walks the lists under them: repainted at every
+// progress step, they made a verification through the window several times slower than
+// the verification itself.
+class TListsStill
+{
+public:
+    explicit TListsStill(std::initializer_list<TDataSet *> lists) : FLists(lists)
+    {
+        for (TDataSet *list : FLists)
+            list->DisableControls();
+    }
+    ~TListsStill()
+    {
+        for (TDataSet *list : FLists)
+            list->EnableControls();
+    }
+    TListsStill(const TListsStill &) = delete;
+    TListsStill &operator=(const TListsStill &) = delete;
+
+private:
+    std::vector<TDataSet *> FLists;
+};
+
+} // namespace
 
 void TfmDBStructureEnt::RunOperation(TDBOperation Operation)
 {
@@ -20,13 +52,20 @@ void TfmDBStructureEnt::RunOperation(TDBOperation Operation)
     if (def.Confirm)
         ConfirmWarningOrAbortFmt(PvxGlobal::CONFERMA_OP(), {text});
     const int maximum = DBOperationMaximum(Operation, ObjectCounts(), args);
-    RunWithProgress(
-        text, maximum,
-        [this, &def, &args](const TZBProgressEvent &progress) {
-            dmHVDbManager->ClearResults();
-            return def.Call(*dmHVDbManager, args, progress);
-        },
-        PvxGlobal::ERR_OP_INTERROTTA());
+    {
+        const TListsStill still{dmHVDbManager->tbTabelle, dmHVDbManager->tbCampiTabella,
+                                dmHVDbManager->tbIndiciTabella, dmHVDbManager->tbIndiciTabellaCampi,
+                                dmHVDbManager->tbDati};
+        RunWithProgress(
+            text, maximum,
+            [this, &def, &args](const TZBProgressEvent &progress) {
+                dmHVDbManager->ClearResults();
+                return def.Call(*dmHVDbManager, args, progress);
+            },
+            PvxGlobal::ERR_OP_INTERROTTA());
+    }
+    // The whole-database loops close the data table while they run.
+    ShowCurrentTableData();
     if (def.ShowsResult)
         ShowResults(text);
     else if (dmHVDbManager->Errors() > 0)

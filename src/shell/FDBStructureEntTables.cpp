@@ -73,6 +73,8 @@ void TfmDBStructureEnt::EmptyTable()
         return;
     ConfirmWarningOrAbortFmt(PvxGlobal::CONFERMA_OP(), {FormatOperationText(PvxGlobal::SVUOTAMENTO_TABELLA(), table)});
     dmHVDbManager->EmptySQLTable(table);
+    // Emptying closed the data table: the page shows the table again, now without rows.
+    ShowCurrentTableData();
 }
 
 void TfmDBStructureEnt::DeleteTable()
@@ -84,6 +86,7 @@ void TfmDBStructureEnt::DeleteTable()
     dmHVDbManager->DeleteSQLTable(table, OperationArgs().ExecuteImmediate);
     dmHVDbManager->ReopenMetadata();
     ApplyConnectedState();
+    ShowCurrentTableData();
 }
 
 void TfmDBStructureEnt::ExportTable()

@@ -25,12 +25,18 @@
 #include "ZBXButtons.h"
 #include "ZBXComCtrls.h"
 #include "ZBFireDAC.h"
+#include "Menus.h"
+#include "PageControl.h"
+#include "ToolBars.h"
 #include "TDictModule.h"
 #include "TDictTable.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QTabBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -48,7 +54,16 @@ struct TSeenLog
 void AnswerLogViewer(TSeenLog &seen)
 {
     AnswerNextModalForm([&seen](TCustomForm &form) {
-        auto &viewer = dynamic_cast<TfmLogResult &>(form);
+        auto *shown = dynamic_cast<TfmLogResult *>(&form);
+        if (!shown) {
+            ADD_FAILURE() << "expected the log viewer, shown: " << form.metaObject()->className() << " "
+                          << form.Caption().toStdString();
+            if (auto *box = dynamic_cast<TMessageForm *>(&form))
+                ADD_FAILURE() << box->MessageLabel()->text().toStdString();
+            form.SetModalResult(mrCancel);
+            return;
+        }
+        TfmLogResult &viewer = *shown;
         seen.Caption = viewer.Caption();
         seen.DatabaseName = viewer.DatabaseName;
         seen.DefaultDir = viewer.DefaultDir;
@@ -57,6 +72,30 @@ void AnswerLogViewer(TSeenLog &seen)
         viewer.SetModalResult(mrOk);
     });
 }
+
+QByteArray ReadBytes(const QString &fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Runs statements on the window's connection, failing the test on a refused one.
+class TSqlRunner
+{
+public:
+    explicit TSqlRunner(TZBFDConnection &connection) : FConnection(connection) {}
+    void operator()(const char *statement)
+    {
+        try {
+            FConnection.ExecSQL(QLatin1String(statement));
+        } catch (const Exception &error) {
+            ADD_FAILURE() << statement << ": " << error.Message().toStdString();
+        }
+    }
+
+private:
+    TZBFDConnection &FConnection;
+};
 
 class StructureWindowLive : public MainWindowTest
 {
@@ -118,6 +157,54 @@ protected:
         return database
             .Scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"))
             .toInt();
+    }
+    int Rows(const QString &table)
+    {
+        return Structure->dmHVDbManager->SQLMetaData->ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM ") + table)
+            .toInt();
+    }
+    QStringList LiveTables()
+    {
+        return ColumnOf(Structure->dmHVDbManager->tbTabelle, "TABLE_NAME");
+    }
+    // A user's click on the tool button of the action, its enabling rule brought up to
+    // date first as the idle time does.
+    void Press(const QString &action)
+    {
+        Application->UpdateActions();
+        TComponentCore *found = Structure->FindComponent(QStringLiteral("tb") + action);
+        auto *button = found ? qobject_cast<TToolButton *>(found->ComponentObject()) : nullptr;
+        ASSERT_NE(button, nullptr) << action.toStdString();
+        ASSERT_TRUE(button->isEnabled()) << action.toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    Vcl::TMenuItem *MenuItem(const QString &action)
+    {
+        TComponentCore *found = Structure->FindComponent(QStringLiteral("mi") + action);
+        return found ? qobject_cast<Vcl::TMenuItem *>(found->ComponentObject()) : nullptr;
+    }
+    // The dictionary's tables made in the database through "Creazione database".
+    void CreateDictionaryTables()
+    {
+        // A creation without errors or warnings has no log to show.
+        AnswerMessageBox(mbYes);
+        Application->UpdateActions();
+        MenuItem(QStringLiteral("CreateDB"))->Click();
+        ASSERT_EQ(Structure->dmHVDbManager->Errors(), 0);
+    }
+    // A user's click on the tab of the inner page.
+    void ClickDetailPage(TTabSheet *page)
+    {
+        QTabBar *tabs = Structure->pcDettagli->TabBar();
+        int index = 0;
+        while (index < Structure->pcDettagli->PageCount() && Structure->pcDettagli->Pages(index) != page)
+            ++index;
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
+        ASSERT_EQ(Structure->pcDettagli->ActivePage(), page);
+    }
+    void ShowSummaryPage()
+    {
+        Structure->pcDatabase->SetActivePage(Structure->tsRiepilogo);
     }
     // Runs the operation, answering its confirmation Yes and then the viewer when given;
     // answers the error it ended in.
@@ -307,6 +394,181 @@ TEST_F(StructureWindowLive, ImportingTableStructuresEndsInTheModulesErrorWithThe
     EXPECT_TRUE(Module->Connected());
 }
 
+TEST_F(StructureWindowLive, EmptyingTheCurrentTableAsksAndEmptiesOnlyItWithoutALog)
+{
+    database.Exec(QStringLiteral("CREATE TABLE T (A INTEGER)"));
+    database.Exec(QStringLiteral("CREATE TABLE U (A INTEGER)"));
+    database.Exec(QStringLiteral("INSERT INTO T (A) VALUES (1)"));
+    database.Exec(QStringLiteral("INSERT INTO T (A) VALUES (2)"));
+    database.Exec(QStringLiteral("INSERT INTO U (A) VALUES (1)"));
+    Connect();
+    ASSERT_TRUE(Structure->dmHVDbManager->tbTabelle->Locate(QStringLiteral("TABLE_NAME"), QStringLiteral("T"), {}));
+    TSeenBox confirmation;
+    AnswerMessageBox(mbNo, &confirmation);
+    Press(QStringLiteral("acEmptyDB"));
+    EXPECT_EQ(confirmation.Text, QStringLiteral("Confirm operation: Emptying table \"T\"?"));
+    EXPECT_EQ(Rows(QStringLiteral("T")), 2);
+
+    AnswerMessageBox(mbYes);
+    Press(QStringLiteral("acEmptyDB"));
+    EXPECT_EQ(Rows(QStringLiteral("T")), 0);
+    EXPECT_EQ(Rows(QStringLiteral("U")), 1);
+    EXPECT_EQ(Structure->dmHVDbManager->LogResult().Count(), 0);
+    EXPECT_TRUE(Structure->Connected());
+    EXPECT_EQ(Structure->CurrentTableName(), QStringLiteral("T"));
+}
+
+TEST_F(StructureWindowLive, TheDataPageShowsTheRowsOfTheCurrentTableWhileItIsActive)
+{
+    database.Exec(QStringLiteral("CREATE TABLE T (A INTEGER)"));
+    database.Exec(QStringLiteral("CREATE TABLE U (A INTEGER)"));
+    database.Exec(QStringLiteral("INSERT INTO T (A) VALUES (1)"));
+    database.Exec(QStringLiteral("INSERT INTO T (A) VALUES (2)"));
+    database.Exec(QStringLiteral("INSERT INTO U (A) VALUES (3)"));
+    Connect();
+    TDataSet *tables = Structure->dmHVDbManager->tbTabelle;
+    TDataSet *rows = Structure->dmHVDbManager->tbDati;
+    ASSERT_TRUE(tables->Locate(QStringLiteral("TABLE_NAME"), QStringLiteral("T"), {}));
+    EXPECT_FALSE(rows->Active());
+    ClickDetailPage(Structure->tsDati);
+    ASSERT_TRUE(rows->Active());
+    EXPECT_EQ(ColumnOf(rows, "A"), (QStringList{"1", "2"}));
+    ASSERT_TRUE(tables->Locate(QStringLiteral("TABLE_NAME"), QStringLiteral("U"), {}));
+    EXPECT_EQ(ColumnOf(rows, "A"), QStringList{"3"});
+
+    // Emptied, the table shows again, now without rows.
+    AnswerMessageBox(mbYes);
+    Press(QStringLiteral("acEmptyDB"));
+    ASSERT_TRUE(rows->Active());
+    EXPECT_TRUE(rows->IsEmpty());
+
+    ClickDetailPage(Structure->tsColonne);
+    EXPECT_FALSE(rows->Active());
+}
+
+TEST_F(StructureWindowLive, EmptyingTheDatabaseEmptiesTheDictionaryTablesOnly)
+{
+    database.Exec(QStringLiteral("CREATE TABLE X (A INTEGER)"));
+    database.Exec(QStringLiteral("INSERT INTO X (A) VALUES (1)"));
+    Connect();
+    CreateDictionaryTables();
+    TSqlRunner sql(*Structure->dmHVDbManager->SQLMetaData);
+    sql("INSERT INTO PRODUCT (CLASS, ID, DX, CODE) VALUES ('TProduct', 'P1', 'P1', 'C1')");
+    sql("INSERT INTO CUSTOMER (CLASS, ID, DX, CODE) VALUES ('TCustomer', 'K1', 'K1', 'C1')");
+    ASSERT_TRUE(Structure->dmHVDbManager->tbTabelle->Locate(QStringLiteral("TABLE_NAME"), QStringLiteral("PRODUCT"), {}));
+    ClickDetailPage(Structure->tsDati);
+    ShowSummaryPage();
+    TSeenBox confirmation;
+    AnswerMessageBox(mbYes, &confirmation);
+    // Emptying logs nothing when every table was emptied: no viewer shows.
+    Press(QStringLiteral("acEmptyDB"));
+    EXPECT_EQ(confirmation.Text, QStringLiteral("Confirm operation: Emptying database?"));
+    EXPECT_EQ(Structure->dmHVDbManager->Errors(), 0);
+    EXPECT_EQ(Rows(QStringLiteral("PRODUCT")), 0);
+    EXPECT_EQ(Rows(QStringLiteral("CUSTOMER")), 0);
+    EXPECT_EQ(Rows(QStringLiteral("X")), 1);
+    EXPECT_TRUE(LiveTables().contains(QStringLiteral("PRODUCT")));
+    // The data page, still the active inner one, shows the current table again.
+    ASSERT_TRUE(Structure->dmHVDbManager->tbDati->Active());
+    EXPECT_EQ(Structure->dmHVDbManager->tbDati->TableName(), Structure->CurrentTableName());
+}
+
+TEST_F(StructureWindowLive, DroppingTheDatabaseDropsTheDictionaryObjectsAndListsWhatIsLeft)
+{
+    database.Exec(QStringLiteral("CREATE TABLE X (A INTEGER)"));
+    Connect();
+    CreateDictionaryTables();
+    ShowSummaryPage();
+    TSeenBox confirmation;
+    AnswerMessageBox(mbYes, &confirmation);
+    Press(QStringLiteral("actbDeleteTable"));
+    EXPECT_EQ(confirmation.Text, QStringLiteral("Confirm operation: Delete all tables in the database \"Demo\"?"));
+    EXPECT_EQ(Structure->dmHVDbManager->Errors(), 0);
+    ASSERT_TRUE(Structure->Connected());
+    EXPECT_EQ(LiveTables(), QStringList{QStringLiteral("X")});
+    EXPECT_EQ(UserTables(), 1);
+}
+
+TEST_F(StructureWindowLive, TheWholeDatabaseGoesToTheDataPumpFolderAndComesBackInTheChosenMode)
+{
+    database.Exec(QStringLiteral("CREATE TABLE X (A INTEGER)"));
+    Connect();
+    CreateDictionaryTables();
+    TSqlRunner sql(*Structure->dmHVDbManager->SQLMetaData);
+    sql("INSERT INTO PRODUCT (CLASS, ID, DX, CODE) VALUES ('TProduct', 'P1', 'P1', 'C1')");
+    sql("INSERT INTO PRODUCT (CLASS, ID, DX, CODE) VALUES ('TProduct', 'P2', 'P2', 'C2')");
+    sql("INSERT INTO CUSTOMER (CLASS, ID, DX, CODE) VALUES ('TCustomer', 'K1', 'K1', 'C1')");
+    ShowSummaryPage();
+    TSeenBox confirmation;
+    // Moving the rows logs nothing when every table went well: no viewer shows.
+    AnswerMessageBox(mbYes, &confirmation);
+    Press(QStringLiteral("actnExportTable"));
+    EXPECT_EQ(confirmation.Text,
+              QStringLiteral("Confirm operation: Export the database \"Demo\" in XML files in the folder DataPump?"));
+    const QDir pump(DemoFolder() + QStringLiteral("DataPump"));
+    EXPECT_EQ(pump.entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name),
+              (QStringList{"CUSTOMER.xml", "ORDERLINE.xml", "ORDERS.xml", "PRODUCT.xml", "ZBVO.xml"}));
+
+    sql("DELETE FROM PRODUCT");
+    sql("DELETE FROM CUSTOMER");
+    sql("INSERT INTO CUSTOMER (CLASS, ID, DX, CODE) VALUES ('TCustomer', 'K2', 'K2', 'C2')");
+    // A cancelled mode question ends the command before its confirmation.
+    Structure->ImportModeChooser = [](TZBAppendMode &) { return false; };
+    Press(QStringLiteral("actnImportTable"));
+    EXPECT_EQ(Rows(QStringLiteral("PRODUCT")), 0);
+
+    Structure->ImportModeChooser = [](TZBAppendMode &mode) {
+        mode = amAppendIfEmpty;
+        return true;
+    };
+    AnswerMessageBox(mbYes, &confirmation);
+    Press(QStringLiteral("actnImportTable"));
+    EXPECT_EQ(confirmation.Text,
+              QStringLiteral("Confirm operation: Import XML file from the folder DataPump in the database \"Demo\"?"));
+    EXPECT_EQ(Rows(QStringLiteral("PRODUCT")), 2);
+    // Only an empty table takes the file's rows in that mode.
+    EXPECT_EQ(Structure->dmHVDbManager->SQLMetaData->ExecSQLScalar(QStringLiteral("SELECT ID FROM CUSTOMER")).toString(),
+              QStringLiteral("K2"));
+    EXPECT_EQ(Rows(QStringLiteral("CUSTOMER")), 1);
+}
+
+TEST_F(StructureWindowLive, ClosingTheWindowReleasesTheConnectionAndKeepsTheSettings)
+{
+    const auto attachments = [this] {
+        return database.Scalar(QStringLiteral("SELECT COUNT(*) FROM MON$ATTACHMENTS")).toInt();
+    };
+    const int before = attachments();
+    const QByteArray settings = ReadBytes(DemoFolder() + QStringLiteral("HVWorkbench.ini"));
+    const QByteArray connections = ReadBytes(DemoFolder() + QStringLiteral("FDconnections.ini"));
+    const TDictionarySettings stored = PvxGlobals();
+    Connect();
+    EXPECT_EQ(attachments(), before + 1);
+    Structure->OptionBox(QStringLiteral("cbUpdateViews"))->SetChecked(!stored.DropCreateView);
+    Structure->OptionBox(QStringLiteral("cbUpdateRelations"))->SetChecked(!stored.DropCreateRelations);
+    Structure->OptionBox(QStringLiteral("cbExecuteScripts"))->SetChecked(!stored.ExecScriptSQL);
+
+    // "Esci" closes the active window, as the user's window is.
+    ASSERT_TRUE(ShowActive(*Structure));
+    Application->UpdateActions();
+    MenuItem(QStringLiteral("WindowClose"))->Click();
+    EXPECT_FALSE(Structure->isVisible());
+    EXPECT_FALSE(Structure->Connected());
+    EXPECT_TRUE(Structure->lbAlias->Enabled());
+    EXPECT_EQ(attachments(), before);
+    EXPECT_EQ(PvxGlobals().DropCreateView, stored.DropCreateView);
+    EXPECT_EQ(PvxGlobals().DropCreateRelations, stored.DropCreateRelations);
+    EXPECT_EQ(PvxGlobals().ExecScriptSQL, stored.ExecScriptSQL);
+    EXPECT_EQ(ReadBytes(DemoFolder() + QStringLiteral("HVWorkbench.ini")), settings);
+    EXPECT_EQ(ReadBytes(DemoFolder() + QStringLiteral("FDconnections.ini")), connections);
+    // The repository connector was only lent.
+    EXPECT_TRUE(Module->Connected());
+
+    // Shown again, the boxes follow the settings once more.
+    Structure->Show();
+    EXPECT_EQ(Structure->OptionBox(QStringLiteral("cbUpdateViews"))->Checked(), stored.DropCreateView);
+    EXPECT_EQ(Structure->OptionBox(QStringLiteral("cbExecuteScripts"))->Checked(), stored.ExecScriptSQL);
+}
+
 } // namespace
 
 namespace {
@@ -320,8 +582,13 @@ class TFailingReadOnlyModule : public TdmDBStructureFireDAC
 public:
     Q_INVOKABLE explicit TFailingReadOnlyModule(const TInstanceArg &arg) : TdmDBStructureFireDAC(arg) {}
     static bool Fail;
+    // Whether the lists' grids were still while the fetch ran.
+    static bool GridsStill;
     bool GetReadOnlyTablesData(bool, bool, bool, const TZBProgressEvent &) override
     {
+        GridsStill = tbTabelle->ControlsDisabled() && tbCampiTabella->ControlsDisabled()
+                     && tbIndiciTabella->ControlsDisabled() && tbIndiciTabellaCampi->ControlsDisabled()
+                     && tbDati->ControlsDisabled();
         if (Fail)
             AppendError(QStringLiteral("CUSTOMER: table unknown"));
         else
@@ -331,6 +598,7 @@ public:
 };
 
 bool TFailingReadOnlyModule::Fail = false;
+bool TFailingReadOnlyModule::GridsStill = false;
 
 class ReadOnlyDataFetch : public StructureWindowLive, public ::testing::WithParamInterface<bool>
 {
@@ -362,6 +630,19 @@ TEST_P(ReadOnlyDataFetch, ShowsTheLogOnlyWhenATableFailed)
         EXPECT_EQ(log.Caption, QStringLiteral("Get data for \"Readonly\" tables from database \"Demo\""));
         EXPECT_TRUE(log.Lines.join(QLatin1Char('\n')).contains(QLatin1String("CUSTOMER: table unknown")));
     }
+}
+
+TEST_P(ReadOnlyDataFetch, TheGridsStayStillWhileItRunsAndFollowTheListsAgainAfterwards)
+{
+    TFailingReadOnlyModule::Fail = GetParam();
+    TFailingReadOnlyModule::GridsStill = false;
+    Connect();
+    TSeenLog log;
+    EXPECT_EQ(Run(TDBOperation::ReadOnlyTablesData, nullptr, GetParam() ? &log : nullptr), QString());
+    EXPECT_TRUE(TFailingReadOnlyModule::GridsStill);
+    EXPECT_FALSE(Structure->dmHVDbManager->tbTabelle->ControlsDisabled());
+    EXPECT_FALSE(Structure->dmHVDbManager->tbCampiTabella->ControlsDisabled());
+    EXPECT_FALSE(Structure->dmHVDbManager->tbDati->ControlsDisabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(ErrorOrNot, ReadOnlyDataFetch, ::testing::Bool());
