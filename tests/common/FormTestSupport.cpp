@@ -63,6 +63,11 @@ int PendingModalAnswers()
     return int(Answers().size());
 }
 
+void DiscardModalAnswers()
+{
+    Answers().clear();
+}
+
 bool ShowActive(TCustomForm &form)
 {
     form.Show();

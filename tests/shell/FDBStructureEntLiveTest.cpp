@@ -36,28 +36,6 @@
 
 namespace {
 
-// What the log viewer was shown.
-struct TSeenLog
-{
-    QString Caption;
-    QString DatabaseName;
-    QString DefaultDir;
-    QStringList Lines;
-};
-
-void AnswerLogViewer(TSeenLog &seen)
-{
-    AnswerNextModalForm([&seen](TCustomForm &form) {
-        auto &viewer = dynamic_cast<TfmLogResult &>(form);
-        seen.Caption = viewer.Caption();
-        seen.DatabaseName = viewer.DatabaseName;
-        seen.DefaultDir = viewer.DefaultDir;
-        for (int i = 0; viewer.LogResult && i < viewer.LogResult->Count(); ++i)
-            seen.Lines << viewer.LogResult->Strings(i);
-        viewer.SetModalResult(mrOk);
-    });
-}
-
 class StructureWindowLive : public MainWindowTest
 {
 protected:
