@@ -2,8 +2,9 @@
 # Builds HVWorkbench and opens a dictionary folder in it.
 # Usage: scripts/run.sh [folder]
 # Without a folder it opens the demo: the first run copies examples/Demo to
-# "${XDG_DATA_HOME:-$HOME/.local/share}/HVWorkbench/Demo" and creates its embedded Firebird
-# database "DemoData/DEMO.FDB" beside it; later runs reuse both.
+# "${XDG_DATA_HOME:-$HOME/.local/share}/HVWorkbench/Demo" with examples/Config as "Config"
+# beside it, and creates its embedded Firebird database "DemoData/DEMO.FDB" beside it; later
+# runs reuse them.
 # HV_RUN_BUILD=<build folder> runs an existing build (with its tests' tools) instead of
 # setting up and building build/RelWithDebInfo.
 set -euo pipefail
@@ -26,13 +27,16 @@ folder="${1:-}"
 if [ -z "$folder" ]; then
   data="${XDG_DATA_HOME:-$HOME/.local/share}/HVWorkbench"
   folder="$data/Demo"
-  if [ ! -d "$folder" ]; then
-    mkdir -p "$data"
-    # Copied under another name first, so that an interrupted copy is never taken for the demo.
-    rm -rf "$data/Demo.partial"
-    cp -R "$root/examples/Demo" "$data/Demo.partial"
-    mv "$data/Demo.partial" "$folder"
-  fi
+  # The demo and the application configuration its user guide reads, beside it. Each is
+  # copied under another name first, so that an interrupted copy is never taken for it.
+  for part in Demo Config; do
+    if [ ! -d "$data/$part" ]; then
+      mkdir -p "$data"
+      rm -rf "$data/$part.partial"
+      cp -R "$root/examples/$part" "$data/$part.partial"
+      mv "$data/$part.partial" "$data/$part"
+    fi
+  done
   if [ ! -f "$data/DemoData/DEMO.FDB" ]; then
     mkdir -p "$data/DemoData"
     if ! "$build/bin/hv_make_demo" --database "$folder"; then

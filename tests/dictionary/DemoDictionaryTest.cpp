@@ -21,6 +21,7 @@
 namespace {
 
 const QString CommittedDemo = QStringLiteral(HV_TEST_FIXTURES "/../../examples/Demo/");
+const QString CommittedConfig = QStringLiteral(HV_TEST_FIXTURES "/../../examples/Config/");
 
 QByteArray BytesOf(const QString &fileName)
 {
@@ -45,6 +46,7 @@ protected:
     }
 
     static QString Root() { return Written->Path() + QStringLiteral("/Demo/"); }
+    static QString ConfigRoot() { return Written->Path() + QStringLiteral("/Config/"); }
 
     TDictCaseScope Scope;
     static TTestFolder *Written;
@@ -54,33 +56,66 @@ TTestFolder *DemoDictionaryTest::Written = nullptr;
 
 TEST_F(DemoDictionaryTest, WritesTheCommittedFilesByteForByte)
 {
-    const QStringList written = DemoFilesUnder(Root());
-    ASSERT_EQ(written, DemoFilesUnder(CommittedDemo)) << "run hv_make_demo to refresh examples/Demo";
-    for (const QString &file : written) {
-        SCOPED_TRACE(file.toStdString());
-        EXPECT_TRUE(BytesOf(Root() + file) == BytesOf(CommittedDemo + file));
+    const struct
+    {
+        QString Written;
+        QString Committed;
+    } folders[] = {{Root(), CommittedDemo}, {ConfigRoot(), CommittedConfig}};
+    for (const auto &folder : folders) {
+        const QStringList written = DemoFilesUnder(folder.Written);
+        ASSERT_FALSE(written.isEmpty()) << folder.Written.toStdString();
+        ASSERT_EQ(written, DemoFilesUnder(folder.Committed)) << "run hv_make_demo to refresh examples/";
+        for (const QString &file : written) {
+            SCOPED_TRACE(file.toStdString());
+            EXPECT_TRUE(BytesOf(folder.Written + file) == BytesOf(folder.Committed + file));
+        }
     }
+}
+
+TEST_F(DemoDictionaryTest, HelpTemplatesOfBothLanguagesAreTheEmptyProject)
+{
+    const QByteArray empty = BytesOf(QStringLiteral(HV_TEST_FIXTURES "/generators/help/EmptyHelp.hsc"));
+    ASSERT_TRUE(empty.startsWith("HelpScribble project file."));
+    for (const char *name : {"HelpVuoto.hsc", "EmptyHelp.hsc", "FunzioniVuoto.hsc", "FunctionsEmpty.hsc"})
+        EXPECT_TRUE(BytesOf(Root() + QLatin1String(name)) == empty) << name;
 }
 
 TEST_F(DemoDictionaryTest, WritesOnlyIntoAnEmptyFolder)
 {
-    TTestFolder folder;
-    const QString stray = folder.Write(QStringLiteral("Demo/notes.txt"), "keep");
-    EXPECT_THROW(WriteDemoDictionary(folder.Path() + QStringLiteral("/Demo")), EFCreateError);
-    EXPECT_EQ(DemoFilesUnder(folder.Path() + QStringLiteral("/Demo")), QStringList{QStringLiteral("notes.txt")});
-    EXPECT_EQ(folder.Read(stray), QByteArray("keep"));
+    for (const char *stray : {"Demo/notes.txt", "Config/notes.txt"}) {
+        SCOPED_TRACE(stray);
+        TTestFolder folder;
+        const QString path = folder.Write(QLatin1String(stray), "keep");
+        EXPECT_THROW(WriteDemoDictionary(folder.Path() + QStringLiteral("/Demo")), EFCreateError);
+        EXPECT_EQ(DemoFilesUnder(folder.Path()), QStringList{QLatin1String(stray)});
+        EXPECT_EQ(folder.Read(path), QByteArray("keep"));
+    }
 }
 
-TEST_F(DemoDictionaryTest, MakeDemoFolderReplacesAnEarlierDemo)
+TEST_F(DemoDictionaryTest, MakeDemoFolderReplacesAnEarlierDemoAndItsConfiguration)
+{
+    // The demo before it had help templates and a configuration: its settings ended sooner.
+    const QByteArray earlierSettings = "[SENDRIX]\r\nNAME=Demo\r\n\r\n[MULTILANGUAGE]\r\nLANGUAGES=ITA;ENG\r\n";
+    for (const QByteArray &settings : {BytesOf(CommittedDemo + QStringLiteral("HVWorkbench.ini")), earlierSettings}) {
+        TTestFolder folder;
+        const QString target = folder.Path() + QStringLiteral("/Demo");
+        folder.Write(QStringLiteral("Demo/HVWorkbench.ini"), settings);
+        folder.Write(QStringLiteral("Demo/XMLClasses/TDictTable.TRemoved.1.xml"), "<TDictTable/>");
+        folder.Write(QStringLiteral("Config/MENUITEM/THVMenuItem.REMOVED.1.xml"), "<THVMenuItem/>");
+        MakeDemoFolder(target);
+        EXPECT_EQ(DemoFilesUnder(target), DemoFilesUnder(CommittedDemo));
+        EXPECT_EQ(DemoFilesUnder(folder.Path() + QStringLiteral("/Config")), DemoFilesUnder(CommittedConfig));
+        EXPECT_EQ(QDir(folder.Path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList({QStringLiteral("Config"), QStringLiteral("Demo")}));
+    }
+}
+
+TEST_F(DemoDictionaryTest, MakeDemoFolderLeavesAConfigurationWithOtherFilesAlone)
 {
     TTestFolder folder;
-    const QString target = folder.Path() + QStringLiteral("/Demo");
-    folder.Write(QStringLiteral("Demo/HVWorkbench.ini"), BytesOf(CommittedDemo + QStringLiteral("HVWorkbench.ini")));
-    folder.Write(QStringLiteral("Demo/XMLClasses/TDictTable.TRemoved.1.xml"), "<TDictTable/>");
-    MakeDemoFolder(target);
-    EXPECT_EQ(DemoFilesUnder(target), DemoFilesUnder(CommittedDemo));
-    EXPECT_EQ(QDir(folder.Path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-              QStringList{QStringLiteral("Demo")});
+    folder.Write(QStringLiteral("Config/readme.txt"), "mine");
+    EXPECT_THROW(MakeDemoFolder(folder.Path() + QStringLiteral("/Demo")), EFCreateError);
+    EXPECT_EQ(DemoFilesUnder(folder.Path()), QStringList{QStringLiteral("Config/readme.txt")});
 }
 
 TEST_F(DemoDictionaryTest, MakeDemoFolderLeavesAnyOtherFolderAlone)
@@ -101,6 +136,9 @@ TEST_F(DemoDictionaryTest, SettingsNameTheDemoItsLanguagesAndCompany)
     EXPECT_EQ(settings.NAME, QStringLiteral("Demo"));
     EXPECT_EQ(settings.LANGUAGES, QStringLiteral("ITA;ENG"));
     EXPECT_TRUE(settings.AutoClassFields);
+    // The models folder inside the dictionary, however the platform writes its separators.
+    EXPECT_EQ(QDir::cleanPath(QDir::fromNativeSeparators(settings.HOMEFOLDER).replace(QLatin1Char('\\'), QLatin1Char('/'))),
+              QDir::cleanPath(Root() + QStringLiteral("Models")));
     ASSERT_EQ(settings.ModulesList.Count(), 1);
     EXPECT_EQ(settings.ModulesList.Strings(0), QStringLiteral("DEMO=Demo S.r.l."));
 }

@@ -23,6 +23,7 @@
 namespace {
 
 const QString CommittedDemo = QStringLiteral(HV_TEST_FIXTURES "/../../examples/Demo/");
+const QString CommittedConfig = QStringLiteral(HV_TEST_FIXTURES "/../../examples/Config/");
 
 // The persistence layers and the dictionary classes start once for the whole run, as the
 // program starts them once.
@@ -61,6 +62,7 @@ void MainWindowTest::SetUp()
     SetCurrentLanguage(mlEnglish);
     SetClassicMessageDialogs(true);
     CopyFolderFiles(CommittedDemo, DemoFolder());
+    CopyFolderFiles(CommittedConfig, Folder.Path() + QStringLiteral("/Config/"));
     Module = std::make_unique<TdmHVWorkbench>();
     dmHVWorkbench = Module.get();
     Application->SetTitle(QStringLiteral("HVWorkbench 7.5 for Halverin"));

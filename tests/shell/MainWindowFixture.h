@@ -1,7 +1,8 @@
 #pragma once
 
 // The main window over the central data module, as the program makes them: the process's
-// data module and window, a copy of the demo dictionary as the first argument, English as
+// data module and window, a copy of the demo dictionary (with its application
+// configuration "Config" beside it) as the first argument, English as
 // the interface language and every error box in the classic form, answered by the test.
 
 #include "FParvixEnt.h"

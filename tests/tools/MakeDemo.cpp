@@ -1,5 +1,6 @@
 // Writes the demo dictionary into the folder given as the only argument (examples/Demo of
-// the source tree when none is given), replacing an earlier demo there.
+// the source tree when none is given) and its application configuration into "Config"
+// beside it, replacing an earlier demo there.
 // With "--database <folder>" it creates instead the demo's database: the connection "Demo"
 // of the folder's "FDconnections.ini" (an embedded Firebird file made on first connection)
 // gets every table, view, procedure, trigger, foreign key and script of the folder's
@@ -7,12 +8,14 @@
 // With "--e2e <folder>" it writes the end-to-end cases' dictionary into that folder, which
 // must be missing or empty (tests/fixtures/e2e/Dict is the committed copy).
 
+#include "DemoConfig.h"
 #include "DemoDictionary.h"
 #include "E2EDictionary.h"
 #include "DictionaryFolder.h"
 
 #include "DDBStructureFireDAC.h"
 #include "DHVWorkbench.h"
+#include "HVModel.h"
 #include "PvxGlobal.h"
 #include "ZBMultiLanguage.h"
 
@@ -23,12 +26,21 @@
 
 namespace {
 
-// The process-wide settings live while the demo is written.
+// The process-wide settings and the framework classes of the demo's configuration live
+// while the demo is written.
 class TSettingsScope
 {
 public:
-    TSettingsScope() { PvxGlobalInitialize(); }
-    ~TSettingsScope() { PvxGlobalFinalize(); }
+    TSettingsScope()
+    {
+        PvxGlobalInitialize();
+        FrameworkClassesInitialize();
+    }
+    ~TSettingsScope()
+    {
+        FrameworkClassesFinalize();
+        PvxGlobalFinalize();
+    }
     TSettingsScope(const TSettingsScope &) = delete;
     TSettingsScope &operator=(const TSettingsScope &) = delete;
 };
@@ -93,7 +105,9 @@ int main(int argc, char **argv)
         }
         const QString folder = arguments.size() == 2 ? arguments.at(1) : QStringLiteral(HV_DEMO_FOLDER);
         MakeDemoFolder(folder);
-        QTextStream(stdout) << DemoFilesUnder(folder).size() << " files written to " << folder << '\n';
+        const QString config = DemoConfigFolderBeside(folder);
+        QTextStream(stdout) << DemoFilesUnder(folder).size() << " files written to " << folder << ", "
+                            << DemoFilesUnder(config).size() << " to " << config << '\n';
     } catch (const Exception &error) {
         QTextStream(stderr) << "hv_make_demo: " << error.Message() << '\n';
         return 1;
