@@ -1,7 +1,9 @@
 #include "ModalDriver.h"
 
 #include "FormTestSupport.h"
+#include "Dialogs.h"
 #include "Forms.h"
+#include "StdCtrls.h"
 
 #include <QApplication>
 #include <QTest>
@@ -10,7 +12,11 @@
 
 QString DescribeForm(const TCustomForm &form)
 {
-    return QStringLiteral("%1 (%2)").arg(form.Name(), QLatin1String(form.metaObject()->className()));
+    QString description = QStringLiteral("%1 (%2)").arg(form.Name(), QLatin1String(form.metaObject()->className()));
+    // A message box is told by what it says.
+    if (const auto *box = dynamic_cast<const TMessageForm *>(&form))
+        description += QStringLiteral(" \"%1\"").arg(box->MessageLabel()->text().left(200));
+    return description;
 }
 
 void TModalDriver::Expect(const QString &name, std::function<void(TCustomForm &Form)> action)

@@ -47,5 +47,5 @@ private:
     QList<bool> m_waiting;
 };
 
-// "<component name> (<class name>)".
+// "<component name> (<class name>)", and the text of a message box.
 QString DescribeForm(const TCustomForm &form);
