@@ -53,6 +53,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QTimer>
 
 #include <memory>
 #include <vector>
@@ -327,7 +328,10 @@ int HVWorkbench7(const THVWorkbenchOptions &options)
     KeepCommandLine();
     InitMultiLanguage();
     TStartupObjects objects;
-    // The loop's first idle update of the main window opens the dictionary folder.
+    // The loop's first idle update of the main window opens the dictionary folder. Qt has
+    // no idle of its own: the update is queued for the loop's start, or the window would
+    // stay empty until the user's first key or click.
     fmParvixEnt->Show();
+    QTimer::singleShot(0, fmParvixEnt, [] { Application->UpdateActions(); });
     return options.MessageLoop ? options.MessageLoop() : QApplication::exec();
 }

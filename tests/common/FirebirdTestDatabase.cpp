@@ -4,10 +4,19 @@
 #include "FDConnection.h"
 #include "FirebirdDatabase.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
 
 TFirebirdTestDatabase::TFirebirdTestDatabase() : m_fileName(m_folder.filePath(QStringLiteral("test.fdb")))
 {
+    CreateFirebirdDatabase(m_fileName);
+}
+
+TFirebirdTestDatabase::TFirebirdTestDatabase(const QString &fileName) : m_fileName(fileName)
+{
+    QDir().mkpath(QFileInfo(fileName).absolutePath());
     CreateFirebirdDatabase(m_fileName);
 }
 

@@ -16,6 +16,9 @@ class TFirebirdTestDatabase
 {
 public:
     TFirebirdTestDatabase();
+    // A database created at that path (its folder made when missing), left there when the
+    // object goes: the program under test names it through a connection definition.
+    explicit TFirebirdTestDatabase(const QString &fileName);
     ~TFirebirdTestDatabase();
     TFirebirdTestDatabase(const TFirebirdTestDatabase &) = delete;
     TFirebirdTestDatabase &operator=(const TFirebirdTestDatabase &) = delete;

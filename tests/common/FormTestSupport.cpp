@@ -1,7 +1,9 @@
 #include "FormTestSupport.h"
 
+#include "Dialogs.h"
 #include "FileDialogs.h"
 #include "Forms.h"
+#include "StdCtrls.h"
 
 #include <QTest>
 
@@ -20,7 +22,9 @@ std::deque<std::function<void(TCustomForm &)>> &Answers()
 void AnswerModalForm(TCustomForm *form)
 {
     if (Answers().empty()) {
-        ADD_FAILURE() << "No answer for the modal form " << form->Name().toStdString();
+        const auto *box = dynamic_cast<const TMessageForm *>(form);
+        ADD_FAILURE() << "No answer for the modal form " << form->Name().toStdString()
+                      << (box ? " saying: " + box->MessageLabel()->text().toStdString() : std::string());
         form->SetModalResult(mrCancel);
         return;
     }
@@ -61,6 +65,11 @@ void AnswerNextModalForm(std::function<void(TCustomForm &Form)> action)
 int PendingModalAnswers()
 {
     return int(Answers().size());
+}
+
+void DiscardModalAnswers()
+{
+    Answers().clear();
 }
 
 bool ShowActive(TCustomForm &form)

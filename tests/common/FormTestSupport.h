@@ -12,6 +12,8 @@ class TCustomForm;
 void AnswerNextModalForm(std::function<void(TCustomForm &Form)> action);
 // The answers no form has used yet.
 int PendingModalAnswers();
+// Drops the answers no form has used, so that none outlives the test that queued it.
+void DiscardModalAnswers();
 
 // Shows the form and makes it the active window, as a user's click would; answers whether
 // it became active.

@@ -437,6 +437,21 @@ TEST_F(VOUnitsDriverTest, SourcePathsBelowTheDictionaryFolder)
     EXPECT_FALSE(FileExists(dictionary + QStringLiteral("Sales.pas")));
 }
 
+TEST_F(VOUnitsDriverTest, AMissingSourceFolderIsMade)
+{
+    SalesDictionary();
+    Modules.front()->SetSourcePath(QStringLiteral("..\\src\\"));
+    const QString dictionary = Folder() + QStringLiteral("dict/");
+    ASSERT_TRUE(QDir().mkpath(dictionary));
+    QList<TDictTable *> tables;
+    for (const auto &table : Tables)
+        tables << table.Get();
+    TVOUnitsDriver driver(Dictionary.Connector(), {Log, Errors, Warnings});
+    ASSERT_TRUE(driver.Execute({Modules.front().Get()}, tables, {}, QStringLiteral("HV"), dictionary,
+                               QStringLiteral("ENG;ITA")));
+    EXPECT_EQ(UnitBytes(QStringLiteral("src/Sales.pas")), Golden(QStringLiteral("Sales")));
+}
+
 TEST(VOUnitsDriverFileNameTest, SourcePathCases)
 {
     const struct

@@ -96,7 +96,8 @@ TEST(FDManager, MasksPasswordsForDisplay)
 TEST(FDConnection, CreatesAndOpensAnEmbeddedDatabaseNamedByItsDefinition)
 {
     QTemporaryDir folder;
-    const QString database = folder.filePath(QStringLiteral("new.fdb"));
+    // The folder the definition names is made too, as a fresh copy of a dictionary has none.
+    const QString database = folder.filePath(QStringLiteral("Data/new.fdb"));
     const QString fileName = folder.filePath(QStringLiteral("FDconnections.ini"));
     WriteBytes(fileName, QStringLiteral("[Local]\r\nDriverID=FB\r\nDatabase=%1\r\nCreateDatabase=Yes\r\n").arg(database).toUtf8());
     LoadDefinitions(fileName);

@@ -195,6 +195,27 @@ TEST(Forms, OnCloseChoosesHideFreeOrNone)
     EXPECT_TRUE(form.isNull());
 }
 
+TEST(Forms, ClosingTheMainFormEndsTheMessageLoopUnlessOnCloseRefuses)
+{
+    std::unique_ptr<TForm> form(CreateForm<TForm>(nullptr));
+    Application->SetMainForm(form.get());
+    TCloseAction chosen = caNone;
+    form->OnClose = [&chosen](QObject *, TCloseAction &action) { action = chosen; };
+    for (const TCloseAction action : {caNone, caHide, caFree}) {
+        chosen = action;
+        form->Show();
+        QTimer::singleShot(0, form.get(), [&form] { form->Close(); });
+        // Only a loop that goes on reaches this.
+        QTimer stillRunning;
+        stillRunning.setSingleShot(true);
+        QObject::connect(&stillRunning, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+        stillRunning.start(300);
+        EXPECT_EQ(QApplication::exec(), action == caNone ? 7 : 0) << int(action);
+        EXPECT_EQ(form->isVisible(), action == caNone) << int(action);
+    }
+    Application->SetMainForm(nullptr);
+}
+
 TEST(Forms, ModalFormWithoutAnAnswerClosesWithCancel)
 {
     std::unique_ptr<TDialogForm> form(CreateForm<TDialogForm>(nullptr));

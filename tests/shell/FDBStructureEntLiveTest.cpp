@@ -42,37 +42,6 @@
 
 namespace {
 
-// What the log viewer was shown.
-struct TSeenLog
-{
-    QString Caption;
-    QString DatabaseName;
-    QString DefaultDir;
-    QStringList Lines;
-};
-
-void AnswerLogViewer(TSeenLog &seen)
-{
-    AnswerNextModalForm([&seen](TCustomForm &form) {
-        auto *shown = dynamic_cast<TfmLogResult *>(&form);
-        if (!shown) {
-            ADD_FAILURE() << "expected the log viewer, shown: " << form.metaObject()->className() << " "
-                          << form.Caption().toStdString();
-            if (auto *box = dynamic_cast<TMessageForm *>(&form))
-                ADD_FAILURE() << box->MessageLabel()->text().toStdString();
-            form.SetModalResult(mrCancel);
-            return;
-        }
-        TfmLogResult &viewer = *shown;
-        seen.Caption = viewer.Caption();
-        seen.DatabaseName = viewer.DatabaseName;
-        seen.DefaultDir = viewer.DefaultDir;
-        for (int i = 0; viewer.LogResult && i < viewer.LogResult->Count(); ++i)
-            seen.Lines << viewer.LogResult->Strings(i);
-        viewer.SetModalResult(mrOk);
-    });
-}
-
 QByteArray ReadBytes(const QString &fileName)
 {
     QFile file(fileName);

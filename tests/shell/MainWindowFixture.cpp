@@ -104,30 +104,6 @@ TfmParvixEnt &MainWindowTest::OpenWindow(const QString &firstArgument)
     return *Window;
 }
 
-void AnswerMessageBox(TMsgDlgBtn answer, TSeenBox *seen)
-{
-    AnswerNextModalForm([answer, seen](TCustomForm &form) {
-        auto &box = dynamic_cast<TMessageForm &>(form);
-        if (seen) {
-            seen->Caption = box.Caption();
-            QTextDocument document;
-            if (box.MessageLabel()->textFormat() == Qt::RichText)
-                document.setHtml(box.MessageLabel()->text());
-            else
-                document.setPlainText(box.MessageLabel()->text());
-            seen->Text = document.toPlainText();
-            seen->Buttons.clear();
-            for (TMsgDlgBtn kind : {mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbHelp}) {
-                if (box.Button(kind))
-                    seen->Buttons.append(MsgDlgButtonName(kind));
-            }
-        }
-        TButton *button = box.Button(answer);
-        ASSERT_NE(button, nullptr) << MsgDlgButtonName(answer).toStdString();
-        button->Click();
-    });
-}
-
 QStringList ColumnOf(TDataSet *dataSet, const char *fieldName)
 {
     QStringList values;

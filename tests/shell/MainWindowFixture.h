@@ -8,6 +8,7 @@
 #include "FParvixEnt.h"
 
 #include "Dialogs.h"
+#include "ProgramTestSupport.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -36,17 +37,6 @@ protected:
     std::unique_ptr<TdmHVWorkbench> Module;
     std::unique_ptr<TfmParvixEnt> Window;
 };
-
-// What a message box showed: its title, its text (plain) and its buttons by name.
-struct TSeenBox
-{
-    QString Caption;
-    QString Text;
-    QStringList Buttons;
-};
-
-// Answers the next message box with the button, recording what it showed.
-void AnswerMessageBox(TMsgDlgBtn answer, TSeenBox *seen = nullptr);
 
 // The values of one field over every record, from the first.
 QStringList ColumnOf(TDataSet *dataSet, const char *fieldName);

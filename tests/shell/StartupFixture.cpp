@@ -1,6 +1,7 @@
 #include "StartupFixture.h"
 
 #include "FileDialogs.h"
+#include "ProgramTestSupport.h"
 
 #include "HVWorkbench7.h"
 #include "MultiLanguageDefine.h"
@@ -22,47 +23,6 @@
 #include <QFileInfo>
 
 #include <memory>
-
-TFolderSnapshot SnapshotOf(const QString &folder)
-{
-    TFolderSnapshot snapshot;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-        snapshot.insert(path.mid(folder.size()), {file.readAll(), QFileInfo(path).lastModified()});
-    }
-    return snapshot;
-}
-
-QString HandKeptFolder()
-{
-    return QStringLiteral(HV_TEST_FIXTURES "/../../resources/TrxRepository");
-}
-
-QString SeededRepository()
-{
-    static std::unique_ptr<TTestFolder> seeded;
-    if (!seeded) {
-        seeded = std::make_unique<TTestFolder>();
-        TUnitStartScope units(UnitStartTable());
-        SeedTranslationRepository(seeded->Path() + QStringLiteral("/TrxRepository"), HandKeptFolder());
-    }
-    return seeded->Path() + QStringLiteral("/TrxRepository/");
-}
-
-void CopyFolder(const QString &from, const QString &to)
-{
-    const QString source = IncludeTrailingPathDelimiter(from);
-    QDirIterator it(source, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString target = IncludeTrailingPathDelimiter(to) + path.mid(source.size());
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        ASSERT_TRUE(QFile::copy(path, target)) << path.toStdString();
-    }
-}
 
 void ClearStoredChoices()
 {

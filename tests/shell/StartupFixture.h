@@ -7,6 +7,8 @@
 
 #include "StartupTrace.h"
 
+#include "ProgramTestSupport.h"
+
 #include "TestSupport.h"
 
 #include <QDateTime>
@@ -16,22 +18,6 @@
 #include <memory>
 
 #include <gtest/gtest.h>
-
-// Every file under a folder with its bytes and modification time.
-struct TFileState
-{
-    QByteArray Bytes;
-    QDateTime Modified;
-    bool operator==(const TFileState &) const = default;
-};
-using TFolderSnapshot = QMap<QString, TFileState>;
-TFolderSnapshot SnapshotOf(const QString &folder);
-
-// The hand-kept pairs of the source tree.
-QString HandKeptFolder();
-// A folder seeded once for the whole executable (the units started around the seed).
-QString SeededRepository();
-void CopyFolder(const QString &from, const QString &to);
 
 // Deletes everything stored under the maker's name.
 void ClearStoredChoices();

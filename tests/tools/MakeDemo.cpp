@@ -5,9 +5,12 @@
 // of the folder's "FDconnections.ini" (an embedded Firebird file made on first connection)
 // gets every table, view, procedure, trigger, foreign key and script of the folder's
 // dictionary.
+// With "--e2e <folder>" it writes the end-to-end cases' dictionary into that folder, which
+// must be missing or empty (tests/fixtures/e2e/Dict is the committed copy).
 
 #include "DemoConfig.h"
 #include "DemoDictionary.h"
+#include "E2EDictionary.h"
 #include "DictionaryFolder.h"
 
 #include "DDBStructureFireDAC.h"
@@ -44,7 +47,7 @@ public:
 
 int Usage()
 {
-    QTextStream(stderr) << "usage: hv_make_demo [folder] | hv_make_demo --database <folder>\n";
+    QTextStream(stderr) << "usage: hv_make_demo [folder] | hv_make_demo --database <folder> | hv_make_demo --e2e <folder>\n";
     return 2;
 }
 
@@ -84,7 +87,8 @@ int main(int argc, char **argv)
     QCoreApplication application(argc, argv);
     const QStringList arguments = application.arguments();
     const bool database = arguments.size() == 3 && arguments.at(1) == QLatin1String("--database");
-    if (arguments.size() > 2 && !database)
+    const bool e2e = arguments.size() == 3 && arguments.at(1) == QLatin1String("--e2e");
+    if (arguments.size() > 2 && !database && !e2e)
         return Usage();
     try {
         TDictModelScope layers;
@@ -92,6 +96,12 @@ int main(int argc, char **argv)
         if (database) {
             SetCurrentLanguage(mlEnglish);
             return CreateDemoDatabase(arguments.at(2)) ? 0 : 1;
+        }
+        if (e2e) {
+            WriteE2EDictionary(arguments.at(2));
+            QTextStream(stdout) << DemoFilesUnder(arguments.at(2)).size() << " files written to " << arguments.at(2)
+                                << '\n';
+            return 0;
         }
         const QString folder = arguments.size() == 2 ? arguments.at(1) : QStringLiteral(HV_DEMO_FOLDER);
         MakeDemoFolder(folder);

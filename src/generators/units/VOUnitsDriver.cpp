@@ -222,6 +222,9 @@ bool TVOUnitsDriver::GenerateModuleUnit(TDictModule &module, const QList<TDictTa
         if (base && QString::compare(base->ModuleName(), modName, Qt::CaseInsensitive) != 0)
             maker->InterfaceUses().Add(m_moduleUnits.value(base->ModuleName().toUpper(), base->ModuleName()));
     }
+    // A fresh copy of a dictionary has no source folder yet (the demo's "..\src\"): the
+    // unit is what the user asked for, so its folder is made.
+    QDir().mkpath(QFileInfo(FileName).absolutePath());
     maker->CreateUnit(true, PvxGlobals().StorageNameForBaseClasses);
     return true;
 }

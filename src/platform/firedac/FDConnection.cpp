@@ -291,8 +291,11 @@ void TFDConnection::OpenDatabase(const TStrings &params)
         const QString user = params.Values(QStringLiteral("User_Name"));
         const bool embedded = server.isEmpty() && !NamesServer(file);
         if (embedded && !QFileInfo::exists(file)
-            && params.Values(QStringLiteral("CreateDatabase")).compare(QLatin1String("Yes"), Qt::CaseInsensitive) == 0)
+            && params.Values(QStringLiteral("CreateDatabase")).compare(QLatin1String("Yes"), Qt::CaseInsensitive) == 0) {
+            // The definition names a file beside a dictionary folder that may be a fresh copy.
+            QDir().mkpath(QFileInfo(file).absolutePath());
             CreateFirebirdDatabase(file, user.isEmpty() ? DefaultUser : user);
+        }
         // Without a server the embedded engine opens the file itself.
         database.setDatabaseName(server.isEmpty() ? file
                                                   : server + (port.isEmpty() ? QString() : QLatin1Char('/') + port)

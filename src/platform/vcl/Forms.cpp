@@ -264,6 +264,13 @@ void TCustomForm::Close()
         return;
     TCloseAction action = caHide;
     DoClose(action);
+    if (action != caNone && Application && Application->MainForm() == this) {
+        // Closing the main window ends the program, whatever else its close action asks:
+        // the message loop returns and the program frees its windows.
+        HideForClose();
+        QCoreApplication::quit();
+        return;
+    }
     switch (action) {
     case caNone: break;
     case caHide: HideForClose(); break;
