@@ -5,6 +5,7 @@
 #include "VorantCustomExposer.h"
 
 #include "Classes.h"
+#include "DataSource.h"
 #include "FormatSettings.h"
 #include "StringList.h"
 #include "TypInfo.h"
@@ -212,6 +213,27 @@ TEST_F(VorantCustomExposer, ReadingWalksTheRecordsAndStopsAtEitherEnd)
     EXPECT_EQ(exposer.ReadRecord(buffer, gmPrior, false), grOK);
     EXPECT_EQ(exposer.CurrentRecNo(), 3);
     EXPECT_EQ(TVorantBookmark::FromBytes(buffer->Bookmark).Instance, records.Objects[2].get());
+}
+
+// A grid's window of records leaves the cursor on the last record it read, not on the
+// current one: a move to any record, that one included, must land there. The window is as
+// long as the list, so that no read past the end moves the cursor off the last record.
+TEST_F(VorantCustomExposer, SettingRecNoMovesToThatRecordWhereverTheCursorStands)
+{
+    TPlainRecords records;
+    TTestExposer &exposer = records.Exposer;
+    TDataSource source;
+    source.SetDataSet(&exposer);
+    TDataLink window;
+    window.SetDataSource(&source);
+    window.SetBufferCount(3);
+    exposer.Open();
+    ASSERT_EQ(exposer.RecNo(), 1);
+    for (int recNo : {3, 1, 2, 2, 3}) {
+        exposer.SetRecNo(recNo);
+        EXPECT_EQ(exposer.RecNo(), recNo);
+        EXPECT_EQ(exposer.CurrentObject(), records.Objects[recNo - 1].get()) << recNo;
+    }
 }
 
 TEST_F(VorantCustomExposer, AnEmptyListHasNoCurrentObject)

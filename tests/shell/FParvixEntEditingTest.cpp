@@ -178,6 +178,39 @@ TEST_F(MainWindowEditingTest, ADoubleClickOnAGridEditsItsRecord)
     Module->tbTables->Cancel();
 }
 
+// A user clicking a row expects its record to become current, on every grid of the window.
+TEST_F(MainWindowEditingTest, AClickOnAGridRowMakesItsRecordCurrent)
+{
+    struct TCase
+    {
+        TfmParvixEnt::TView View;
+        const char *Grid;
+        const char *Field;
+    };
+    TfmParvixEnt &window = OpenWindow(DemoFolder());
+    ASSERT_TRUE(ShowActive(window));
+    for (const TCase tc : {TCase{TfmParvixEnt::vwModules, "dgModels", "MODNAME"},
+                           TCase{TfmParvixEnt::vwTables, "dgTables", "TabLgName"}}) {
+        window.IconView->SetItemIndex(tc.View);
+        // Every table, not only the current module's.
+        Module->SetModuleFilterEnabled(false);
+        QCoreApplication::processEvents();
+        TZBXDbGrid *grid = window.Grid(QLatin1String(tc.Grid));
+        TDataSet *dataSet = grid->DataSource()->DataSet();
+        const QStringList names = ColumnOf(dataSet, tc.Field);
+        ASSERT_GE(names.size(), 2) << tc.Grid << ": " << names.join(' ').toStdString();
+        dataSet->First();
+        QCoreApplication::processEvents();
+        const int last = names.size() - 1;
+        const QRect cell = grid->visualRect(grid->GridModel()->index(last, 1));
+        ASSERT_FALSE(cell.isEmpty()) << tc.Grid;
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        EXPECT_EQ(grid->currentIndex().row(), last) << tc.Grid;
+        EXPECT_EQ(dataSet->RecNo(), last + 1) << tc.Grid;
+        EXPECT_EQ(dataSet->FieldByName(QLatin1String(tc.Field))->AsString(), names[last]) << tc.Grid;
+    }
+}
+
 TEST_F(MainWindowEditingTest, ATitleClickOnTheTablesGridSortsByThatColumn)
 {
     TfmParvixEnt &window = OpenOnClass(QStringLiteral("TProduct"));

@@ -299,7 +299,10 @@ int TVorantCustomExposer::CompareBookmarks(const TBookmark &bytes1, const TBookm
 
 void TVorantCustomExposer::SetRecNo(int value)
 {
-    if (value == m_recNo)
+    // The cursor stands where the last buffer read left it, which is not the current record
+    // once a window of several records is filled: only the current record says "no move".
+    CheckBrowseMode();
+    if (value == RecNo())
         return;
     DoBeforeScroll();
     m_recNo = value;
