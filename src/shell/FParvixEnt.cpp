@@ -272,6 +272,10 @@ void TfmParvixEnt::BuildButtonBar()
     btConferma = PlaceAlignedControl<TZBXButton>(this, paButtons, "btConferma", alRight);
     btConferma->SetWidth(90);
     btConferma->SetAction(Action(QStringLiteral("ZBDataSetPost")));
+    // The data commands act on the list of the focused control: a click that took the focus
+    // would leave them no list, and the record being edited would stay unposted.
+    for (TZBXButton *button : {btAnnulla, btConferma})
+        button->setFocusPolicy(Qt::TabFocus);
 }
 
 void TfmParvixEnt::InstallCommands()

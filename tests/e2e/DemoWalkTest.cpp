@@ -7,12 +7,18 @@
 #include "FDBStructureEnt.h"
 #include "FParvixEnt.h"
 
+#include "DHVWorkbench.h"
+#include "DataSet.h"
 #include "FDConnection.h"
+#include "ZBVorantPresentation.h"
 #include "Forms.h"
+#include "ZBXButtons.h"
 #include "ZBXCtrls.h"
+#include "ZBXDBCtrls.h"
 #include "ZBXExtCtrls.h"
 
 #include <QFile>
+#include <QTest>
 
 namespace {
 
@@ -32,6 +38,32 @@ protected:
 
     // The database the definition "Demo" creates at the first connection.
     QString DatabaseFile() const { return Folder.Path() + QStringLiteral("/DemoData/DEMO.FDB"); }
+
+    // On TProduct's fields page, a string field inserted and posted through the edit controls.
+    void AddPriceNote(TfmParvixEnt &window)
+    {
+        ClickGridRow(window, QStringLiteral("dgModels"), QStringLiteral("MODNAME"), QStringLiteral("MStock"));
+        ClickView(TfmParvixEnt::vwTables);
+        ClickGridRow(window, QStringLiteral("dgTables"), QStringLiteral("TabLgName"), QStringLiteral("TProduct"));
+        ClickTab(window, QStringLiteral("tsFields"));
+        // The data commands act on the list that has the focus.
+        TZBXDbGrid *fields = window.Grid(QStringLiteral("dgFields"));
+        QTest::mouseClick(fields->viewport(), Qt::LeftButton, {},
+                          fields->visualRect(fields->GridModel()->index(0, 0)).center());
+        ClickToolButton(window, QStringLiteral("tbZBDataSetInsert"));
+        TypeInto(window, QStringLiteral("deFldLgName"), QStringLiteral("PriceNote"));
+        TypeInto(window, QStringLiteral("deFldPhName"), QStringLiteral("PRICE_NOTE"));
+        // The types' descriptions in the interface's language, English here.
+        PickInCombo(window, QStringLiteral("cbFldType"), QStringLiteral("Character"));
+        TypeInto(window, QStringLiteral("deFldLen"), QStringLiteral("40"));
+        TZBXButton *post = window.btConferma;
+        ASSERT_TRUE(Driver.WaitFor([post] { return post->isEnabled() && post->isVisible(); },
+                                   QStringLiteral("the post button to be enabled")));
+        QTest::mouseClick(post, Qt::LeftButton);
+        ASSERT_EQ(dmHVWorkbench->tbFields->State(), dsBrowse);
+        // The generators work from the modules' view.
+        ClickView(TfmParvixEnt::vwModules);
+    }
 
     QString Demo;
 };
@@ -68,6 +100,12 @@ TEST_F(DemoCase, DemoWalk)
         TfmParvixEnt &window = OpenedMainWindow();
         EXPECT_EQ(window.Caption(),
                   QStringLiteral("[Demo] HVWorkbench 7.5 for Halverin Multilanguage 7.5.0 - ") + Demo);
+
+        AddPriceNote(window);
+        if (::testing::Test::HasFailure())
+            return;
+        EXPECT_TRUE(FileText(Demo + QStringLiteral("XMLClasses/TDictTable.TProduct.1.xml"))
+                        .contains(QStringLiteral("<FldPhName>PRICE_NOTE</FldPhName>")));
 
         InStructureManager([&](TCustomForm &form) {
             ConnectTo(form, QStringLiteral("Demo"));
@@ -108,11 +146,16 @@ TEST_F(DemoCase, DemoWalk)
     for (const char *table : {"PRODUCT", "CUSTOMER", "ORDERS", "ORDERLINE", "V_CUSTOMER_ORDERS"})
         EXPECT_TRUE(tables.contains(QLatin1String(table))) << table << ": " << tables.join(' ').toStdString();
 
+    const QStringList productColumns = Column(DatabaseFile(), QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) AS V"
+                                                                              " FROM RDB$RELATION_FIELDS"
+                                                                              " WHERE RDB$RELATION_NAME = 'PRODUCT'"));
+    EXPECT_TRUE(productColumns.contains(QStringLiteral("PRICE_NOTE"))) << productColumns.join(' ').toStdString();
+
     // Each module's unit in its source folder, "..\\src\\" beside the copy.
     for (const char *unit : {"MFramework", "MSales", "MStock"})
         EXPECT_TRUE(QFile::exists(Folder.Path() + QStringLiteral("/src/%1.pas").arg(QLatin1String(unit)))) << unit;
-    // TProduct's unit class and model, with the demo's fields.
-    EXPECT_TRUE(FileText(Folder.Path() + QStringLiteral("/src/MStock.pas")).contains(QStringLiteral("UnitPrice")));
+    // TProduct's unit class and model carry the field added through the window.
+    EXPECT_TRUE(FileText(Folder.Path() + QStringLiteral("/src/MStock.pas")).contains(QStringLiteral("PriceNote")));
     const QString productModel = FileText(Demo + QStringLiteral("Models/Metadata/Models/Product.yaml"));
-    EXPECT_TRUE(productModel.contains(QStringLiteral("UnitPrice"), Qt::CaseInsensitive)) << productModel.toStdString();
+    EXPECT_TRUE(productModel.contains(QStringLiteral("PriceNote"), Qt::CaseInsensitive)) << productModel.toStdString();
 }

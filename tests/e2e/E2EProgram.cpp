@@ -13,19 +13,26 @@
 #include "Menus.h"
 #include "Shell.h"
 #include "ToolBars.h"
+#include "PageControl.h"
 #include "ZBXButtons.h"
+#include "ZBXComCtrls.h"
+#include "ZBXDBCtrls.h"
 #include "ZBXCtrls.h"
 #include "ZBXExtCtrls.h"
 
 #include "AppInfo.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 namespace {
 
@@ -114,6 +121,9 @@ TfmParvixEnt &E2ETest::OpenedMainWindow()
 {
     Driver.WaitFor([] { return fmParvixEnt && dmHVWorkbench && dmHVWorkbench->Connected(); },
                    QStringLiteral("the dictionary folder to open"));
+    // The offscreen platform activates no window by itself, as a desktop does for the one a
+    // user clicks: without it no click gives the focus, and the data commands find no list.
+    EXPECT_TRUE(ShowActive(*fmParvixEnt));
     return *fmParvixEnt;
 }
 
@@ -138,6 +148,71 @@ void E2ETest::ClickToolButton(TCustomForm &form, const QString &buttonName)
     ASSERT_TRUE(Driver.WaitFor([button] { return button->isEnabled() && button->isVisible(); },
                                QStringLiteral("the button ") + buttonName + QStringLiteral(" to be enabled")));
     QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void E2ETest::ClickGridRow(TCustomForm &form, const QString &gridName, const QString &fieldName, const QString &text)
+{
+    auto *grid = Named<TZBXDbGrid>(form, gridName);
+    ASSERT_NE(grid, nullptr) << gridName.toStdString();
+    TColumn *column = grid->ColumnByFieldName(fieldName);
+    ASSERT_NE(column, nullptr) << fieldName.toStdString();
+    const int columnIndex = grid->Columns().IndexOf(column);
+    const QModelIndexList found = grid->GridModel()->match(grid->GridModel()->index(0, columnIndex), Qt::DisplayRole,
+                                                           text, 1, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << gridName.toStdString() << ": " << text.toStdString();
+    grid->scrollTo(found.front());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(found.front()).center());
+    ASSERT_EQ(grid->DataSource()->DataSet()->FieldByName(fieldName)->AsString(), text) << gridName.toStdString();
+}
+
+void E2ETest::ClickView(int view)
+{
+    QTreeWidget *bar = fmParvixEnt->IconView;
+    QTreeWidgetItem *item = bar->topLevelItem(view);
+    ASSERT_NE(item, nullptr);
+    QTest::mouseClick(bar->viewport(), Qt::LeftButton, {}, bar->visualItemRect(item).center());
+    ASSERT_EQ(fmParvixEnt->IconView->ItemIndex(), view);
+}
+
+void E2ETest::ClickTab(TCustomForm &form, const QString &pageName)
+{
+    auto *page = Named<TTabSheet>(form, pageName);
+    ASSERT_NE(page, nullptr) << pageName.toStdString();
+    TPageControl *pages = page->PageControl();
+    ASSERT_TRUE(Driver.WaitFor([page, pages] { return pages->TabBar()->isTabVisible(page->PageIndex()); },
+                               QStringLiteral("the tab ") + pageName));
+    QTest::mouseClick(pages->TabBar(), Qt::LeftButton, {}, pages->TabRect(page->PageIndex()).center());
+    ASSERT_EQ(pages->ActivePage(), page) << pageName.toStdString();
+}
+
+void E2ETest::TypeInto(TCustomForm &form, const QString &editName, const QString &text)
+{
+    auto *edit = Named<QLineEdit>(form, editName);
+    ASSERT_NE(edit, nullptr) << editName.toStdString();
+    ASSERT_TRUE(Driver.WaitFor([edit] { return edit->isEnabled() && edit->isVisible(); },
+                               QStringLiteral("the edit ") + editName + QStringLiteral(" to be enabled")));
+    QTest::mouseClick(edit, Qt::LeftButton);
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+}
+
+void E2ETest::PickInCombo(TCustomForm &form, const QString &comboName, const QString &text)
+{
+    auto *combo = Named<QComboBox>(form, comboName);
+    ASSERT_NE(combo, nullptr) << comboName.toStdString();
+    const int index = combo->findText(text);
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i)
+        items << combo->itemText(i);
+    ASSERT_GE(index, 0) << comboName.toStdString() << ": " << text.toStdString() << " not among "
+                        << items.join(QStringLiteral(", ")).toStdString();
+    QTest::mouseClick(combo, Qt::LeftButton);
+    QAbstractItemView *list = combo->view();
+    ASSERT_TRUE(Driver.WaitFor([list] { return list->isVisible(); }, QStringLiteral("the list of ") + comboName));
+    const QModelIndex item = list->model()->index(index, combo->modelColumn());
+    list->scrollTo(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(item).center());
+    ASSERT_EQ(combo->currentText(), text) << comboName.toStdString();
 }
 
 QStringList E2ETest::MenuTitles() const

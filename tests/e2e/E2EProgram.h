@@ -42,6 +42,17 @@ protected:
     void ClickMenuItem(const QString &menuName, const QString &itemName);
     // Clicks a tool button of the form, by component name, once its command is enabled.
     void ClickToolButton(TCustomForm &form, const QString &buttonName);
+    // Clicks the grid's row whose column of the field shows the text; the dataset must then
+    // stand on that record.
+    void ClickGridRow(TCustomForm &form, const QString &gridName, const QString &fieldName, const QString &text);
+    // Clicks the main window's side-bar item of the view.
+    void ClickView(int view);
+    // Clicks the tab of the page, by component name, on its page control.
+    void ClickTab(TCustomForm &form, const QString &pageName);
+    // Clicks the edit, by component name, and types the text into it.
+    void TypeInto(TCustomForm &form, const QString &editName, const QString &text);
+    // Opens the combo box, by component name, and clicks the item showing the text.
+    void PickInCombo(TCustomForm &form, const QString &comboName, const QString &text);
     // The captions of the main menu's titles, in order.
     QStringList MenuTitles() const;
     // Closes the main window through its "Esci" item of the file menu.
