@@ -363,8 +363,19 @@ TEST_F(CommandsTest, ACancelledPrintChoiceDoesNothing)
 {
     OpenWindow(DemoFolder());
     Window->IconView->SetItemIndex(TfmParvixEnt::vwTables);
-    AnswerNextModalForm([](TCustomForm &form) { form.SetModalResult(mrCancel); });
+    const TFolderSnapshot before = SnapshotOf(DemoFolder());
+    QStringList shown;
+    const auto answer = [&shown](TCustomForm &form) {
+        shown << QString::fromLatin1(form.metaObject()->className());
+        form.SetModalResult(mrCancel);
+    };
+    AnswerNextModalForm(answer);
+    AnswerNextModalForm(answer);
     Run("Print");
+    DiscardModalAnswers();
+    EXPECT_EQ(shown, QStringList{QStringLiteral("TfmSelectOption")}) << "no editor after the cancelled choice";
+    EXPECT_EQ(dmHVWorkbench->tbTables->State(), dsBrowse);
+    EXPECT_TRUE(SnapshotOf(DemoFolder()) == before) << "no table stored";
 }
 
 TEST_F(CommandsTest, TheExcelExportWritesOneRowPerTableInTheDictionaryFolder)
