@@ -10,6 +10,7 @@
 #include "DHVWorkbench.h"
 #include "DataSet.h"
 #include "FDConnection.h"
+#include "FileDialogs.h"
 #include "ZBVorantPresentation.h"
 #include "Forms.h"
 #include "ZBXButtons.h"
@@ -17,6 +18,7 @@
 #include "ZBXDBCtrls.h"
 #include "ZBXExtCtrls.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTest>
 
@@ -24,6 +26,41 @@ namespace {
 
 const QString CommittedDemo = QStringLiteral(HV_TEST_FIXTURES "/../../examples/Demo/");
 const QString CommittedConfig = QStringLiteral(HV_TEST_FIXTURES "/../../examples/Config/");
+
+// The log lines that report an error.
+QStringList ErrorLines(const TSeenLog &log)
+{
+    QStringList errors;
+    for (const QString &line : log.Lines)
+        if (line.startsWith(QLatin1String("ERROR")))
+            errors << line;
+    return errors;
+}
+
+// The first column of every row of the query, on a connection of its own.
+QStringList Column(const QString &databaseFile, const QString &query)
+{
+    TFDConnection connection;
+    connection.SetDriverName(QStringLiteral("FB"));
+    connection.Params().Add(QStringLiteral("Database=") + databaseFile);
+    connection.Open();
+    return connection.ExecSQLScalar(QStringLiteral("SELECT LIST(V, ',') FROM (%1)").arg(query))
+        .toString()
+        .split(QLatin1Char(','), Qt::SkipEmptyParts);
+}
+
+// Runs the statements through the Firebird client, on a connection of its own.
+void ExecuteOn(const QString &databaseFile, const QStringList &statements)
+{
+    TFDConnection connection;
+    connection.SetDriverName(QStringLiteral("FB"));
+    connection.Params().Add(QStringLiteral("Database=") + databaseFile);
+    connection.Open();
+    for (const QString &statement : statements)
+        connection.ExecSQL(statement);
+}
+
+const QString CustomerRows = QStringLiteral("SELECT ID || ':' || DX || ':' || CODE AS V FROM CUSTOMER ORDER BY ID");
 
 class DemoCase : public E2ETest
 {
@@ -65,30 +102,48 @@ protected:
         ClickView(TfmParvixEnt::vwModules);
     }
 
+    // Three rows written by the Firebird client go out to the table's XML file through the
+    // structure manager, are deleted, and come back from the file into the emptied table.
+    void MoveCustomerRowsThroughTheirFile(TCustomForm &form)
+    {
+        ExecuteOn(DatabaseFile(), {QStringLiteral("INSERT INTO CUSTOMER (ID, DX, CODE) VALUES ('C1', 'Alpha', 'A1')"),
+                                   QStringLiteral("INSERT INTO CUSTOMER (ID, DX, CODE) VALUES ('C2', 'Beta', 'B2')"),
+                                   QStringLiteral("INSERT INTO CUSTOMER (ID, DX, CODE) VALUES ('C3', 'Gamma', 'C3')")});
+        const QStringList rows = Column(DatabaseFile(), CustomerRows);
+        ASSERT_EQ(rows.size(), 3);
+        ClickTab(form, QStringLiteral("tsStrutture"));
+        ClickGridRow(form, QStringLiteral("dgTabelle"), QStringLiteral("TABLE_NAME"), QStringLiteral("CUSTOMER"));
+
+        const QString pumpFile = Demo + QStringLiteral("DataPump/CUSTOMER.xml");
+        QStringList dialogFolders;
+        SetFileDialogExecutor([&dialogFolders, pumpFile](const TFileDialogRequest &request) {
+            dialogFolders << request.Directory;
+            return TFileDialogAnswer{true, {pumpFile}, 0};
+        });
+        TSeenBox exported;
+        Driver.ExpectBox(mbOK, &exported);
+        ClickToolButton(form, QStringLiteral("tbactnExportTable"));
+        ASSERT_TRUE(Driver.WaitFor([&exported] { return !exported.Text.isEmpty(); }, QStringLiteral("the export")));
+        EXPECT_EQ(exported.Text, QStringLiteral("Export File \"%1\" complete!").arg(pumpFile));
+        EXPECT_TRUE(QFile::exists(pumpFile));
+
+        ExecuteOn(DatabaseFile(), {QStringLiteral("DELETE FROM CUSTOMER")});
+        ASSERT_TRUE(Column(DatabaseFile(), CustomerRows).isEmpty());
+        // Mode 0: the rows go in while the table is empty.
+        Driver.Expect(QStringLiteral("TfmSelectOption"), [](TCustomForm &chooser) { chooser.SetModalResult(mrOk); });
+        TSeenBox imported;
+        Driver.ExpectBox(mbOK, &imported);
+        ClickToolButton(form, QStringLiteral("tbactnImportTable"));
+        ASSERT_TRUE(Driver.WaitFor([&imported] { return !imported.Text.isEmpty(); }, QStringLiteral("the import")));
+        SetFileDialogExecutor({});
+        EXPECT_EQ(imported.Text, QStringLiteral("Import File \"%1\" complete!").arg(pumpFile));
+        EXPECT_EQ(Column(DatabaseFile(), CustomerRows), rows);
+        for (const QString &folder : dialogFolders)
+            EXPECT_TRUE(QDir(folder) == QDir(Demo + QStringLiteral("DataPump"))) << folder.toStdString();
+    }
+
     QString Demo;
 };
-
-// The log lines that report an error.
-QStringList ErrorLines(const TSeenLog &log)
-{
-    QStringList errors;
-    for (const QString &line : log.Lines)
-        if (line.startsWith(QLatin1String("ERROR")))
-            errors << line;
-    return errors;
-}
-
-// The first column of every row of the query, on a connection of its own.
-QStringList Column(const QString &databaseFile, const QString &query)
-{
-    TFDConnection connection;
-    connection.SetDriverName(QStringLiteral("FB"));
-    connection.Params().Add(QStringLiteral("Database=") + databaseFile);
-    connection.Open();
-    return connection.ExecSQLScalar(QStringLiteral("SELECT LIST(V, ',') FROM (%1)").arg(query))
-        .toString()
-        .split(QLatin1Char(','), Qt::SkipEmptyParts);
-}
 
 } // namespace
 
@@ -122,6 +177,9 @@ TEST_F(DemoCase, DemoWalk)
             Driver.ExpectLogViewer(&verifyLog, true);
             ClickToolButton(form, QStringLiteral("tbVerifyDB"));
             Driver.DropUnshown();
+            if (::testing::Test::HasFailure())
+                return;
+            MoveCustomerRowsThroughTheirFile(form);
         });
 
         Driver.ExpectBox(mbYes);
