@@ -29,10 +29,17 @@ function(hv_add_library target)
   target_precompile_headers(${target} PRIVATE ${HV_PCH_HEADERS})
 endfunction()
 
-# hv_add_test_executable(<target> [DEPS <targets>...])
-# One GoogleTest executable from the .cpp files of the calling folder, registered with ctest.
+# Processes that share the cases of one test executable. Starting a process under the
+# sanitizers costs more than most cases take, so a process per case made the tests half of a
+# CI run on two cores; every shard takes each n-th case of its executable.
+set(HV_TEST_SHARDS 8 CACHE STRING "Processes that share the cases of a test executable")
+
+# hv_add_test_executable(<target> [EACH_CASE] [DEPS <targets>...])
+# One GoogleTest executable from the .cpp files of the calling folder, registered with ctest
+# as HV_TEST_SHARDS tests "<target>.<shard>", or with EACH_CASE one test per case, each in a
+# process of its own (for cases that run the whole program).
 function(hv_add_test_executable target)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "EACH_CASE" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
     "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp"
     "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
@@ -41,7 +48,16 @@ function(hv_add_test_executable target)
   target_precompile_headers(${target} PRIVATE ${HV_PCH_HEADERS} <gtest/gtest.h>)
   target_compile_definitions(${target} PRIVATE
     HV_TEST_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures")
-  gtest_discover_tests(${target}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  if(ARG_EACH_CASE)
+    gtest_discover_tests(${target}
+      DISCOVERY_MODE PRE_TEST
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    return()
+  endif()
+  math(EXPR last "${HV_TEST_SHARDS} - 1")
+  foreach(shard RANGE ${last})
+    add_test(NAME ${target}.${shard} COMMAND ${target} --gtest_brief=1)
+    set_tests_properties(${target}.${shard} PROPERTIES ENVIRONMENT
+      "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${HV_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}")
+  endforeach()
 endfunction()
