@@ -334,3 +334,28 @@ TEST(VorantValueListWriter, EqualTextsShareTheFirstOnesCharactersAndKeepTheirCod
         EXPECT_EQ(values[i + 1].Text.constData(), values[i].Text.constData()) << i;
     EXPECT_NE(values[9].Text.constData(), values[8].Text.constData());
 }
+
+TEST(VorantValueListWriter, TextsShareAcrossTheTablesGrowthAndNotAcrossWriters)
+{
+    // Thousands of different texts, then each again: the second of each shares the first
+    // one's characters, however far the table grew in between.
+    constexpr int TextCount = 5000;
+    TVorantStreamValues values;
+    {
+        TVorantValueListWriter writer(values);
+        for (int copy = 0; copy < 2; ++copy)
+            for (int i = 0; i < TextCount; ++i)
+                writer.WriteString(QStringLiteral("Text %1").arg(i));
+    }
+    ASSERT_EQ(values.size(), std::size_t(2 * TextCount));
+    for (int i = 0; i < TextCount; ++i) {
+        ASSERT_EQ(values[i].Text, QStringLiteral("Text %1").arg(i)) << i;
+        ASSERT_EQ(values[TextCount + i].Text.constData(), values[i].Text.constData()) << i;
+    }
+    // A later writer on the thread starts empty: its texts are its own.
+    TVorantStreamValues later;
+    TVorantValueListWriter writer(later);
+    writer.WriteString(QStringLiteral("Text 7"));
+    EXPECT_EQ(later[0].Text, QStringLiteral("Text 7"));
+    EXPECT_NE(later[0].Text.constData(), values[7].Text.constData());
+}

@@ -5,7 +5,9 @@
 #include "TextFiles.h"
 
 #include <bit>
+#include <cstring>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -67,7 +69,98 @@ bool IsStringCode(TValueType value)
     throw EReadError(SStreamReadError());
 }
 
+// A hash of the characters taken four at a time: every short text of a read is hashed.
+std::size_t HashOfCharacters(const QChar *chars, qsizetype count)
+{
+    constexpr quint64 Multiplier = 0xFF51AFD7ED558CCDULL;
+    quint64 hash = 0x9E3779B97F4A7C15ULL ^ quint64(count);
+    qsizetype i = 0;
+    for (; i + 4 <= count; i += 4) {
+        quint64 word = 0;
+        std::memcpy(&word, chars + i, sizeof word);
+        hash = (hash ^ word) * Multiplier;
+        hash ^= hash >> 32;
+    }
+    quint64 rest = 0;
+    std::memcpy(&rest, chars + i, std::size_t(count - i) * sizeof(QChar));
+    hash = (hash ^ rest) * Multiplier;
+    return std::size_t(hash ^ (hash >> 29));
+}
+
+// The slots a table keeps for the next read; a table grown larger by a huge read is let go.
+constexpr std::size_t InitialSharedSlots = 256;
+constexpr std::size_t KeptSharedSlots = std::size_t(1) << 15;
+
 } // namespace
+
+// ---------------------------------------------------------------------------------------
+// TVorantSharedTexts
+
+std::vector<TVorantSharedTexts::TSlot> &TVorantSharedTexts::Spare()
+{
+    thread_local std::vector<TSlot> spare;
+    return spare;
+}
+
+TVorantSharedTexts::TVorantSharedTexts() : m_slots(std::move(Spare()))
+{
+    if (m_slots.size() < InitialSharedSlots)
+        m_slots = std::vector<TSlot>(InitialSharedSlots);
+}
+
+TVorantSharedTexts::~TVorantSharedTexts()
+{
+    Release();
+}
+
+void TVorantSharedTexts::Release()
+{
+    if (m_slots.size() > KeptSharedSlots)
+        return;
+    for (TSlot &slot : m_slots) {
+        if (!slot.Text.isNull())
+            slot.Text = QString();
+    }
+    std::vector<TSlot> &spare = Spare();
+    if (spare.size() < m_slots.size())
+        spare = std::move(m_slots);
+}
+
+QString TVorantSharedTexts::Shared(const QString &text)
+{
+    if (text.isEmpty())
+        return text;
+    const std::size_t hash = HashOfCharacters(text.constData(), text.size());
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t index = hash & mask;; index = (index + 1) & mask) {
+        TSlot &slot = m_slots[index];
+        if (slot.Text.isNull()) {
+            slot.Hash = hash;
+            slot.Text = text;
+            if (++m_count * 2 > m_slots.size())
+                Grow();
+            return text;
+        }
+        if (slot.Hash == hash && slot.Text.size() == text.size()
+            && std::memcmp(slot.Text.constData(), text.constData(), std::size_t(text.size()) * sizeof(QChar)) == 0)
+            return slot.Text;
+    }
+}
+
+void TVorantSharedTexts::Grow()
+{
+    std::vector<TSlot> old(m_slots.size() * 2);
+    old.swap(m_slots);
+    const std::size_t mask = m_slots.size() - 1;
+    for (TSlot &slot : old) {
+        if (slot.Text.isNull())
+            continue;
+        std::size_t index = slot.Hash & mask;
+        while (!m_slots[index].Text.isNull())
+            index = (index + 1) & mask;
+        m_slots[index] = std::move(slot);
+    }
+}
 
 // ---------------------------------------------------------------------------------------
 // TVorantValueListWriter
@@ -136,7 +229,7 @@ QString TVorantValueListWriter::Shared(const QString &text)
     // shares the first one's characters, which the attributes then hold once.
     if (text.isEmpty() || text.size() > MaxSharedLength)
         return text;
-    return *m_texts.insert(text);
+    return m_texts.Shared(text);
 }
 
 void TVorantValueListWriter::WriteStr(const QString &value)

@@ -11,7 +11,6 @@
 #include "VorantStreams.h"
 
 #include <QByteArray>
-#include <QSet>
 #include <QString>
 
 #include <vector>
@@ -29,6 +28,36 @@ struct TVorantStreamValue
 };
 
 using TVorantStreamValues = std::vector<TVorantStreamValue>;
+
+// Equal texts of one read kept once: each text given back is the first equal one given, so
+// that the attributes holding them share its characters. An open-addressed table over a
+// hash of the characters, whose memory a later table on the thread takes over.
+class TVorantSharedTexts
+{
+public:
+    TVorantSharedTexts();
+    ~TVorantSharedTexts();
+    TVorantSharedTexts(const TVorantSharedTexts &) = delete;
+    TVorantSharedTexts &operator=(const TVorantSharedTexts &) = delete;
+
+    // The first text given equal to text; text itself when it is the first.
+    QString Shared(const QString &text);
+
+private:
+    struct TSlot
+    {
+        std::size_t Hash = 0;
+        QString Text;
+    };
+
+    static std::vector<TSlot> &Spare();
+    void Grow();
+    // Empties the table, keeping its memory for the next one.
+    void Release();
+
+    std::vector<TSlot> m_slots;
+    std::size_t m_count = 0;
+};
 
 namespace VorantValueListDetail {
 
@@ -66,7 +95,7 @@ private:
     QString Shared(const QString &text);
 
     TVorantStreamValues &m_values;
-    QSet<QString> m_texts;
+    TVorantSharedTexts m_texts;
 };
 
 // Reads a list as the binary reader reads the same values' bytes.
