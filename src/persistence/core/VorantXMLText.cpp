@@ -21,6 +21,9 @@ constexpr const char *TokenNames[] = {"xtNone", "xtStartTag", "xtEndTag", "xtAny
 // Entity names are short; an "&" without ";" this close is a lone ampersand.
 constexpr int MaxEntityLength = 32;
 
+// Tag names kept, in pairs of places; a power of two.
+constexpr std::size_t NameSlots = 512;
+
 const QString CommentStart = QStringLiteral("<!--");
 const QString CommentEnd = QStringLiteral("-->");
 const QString ProcessingInstructionStart = QStringLiteral("<?");
@@ -177,9 +180,24 @@ private:
     bool m_restore;
 };
 
-TVorantXMLProcessor::TVorantXMLProcessor(TStream &stream) : m_stream(stream) {}
+std::vector<QString> &TVorantXMLProcessor::SpareNames()
+{
+    thread_local std::vector<QString> spare;
+    return spare;
+}
 
-TVorantXMLProcessor::~TVorantXMLProcessor() = default;
+TVorantXMLProcessor::TVorantXMLProcessor(TStream &stream) : m_stream(stream), m_names(std::move(SpareNames()))
+{
+    if (m_names.size() != NameSlots)
+        m_names = std::vector<QString>(NameSlots);
+}
+
+TVorantXMLProcessor::~TVorantXMLProcessor()
+{
+    std::vector<QString> &spare = SpareNames();
+    if (spare.empty())
+        spare = std::move(m_names);
+}
 
 void TVorantXMLProcessor::Load()
 {
@@ -192,6 +210,7 @@ void TVorantXMLProcessor::Load()
     auto *memory = dynamic_cast<TMemoryStream *>(&m_stream);
     m_text = memory && m_base == 0 ? memory->Bytes() : m_stream.ReadAll();
     m_state = TState();
+    m_blanksFrom = -1;
     m_loaded = true;
     Sync();
 }
@@ -244,14 +263,23 @@ QString TVorantXMLProcessor::NameAt(qint64 from, qint64 to)
     std::size_t hash = std::size_t(count);
     for (qsizetype i = 0; i < count; ++i)
         hash = hash * 31 + qFromLittleEndian<quint16>(bytes + 2 * i);
-    QString &known = m_names[hash % m_names.size()];
-    if (known.size() == count) {
-        qsizetype i = 0;
-        while (i < count && known.at(i).unicode() == qFromLittleEndian<quint16>(bytes + 2 * i))
-            ++i;
-        if (i == count)
-            return known;
+    const auto holds = [bytes, count](const QString &known) {
+        if (known.size() != count)
+            return false;
+        for (qsizetype i = 0; i < count; ++i) {
+            if (known.at(i).unicode() != qFromLittleEndian<quint16>(bytes + 2 * i))
+                return false;
+        }
+        return true;
+    };
+    const std::size_t first = (hash * 0x9E3779B97F4A7C15ULL >> 32) & (NameSlots - 2);
+    for (std::size_t slot : {first, first + 1}) {
+        if (holds(m_names[slot]))
+            return m_names[slot];
     }
+    // A new name takes a free place of the pair, else the one its hash picks.
+    QString &known = m_names[m_names[first].isNull() ? first : m_names[first + 1].isNull() ? first + 1
+                                                                                            : first + (hash & 1)];
     known = TextAt(from, to);
     return known;
 }
@@ -303,11 +331,28 @@ bool TVorantXMLProcessor::SkipComment()
     return true;
 }
 
+qint64 TVorantXMLProcessor::BlanksEnd(qint64 from)
+{
+    if (from == m_blanksFrom)
+        return m_blanksTo;
+    const char *text = m_text.constData();
+    const qint64 size = m_text.size();
+    qint64 offset = from;
+    // Indentation is taken four blanks at a time.
+    constexpr quint64 FourBlanks = 0x0020002000200020ULL;
+    while (offset + 8 <= size && qFromLittleEndian<quint64>(text + offset) == FourBlanks)
+        offset += 8;
+    while (offset + 2 <= size && IsWhiteSpace(QChar(qFromLittleEndian<quint16>(text + offset))))
+        offset += 2;
+    m_blanksFrom = from;
+    m_blanksTo = offset;
+    return offset;
+}
+
 void TVorantXMLProcessor::SkipWhiteSpace()
 {
     for (;;) {
-        while (!AtEnd() && IsWhiteSpace(QChar(qFromLittleEndian<quint16>(m_text.constData() + m_state.Offset))))
-            m_state.Offset += 2;
+        m_state.Offset = BlanksEnd(m_state.Offset);
         if (!SkipComment())
             return;
     }
@@ -425,9 +470,7 @@ int TVorantXMLProcessor::MatchEndTag(const QString &name, bool consume)
     const char *text = m_text.constData();
     const qint64 size = m_text.size();
     const auto charAt = [text](qint64 offset) { return QChar(qFromLittleEndian<quint16>(text + offset)); };
-    qint64 offset = m_state.Offset;
-    while (offset + 2 <= size && IsWhiteSpace(charAt(offset)))
-        offset += 2;
+    const qint64 offset = BlanksEnd(m_state.Offset);
     if (offset + 4 > size || charAt(offset) != QLatin1Char('<') || charAt(offset + 2) == QLatin1Char('!'))
         return -1;
     if (charAt(offset + 2) != QLatin1Char('/'))

@@ -10,7 +10,7 @@
 #include <QString>
 #include <QStringList>
 
-#include <array>
+#include <vector>
 
 enum TVorantXMLToken { xtNone, xtStartTag, xtEndTag, xtAnyTag, xtData };
 
@@ -117,6 +117,9 @@ private:
     // The offset of the first ch from from on; the end of the text when there is none.
     qint64 FindChar(qint64 from, char16_t ch) const;
     bool LookingAt(const QString &text) const;
+    // The offset of the first character from from on that is no white space; the end of
+    // the whole characters when there is none.
+    qint64 BlanksEnd(qint64 from);
     void SkipWhiteSpace();
     bool SkipComment();
     // The characters between the two offsets (in bytes), as one string.
@@ -140,7 +143,13 @@ private:
         QString Name;
         TState After;
     } m_peeked;
-    // The names met, by a hash of their characters: an object record repeats a few dozen
-    // tag names for each of its parts.
-    std::array<QString, 64> m_names;
+    // The last run of white space skipped: the blanks before a tag are looked at by the
+    // end tag test and then by the tag reading.
+    qint64 m_blanksFrom = -1;
+    qint64 m_blanksTo = -1;
+    // The names met, by a hash of their characters, two places for each: an object record
+    // repeats a few dozen tag names for each of its parts, and every record of a class the
+    // same ones. The table goes over to the next processor on the thread.
+    static std::vector<QString> &SpareNames();
+    std::vector<QString> m_names;
 };
