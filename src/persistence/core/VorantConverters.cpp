@@ -404,7 +404,7 @@ QString TVorantTextToBinaryConverter::ReadElementText(const QString &name)
 void TVorantTextToBinaryConverter::Convert()
 {
     const QString name = m_processor.ReadTagName();
-    const TClass aClass = GetClass(name);
+    const TClass aClass = m_classNames.ClassNamed(name);
     TObjectClassScope scope(*this, aClass);
     m_writer.WriteStr(name);
     if (VorantIsCollection(aClass)) {

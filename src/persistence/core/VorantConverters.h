@@ -133,4 +133,5 @@ private:
     TVorantXMLProcessor m_processor;
     std::unique_ptr<TVorantWriter> m_ownWriter;
     TVorantWriter &m_writer;
+    TVorantClassNames m_classNames;
 };

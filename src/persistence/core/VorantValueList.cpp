@@ -19,6 +19,13 @@ struct TUtf8Size
     bool LoneSurrogate = false;
 };
 
+bool FourAscii(const QChar *chars)
+{
+    quint64 four = 0;
+    std::memcpy(&four, chars, sizeof four);
+    return (four & 0xFF80FF80FF80FF80ULL) == 0;
+}
+
 // The size of the text's UTF-8 form, counted without making it.
 TUtf8Size Utf8SizeOf(const QString &text)
 {
@@ -26,6 +33,12 @@ TUtf8Size Utf8SizeOf(const QString &text)
     const QChar *chars = text.constData();
     const qsizetype count = text.size();
     for (qsizetype i = 0; i < count; ++i) {
+        // Runs of ASCII, nearly all of a stored text, are counted four characters at a time.
+        if (i + 4 <= count && FourAscii(chars + i)) {
+            size.Bytes += 4;
+            i += 3;
+            continue;
+        }
         const char16_t code = chars[i].unicode();
         if (code < 0x80) {
             ++size.Bytes;

@@ -40,6 +40,22 @@ char16_t FoldAscii(QChar ch)
     return code >= 'a' && code <= 'z' ? char16_t(code - 'a' + 'A') : code;
 }
 
+// Whether the text at offset is name as written, then ">", with nothing in name that
+// the scan for a tag's end would stop at: the end tags of a stored record are told so in
+// one pass.
+bool IsNameAndTagEnd(const char *text, qint64 size, qint64 offset, const QString &name)
+{
+    const qsizetype count = name.size();
+    if (count == 0 || name.back() == QLatin1Char('/') || offset + 2 * count + 2 > size)
+        return false;
+    for (qsizetype i = 0; i < count; ++i) {
+        const char16_t code = name.at(i).unicode();
+        if (code <= 32 || code == '>' || qFromLittleEndian<quint16>(text + offset + 2 * i) != code)
+            return false;
+    }
+    return qFromLittleEndian<quint16>(text + offset + 2 * count) == '>';
+}
+
 QString Escaped(const QString &data)
 {
     QString result;
@@ -476,7 +492,8 @@ int TVorantXMLProcessor::MatchEndTag(const QString &name, bool consume)
     if (charAt(offset + 2) != QLatin1Char('/'))
         return 0;
     const qint64 start = offset + 4;
-    qint64 end = start;
+    const bool asWritten = IsNameAndTagEnd(text, size, start, name);
+    qint64 end = asWritten ? start + 2 * name.size() : start;
     for (;; end += 2) {
         if (end + 2 > size)
             return -1;
@@ -486,14 +503,16 @@ int TVorantXMLProcessor::MatchEndTag(const QString &name, bool consume)
         if (IsWhiteSpace(ch))
             return -1;
     }
-    // "</>" reads as a self-closing tag of no name, "</x/>" as self-closing too.
-    if (end == start || charAt(end - 2) == QLatin1Char('/'))
-        return -1;
-    if ((end - start) / 2 != name.size())
-        return 0;
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        if (FoldAscii(charAt(start + 2 * i)) != FoldAscii(name.at(i)))
+    if (!asWritten) {
+        // "</>" reads as a self-closing tag of no name, "</x/>" as self-closing too.
+        if (end == start || charAt(end - 2) == QLatin1Char('/'))
+            return -1;
+        if ((end - start) / 2 != name.size())
             return 0;
+        for (qsizetype i = 0; i < name.size(); ++i) {
+            if (FoldAscii(charAt(start + 2 * i)) != FoldAscii(name.at(i)))
+                return 0;
+        }
     }
     if (consume) {
         m_state.Offset = end + 2;
