@@ -144,7 +144,10 @@ TEST(VorantStreams, ClassNamesOfOneReadAnswerAsGetClassAgainAndAgain)
         EXPECT_EQ(names.ClassNamed(QString(foo.constData(), foo.size())), &TFoo::staticMetaObject);
         EXPECT_EQ(ErrorMessageOf([&] { names.ClassNamed(QStringLiteral("TNope")); }),
                   QStringLiteral("Class TNope not found"));
+        for (const QString &name : asked)
+            EXPECT_EQ(names.NameOf(GetClass(name)), ClassName(GetClass(name))) << name.toStdString();
     }
+    EXPECT_EQ(names.NameOf(nullptr), QString());
 }
 
 TEST(VorantStreams, EveryRecordReadOrWrittenIsProcessedNestedOnesFirst)

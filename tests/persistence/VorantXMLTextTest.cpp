@@ -360,3 +360,38 @@ TEST(VorantXMLText, ALaterProcessorOnTheThreadAnswersKnownNamesWithTheSameCharac
     EXPECT_EQ(second.constData(), first.constData());
     EXPECT_EQ(processor.ReadTagName(), QStringLiteral("/TDictField"));
 }
+
+TEST(VorantXMLText, PlainDataIsReadInPlaceAndAnythingElseIsLeftToReadData)
+{
+    struct Case
+    {
+        const char *Text;
+        bool Plain;
+        const char *Data;
+    };
+    const Case cases[] = {
+        {"<A>plain text</A>", true, "plain text"},
+        {"<A></A>", true, ""},
+        {"<A>caf\xC3\xA9 \xE4\xB8\xAD</A>", true, "caf\xC3\xA9 \xE4\xB8\xAD"},
+        {"<A>a &amp; b</A>", false, "a & b"},
+        {"<A>a <!-- c --> b</A>", false, "a  b"},
+        {"<A/>", false, ""},
+        {"<A>to the end", true, "to the end"},
+    };
+    for (const Case &c : cases) {
+        TStringStream stream = Utf16(QString::fromUtf8(c.Text));
+        TVorantXMLProcessor processor(stream);
+        processor.ReadTagName();
+        const qint64 before = processor.Position();
+        QStringView plain;
+        ASSERT_EQ(processor.ReadPlainData(plain), c.Plain) << c.Text;
+        if (c.Plain) {
+            EXPECT_EQ(plain.toString(), QString::fromUtf8(c.Data)) << c.Text;
+            EXPECT_EQ(processor.Position(), before + 2 * plain.size()) << c.Text;
+            EXPECT_EQ(stream.Position(), processor.Position()) << c.Text;
+            continue;
+        }
+        EXPECT_EQ(processor.Position(), before) << c.Text;
+        EXPECT_EQ(processor.ReadData(), QString::fromUtf8(c.Data)) << c.Text;
+    }
+}

@@ -38,9 +38,18 @@ TClass TVorantClassNames::ClassNamed(const QString &name)
             return entry.Class;
     }
     const TClass found = GetClass(name);
-    m_entries[m_next] = TEntry{name, found};
+    m_entries[m_next] = TEntry{name, found, ClassName(found)};
     m_next = (m_next + 1) % m_entries.size();
     return found;
+}
+
+QString TVorantClassNames::NameOf(TClass aClass) const
+{
+    for (const TEntry &entry : m_entries) {
+        if (aClass && entry.Class == aClass)
+            return entry.ClassName;
+    }
+    return ClassName(aClass);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -20,12 +20,15 @@ class TVorantClassNames
 public:
     // GetClass(name): EClassNotFound for a name no class is registered under.
     TClass ClassNamed(const QString &name);
+    // ClassName(aClass), made once for a class met.
+    QString NameOf(TClass aClass) const;
 
 private:
     struct TEntry
     {
         QString Name;
         TClass Class = nullptr;
+        QString ClassName;
     };
 
     std::array<TEntry, 8> m_entries;

@@ -27,7 +27,7 @@ bool FourAscii(const QChar *chars)
 }
 
 // The size of the text's UTF-8 form, counted without making it.
-TUtf8Size Utf8SizeOf(const QString &text)
+TUtf8Size Utf8SizeOf(QStringView text)
 {
     TUtf8Size size;
     const QChar *chars = text.constData();
@@ -65,6 +65,15 @@ QString ThroughUtf8(const QString &text)
 {
     const QByteArray utf8 = text.toUtf8();
     return IsValidUtf8(utf8) ? QString::fromUtf8(utf8) : DecodeWindows1252(utf8);
+}
+
+// The code the binary writer picks by the UTF-8 size: the shorter of the UTF-8 and the
+// UTF-16 forms.
+TValueType StringCodeOf(const TUtf8Size &size, qsizetype characters)
+{
+    if (size.Bytes >= 2 * characters)
+        return vaWString;
+    return !size.Ascii ? vaUTF8String : size.Bytes <= 255 ? vaString : vaLString;
 }
 
 bool IsIntegerCode(TValueType value)
@@ -141,18 +150,27 @@ void TVorantSharedTexts::Release()
 
 QString TVorantSharedTexts::Shared(const QString &text)
 {
-    if (text.isEmpty())
-        return text;
+    return text.isEmpty() ? text : Find(text, &text);
+}
+
+QString TVorantSharedTexts::Shared(QStringView text)
+{
+    return text.isEmpty() ? QString() : Find(text, nullptr);
+}
+
+QString TVorantSharedTexts::Find(QStringView text, const QString *given)
+{
     const std::size_t hash = HashOfCharacters(text.constData(), text.size());
     const std::size_t mask = m_slots.size() - 1;
     for (std::size_t index = hash & mask;; index = (index + 1) & mask) {
         TSlot &slot = m_slots[index];
         if (slot.Text.isNull()) {
             slot.Hash = hash;
-            slot.Text = text;
+            slot.Text = given ? *given : text.toString();
+            const QString shared = slot.Text;
             if (++m_count * 2 > m_slots.size())
                 Grow();
-            return text;
+            return shared;
         }
         if (slot.Hash == hash && slot.Text.size() == text.size()
             && std::memcmp(slot.Text.constData(), text.constData(), std::size_t(text.size()) * sizeof(QChar)) == 0)
@@ -225,14 +243,27 @@ void TVorantValueListWriter::WriteDate(TDateTime value)
 
 void TVorantValueListWriter::WriteString(const QString &value)
 {
-    // The code the binary writer picks by the UTF-8 size; the text as its bytes read back.
+    // The code the binary writer picks; a text in one of the UTF-8 codes as its bytes read back.
     const TUtf8Size size = Utf8SizeOf(value);
-    if (size.Bytes < 2 * value.size()) {
-        const TValueType code = !size.Ascii ? vaUTF8String : size.Bytes <= 255 ? vaString : vaLString;
-        Add(code).Text = Shared(size.LoneSurrogate ? ThroughUtf8(value) : value);
+    const TValueType code = StringCodeOf(size, value.size());
+    Add(code).Text = Shared(size.LoneSurrogate && code != vaWString ? ThroughUtf8(value) : value);
+}
+
+void TVorantValueListWriter::WriteText(QStringView value)
+{
+    const TUtf8Size size = Utf8SizeOf(value);
+    if (size.LoneSurrogate) {
+        WriteString(value.toString());
         return;
     }
-    Add(vaWString).Text = Shared(value);
+    Add(StringCodeOf(size, value.size())).Text = Shared(value);
+}
+
+QString TVorantValueListWriter::Shared(QStringView text)
+{
+    if (text.size() > MaxSharedLength)
+        return text.toString();
+    return m_texts.Shared(text);
 }
 
 QString TVorantValueListWriter::Shared(const QString &text)

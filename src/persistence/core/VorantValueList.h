@@ -42,6 +42,8 @@ public:
 
     // The first text given equal to text; text itself when it is the first.
     QString Shared(const QString &text);
+    // The same for characters not yet in a string: one is made only for the first.
+    QString Shared(QStringView text);
 
 private:
     struct TSlot
@@ -51,6 +53,8 @@ private:
     };
 
     static std::vector<TSlot> &Spare();
+    // given: text as a string, when there is one.
+    QString Find(QStringView text, const QString *given);
     void Grow();
     // Empties the table, keeping its memory for the next one.
     void Release();
@@ -81,6 +85,9 @@ public:
     void WriteCurrency(Currency value) override;
     void WriteDate(TDateTime value) override;
     void WriteString(const QString &value) override;
+    // WriteString for characters read in place: a string is made only for a text the
+    // read did not meet before.
+    void WriteText(QStringView value);
     // EWriteError for a name over 255 bytes, as the binary writer.
     void WriteStr(const QString &value) override;
     void WriteBinary(const QByteArray &bytes) override;
@@ -93,6 +100,7 @@ private:
     TVorantStreamValue &Add(TValueType value);
     // The text, or an equal one written before, sharing its characters.
     QString Shared(const QString &text);
+    QString Shared(QStringView text);
 
     TVorantStreamValues &m_values;
     TVorantSharedTexts m_texts;

@@ -78,6 +78,10 @@ public:
     int MatchEndTag(const QString &name, bool consume);
     // The character data up to the next tag, entities decoded; empty when a tag follows.
     QString ReadData();
+    // The character data up to the next tag as it stands in the text, consumed, when it
+    // holds no entity and no comment follows: valid while the processor lives. False, with
+    // nothing moved, when ReadData must read it.
+    bool ReadPlainData(QStringView &data);
     // The same, written to target as UTF-16 (2 bytes a character); the next item must
     // be data (else the token error with "xtAnyTag").
     void ReadData(TStream &target);
@@ -109,6 +113,9 @@ private:
     // The next tag's name, consumed or not; an end tag's name keeps its "/".
     QString ReadNextTagName();
     QString PeekNextTagName();
+    // ReadNextTagName's work on the state alone: the stream is not moved, and a failure
+    // leaves the state for the caller to put back.
+    QString TakeNextTagName();
     void Load();
     void Sync();
     bool AtEnd() const { return m_state.Offset + 2 > m_text.size(); }
@@ -126,7 +133,8 @@ private:
     QString TextAt(qint64 from, qint64 to) const;
     void AppendText(QString &text, qint64 from, qint64 to) const;
     // TextAt for a tag name: a name met before in the text is answered by the same string.
-    QString NameAt(qint64 from, qint64 to);
+    // hash: the names' hash of those characters.
+    QString NameAt(qint64 from, qint64 to, std::size_t hash);
     QString ReadTagNameText();
     void ReadEntity(QString &data);
     [[noreturn]] void RaiseToken(TVorantXMLToken found);
