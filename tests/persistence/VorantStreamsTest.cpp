@@ -128,6 +128,28 @@ TEST(VorantStreams, ClassesMustBeRegisteredExpectedAndStreamable)
         { TMemoryStream stream(Binary(&bar)); VorantReadObjectFromStream(&stream, &foo); }, EVorantStreamError);
 }
 
+TEST(VorantStreams, ClassNamesOfOneReadAnswerAsGetClassAgainAndAgain)
+{
+    // More names than the read keeps, in turn and in other letter cases, the same string
+    // and equal copies of it: each answers the class GetClass finds, an unknown name its
+    // error every time.
+    TVorantClassNames names;
+    const QString foo = QStringLiteral("TFoo");
+    const QStringList asked = {foo, QStringLiteral("tfoo"), QStringLiteral("TBar"), QStringLiteral("TPLAIN"),
+                               QStringLiteral("TFooItem"), QStringLiteral("tbar"), QStringLiteral("TFooHolderItem"),
+                               QStringLiteral("Tfoo"), QStringLiteral("TPlain"), QStringLiteral("TBAR")};
+    for (int round = 0; round < 3; ++round) {
+        for (const QString &name : asked)
+            EXPECT_EQ(names.ClassNamed(name), GetClass(name)) << name.toStdString();
+        EXPECT_EQ(names.ClassNamed(QString(foo.constData(), foo.size())), &TFoo::staticMetaObject);
+        EXPECT_EQ(ErrorMessageOf([&] { names.ClassNamed(QStringLiteral("TNope")); }),
+                  QStringLiteral("Class TNope not found"));
+        for (const QString &name : asked)
+            EXPECT_EQ(names.NameOf(GetClass(name)), ClassName(GetClass(name))) << name.toStdString();
+    }
+    EXPECT_EQ(names.NameOf(nullptr), QString());
+}
+
 TEST(VorantStreams, EveryRecordReadOrWrittenIsProcessedNestedOnesFirst)
 {
     const std::unique_ptr<TFoo> foo = MakeFullFoo();

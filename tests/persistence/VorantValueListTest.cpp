@@ -334,3 +334,60 @@ TEST(VorantValueListWriter, EqualTextsShareTheFirstOnesCharactersAndKeepTheirCod
         EXPECT_EQ(values[i + 1].Text.constData(), values[i].Text.constData()) << i;
     EXPECT_NE(values[9].Text.constData(), values[8].Text.constData());
 }
+
+TEST(VorantValueListWriter, TextsShareAcrossTheTablesGrowthAndNotAcrossWriters)
+{
+    // Thousands of different texts, then each again: the second of each shares the first
+    // one's characters, however far the table grew in between.
+    constexpr int TextCount = 5000;
+    TVorantStreamValues values;
+    {
+        TVorantValueListWriter writer(values);
+        for (int copy = 0; copy < 2; ++copy)
+            for (int i = 0; i < TextCount; ++i)
+                writer.WriteString(QStringLiteral("Text %1").arg(i));
+    }
+    ASSERT_EQ(values.size(), std::size_t(2 * TextCount));
+    for (int i = 0; i < TextCount; ++i) {
+        ASSERT_EQ(values[i].Text, QStringLiteral("Text %1").arg(i)) << i;
+        ASSERT_EQ(values[TextCount + i].Text.constData(), values[i].Text.constData()) << i;
+    }
+    // A later writer on the thread starts empty: its texts are its own.
+    TVorantStreamValues later;
+    TVorantValueListWriter writer(later);
+    writer.WriteString(QStringLiteral("Text 7"));
+    EXPECT_EQ(later[0].Text, QStringLiteral("Text 7"));
+    EXPECT_NE(later[0].Text.constData(), values[7].Text.constData());
+}
+
+TEST(VorantValueListWriter, TextsReadInPlaceAreWrittenAsTheirStringsAre)
+{
+    const QString loneSurrogate = QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b");
+    const QString wideWithLoneSurrogate = QString(4, QChar(0x4E2D)) + QChar(0xDC00);
+    const QString texts[] = {QString(),
+                             QStringLiteral("TTable0001"),
+                             QStringLiteral("Perch\u00E9"),
+                             QStringLiteral("\u4E2D\u6587"),
+                             loneSurrogate,
+                             wideWithLoneSurrogate,
+                             QString(256, QLatin1Char('y')),
+                             QString(300, QLatin1Char('x'))};
+    for (const QString &text : texts) {
+        TVorantStreamValues asString;
+        TVorantStreamValues inPlace;
+        {
+            TVorantValueListWriter writer(asString);
+            writer.WriteString(text);
+        }
+        TVorantValueListWriter writer(inPlace);
+        writer.WriteText(text);
+        // An equal text met again, as a string, shares the characters the view made.
+        writer.WriteString(QString(text.constData(), text.size()));
+        ASSERT_EQ(inPlace.size(), 2u);
+        EXPECT_EQ(inPlace[0].Value, asString[0].Value) << text.size();
+        EXPECT_EQ(inPlace[0].Text, asString[0].Text) << text.size();
+        EXPECT_EQ(inPlace[0].Text.isNull(), asString[0].Text.isNull()) << text.size();
+        if (!text.isEmpty() && text.size() <= 256)
+            EXPECT_EQ(inPlace[1].Text.constData(), inPlace[0].Text.constData()) << text.size();
+    }
+}

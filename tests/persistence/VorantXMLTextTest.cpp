@@ -315,3 +315,83 @@ TEST(VorantXMLText, RepeatedNamesOfOneLengthReadAsWrittenAndShareTheirCharacters
     EXPECT_EQ(second, QStringLiteral("Name"));
     EXPECT_EQ(second.constData(), first.constData());
 }
+
+TEST(VorantXMLText, BlankRunsOfEveryLengthBeforeTagsReadAlike)
+{
+    // Blanks of every length and mix before start and end tags: the end tag test and the
+    // tag reading find the same tags, and the position moves only with what is consumed.
+    for (int length = 0; length <= 11; ++length) {
+        for (const QString &blank : {QStringLiteral(" "), QStringLiteral("\t"), QStringLiteral("\r\n ")}) {
+            const QString blanks = blank.repeated(length);
+            TStringStream stream = Utf16(QStringLiteral("<R>%1<A>x</A>%1<!-- c -->%1<B/>%1</R>%1").arg(blanks));
+            TVorantXMLProcessor processor(stream);
+            const QString context = QStringLiteral("%1 x%2").arg(blank).arg(length);
+            EXPECT_EQ(processor.ReadTagName(), QStringLiteral("R")) << qPrintable(context);
+            const qint64 before = processor.Position();
+            EXPECT_EQ(processor.MatchEndTag(QStringLiteral("R"), true), 0) << qPrintable(context);
+            EXPECT_EQ(processor.Position(), before) << qPrintable(context);
+            EXPECT_EQ(processor.PeekTagName(), QStringLiteral("A")) << qPrintable(context);
+            EXPECT_EQ(processor.ReadTagName(), QStringLiteral("A")) << qPrintable(context);
+            EXPECT_EQ(processor.ReadData(), QStringLiteral("x")) << qPrintable(context);
+            EXPECT_EQ(processor.MatchEndTag(QStringLiteral("A"), true), 1) << qPrintable(context);
+            EXPECT_EQ(processor.MatchEndTag(QStringLiteral("R"), false), -1) << qPrintable(context);
+            EXPECT_EQ(processor.ReadTagName(), QStringLiteral("B")) << qPrintable(context);
+            EXPECT_EQ(processor.ReadTagName(), QStringLiteral("/B")) << qPrintable(context);
+            EXPECT_EQ(processor.MatchEndTag(QStringLiteral("R"), true), 1) << qPrintable(context);
+            EXPECT_TRUE(processor.OnlyBlanksLeft()) << qPrintable(context);
+        }
+    }
+}
+
+TEST(VorantXMLText, ALaterProcessorOnTheThreadAnswersKnownNamesWithTheSameCharacters)
+{
+    // Every file of a store repeats its class's names: the next file's processor answers
+    // them with the strings the last one made.
+    QString first;
+    {
+        TStringStream stream = Utf16(QStringLiteral("<TDictField></TDictField>"));
+        TVorantXMLProcessor processor(stream);
+        first = processor.ReadTagName();
+    }
+    TStringStream stream = Utf16(QStringLiteral("<TDictField></TDictField>"));
+    TVorantXMLProcessor processor(stream);
+    const QString second = processor.ReadTagName();
+    EXPECT_EQ(second, QStringLiteral("TDictField"));
+    EXPECT_EQ(second.constData(), first.constData());
+    EXPECT_EQ(processor.ReadTagName(), QStringLiteral("/TDictField"));
+}
+
+TEST(VorantXMLText, PlainDataIsReadInPlaceAndAnythingElseIsLeftToReadData)
+{
+    struct Case
+    {
+        const char *Text;
+        bool Plain;
+        const char *Data;
+    };
+    const Case cases[] = {
+        {"<A>plain text</A>", true, "plain text"},
+        {"<A></A>", true, ""},
+        {"<A>caf\xC3\xA9 \xE4\xB8\xAD</A>", true, "caf\xC3\xA9 \xE4\xB8\xAD"},
+        {"<A>a &amp; b</A>", false, "a & b"},
+        {"<A>a <!-- c --> b</A>", false, "a  b"},
+        {"<A/>", false, ""},
+        {"<A>to the end", true, "to the end"},
+    };
+    for (const Case &c : cases) {
+        TStringStream stream = Utf16(QString::fromUtf8(c.Text));
+        TVorantXMLProcessor processor(stream);
+        processor.ReadTagName();
+        const qint64 before = processor.Position();
+        QStringView plain;
+        ASSERT_EQ(processor.ReadPlainData(plain), c.Plain) << c.Text;
+        if (c.Plain) {
+            EXPECT_EQ(plain.toString(), QString::fromUtf8(c.Data)) << c.Text;
+            EXPECT_EQ(processor.Position(), before + 2 * plain.size()) << c.Text;
+            EXPECT_EQ(stream.Position(), processor.Position()) << c.Text;
+            continue;
+        }
+        EXPECT_EQ(processor.Position(), before) << c.Text;
+        EXPECT_EQ(processor.ReadData(), QString::fromUtf8(c.Data)) << c.Text;
+    }
+}

@@ -1,6 +1,7 @@
 #include "VorantConverters.h"
 
 #include "VorantUtils.h"
+#include "VorantValueList.h"
 
 #include "FloatText.h"
 #include "SysUtils.h"
@@ -370,7 +371,8 @@ TVorantTextToBinaryConverter::TVorantTextToBinaryConverter(TStream &input, TStre
 }
 
 TVorantTextToBinaryConverter::TVorantTextToBinaryConverter(TStream &input, TVorantWriter &writer)
-    : m_input(input), m_processor(input), m_writer(writer)
+    : m_input(input), m_processor(input), m_writer(writer),
+      m_listWriter(dynamic_cast<TVorantValueListWriter *>(&writer))
 {
 }
 
@@ -404,7 +406,7 @@ QString TVorantTextToBinaryConverter::ReadElementText(const QString &name)
 void TVorantTextToBinaryConverter::Convert()
 {
     const QString name = m_processor.ReadTagName();
-    const TClass aClass = GetClass(name);
+    const TClass aClass = m_classNames.ClassNamed(name);
     TObjectClassScope scope(*this, aClass);
     m_writer.WriteStr(name);
     if (VorantIsCollection(aClass)) {
@@ -476,7 +478,7 @@ void TVorantTextToBinaryConverter::ConvertObjectContent(const TAttributeKindLook
         id = ReadElementText(IdTag);
     }
     m_writer.WriteStr(id);
-    const QString objectName = ObjectClassName();
+    const QString objectName = m_classNames.NameOf(ObjectClass());
     while (!AtEndTagOf(objectName)) {
         const QString tag = m_processor.PeekTagName();
         if (tag.startsWith(QLatin1Char('/')))
@@ -518,7 +520,16 @@ void TVorantTextToBinaryConverter::ConvertAttributeElement(const QString &name, 
     default:
         break;
     }
+    const TTextValue textValue = TextValueOfAttribute(kind);
+    QStringView plain;
+    if (textValue == TTextValue::Text && m_listWriter && m_processor.ReadPlainData(plain)) {
+        // Most texts of a record: handed over as they stand in the text.
+        ConsumeEndTag(name);
+        m_writer.WriteStr(name);
+        m_listWriter->WriteText(plain);
+        return;
+    }
     const QString text = ReadElementText(name);
     m_writer.WriteStr(name);
-    WriteTextValue(m_writer, TextValueOfAttribute(kind), text);
+    WriteTextValue(m_writer, textValue, text);
 }

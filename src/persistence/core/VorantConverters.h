@@ -87,6 +87,8 @@ private:
     TVorantXMLProducer m_producer;
 };
 
+class TVorantValueListWriter;
+
 class TVorantTextToBinaryConverter : public TVorantConverter
 {
 public:
@@ -133,4 +135,7 @@ private:
     TVorantXMLProcessor m_processor;
     std::unique_ptr<TVorantWriter> m_ownWriter;
     TVorantWriter &m_writer;
+    // The writer when it keeps the values as a list, which takes texts in place.
+    TVorantValueListWriter *m_listWriter = nullptr;
+    TVorantClassNames m_classNames;
 };

@@ -25,6 +25,34 @@ bool IsStreamingKind(TClass aClass)
 } // namespace
 
 // ---------------------------------------------------------------------------------------
+// TVorantClassNames
+
+TClass TVorantClassNames::ClassNamed(const QString &name)
+{
+    for (const TEntry &entry : m_entries) {
+        if (entry.Class && entry.Name.constData() == name.constData() && entry.Name.size() == name.size())
+            return entry.Class;
+    }
+    for (const TEntry &entry : m_entries) {
+        if (entry.Class && entry.Name == name)
+            return entry.Class;
+    }
+    const TClass found = GetClass(name);
+    m_entries[m_next] = TEntry{name, found, ClassName(found)};
+    m_next = (m_next + 1) % m_entries.size();
+    return found;
+}
+
+QString TVorantClassNames::NameOf(TClass aClass) const
+{
+    for (const TEntry &entry : m_entries) {
+        if (aClass && entry.Class == aClass)
+            return entry.ClassName;
+    }
+    return ClassName(aClass);
+}
+
+// ---------------------------------------------------------------------------------------
 // TVorantWriter
 
 TVorantWriter::TVorantWriter(TStream &stream) : TWriter(stream)
@@ -75,7 +103,7 @@ TPersistent *TVorantReader::ReadObject(TPersistent *object, const TInstanceArg &
 {
     TNesting nesting(*this);
     const QString className = ReadStr();
-    const TClass aClass = GetClass(className);
+    const TClass aClass = m_classNames.ClassNamed(className);
     std::unique_ptr<TPersistent> created;
     if (object) {
         if (!InheritsFrom(aClass, object->metaObject()))

@@ -9,7 +9,31 @@
 #include "Filer.h"
 #include "Streams.h"
 
+#include <array>
 #include <functional>
+
+// The classes of the names one read meets, as GetClass answers them: an object record
+// names a few classes again and again (each part, each look-up), and a name read from text
+// is mostly the very string met before.
+class TVorantClassNames
+{
+public:
+    // GetClass(name): EClassNotFound for a name no class is registered under.
+    TClass ClassNamed(const QString &name);
+    // ClassName(aClass), made once for a class met.
+    QString NameOf(TClass aClass) const;
+
+private:
+    struct TEntry
+    {
+        QString Name;
+        TClass Class = nullptr;
+        QString ClassName;
+    };
+
+    std::array<TEntry, 8> m_entries;
+    std::size_t m_next = 0;
+};
 
 // Writes object records and published properties.
 class TVorantWriter : public TWriter
@@ -44,6 +68,9 @@ public:
     // of value is skipped and raises EReadError "Valore della proprietà non valido".
     void ReadBinary(const std::function<void(TStream &)> &readData);
     using TReader::ReadBinary;
+
+private:
+    TVorantClassNames m_classNames;
 };
 
 // A stream over a source stream, owned or not, that tells OnProcessObject about every

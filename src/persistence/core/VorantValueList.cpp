@@ -5,7 +5,9 @@
 #include "TextFiles.h"
 
 #include <bit>
+#include <cstring>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -17,13 +19,26 @@ struct TUtf8Size
     bool LoneSurrogate = false;
 };
 
+bool FourAscii(const QChar *chars)
+{
+    quint64 four = 0;
+    std::memcpy(&four, chars, sizeof four);
+    return (four & 0xFF80FF80FF80FF80ULL) == 0;
+}
+
 // The size of the text's UTF-8 form, counted without making it.
-TUtf8Size Utf8SizeOf(const QString &text)
+TUtf8Size Utf8SizeOf(QStringView text)
 {
     TUtf8Size size;
     const QChar *chars = text.constData();
     const qsizetype count = text.size();
     for (qsizetype i = 0; i < count; ++i) {
+        // Runs of ASCII, nearly all of a stored text, are counted four characters at a time.
+        if (i + 4 <= count && FourAscii(chars + i)) {
+            size.Bytes += 4;
+            i += 3;
+            continue;
+        }
         const char16_t code = chars[i].unicode();
         if (code < 0x80) {
             ++size.Bytes;
@@ -52,6 +67,15 @@ QString ThroughUtf8(const QString &text)
     return IsValidUtf8(utf8) ? QString::fromUtf8(utf8) : DecodeWindows1252(utf8);
 }
 
+// The code the binary writer picks by the UTF-8 size: the shorter of the UTF-8 and the
+// UTF-16 forms.
+TValueType StringCodeOf(const TUtf8Size &size, qsizetype characters)
+{
+    if (size.Bytes >= 2 * characters)
+        return vaWString;
+    return !size.Ascii ? vaUTF8String : size.Bytes <= 255 ? vaString : vaLString;
+}
+
 bool IsIntegerCode(TValueType value)
 {
     return value == vaInt8 || value == vaInt16 || value == vaInt32 || value == vaInt64;
@@ -67,7 +91,107 @@ bool IsStringCode(TValueType value)
     throw EReadError(SStreamReadError());
 }
 
+// A hash of the characters taken four at a time: every short text of a read is hashed.
+std::size_t HashOfCharacters(const QChar *chars, qsizetype count)
+{
+    constexpr quint64 Multiplier = 0xFF51AFD7ED558CCDULL;
+    quint64 hash = 0x9E3779B97F4A7C15ULL ^ quint64(count);
+    qsizetype i = 0;
+    for (; i + 4 <= count; i += 4) {
+        quint64 word = 0;
+        std::memcpy(&word, chars + i, sizeof word);
+        hash = (hash ^ word) * Multiplier;
+        hash ^= hash >> 32;
+    }
+    quint64 rest = 0;
+    std::memcpy(&rest, chars + i, std::size_t(count - i) * sizeof(QChar));
+    hash = (hash ^ rest) * Multiplier;
+    return std::size_t(hash ^ (hash >> 29));
+}
+
+// The slots a table keeps for the next read; a table grown larger by a huge read is let go.
+constexpr std::size_t InitialSharedSlots = 256;
+constexpr std::size_t KeptSharedSlots = std::size_t(1) << 15;
+
 } // namespace
+
+// ---------------------------------------------------------------------------------------
+// TVorantSharedTexts
+
+std::vector<TVorantSharedTexts::TSlot> &TVorantSharedTexts::Spare()
+{
+    thread_local std::vector<TSlot> spare;
+    return spare;
+}
+
+TVorantSharedTexts::TVorantSharedTexts() : m_slots(std::move(Spare()))
+{
+    if (m_slots.size() < InitialSharedSlots)
+        m_slots = std::vector<TSlot>(InitialSharedSlots);
+}
+
+TVorantSharedTexts::~TVorantSharedTexts()
+{
+    Release();
+}
+
+void TVorantSharedTexts::Release()
+{
+    if (m_slots.size() > KeptSharedSlots)
+        return;
+    for (TSlot &slot : m_slots) {
+        if (!slot.Text.isNull())
+            slot.Text = QString();
+    }
+    std::vector<TSlot> &spare = Spare();
+    if (spare.size() < m_slots.size())
+        spare = std::move(m_slots);
+}
+
+QString TVorantSharedTexts::Shared(const QString &text)
+{
+    return text.isEmpty() ? text : Find(text, &text);
+}
+
+QString TVorantSharedTexts::Shared(QStringView text)
+{
+    return text.isEmpty() ? QString() : Find(text, nullptr);
+}
+
+QString TVorantSharedTexts::Find(QStringView text, const QString *given)
+{
+    const std::size_t hash = HashOfCharacters(text.constData(), text.size());
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t index = hash & mask;; index = (index + 1) & mask) {
+        TSlot &slot = m_slots[index];
+        if (slot.Text.isNull()) {
+            slot.Hash = hash;
+            slot.Text = given ? *given : text.toString();
+            const QString shared = slot.Text;
+            if (++m_count * 2 > m_slots.size())
+                Grow();
+            return shared;
+        }
+        if (slot.Hash == hash && slot.Text.size() == text.size()
+            && std::memcmp(slot.Text.constData(), text.constData(), std::size_t(text.size()) * sizeof(QChar)) == 0)
+            return slot.Text;
+    }
+}
+
+void TVorantSharedTexts::Grow()
+{
+    std::vector<TSlot> old(m_slots.size() * 2);
+    old.swap(m_slots);
+    const std::size_t mask = m_slots.size() - 1;
+    for (TSlot &slot : old) {
+        if (slot.Text.isNull())
+            continue;
+        std::size_t index = slot.Hash & mask;
+        while (!m_slots[index].Text.isNull())
+            index = (index + 1) & mask;
+        m_slots[index] = std::move(slot);
+    }
+}
 
 // ---------------------------------------------------------------------------------------
 // TVorantValueListWriter
@@ -119,14 +243,27 @@ void TVorantValueListWriter::WriteDate(TDateTime value)
 
 void TVorantValueListWriter::WriteString(const QString &value)
 {
-    // The code the binary writer picks by the UTF-8 size; the text as its bytes read back.
+    // The code the binary writer picks; a text in one of the UTF-8 codes as its bytes read back.
     const TUtf8Size size = Utf8SizeOf(value);
-    if (size.Bytes < 2 * value.size()) {
-        const TValueType code = !size.Ascii ? vaUTF8String : size.Bytes <= 255 ? vaString : vaLString;
-        Add(code).Text = Shared(size.LoneSurrogate ? ThroughUtf8(value) : value);
+    const TValueType code = StringCodeOf(size, value.size());
+    Add(code).Text = Shared(size.LoneSurrogate && code != vaWString ? ThroughUtf8(value) : value);
+}
+
+void TVorantValueListWriter::WriteText(QStringView value)
+{
+    const TUtf8Size size = Utf8SizeOf(value);
+    if (size.LoneSurrogate) {
+        WriteString(value.toString());
         return;
     }
-    Add(vaWString).Text = Shared(value);
+    Add(StringCodeOf(size, value.size())).Text = Shared(value);
+}
+
+QString TVorantValueListWriter::Shared(QStringView text)
+{
+    if (text.size() > MaxSharedLength)
+        return text.toString();
+    return m_texts.Shared(text);
 }
 
 QString TVorantValueListWriter::Shared(const QString &text)
@@ -136,7 +273,7 @@ QString TVorantValueListWriter::Shared(const QString &text)
     // shares the first one's characters, which the attributes then hold once.
     if (text.isEmpty() || text.size() > MaxSharedLength)
         return text;
-    return *m_texts.insert(text);
+    return m_texts.Shared(text);
 }
 
 void TVorantValueListWriter::WriteStr(const QString &value)

@@ -11,7 +11,6 @@
 #include "VorantStreams.h"
 
 #include <QByteArray>
-#include <QSet>
 #include <QString>
 
 #include <vector>
@@ -29,6 +28,40 @@ struct TVorantStreamValue
 };
 
 using TVorantStreamValues = std::vector<TVorantStreamValue>;
+
+// Equal texts of one read kept once: each text given back is the first equal one given, so
+// that the attributes holding them share its characters. An open-addressed table over a
+// hash of the characters, whose memory a later table on the thread takes over.
+class TVorantSharedTexts
+{
+public:
+    TVorantSharedTexts();
+    ~TVorantSharedTexts();
+    TVorantSharedTexts(const TVorantSharedTexts &) = delete;
+    TVorantSharedTexts &operator=(const TVorantSharedTexts &) = delete;
+
+    // The first text given equal to text; text itself when it is the first.
+    QString Shared(const QString &text);
+    // The same for characters not yet in a string: one is made only for the first.
+    QString Shared(QStringView text);
+
+private:
+    struct TSlot
+    {
+        std::size_t Hash = 0;
+        QString Text;
+    };
+
+    static std::vector<TSlot> &Spare();
+    // given: text as a string, when there is one.
+    QString Find(QStringView text, const QString *given);
+    void Grow();
+    // Empties the table, keeping its memory for the next one.
+    void Release();
+
+    std::vector<TSlot> m_slots;
+    std::size_t m_count = 0;
+};
 
 namespace VorantValueListDetail {
 
@@ -52,6 +85,9 @@ public:
     void WriteCurrency(Currency value) override;
     void WriteDate(TDateTime value) override;
     void WriteString(const QString &value) override;
+    // WriteString for characters read in place: a string is made only for a text the
+    // read did not meet before.
+    void WriteText(QStringView value);
     // EWriteError for a name over 255 bytes, as the binary writer.
     void WriteStr(const QString &value) override;
     void WriteBinary(const QByteArray &bytes) override;
@@ -64,9 +100,10 @@ private:
     TVorantStreamValue &Add(TValueType value);
     // The text, or an equal one written before, sharing its characters.
     QString Shared(const QString &text);
+    QString Shared(QStringView text);
 
     TVorantStreamValues &m_values;
-    QSet<QString> m_texts;
+    TVorantSharedTexts m_texts;
 };
 
 // Reads a list as the binary reader reads the same values' bytes.

@@ -8,6 +8,7 @@
 #include <QVarLengthArray>
 #include <QtEndian>
 
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -20,6 +21,9 @@ constexpr const char *TokenNames[] = {"xtNone", "xtStartTag", "xtEndTag", "xtAny
 
 // Entity names are short; an "&" without ";" this close is a lone ampersand.
 constexpr int MaxEntityLength = 32;
+
+// Tag names kept, in pairs of places; a power of two.
+constexpr std::size_t NameSlots = 512;
 
 const QString CommentStart = QStringLiteral("<!--");
 const QString CommentEnd = QStringLiteral("-->");
@@ -35,6 +39,37 @@ char16_t FoldAscii(QChar ch)
 {
     const char16_t code = ch.unicode();
     return code >= 'a' && code <= 'z' ? char16_t(code - 'a' + 'A') : code;
+}
+
+std::size_t NextNameHash(std::size_t hash, char16_t code)
+{
+    return hash * 31 + code;
+}
+
+// The hash of a tag name's characters, as its scan makes it.
+std::size_t NameHash(const char *bytes, qint64 count)
+{
+    std::size_t hash = 0;
+    for (qint64 i = 0; i < count; ++i)
+        hash = NextNameHash(hash, qFromLittleEndian<quint16>(bytes + 2 * i));
+    return hash;
+}
+
+// Whether the text at offset is name as written, then ">", with nothing in name that
+// the scan for a tag's end would stop at: the end tags of a stored record are told so in
+// one pass.
+bool IsNameAndTagEnd(const char *text, qint64 size, qint64 offset, const QString &name)
+{
+    const qsizetype count = name.size();
+    if (count == 0 || name.back() == QLatin1Char('/') || offset + 2 * count + 2 > size)
+        return false;
+    const QChar *chars = name.constData();
+    for (qsizetype i = 0; i < count; ++i) {
+        const char16_t code = chars[i].unicode();
+        if (code <= 32 || code == '>' || qFromLittleEndian<quint16>(text + offset + 2 * i) != code)
+            return false;
+    }
+    return qFromLittleEndian<quint16>(text + offset + 2 * count) == '>';
 }
 
 QString Escaped(const QString &data)
@@ -177,9 +212,24 @@ private:
     bool m_restore;
 };
 
-TVorantXMLProcessor::TVorantXMLProcessor(TStream &stream) : m_stream(stream) {}
+std::vector<QString> &TVorantXMLProcessor::SpareNames()
+{
+    thread_local std::vector<QString> spare;
+    return spare;
+}
 
-TVorantXMLProcessor::~TVorantXMLProcessor() = default;
+TVorantXMLProcessor::TVorantXMLProcessor(TStream &stream) : m_stream(stream), m_names(std::move(SpareNames()))
+{
+    if (m_names.size() != NameSlots)
+        m_names = std::vector<QString>(NameSlots);
+}
+
+TVorantXMLProcessor::~TVorantXMLProcessor()
+{
+    std::vector<QString> &spare = SpareNames();
+    if (spare.empty())
+        spare = std::move(m_names);
+}
 
 void TVorantXMLProcessor::Load()
 {
@@ -192,6 +242,7 @@ void TVorantXMLProcessor::Load()
     auto *memory = dynamic_cast<TMemoryStream *>(&m_stream);
     m_text = memory && m_base == 0 ? memory->Bytes() : m_stream.ReadAll();
     m_state = TState();
+    m_blanksFrom = -1;
     m_loaded = true;
     Sync();
 }
@@ -235,23 +286,33 @@ QString TVorantXMLProcessor::TextAt(qint64 from, qint64 to) const
     return text;
 }
 
-QString TVorantXMLProcessor::NameAt(qint64 from, qint64 to)
+QString TVorantXMLProcessor::NameAt(qint64 from, qint64 to, std::size_t hash)
 {
     const qsizetype count = qsizetype((to - from) / 2);
     if (count <= 0)
         return QString();
     const char *bytes = m_text.constData() + from;
-    std::size_t hash = std::size_t(count);
-    for (qsizetype i = 0; i < count; ++i)
-        hash = hash * 31 + qFromLittleEndian<quint16>(bytes + 2 * i);
-    QString &known = m_names[hash % m_names.size()];
-    if (known.size() == count) {
-        qsizetype i = 0;
-        while (i < count && known.at(i).unicode() == qFromLittleEndian<quint16>(bytes + 2 * i))
-            ++i;
-        if (i == count)
-            return known;
+    const auto holds = [bytes, count](const QString &known) {
+        if (known.size() != count)
+            return false;
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+        return std::memcmp(known.constData(), bytes, std::size_t(count) * 2) == 0;
+#else
+        for (qsizetype i = 0; i < count; ++i) {
+            if (known.at(i).unicode() != qFromLittleEndian<quint16>(bytes + 2 * i))
+                return false;
+        }
+        return true;
+#endif
+    };
+    const std::size_t first = (hash * 0x9E3779B97F4A7C15ULL >> 32) & (NameSlots - 2);
+    for (std::size_t slot : {first, first + 1}) {
+        if (holds(m_names[slot]))
+            return m_names[slot];
     }
+    // A new name takes a free place of the pair, else the one its hash picks.
+    QString &known = m_names[m_names[first].isNull() ? first : m_names[first + 1].isNull() ? first + 1
+                                                                                            : first + (hash & 1)];
     known = TextAt(from, to);
     return known;
 }
@@ -303,11 +364,28 @@ bool TVorantXMLProcessor::SkipComment()
     return true;
 }
 
+qint64 TVorantXMLProcessor::BlanksEnd(qint64 from)
+{
+    if (from == m_blanksFrom)
+        return m_blanksTo;
+    const char *text = m_text.constData();
+    const qint64 size = m_text.size();
+    qint64 offset = from;
+    // Indentation is taken four blanks at a time.
+    constexpr quint64 FourBlanks = 0x0020002000200020ULL;
+    while (offset + 8 <= size && qFromLittleEndian<quint64>(text + offset) == FourBlanks)
+        offset += 8;
+    while (offset + 2 <= size && IsWhiteSpace(QChar(qFromLittleEndian<quint16>(text + offset))))
+        offset += 2;
+    m_blanksFrom = from;
+    m_blanksTo = offset;
+    return offset;
+}
+
 void TVorantXMLProcessor::SkipWhiteSpace()
 {
     for (;;) {
-        while (!AtEnd() && IsWhiteSpace(QChar(qFromLittleEndian<quint16>(m_text.constData() + m_state.Offset))))
-            m_state.Offset += 2;
+        m_state.Offset = BlanksEnd(m_state.Offset);
         if (!SkipComment())
             return;
     }
@@ -332,22 +410,29 @@ QString TVorantXMLProcessor::ReadTagNameText()
 {
     ReadChar();
     const qint64 start = m_state.Offset;
-    // The name's characters are scanned in place; running out of text fails as ReadChar does.
+    // The name's characters are scanned in place, and hashed on the way for the names kept;
+    // running out of text fails as ReadChar does.
     QChar ch;
-    do {
+    std::size_t hash = 0;
+    for (;;) {
         if (AtEnd())
             RaiseReadPastEnd();
         ch = QChar(qFromLittleEndian<quint16>(m_text.constData() + m_state.Offset));
         m_state.Offset += 2;
-    } while (ch != QLatin1Char('>') && !IsWhiteSpace(ch));
+        if (ch == QLatin1Char('>') || IsWhiteSpace(ch))
+            break;
+        hash = NextNameHash(hash, ch.unicode());
+    }
     qint64 end = m_state.Offset - 2;
     bool selfClosing = false;
     if (ch == QLatin1Char('>')) {
         selfClosing = end > start && qFromLittleEndian<quint16>(m_text.constData() + end - 2) == '/';
-        if (selfClosing)
+        if (selfClosing) {
             end -= 2;
+            hash = NameHash(m_text.constData() + start, (end - start) / 2);
+        }
     }
-    const QString name = NameAt(start, end);
+    const QString name = NameAt(start, end, hash);
     if (ch != QLatin1Char('>')) {
         // Attributes are dropped: the rest of the tag is consumed unseen.
         QChar last = ch;
@@ -369,17 +454,23 @@ QString TVorantXMLProcessor::ReadNextTagName()
         return std::exchange(m_state.PendingEndName, QString());
     // A failed read leaves the position where the call began.
     TCallScope scope(*this, true);
+    const QString name = TakeNextTagName();
+    scope.Keep();
+    return name;
+}
+
+QString TVorantXMLProcessor::TakeNextTagName()
+{
+    if (!m_state.PendingEndName.isEmpty())
+        return std::exchange(m_state.PendingEndName, QString());
     if (m_peeked.Offset == m_state.Offset) {
         m_state = m_peeked.After;
-        scope.Keep();
         return m_peeked.Name;
     }
     SkipWhiteSpace();
     if (PeekChar() != QLatin1Char('<'))
         RaiseToken(xtData);
-    const QString name = ReadTagNameText();
-    scope.Keep();
-    return name;
+    return ReadTagNameText();
 }
 
 QString TVorantXMLProcessor::PeekNextTagName()
@@ -391,7 +482,7 @@ QString TVorantXMLProcessor::PeekNextTagName()
         return m_peeked.Name;
     }
     TCallScope scope(*this, true);
-    const QString name = ReadNextTagName();
+    const QString name = TakeNextTagName();
     if (scope.Saved().PendingEndName.isEmpty())
         m_peeked = TPeeked{scope.Saved().Offset, name, m_state};
     return name;
@@ -425,15 +516,14 @@ int TVorantXMLProcessor::MatchEndTag(const QString &name, bool consume)
     const char *text = m_text.constData();
     const qint64 size = m_text.size();
     const auto charAt = [text](qint64 offset) { return QChar(qFromLittleEndian<quint16>(text + offset)); };
-    qint64 offset = m_state.Offset;
-    while (offset + 2 <= size && IsWhiteSpace(charAt(offset)))
-        offset += 2;
+    const qint64 offset = BlanksEnd(m_state.Offset);
     if (offset + 4 > size || charAt(offset) != QLatin1Char('<') || charAt(offset + 2) == QLatin1Char('!'))
         return -1;
     if (charAt(offset + 2) != QLatin1Char('/'))
         return 0;
     const qint64 start = offset + 4;
-    qint64 end = start;
+    const bool asWritten = IsNameAndTagEnd(text, size, start, name);
+    qint64 end = asWritten ? start + 2 * name.size() : start;
     for (;; end += 2) {
         if (end + 2 > size)
             return -1;
@@ -443,14 +533,16 @@ int TVorantXMLProcessor::MatchEndTag(const QString &name, bool consume)
         if (IsWhiteSpace(ch))
             return -1;
     }
-    // "</>" reads as a self-closing tag of no name, "</x/>" as self-closing too.
-    if (end == start || charAt(end - 2) == QLatin1Char('/'))
-        return -1;
-    if ((end - start) / 2 != name.size())
-        return 0;
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        if (FoldAscii(charAt(start + 2 * i)) != FoldAscii(name.at(i)))
+    if (!asWritten) {
+        // "</>" reads as a self-closing tag of no name, "</x/>" as self-closing too.
+        if (end == start || charAt(end - 2) == QLatin1Char('/'))
+            return -1;
+        if ((end - start) / 2 != name.size())
             return 0;
+        for (qsizetype i = 0; i < name.size(); ++i) {
+            if (FoldAscii(charAt(start + 2 * i)) != FoldAscii(name.at(i)))
+                return 0;
+        }
     }
     if (consume) {
         m_state.Offset = end + 2;
@@ -476,6 +568,38 @@ void TVorantXMLProcessor::ReadEntity(QString &data)
         name.append(ch);
     }
     data += QLatin1Char('&');
+}
+
+bool TVorantXMLProcessor::ReadPlainData(QStringView &data)
+{
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    Load();
+    const char *start = m_text.constData() + m_state.Offset;
+    if (!m_state.PendingEndName.isEmpty() || reinterpret_cast<quintptr>(start) % alignof(char16_t) != 0)
+        return false;
+    // The whole characters up to the next "<", as ReadData takes its runs.
+    const qint64 size = m_text.size();
+    qint64 end = m_state.Offset;
+    for (; end + 2 <= size; end += 2) {
+        const quint16 code = qFromLittleEndian<quint16>(m_text.constData() + end);
+        if (code == '<')
+            break;
+        if (code == '&')
+            return false;
+    }
+    const qint64 before = m_state.Offset;
+    m_state.Offset = end;
+    if (!AtEnd() && LookingAt(CommentStart)) {
+        m_state.Offset = before;
+        return false;
+    }
+    data = QStringView(reinterpret_cast<const char16_t *>(start), qsizetype((end - before) / 2));
+    Sync();
+    return true;
+#else
+    Q_UNUSED(data);
+    return false;
+#endif
 }
 
 QString TVorantXMLProcessor::ReadData()

@@ -10,7 +10,7 @@
 #include <QString>
 #include <QStringList>
 
-#include <array>
+#include <vector>
 
 enum TVorantXMLToken { xtNone, xtStartTag, xtEndTag, xtAnyTag, xtData };
 
@@ -78,6 +78,10 @@ public:
     int MatchEndTag(const QString &name, bool consume);
     // The character data up to the next tag, entities decoded; empty when a tag follows.
     QString ReadData();
+    // The character data up to the next tag as it stands in the text, consumed, when it
+    // holds no entity and no comment follows: valid while the processor lives. False, with
+    // nothing moved, when ReadData must read it.
+    bool ReadPlainData(QStringView &data);
     // The same, written to target as UTF-16 (2 bytes a character); the next item must
     // be data (else the token error with "xtAnyTag").
     void ReadData(TStream &target);
@@ -109,6 +113,9 @@ private:
     // The next tag's name, consumed or not; an end tag's name keeps its "/".
     QString ReadNextTagName();
     QString PeekNextTagName();
+    // ReadNextTagName's work on the state alone: the stream is not moved, and a failure
+    // leaves the state for the caller to put back.
+    QString TakeNextTagName();
     void Load();
     void Sync();
     bool AtEnd() const { return m_state.Offset + 2 > m_text.size(); }
@@ -117,13 +124,17 @@ private:
     // The offset of the first ch from from on; the end of the text when there is none.
     qint64 FindChar(qint64 from, char16_t ch) const;
     bool LookingAt(const QString &text) const;
+    // The offset of the first character from from on that is no white space; the end of
+    // the whole characters when there is none.
+    qint64 BlanksEnd(qint64 from);
     void SkipWhiteSpace();
     bool SkipComment();
     // The characters between the two offsets (in bytes), as one string.
     QString TextAt(qint64 from, qint64 to) const;
     void AppendText(QString &text, qint64 from, qint64 to) const;
     // TextAt for a tag name: a name met before in the text is answered by the same string.
-    QString NameAt(qint64 from, qint64 to);
+    // hash: the names' hash of those characters.
+    QString NameAt(qint64 from, qint64 to, std::size_t hash);
     QString ReadTagNameText();
     void ReadEntity(QString &data);
     [[noreturn]] void RaiseToken(TVorantXMLToken found);
@@ -140,7 +151,13 @@ private:
         QString Name;
         TState After;
     } m_peeked;
-    // The names met, by a hash of their characters: an object record repeats a few dozen
-    // tag names for each of its parts.
-    std::array<QString, 64> m_names;
+    // The last run of white space skipped: the blanks before a tag are looked at by the
+    // end tag test and then by the tag reading.
+    qint64 m_blanksFrom = -1;
+    qint64 m_blanksTo = -1;
+    // The names met, by a hash of their characters, two places for each: an object record
+    // repeats a few dozen tag names for each of its parts, and every record of a class the
+    // same ones. The table goes over to the next processor on the thread.
+    static std::vector<QString> &SpareNames();
+    std::vector<QString> m_names;
 };
