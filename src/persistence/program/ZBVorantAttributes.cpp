@@ -12,6 +12,9 @@
 
 #include <QPointer>
 
+#include <mutex>
+#include <unordered_map>
+
 namespace {
 
 const QString LineBreak = QStringLiteral("\r\n");
@@ -52,6 +55,55 @@ const TZBTranslateFunction &ZBVorantTranslateFunction()
 
 // ---------------------------------------------------------------------------------------
 // TZBVorantSettings
+
+// Attributes of any thread may make and free blocks; the lock is taken only by the few
+// attributes that have one.
+struct TZBVorantSettings::TBlocks
+{
+    std::mutex Lock;
+    std::unordered_map<const TZBVorantSettings *, std::unique_ptr<TData>> Map;
+};
+
+TZBVorantSettings::TBlocks &TZBVorantSettings::Blocks()
+{
+    // Never destroyed: attributes freed while the process ends still find it.
+    static TBlocks *const blocks = new TBlocks;
+    return *blocks;
+}
+
+TZBVorantSettings::~TZBVorantSettings()
+{
+    if (!m_hasData)
+        return;
+    std::unique_ptr<TData> block;
+    TBlocks &blocks = Blocks();
+    const std::lock_guard lock(blocks.Lock);
+    const auto found = blocks.Map.find(this);
+    if (found != blocks.Map.end()) {
+        block = std::move(found->second);
+        blocks.Map.erase(found);
+    }
+}
+
+TZBVorantSettings::TData *TZBVorantSettings::Block() const
+{
+    TBlocks &blocks = Blocks();
+    const std::lock_guard lock(blocks.Lock);
+    return blocks.Map.at(this).get();
+}
+
+TZBVorantSettings::TData &TZBVorantSettings::MadeBlock()
+{
+    std::unique_ptr<TData> made = NewData();
+    TData &block = *made;
+    TBlocks &blocks = Blocks();
+    {
+        const std::lock_guard lock(blocks.Lock);
+        blocks.Map.emplace(this, std::move(made));
+    }
+    m_hasData = true;
+    return block;
+}
 
 void TZBVorantSettings::CheckValid(TStrings *errorList, const QString &attributeDescription)
 {

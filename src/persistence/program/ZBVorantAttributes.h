@@ -41,12 +41,15 @@ class TZBVorantString;
 // An open dictionary holds hundreds of thousands of these attributes and nearly all keep
 // their settings at the defaults: the flags sit in the attribute itself, the rest (display
 // position and size, bounds, typed defaults, the language links) in a block of its own
-// that the first setting away from its default makes.
+// that the first setting away from its default makes. The blocks are kept in a
+// process-wide table under the attribute's address rather than behind a pointer in each
+// attribute, which would cost every attribute a word for the few that have one.
 class TZBVorantSettings
 {
 public:
     TZBVorantSettings() = default;
-    virtual ~TZBVorantSettings() = default;
+    // Frees the block.
+    virtual ~TZBVorantSettings();
     TZBVorantSettings(const TZBVorantSettings &) = delete;
     TZBVorantSettings &operator=(const TZBVorantSettings &) = delete;
 
@@ -80,14 +83,12 @@ protected:
     template <typename D>
     const D *DataAs() const
     {
-        return static_cast<const D *>(m_data.get());
+        return m_hasData ? static_cast<const D *>(Block()) : nullptr;
     }
     template <typename D>
     D &EnsuredData()
     {
-        if (!m_data)
-            m_data = NewData();
-        return static_cast<D &>(*m_data);
+        return static_cast<D &>(m_hasData ? *Block() : MadeBlock());
     }
     // A setting kept in the block: its default while there is no block.
     template <typename D, typename V>
@@ -101,7 +102,7 @@ protected:
     template <typename D, typename V>
     void SetDataValue(V D::*member, const V &value, bool isDefault)
     {
-        if (m_data || !isDefault)
+        if (m_hasData || !isDefault)
             EnsuredData<D>().*member = value;
     }
 
@@ -114,7 +115,14 @@ protected:
     void AddError(TStrings *errorList, const QString &line);
 
 private:
-    std::unique_ptr<TData> m_data;
+    struct TBlocks;
+    static TBlocks &Blocks();
+    // The block, which exists.
+    TData *Block() const;
+    // A new block of the kind's type, kept for this attribute.
+    TData &MadeBlock();
+
+    bool m_hasData = false;
     bool m_required = false;
     bool m_visible = true;
     bool m_readOnly = false;
@@ -214,12 +222,12 @@ protected:
     };
 
 private:
-    // A byte, so that the flags share the settings' last word.
+    // Bytes and bits, so that the flags share the settings' last word with the common ones.
     std::uint8_t m_charCase = ccNormal;
-    bool m_isMultiLanguage = false;
-    bool m_isTranslation = false;
-    bool m_showTrx = false;
-    bool m_assigningMultiLanguage = false;
+    bool m_isMultiLanguage : 1 = false;
+    bool m_isTranslation : 1 = false;
+    bool m_showTrx : 1 = false;
+    bool m_assigningMultiLanguage : 1 = false;
 };
 
 // Callbacks that replace the built-in text composition of a translation.
