@@ -14,6 +14,8 @@
 #include <QLocale>
 
 #include <cmath>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -289,6 +291,41 @@ TEST_F(ZBVorantAttributesTest, SettingsKeptApartReadBackReturnToDefaultsAndTrave
     EXPECT_EQ(english->OwnerMultiLangAttr(), main.get());
     main->SetMultiLangTrxAttributes(mlEnglish, nullptr);
     EXPECT_EQ(main->MultiLangTrxAttributes(mlEnglish), nullptr);
+}
+
+// The settings of a freed attribute leave with it: the pool hands the freed attribute's
+// place to the next one of its size, which starts at the defaults and keeps only what it
+// sets. Attributes of another thread keep their settings too.
+TEST_F(ZBVorantAttributesTest, SettingsLeaveWithTheirAttributeAndNeverPassToTheNextInItsPlace)
+{
+    for (int round = 0; round < 3; ++round) {
+        auto qty = Made<TZBVorantInteger>("Qty");
+        EXPECT_EQ(qty->Position(), 0);
+        EXPECT_EQ(qty->MaxValue(), 0);
+        EXPECT_TRUE(qty->Visible());
+        qty->SetDisplaySize(round + 1);
+        EXPECT_EQ(qty->Position(), 0);
+        EXPECT_EQ(qty->DisplaySize(), round + 1);
+        qty->SetPosition(9);
+        qty->SetMaxValue(40);
+        qty->SetVisible(false);
+    }
+    auto kept = Made<TZBVorantString>("Code");
+    kept->SetDefaultValue(QStringLiteral("kept"));
+    std::vector<std::unique_ptr<TZBVorantString>> others;
+    std::thread([&] {
+        for (int i = 0; i < 50; ++i) {
+            others.push_back(std::make_unique<TZBVorantString>());
+            others.back()->SetPosition(i + 1);
+        }
+    }).join();
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(others[std::size_t(i)]->Position(), i + 1);
+    others.clear();
+    EXPECT_EQ(kept->DefaultValue(), QStringLiteral("kept"));
+    auto next = Made<TZBVorantString>("Code");
+    EXPECT_TRUE(next->DefaultValue().isEmpty());
+    EXPECT_EQ(next->Position(), 0);
 }
 
 TEST_F(ZBVorantAttributesTest, NoTranslationFunctionMeansNoAutomaticTranslation)

@@ -227,7 +227,7 @@ void TVorantAttribute::SetIsChanged(bool value)
             owner->NotifyAttributeChange(this);
         }
     }
-    m_isChanged = value;
+    SetKindFlag(value);
 }
 
 void TVorantAttribute::Validate(const QString &value)

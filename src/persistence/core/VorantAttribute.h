@@ -63,7 +63,7 @@ public:
 
     // The text shown: AsString through the metadata's edit mask when it has one.
     virtual QString DisplayText() const;
-    virtual bool IsChanged() const { return m_isChanged; }
+    virtual bool IsChanged() const { return KindFlag(); }
     // AsString equals the metadata's DefaultValue (empty without metadata).
     virtual bool IsDefault() const;
     // The metadata allows null and AsString is empty.
@@ -130,9 +130,6 @@ protected:
             RaiseInvalidValue(value, error);
         }
     }
-
-private:
-    bool m_isChanged = false;
 };
 
 // The base of the value kinds.

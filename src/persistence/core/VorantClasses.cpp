@@ -474,7 +474,8 @@ void TVorantAbstractAttribute::SetMetadata(TVorantCollectionItem *metadata)
 
 void TVorantAbstractAttribute::InitializeMetadata(TVorantCollectionItem *metadata)
 {
-    m_metadata = metadata;
+    Q_ASSERT((reinterpret_cast<std::uintptr_t>(metadata) & FlagBit) == 0);
+    m_metadataAndFlag = reinterpret_cast<std::uintptr_t>(metadata) | (m_metadataAndFlag & FlagBit);
     Initialize();
 }
 

@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <type_traits>
 
@@ -278,7 +279,10 @@ public:
     virtual void WriteObject(TVorantWriter &writer);
 
     virtual TVorantAbstractObject *Owner() const { return m_owner; }
-    TVorantCollectionItem *Metadata() const { return m_metadata; }
+    TVorantCollectionItem *Metadata() const
+    {
+        return reinterpret_cast<TVorantCollectionItem *>(m_metadataAndFlag & ~FlagBit);
+    }
     // Stores the metadata and runs Initialize; descendants may refuse metadata.
     virtual void SetMetadata(TVorantCollectionItem *metadata);
     // Stores the metadata and runs Initialize without any check: the step of the
@@ -289,10 +293,18 @@ protected:
     // Runs whenever metadata is attached.
     virtual void Initialize() = 0;
     void SetAbstractOwner(TVorantAbstractObject *owner) { m_owner = owner; }
+    // One flag a kind may keep for free in the metadata's word (the changed mark of value
+    // attributes): an open dictionary holds hundreds of thousands of attributes, and a flag
+    // of its own would cost each of them a padded word.
+    bool KindFlag() const { return (m_metadataAndFlag & FlagBit) != 0; }
+    void SetKindFlag(bool value) { m_metadataAndFlag = (m_metadataAndFlag & ~FlagBit) | (value ? FlagBit : 0); }
 
 private:
+    // Metadata are objects, aligned for a pointer: their address's lowest bit is free.
+    static constexpr std::uintptr_t FlagBit = 1;
+
     TVorantAbstractObject *m_owner = nullptr;
-    TVorantCollectionItem *m_metadata = nullptr;
+    std::uintptr_t m_metadataAndFlag = 0;
 };
 
 // Declared in each attribute class, after Q_GADGET: answers the class at run time. The

@@ -296,10 +296,10 @@ void TVorantReference::SetConnector(TVorantConnector *connector)
     m_connector = connector;
 }
 
-TVorantObjectReference *TVorantReference::ObjectReference() const
+TVorantObjectLink *TVorantReference::ObjectReference() const
 {
     if (!m_objectReference)
-        m_objectReference = std::make_unique<TVorantObjectReference>(
+        m_objectReference = std::make_unique<TVorantObjectLink>(
             nullptr, true, const_cast<TVorantReference *>(this));
     return m_objectReference.get();
 }
@@ -349,7 +349,7 @@ TVorantObject *TVorantReference::CreateObject()
 
 TVorantObject *TVorantReference::GetValue()
 {
-    TVorantObjectReference *reference = ObjectReference();
+    TVorantObjectLink *reference = ObjectReference();
     if (TVorantObject *instance = reference->Instance())
         return instance;
     if (reference->HasReference()) {
@@ -374,7 +374,7 @@ void TVorantReference::SetValue(TVorantObject *value)
 
 void TVorantReference::ReferenceObject(TClass objectClass, const QString &objectId)
 {
-    TVorantObjectReference *reference = ObjectReference();
+    TVorantObjectLink *reference = ObjectReference();
     if (reference->Equals(objectClass ? ::ClassName(objectClass) : QString(), objectId))
         return;
     if (!objectClass) {
@@ -420,7 +420,7 @@ void TVorantReference::Reset()
 {
     if (IsDefault())
         return;
-    const std::unique_ptr<TVorantObjectReference> old = std::move(m_objectReference);
+    const std::unique_ptr<TVorantObjectLink> old = std::move(m_objectReference);
     Changed();
     if (old)
         old->DestroyInstance();

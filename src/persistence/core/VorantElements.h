@@ -208,7 +208,7 @@ public:
     QString ObjectClassName() const;
     QString ObjectId() const;
     // Made on first use, owning its instance, with this attribute as owner.
-    TVorantObjectReference *ObjectReference() const;
+    TVorantObjectLink *ObjectReference() const;
     // Names the object of that class and id, unloaded; a nil class resets the reference.
     // The class must descend from RequiredClass. Nothing when it names them already.
     void ReferenceObject(TClass objectClass, const QString &objectId);
@@ -238,7 +238,7 @@ protected:
 private:
     bool m_allowOwned = false;
     QPointer<TVorantConnector> m_connector;
-    mutable std::unique_ptr<TVorantObjectReference> m_objectReference;
+    mutable std::unique_ptr<TVorantObjectLink> m_objectReference;
 };
 
 // Reads the objects a stream holds, one after the other from its position, in the binary

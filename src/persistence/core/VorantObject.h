@@ -96,9 +96,9 @@ public:
 // an object of their own for each of the hundreds of thousands of objects of a dictionary.
 struct TVorantObjectStateValues
 {
-    bool IsChanged = false;
     QString PersistentId;
     int UpdateCount = 0;
+    bool IsChanged = false;
 };
 
 // A handler of one of the object's events, held only once one is set: objects come by the
@@ -402,26 +402,28 @@ private:
     TVorantErrorAction DecideErrorAction(TVorantOperationType operationType, const Exception &error);
     TVorantObjectStateValues &SavedState();
 
+    // Words first, then the counts and flags together: a dictionary holds hundreds of
+    // thousands of objects, and each hole between them costs that many times over.
     TVorantContainer *m_defaultContainer = nullptr;
-    bool m_createdForReading = false;
-    int m_changeCount = 0;
-    int m_changesDisabledCount = 0;
-    QString m_id;
-    bool m_inUpdate = false;
     TVorantObjectStore *m_objectStore = nullptr;
     TVorantObject *m_owner = nullptr;
     TVorantComplex *m_ownerAttribute = nullptr;
     TVorantHolderLink *m_firstHolder = nullptr;
     TVorantHolderLink *m_lastHolder = nullptr;
-    int m_holderCount = 0;
-    int m_refCount = 0;
     std::unique_ptr<TVorantObjectStateValues> m_savedState;
-    int m_saveStateLevel = 0;
+    QString m_id;
     TVorantObjectStateValues m_state;
     // The attributes the object holds, in member-map order.
     std::vector<TVorantAttribute *> m_attributes;
     // The table they were made by, while it describes them (names by slot).
     std::shared_ptr<const TVorantAttributeFieldTable> m_fieldTable;
+    int m_changeCount = 0;
+    int m_changesDisabledCount = 0;
+    int m_holderCount = 0;
+    int m_refCount = 0;
+    int m_saveStateLevel = 0;
+    bool m_createdForReading = false;
+    bool m_inUpdate = false;
 };
 
 // Disables an object's changes while it lives.

@@ -10,20 +10,34 @@
 // ---------------------------------------------------------------------------------------
 // Construction and assignment
 
-TVorantObjectReference::TVorantObjectReference(TVorantObject *instance, bool ownsInstance, TVorantComplex *owner)
-    : m_owner(owner)
+TVorantObjectLink::TVorantObjectLink(TVorantObject *instance, bool ownsInstance, TVorantComplex *owner)
 {
     m_holderLink.Holder = owner;
     PointAt(instance, ownsInstance);
 }
 
-TVorantObjectReference::~TVorantObjectReference()
+TVorantObjectLink::~TVorantObjectLink()
 {
     m_objectData.reset();
     DropInstance(true);
     if (TVorantObject *holding = m_holderLink.Object)
         holding->RemoveHolder(m_holderLink);
 }
+
+void TVorantObjectLink::AssignLink(const TVorantObjectLink &source)
+{
+    m_objectClassName = source.m_objectClassName;
+    m_objectId = source.m_objectId;
+    if (TVorantObject *instance = source.Instance())
+        SetInstance(instance);
+}
+
+TVorantObjectReference::TVorantObjectReference(TVorantObject *instance, bool ownsInstance, TVorantComplex *owner)
+    : TVorantObjectLink(instance, ownsInstance, owner)
+{
+}
+
+TVorantObjectReference::~TVorantObjectReference() = default;
 
 std::unique_ptr<TVorantObjectReference> TVorantObjectReference::Clone(const TVorantObjectReference *source,
                                                                       bool ownsInstance, TVorantComplex *owner)
@@ -41,21 +55,18 @@ void TVorantObjectReference::Assign(const TPersistent *source)
         TVorantStreamable::Assign(source);
         return;
     }
-    m_objectClassName = other->m_objectClassName;
-    m_objectId = other->m_objectId;
-    if (TVorantObject *instance = other->Instance())
-        SetInstance(instance);
+    AssignLink(*other);
 }
 
 // ---------------------------------------------------------------------------------------
 // The instance
 
-TVorantObject *TVorantObjectReference::Instance() const
+TVorantObject *TVorantObjectLink::Instance() const
 {
     return m_instance.data();
 }
 
-void TVorantObjectReference::SetInstance(TVorantObject *value)
+void TVorantObjectLink::SetInstance(TVorantObject *value)
 {
     const bool renamed = !Equals(value);
     PointAt(value, m_ownsInstance);
@@ -69,12 +80,12 @@ void TVorantObjectReference::SetInstance(TVorantObject *value)
     }
 }
 
-void TVorantObjectReference::AssignInstance(TVorantObject *instance)
+void TVorantObjectLink::AssignInstance(TVorantObject *instance)
 {
     PointAt(instance, m_ownsInstance);
 }
 
-void TVorantObjectReference::PointAt(TVorantObject *instance, bool ownsInstance)
+void TVorantObjectLink::PointAt(TVorantObject *instance, bool ownsInstance)
 {
     if (instance != Instance()) {
         DropInstance(false);
@@ -89,7 +100,7 @@ void TVorantObjectReference::PointAt(TVorantObject *instance, bool ownsInstance)
     SetOwnsInstance(ownsInstance);
 }
 
-void TVorantObjectReference::SetOwnsInstance(bool value)
+void TVorantObjectLink::SetOwnsInstance(bool value)
 {
     if (value == m_ownsInstance)
         return;
@@ -100,17 +111,17 @@ void TVorantObjectReference::SetOwnsInstance(bool value)
     m_ownsInstance = value;
 }
 
-void TVorantObjectReference::TakeInstanceCount()
+void TVorantObjectLink::TakeInstanceCount()
 {
     TVorantObject *instance = Instance();
     if (!instance)
         return;
     instance->AddRef();
-    if (m_owner)
+    if (m_holderLink.Holder)
         instance->AddHolder(m_holderLink);
 }
 
-void TVorantObjectReference::ReleaseInstanceCount()
+void TVorantObjectLink::ReleaseInstanceCount()
 {
     TVorantObject *instance = Instance();
     if (!instance)
@@ -119,12 +130,12 @@ void TVorantObjectReference::ReleaseInstanceCount()
     instance->Release();
 }
 
-void TVorantObjectReference::DestroyInstance()
+void TVorantObjectLink::DestroyInstance()
 {
     DropInstance(false);
 }
 
-void TVorantObjectReference::DropInstance(bool quiet)
+void TVorantObjectLink::DropInstance(bool quiet)
 {
     TVorantObject *instance = Instance();
     const bool owned = m_ownsInstance;
@@ -142,7 +153,7 @@ void TVorantObjectReference::DropInstance(bool quiet)
         instance->Free();
 }
 
-void TVorantObjectReference::ReferenceObject(const QString &objectClassName, const QString &objectId,
+void TVorantObjectLink::ReferenceObject(const QString &objectClassName, const QString &objectId,
                                              std::unique_ptr<TVorantAbstractObjectData> objectData)
 {
     if (Equals(objectClassName, objectId))
@@ -154,13 +165,13 @@ void TVorantObjectReference::ReferenceObject(const QString &objectClassName, con
     m_objectData = std::move(objectData);
 }
 
-void TVorantObjectReference::ReferenceObject(TClass objectClass, const QString &objectId,
+void TVorantObjectLink::ReferenceObject(TClass objectClass, const QString &objectId,
                                              std::unique_ptr<TVorantAbstractObjectData> objectData)
 {
     ReferenceObject(::ClassName(objectClass), objectId, std::move(objectData));
 }
 
-void TVorantObjectReference::Reset()
+void TVorantObjectLink::Reset()
 {
     DestroyInstance();
     m_objectClassName.clear();
@@ -171,34 +182,34 @@ void TVorantObjectReference::Reset()
 // ---------------------------------------------------------------------------------------
 // Names and comparison
 
-QString TVorantObjectReference::ObjectClassName() const
+QString TVorantObjectLink::ObjectClassName() const
 {
     const TVorantObject *instance = Instance();
     return instance ? instance->ClassName() : m_objectClassName;
 }
 
-QString TVorantObjectReference::ObjectId() const
+QString TVorantObjectLink::ObjectId() const
 {
     const TVorantObject *instance = Instance();
     return instance ? instance->Id() : m_objectId;
 }
 
-TClass TVorantObjectReference::ObjectClass() const
+TClass TVorantObjectLink::ObjectClass() const
 {
     return VorantGetClass(ObjectClassName());
 }
 
-QString TVorantObjectReference::Signature() const
+QString TVorantObjectLink::Signature() const
 {
     return HasReference() ? ObjectClassName() + QLatin1Char('.') + ObjectId() : QString();
 }
 
-bool TVorantObjectReference::Equals(const QString &objectClassName, const QString &objectId) const
+bool TVorantObjectLink::Equals(const QString &objectClassName, const QString &objectId) const
 {
     return SameText(ObjectClassName(), objectClassName) && ObjectId() == objectId;
 }
 
-bool TVorantObjectReference::Equals(const TVorantObject *object) const
+bool TVorantObjectLink::Equals(const TVorantObject *object) const
 {
     if (!object)
         return !HasReference();
@@ -210,7 +221,7 @@ bool TVorantObjectReference::Equals(const TVorantObject *object) const
 // ---------------------------------------------------------------------------------------
 // Retrieval
 
-TVorantObject *TVorantObjectReference::Dereference(TVorantConnector *connector, bool, bool)
+TVorantObject *TVorantObjectLink::Dereference(TVorantConnector *connector, bool, bool)
 {
     if (TVorantObject *instance = Instance())
         return instance;
@@ -227,7 +238,7 @@ TVorantObject *TVorantObjectReference::Dereference(TVorantConnector *connector, 
     return Instance();
 }
 
-TVorantObject *TVorantObjectReference::RetrieveObjectFromObjectData(TVorantConnector *connector)
+TVorantObject *TVorantObjectLink::RetrieveObjectFromObjectData(TVorantConnector *connector)
 {
     Assert(m_objectData != nullptr, QStringLiteral("The reference carries no object data"));
     return Dereference(connector, true, false);
@@ -236,7 +247,7 @@ TVorantObject *TVorantObjectReference::RetrieveObjectFromObjectData(TVorantConne
 // ---------------------------------------------------------------------------------------
 // Streams
 
-void TVorantObjectReference::WriteAsObject(TVorantWriter &writer) const
+void TVorantObjectLink::WriteAsObject(TVorantWriter &writer) const
 {
     writer.WriteStr(ObjectClassName());
     writer.WriteStr(ObjectId());
@@ -244,7 +255,7 @@ void TVorantObjectReference::WriteAsObject(TVorantWriter &writer) const
     writer.WriteListEnd();
 }
 
-void TVorantObjectReference::ReadAsObject(TVorantReader &reader)
+void TVorantObjectLink::ReadAsObject(TVorantReader &reader)
 {
     Reset();
     const QString objectClassName = reader.ReadStr();
@@ -254,7 +265,7 @@ void TVorantObjectReference::ReadAsObject(TVorantReader &reader)
     reader.ReadListEnd();
 }
 
-void TVorantObjectReference::ReadObject(TVorantReader &reader)
+void TVorantObjectLink::ReadNames(TVorantReader &reader)
 {
     DestroyInstance();
     reader.ReadStr();
@@ -262,6 +273,11 @@ void TVorantObjectReference::ReadObject(TVorantReader &reader)
     m_objectClassName = reader.ReadStr();
     m_objectId = reader.ReadStr();
     m_objectData.reset();
+}
+
+void TVorantObjectReference::ReadObject(TVorantReader &reader)
+{
+    ReadNames(reader);
 }
 
 void TVorantObjectReference::WriteObject(TVorantWriter &writer)

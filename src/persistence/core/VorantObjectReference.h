@@ -16,22 +16,23 @@
 
 class TVorantComplex;
 
-class TVorantObjectReference : public TVorantStreamable
+// The state and rules of a reference, without the object machinery: a reference attribute
+// keeps its object in one of these (an open dictionary holds one for each of its hundreds of
+// thousands of reference attributes, where a QObject would double the cost), and
+// TVorantObjectReference adds the record form that reference lists and queries stream.
+class TVorantObjectLink
 {
-    Q_OBJECT
-
 public:
-    explicit TVorantObjectReference(TVorantObject *instance = nullptr, bool ownsInstance = false,
-                                    TVorantComplex *owner = nullptr);
-    ~TVorantObjectReference() override;
+    explicit TVorantObjectLink(TVorantObject *instance = nullptr, bool ownsInstance = false,
+                               TVorantComplex *owner = nullptr);
+    ~TVorantObjectLink();
+    TVorantObjectLink(const TVorantObjectLink &) = delete;
+    TVorantObjectLink &operator=(const TVorantObjectLink &) = delete;
 
-    // An empty reference with the owner, then Assign(source), then ownsInstance.
-    static std::unique_ptr<TVorantObjectReference> Clone(const TVorantObjectReference *source, bool ownsInstance,
-                                                         TVorantComplex *owner);
     // From another reference: its class name and id, then its instance when it holds one.
-    void Assign(const TPersistent *source) override;
+    void AssignLink(const TVorantObjectLink &source);
 
-    TVorantComplex *Owner() const { return m_owner; }
+    TVorantComplex *Owner() const { return m_holderLink.Holder; }
     // The loaded object; nil when none, when the last retrieval found nothing, or when an
     // instance the reference did not count has been destroyed.
     TVorantObject *Instance() const;
@@ -78,9 +79,10 @@ public:
     // The form reference attributes write: class name, id, two end markers.
     void WriteAsObject(TVorantWriter &writer) const;
     void ReadAsObject(TVorantReader &reader);
-    // As an object record of its own: two empty short strings, class name, id.
-    void ReadObject(TVorantReader &reader) override;
-    void WriteObject(TVorantWriter &writer) override;
+
+protected:
+    // The record of a reference of its own: the names without instance or object data.
+    void ReadNames(TVorantReader &reader);
 
 private:
     // A different instance first drops the current one, then the new one is taken
@@ -93,14 +95,58 @@ private:
     void DropInstance(bool quiet);
 
     QPointer<TVorantObject> m_instance;
-    bool m_broken = false;
     QString m_objectClassName;
     QString m_objectId;
-    TVorantComplex *m_owner = nullptr;
-    bool m_ownsInstance = false;
     std::unique_ptr<TVorantAbstractObjectData> m_objectData;
-    // The owner's place in the counted instance's holders.
+    // The owner (the holder) and its place in the counted instance's holders.
     TVorantHolderLink m_holderLink;
+    bool m_broken = false;
+    bool m_ownsInstance = false;
+};
+
+// A reference as a streamable object of its own, for reference lists and query results.
+// The link is a private base, so that nothing frees a reference through it.
+class TVorantObjectReference : public TVorantStreamable, private TVorantObjectLink
+{
+    Q_OBJECT
+
+public:
+    explicit TVorantObjectReference(TVorantObject *instance = nullptr, bool ownsInstance = false,
+                                    TVorantComplex *owner = nullptr);
+    ~TVorantObjectReference() override;
+
+    // An empty reference with the owner, then Assign(source), then ownsInstance.
+    static std::unique_ptr<TVorantObjectReference> Clone(const TVorantObjectReference *source, bool ownsInstance,
+                                                         TVorantComplex *owner);
+    // From another reference: its class name and id, then its instance when it holds one.
+    void Assign(const TPersistent *source) override;
+
+    using TVorantObjectLink::AssignInstance;
+    using TVorantObjectLink::Dereference;
+    using TVorantObjectLink::DestroyInstance;
+    using TVorantObjectLink::Equals;
+    using TVorantObjectLink::HasInstance;
+    using TVorantObjectLink::HasReference;
+    using TVorantObjectLink::Instance;
+    using TVorantObjectLink::IsBroken;
+    using TVorantObjectLink::ObjectClass;
+    using TVorantObjectLink::ObjectClassName;
+    using TVorantObjectLink::ObjectData;
+    using TVorantObjectLink::ObjectId;
+    using TVorantObjectLink::Owner;
+    using TVorantObjectLink::OwnsInstance;
+    using TVorantObjectLink::ReadAsObject;
+    using TVorantObjectLink::ReferenceObject;
+    using TVorantObjectLink::Reset;
+    using TVorantObjectLink::RetrieveObjectFromObjectData;
+    using TVorantObjectLink::SetInstance;
+    using TVorantObjectLink::SetOwnsInstance;
+    using TVorantObjectLink::Signature;
+    using TVorantObjectLink::WriteAsObject;
+
+    // As an object record of its own: two empty short strings, class name, id.
+    void ReadObject(TVorantReader &reader) override;
+    void WriteObject(TVorantWriter &writer) override;
 };
 
 // Registers TVorantObjectReference by name with its stream constructor (safe to call

@@ -12,6 +12,10 @@
 
 #include <QPointer>
 
+#include <mutex>
+#include <type_traits>
+#include <unordered_map>
+
 namespace {
 
 const QString LineBreak = QStringLiteral("\r\n");
@@ -53,7 +57,126 @@ const TZBTranslateFunction &ZBVorantTranslateFunction()
 // ---------------------------------------------------------------------------------------
 // TZBVorantSettings
 
+// Attributes of any thread may make and free blocks; the lock is taken only by the few
+// attributes that have one.
+struct TZBVorantSettings::TBlocks
+{
+    std::mutex Lock;
+    std::unordered_map<const TZBVorantSettings *, std::unique_ptr<TData>> Map;
+};
+
+template <typename Settings, typename Visit>
+decltype(auto) TZBVorantSettings::VisitKind(Settings &settings, Visit &&visit)
+{
+    // The settings as the class T, const as they are.
+    const auto as = [&settings]<typename T>(std::type_identity<T>) -> auto & {
+        if constexpr (std::is_const_v<Settings>)
+            return static_cast<const T &>(settings);
+        else
+            return static_cast<T &>(settings);
+    };
+    switch (settings.m_kind) {
+    case skString:
+        return visit(as(std::type_identity<TZBVorantString>()));
+    case skMemo:
+        return visit(as(std::type_identity<TZBVorantMemo>()));
+    case skInteger:
+        return visit(as(std::type_identity<TZBVorantInteger>()));
+    case skFloat:
+        return visit(as(std::type_identity<TZBVorantFloat>()));
+    case skBoolean:
+        return visit(as(std::type_identity<TZBVorantBoolean>()));
+    case skDateTime:
+        return visit(as(std::type_identity<TZBVorantDateTime>()));
+    case skBlob:
+        return visit(as(std::type_identity<TZBVorantBlob>()));
+    case skReference:
+        return visit(as(std::type_identity<TZBVorantReference>()));
+    case skReferences:
+        return visit(as(std::type_identity<TZBVorantReferences>()));
+    case skParts:
+        break;
+    }
+    return visit(as(std::type_identity<TZBVorantParts>()));
+}
+
+TZBVorantSettings::TBlocks &TZBVorantSettings::Blocks()
+{
+    // Never destroyed: attributes freed while the process ends still find it.
+    static TBlocks *const blocks = new TBlocks;
+    return *blocks;
+}
+
+TZBVorantSettings::~TZBVorantSettings()
+{
+    if (!m_hasData)
+        return;
+    std::unique_ptr<TData> block;
+    TBlocks &blocks = Blocks();
+    const std::lock_guard lock(blocks.Lock);
+    const auto found = blocks.Map.find(this);
+    if (found != blocks.Map.end()) {
+        block = std::move(found->second);
+        blocks.Map.erase(found);
+    }
+}
+
+TZBVorantSettings::TData *TZBVorantSettings::Block() const
+{
+    TBlocks &blocks = Blocks();
+    const std::lock_guard lock(blocks.Lock);
+    return blocks.Map.at(this).get();
+}
+
+TZBVorantSettings::TData &TZBVorantSettings::MadeBlock()
+{
+    std::unique_ptr<TData> made = VisitKind(*this, [](auto &kind) -> std::unique_ptr<TData> { return kind.KindNewData(); });
+    TData &block = *made;
+    TBlocks &blocks = Blocks();
+    {
+        const std::lock_guard lock(blocks.Lock);
+        blocks.Map.emplace(this, std::move(made));
+    }
+    m_hasData = true;
+    return block;
+}
+
+TVorantAttribute *TZBVorantSettings::SettingsAttribute()
+{
+    return VisitKind(*this, [](auto &kind) -> TVorantAttribute * { return &kind; });
+}
+
+const TVorantAttribute *TZBVorantSettings::SettingsAttribute() const
+{
+    return VisitKind(*this, [](auto &kind) -> const TVorantAttribute * { return &kind; });
+}
+
+bool TZBVorantSettings::Visible() const
+{
+    return VisitKind(*this, [](auto &kind) -> bool { return kind.KindVisible(); });
+}
+
+void TZBVorantSettings::SetVisible(bool value)
+{
+    VisitKind(*this, [value](auto &kind) { kind.KindSetVisible(value); });
+}
+
+void TZBVorantSettings::SetReadOnly(bool value)
+{
+    VisitKind(*this, [value](auto &kind) { kind.KindSetReadOnly(value); });
+}
+
+bool TZBVorantSettings::isNull()
+{
+    return VisitKind(*this, [](auto &kind) -> bool { return kind.KindIsNull(); });
+}
+
 void TZBVorantSettings::CheckValid(TStrings *errorList, const QString &attributeDescription)
+{
+    VisitKind(*this, [&](auto &kind) { kind.KindCheckValid(errorList, attributeDescription); });
+}
+
+void TZBVorantSettings::KindCheckValid(TStrings *errorList, const QString &attributeDescription)
 {
     if (Required() && isNull())
         AddError(errorList, Format(ZBVorantMessages::ERR_FIELD_REQUIRED(), {DescriptionOf(attributeDescription)}));
@@ -101,8 +224,6 @@ void TZBVorantSettings::AddError(TStrings *errorList, const QString &line)
 // ---------------------------------------------------------------------------------------
 // TZBVorantMultiLanguage
 
-TZBVorantMultiLanguage::TZBVorantMultiLanguage() = default;
-
 void TZBVorantMultiLanguage::SetLink(TAppLanguage language, TZBVorantMultiLanguage *link)
 {
     if (DataAs<TLinksData>() || link)
@@ -120,28 +241,43 @@ void TZBVorantMultiLanguage::SetShowTrx(bool value)
     SetVisible(m_showTrx && owner->Visible());
 }
 
-bool TZBVorantMultiLanguage::Visible() const
+bool TZBVorantMultiLanguage::KindVisible() const
 {
-    return m_isTranslation && !m_showTrx ? false : TZBVorantSettings::Visible();
+    return m_isTranslation && !m_showTrx ? false : TZBVorantSettings::KindVisible();
 }
 
-void TZBVorantMultiLanguage::SetVisible(bool value)
+void TZBVorantMultiLanguage::KindSetVisible(bool value)
 {
-    TZBVorantSettings::SetVisible(value);
+    TZBVorantSettings::KindSetVisible(value);
     if (m_isMultiLanguage)
         for (TAppLanguage language : LinkedLanguages())
             Link(language)->SetVisible(value);
 }
 
-void TZBVorantMultiLanguage::SetReadOnly(bool value)
+void TZBVorantMultiLanguage::KindSetReadOnly(bool value)
 {
-    TZBVorantSettings::SetReadOnly(value);
+    TZBVorantSettings::KindSetReadOnly(value);
     if (m_isMultiLanguage)
         for (TAppLanguage language : LinkedLanguages())
             Link(language)->SetReadOnly(value);
 }
 
-bool TZBVorantMultiLanguage::isNull()
+QString TZBVorantMultiLanguage::TrxText() const
+{
+    if (Kind() == skString)
+        return static_cast<const TZBVorantString *>(this)->Value();
+    return static_cast<const TZBVorantMemo *>(this)->Value();
+}
+
+void TZBVorantMultiLanguage::SetTrxText(const QString &value)
+{
+    if (Kind() == skString)
+        static_cast<TZBVorantString *>(this)->SetValue(value);
+    else
+        static_cast<TZBVorantMemo *>(this)->SetValue(value);
+}
+
+bool TZBVorantMultiLanguage::KindIsNull() const
 {
     if (!m_isMultiLanguage)
         return TrxText().isEmpty();
@@ -221,7 +357,7 @@ void TZBVorantMultiLanguage::AssignTextSettings(const TZBVorantMultiLanguage &so
 // ---------------------------------------------------------------------------------------
 // TZBVorantString
 
-TZBVorantString::TZBVorantString(const TInstanceArg &arg) : TVorantString(arg) {}
+TZBVorantString::TZBVorantString(const TInstanceArg &arg) : TVorantString(arg), TZBVorantMultiLanguage(skString) {}
 
 void TZBVorantString::SetValue(const QString &value)
 {
@@ -307,7 +443,7 @@ void TZBVorantString::SmartConcantMultiLanguage(const QList<TZBVorantString *> &
 // ---------------------------------------------------------------------------------------
 // TZBVorantMemo
 
-TZBVorantMemo::TZBVorantMemo(const TInstanceArg &arg) : TVorantMemo(arg) {}
+TZBVorantMemo::TZBVorantMemo(const TInstanceArg &arg) : TVorantMemo(arg), TZBVorantMultiLanguage(skMemo) {}
 
 void TZBVorantMemo::SetValue(const QString &value)
 {
@@ -382,11 +518,11 @@ void TZBVorantMemo::AssignMultiLanguageValue(const QString &value, const TAssign
 // ---------------------------------------------------------------------------------------
 // Numbers and dates
 
-TZBVorantInteger::TZBVorantInteger(const TInstanceArg &arg) : TVorantInteger(arg) {}
+TZBVorantInteger::TZBVorantInteger(const TInstanceArg &arg) : TVorantInteger(arg), TZBVorantRange<int>(skInteger) {}
 
-void TZBVorantInteger::CheckValid(TStrings *errorList, const QString &attributeDescription)
+void TZBVorantInteger::KindCheckValid(TStrings *errorList, const QString &attributeDescription)
 {
-    TZBVorantSettings::CheckValid(errorList, attributeDescription);
+    TZBVorantSettings::KindCheckValid(errorList, attributeDescription);
     if (IsOutOfRange(Value()))
         AddError(errorList, Format(ZBVorantMessages::ERR_INTEGER_MIN_MAX(),
                                    {DescriptionOf(attributeDescription), MinValue(), MaxValue()}));
@@ -399,7 +535,7 @@ void TZBVorantInteger::Assign(const TVorantAbstractAttribute *source)
         AssignRange(*other);
 }
 
-TZBVorantFloat::TZBVorantFloat(const TInstanceArg &arg) : TVorantFloat(arg) {}
+TZBVorantFloat::TZBVorantFloat(const TInstanceArg &arg) : TVorantFloat(arg), TZBVorantRange<double>(skFloat) {}
 
 QString TZBVorantFloat::DisplayFormat() const
 {
@@ -411,9 +547,9 @@ void TZBVorantFloat::SetDisplayFormat(const QString &value)
     SetDataValue(&TFloatData::DisplayFormat, value, value.isEmpty());
 }
 
-void TZBVorantFloat::CheckValid(TStrings *errorList, const QString &attributeDescription)
+void TZBVorantFloat::KindCheckValid(TStrings *errorList, const QString &attributeDescription)
 {
-    TZBVorantSettings::CheckValid(errorList, attributeDescription);
+    TZBVorantSettings::KindCheckValid(errorList, attributeDescription);
     if (IsOutOfRange(Value()))
         AddError(errorList, Format(ZBVorantMessages::ERR_FLOAT_MIN_MAX(),
                                    {DescriptionOf(attributeDescription), MinValue(), MaxValue()}));
@@ -426,7 +562,7 @@ void TZBVorantFloat::Assign(const TVorantAbstractAttribute *source)
         AssignRange(*other);
 }
 
-TZBVorantBoolean::TZBVorantBoolean(const TInstanceArg &arg) : TVorantBoolean(arg) {}
+TZBVorantBoolean::TZBVorantBoolean(const TInstanceArg &arg) : TVorantBoolean(arg), TZBVorantSettings(skBoolean) {}
 
 void TZBVorantBoolean::Assign(const TVorantAbstractAttribute *source)
 {
@@ -437,18 +573,18 @@ void TZBVorantBoolean::Assign(const TVorantAbstractAttribute *source)
     }
 }
 
-TZBVorantDateTime::TZBVorantDateTime(const TInstanceArg &arg) : TVorantDateTime(arg) {}
+TZBVorantDateTime::TZBVorantDateTime(const TInstanceArg &arg) : TVorantDateTime(arg), TZBVorantRange<TDateTime>(skDateTime) {}
 
-bool TZBVorantDateTime::isNull()
+bool TZBVorantDateTime::KindIsNull() const
 {
     if (Metadata() && IsTimeMask(Metadata()->EditMask()))
         return Value() == 0 && !Required();
     return Value() == 0;
 }
 
-void TZBVorantDateTime::CheckValid(TStrings *errorList, const QString &attributeDescription)
+void TZBVorantDateTime::KindCheckValid(TStrings *errorList, const QString &attributeDescription)
 {
-    TZBVorantSettings::CheckValid(errorList, attributeDescription);
+    TZBVorantSettings::KindCheckValid(errorList, attributeDescription);
     if (IsOutOfRange(Value()))
         AddError(errorList, Format(ZBVorantMessages::ERR_DATE_MIN_MAX(),
                                    {DescriptionOf(attributeDescription), DateToStr(MinValue()),
@@ -465,7 +601,7 @@ void TZBVorantDateTime::Assign(const TVorantAbstractAttribute *source)
 // ---------------------------------------------------------------------------------------
 // Blobs and references
 
-TZBVorantBlob::TZBVorantBlob(const TInstanceArg &arg) : TVorantBlob(arg) {}
+TZBVorantBlob::TZBVorantBlob(const TInstanceArg &arg) : TVorantBlob(arg), TZBVorantSettings(skBlob) {}
 
 void TZBVorantBlob::Assign(const TVorantAbstractAttribute *source)
 {
@@ -474,7 +610,7 @@ void TZBVorantBlob::Assign(const TVorantAbstractAttribute *source)
         AssignSettings(*other);
 }
 
-TZBVorantReference::TZBVorantReference(const TInstanceArg &arg) : TVorantReference(arg) {}
+TZBVorantReference::TZBVorantReference(const TInstanceArg &arg) : TVorantReference(arg), TZBVorantSettings(skReference) {}
 
 void TZBVorantReference::SetOldReferencedObject(TVorantObject *value)
 {
@@ -492,7 +628,7 @@ void TZBVorantReference::Assign(const TVorantAbstractAttribute *source)
 // ---------------------------------------------------------------------------------------
 // TZBVorantReferences
 
-TZBVorantReferences::TZBVorantReferences(const TInstanceArg &arg) : TVorantReferences(arg) {}
+TZBVorantReferences::TZBVorantReferences(const TInstanceArg &arg) : TVorantReferences(arg), TZBVorantSettings(skReferences) {}
 
 void TZBVorantReferences::Assign(const TVorantAbstractAttribute *source)
 {
@@ -593,7 +729,7 @@ void TZBVorantReferences::InternalMove(int curIndex, int newIndex)
 // ---------------------------------------------------------------------------------------
 // TZBVorantParts
 
-TZBVorantParts::TZBVorantParts(const TInstanceArg &arg) : TVorantParts(arg) {}
+TZBVorantParts::TZBVorantParts(const TInstanceArg &arg) : TVorantParts(arg), TZBVorantSettings(skParts) {}
 
 void TZBVorantParts::Assign(const TVorantAbstractAttribute *source)
 {

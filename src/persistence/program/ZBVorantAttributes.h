@@ -41,12 +41,18 @@ class TZBVorantString;
 // An open dictionary holds hundreds of thousands of these attributes and nearly all keep
 // their settings at the defaults: the flags sit in the attribute itself, the rest (display
 // position and size, bounds, typed defaults, the language links) in a block of its own
-// that the first setting away from its default makes.
+// that the first setting away from its default makes. The blocks are kept in a
+// process-wide table under the attribute's address rather than behind a pointer in each
+// attribute, which would cost every attribute a word for the few that have one.
+//
+// For the same reason the settings have no virtual table of their own: they know which of
+// the ten program kinds they belong to, and what a kind does its own way (the Kind...
+// functions, which a kind's class or its settings family hides by name) is reached
+// through that kind. The settings then take two bytes, which share the word of the
+// kind's value or end the attribute's last word.
 class TZBVorantSettings
 {
 public:
-    TZBVorantSettings() = default;
-    virtual ~TZBVorantSettings() = default;
     TZBVorantSettings(const TZBVorantSettings &) = delete;
     TZBVorantSettings &operator=(const TZBVorantSettings &) = delete;
 
@@ -56,17 +62,42 @@ public:
     void SetPosition(int value);
     int DisplaySize() const;
     void SetDisplaySize(int value);
-    virtual bool Visible() const { return m_visible; }
-    virtual void SetVisible(bool value) { m_visible = value; }
+    bool Visible() const;
+    void SetVisible(bool value);
     bool ReadOnly() const { return m_readOnly; }
-    virtual void SetReadOnly(bool value) { m_readOnly = value; }
+    void SetReadOnly(bool value);
 
     // Whether the value counts as empty for the required test.
-    virtual bool isNull() = 0;
+    bool isNull();
     // Adds a line per fault to the list; the description is the attribute's name when empty.
-    virtual void CheckValid(TStrings *errorList, const QString &attributeDescription);
+    void CheckValid(TStrings *errorList, const QString &attributeDescription);
 
 protected:
+    enum TKind : std::uint8_t {
+        skString,
+        skMemo,
+        skInteger,
+        skFloat,
+        skBoolean,
+        skDateTime,
+        skBlob,
+        skReference,
+        skReferences,
+        skParts
+    };
+
+    explicit TZBVorantSettings(TKind kind) : m_kind(kind) {}
+    // Frees the block. Nothing frees an attribute through its settings.
+    ~TZBVorantSettings();
+
+    TKind Kind() const { return m_kind; }
+
+    // What each kind may do its own way; these are the common forms.
+    bool KindVisible() const { return m_visible; }
+    void KindSetVisible(bool value) { m_visible = value; }
+    void KindSetReadOnly(bool value) { m_readOnly = value; }
+    // The required test.
+    void KindCheckValid(TStrings *errorList, const QString &attributeDescription);
     // The settings kept apart. A kind with more of them derives its own block and makes it
     // in NewData, so that the block an attribute holds is always of its own kind's type.
     struct TData
@@ -75,19 +106,17 @@ protected:
         int Position = 0;
         int DisplaySize = 0;
     };
-    virtual std::unique_ptr<TData> NewData() const { return std::make_unique<TData>(); }
+    std::unique_ptr<TData> KindNewData() const { return std::make_unique<TData>(); }
     // The block as the kind's type; nil while every setting kept there is at its default.
     template <typename D>
     const D *DataAs() const
     {
-        return static_cast<const D *>(m_data.get());
+        return m_hasData ? static_cast<const D *>(Block()) : nullptr;
     }
     template <typename D>
     D &EnsuredData()
     {
-        if (!m_data)
-            m_data = NewData();
-        return static_cast<D &>(*m_data);
+        return static_cast<D &>(m_hasData ? *Block() : MadeBlock());
     }
     // A setting kept in the block: its default while there is no block.
     template <typename D, typename V>
@@ -101,12 +130,13 @@ protected:
     template <typename D, typename V>
     void SetDataValue(V D::*member, const V &value, bool isDefault)
     {
-        if (m_data || !isDefault)
+        if (m_hasData || !isDefault)
             EnsuredData<D>().*member = value;
     }
 
     // The attribute these settings belong to.
-    virtual TVorantAttribute *SettingsAttribute() = 0;
+    TVorantAttribute *SettingsAttribute();
+    const TVorantAttribute *SettingsAttribute() const;
     // Required, Position, DisplaySize, then Visible and ReadOnly through their writes.
     void AssignSettings(const TZBVorantSettings &source);
     QString DescriptionOf(const QString &attributeDescription);
@@ -114,10 +144,21 @@ protected:
     void AddError(TStrings *errorList, const QString &line);
 
 private:
-    std::unique_ptr<TData> m_data;
-    bool m_required = false;
-    bool m_visible = true;
-    bool m_readOnly = false;
+    struct TBlocks;
+    static TBlocks &Blocks();
+    // The block, which exists.
+    TData *Block() const;
+    // A new block of the kind's type, kept for this attribute.
+    TData &MadeBlock();
+    // Calls the visit with the settings as their kind's class.
+    template <typename Settings, typename Visit>
+    static decltype(auto) VisitKind(Settings &settings, Visit &&visit);
+
+    TKind m_kind;
+    bool m_hasData : 1 = false;
+    bool m_required : 1 = false;
+    bool m_visible : 1 = true;
+    bool m_readOnly : 1 = false;
 };
 
 #define ZB_VORANT_SETTINGS_PROPERTIES                                                   \
@@ -153,16 +194,6 @@ public:
     void SetShowTrx(bool value);
     bool AssigningMultiLanguage() const { return m_assigningMultiLanguage; }
 
-    // False for a translation whose ShowTrx is off.
-    bool Visible() const override;
-    // A main attribute passes both on to its translations.
-    void SetVisible(bool value) override;
-    void SetReadOnly(bool value) override;
-
-    // Not multi-language: the text is empty. Multi-language: every linked translation of
-    // an enabled data language is empty.
-    bool isNull() override;
-
     // Shows or hides each linked translation of an enabled data language but the
     // interface language of the data; whether any was set.
     bool ShowTrxAttributes(bool show);
@@ -171,10 +202,20 @@ public:
     bool AutoTrxAttributes(bool forceTranslation);
 
 protected:
-    TZBVorantMultiLanguage();
+    explicit TZBVorantMultiLanguage(TKind kind) : TZBVorantSettings(kind) {}
 
-    virtual QString TrxText() const = 0;
-    virtual void SetTrxText(const QString &value) = 0;
+    // False for a translation whose ShowTrx is off.
+    bool KindVisible() const;
+    // A main attribute passes both on to its translations.
+    void KindSetVisible(bool value);
+    void KindSetReadOnly(bool value);
+    // Not multi-language: the text is empty. Multi-language: every linked translation of
+    // an enabled data language is empty.
+    bool KindIsNull() const;
+
+    // The value of the string or memo.
+    QString TrxText() const;
+    void SetTrxText(const QString &value);
     // The text as written under CharCase.
     QString CasedText(const QString &value) const;
 
@@ -184,7 +225,7 @@ protected:
         TZBVorantMultiLanguage *Owner = nullptr;
         std::array<TZBVorantMultiLanguage *, AppLanguageCount> Links{};
     };
-    std::unique_ptr<TData> NewData() const override { return std::make_unique<TLinksData>(); }
+    std::unique_ptr<TData> KindNewData() const { return std::make_unique<TLinksData>(); }
 
     TZBVorantMultiLanguage *OwnerLink() const { return DataValue(&TLinksData::Owner); }
     void SetOwnerLink(TZBVorantMultiLanguage *owner) { SetDataValue(&TLinksData::Owner, owner, !owner); }
@@ -214,12 +255,12 @@ protected:
     };
 
 private:
-    // A byte, so that the flags share the settings' last word.
+    // Bytes and bits, so that the flags share the settings' last word with the common ones.
     std::uint8_t m_charCase = ccNormal;
-    bool m_isMultiLanguage = false;
-    bool m_isTranslation = false;
-    bool m_showTrx = false;
-    bool m_assigningMultiLanguage = false;
+    bool m_isMultiLanguage : 1 = false;
+    bool m_isTranslation : 1 = false;
+    bool m_showTrx : 1 = false;
+    bool m_assigningMultiLanguage : 1 = false;
 };
 
 // Callbacks that replace the built-in text composition of a translation.
@@ -277,10 +318,9 @@ protected:
     {
         QString DefaultValue;
     };
-    std::unique_ptr<TData> NewData() const override { return std::make_unique<TStringData>(); }
-    TVorantAttribute *SettingsAttribute() override { return this; }
-    QString TrxText() const override { return Value(); }
-    void SetTrxText(const QString &value) override { SetValue(value); }
+    std::unique_ptr<TData> KindNewData() const { return std::make_unique<TStringData>(); }
+
+    friend class TZBVorantSettings;
 };
 
 class TZBVorantMemo : public TVorantMemo, public TZBVorantMultiLanguage
@@ -318,10 +358,8 @@ public:
     void AssignMultiLanguageValue(const QString &value, const TAssignTranslationMemoValue &onAssign = {},
                                   bool append = false);
 
-protected:
-    TVorantAttribute *SettingsAttribute() override { return this; }
-    QString TrxText() const override { return Value(); }
-    void SetTrxText(const QString &value) override { SetValue(value); }
+private:
+    friend class TZBVorantSettings;
 };
 
 // The typed bounds and default of the numeric and date kinds. The range is checked only
@@ -330,6 +368,8 @@ template <typename T>
 class TZBVorantRange : public TZBVorantSettings
 {
 public:
+    using TZBVorantSettings::TZBVorantSettings;
+
     T MinValue() const { return this->DataValue(&TRangeData::MinValue); }
     void SetMinValue(T value) { this->SetDataValue(&TRangeData::MinValue, value, IsZero(value)); }
     T MaxValue() const { return this->DataValue(&TRangeData::MaxValue); }
@@ -344,7 +384,7 @@ protected:
         T MaxValue{};
         T DefaultValue{};
     };
-    std::unique_ptr<TData> NewData() const override { return std::make_unique<TRangeData>(); }
+    std::unique_ptr<TData> KindNewData() const { return std::make_unique<TRangeData>(); }
 
     bool IsOutOfRange(T value) const
     {
@@ -383,12 +423,13 @@ class TZBVorantInteger : public TVorantInteger, public TZBVorantRange<int>
 public:
     Q_INVOKABLE explicit TZBVorantInteger(const TInstanceArg &arg = {});
 
-    bool isNull() override { return Value() == 0; }
-    void CheckValid(TStrings *errorList, const QString &attributeDescription) override;
     void Assign(const TVorantAbstractAttribute *source) override;
 
-protected:
-    TVorantAttribute *SettingsAttribute() override { return this; }
+private:
+    bool KindIsNull() const { return Value() == 0; }
+    void KindCheckValid(TStrings *errorList, const QString &attributeDescription);
+
+    friend class TZBVorantSettings;
 };
 
 class TZBVorantFloat : public TVorantFloat, public TZBVorantRange<double>
@@ -407,17 +448,18 @@ public:
     QString DisplayFormat() const;
     void SetDisplayFormat(const QString &value);
 
-    bool isNull() override { return Value() == 0; }
-    void CheckValid(TStrings *errorList, const QString &attributeDescription) override;
     void Assign(const TVorantAbstractAttribute *source) override;
 
-protected:
+private:
     struct TFloatData : TRangeData
     {
         QString DisplayFormat;
     };
-    std::unique_ptr<TData> NewData() const override { return std::make_unique<TFloatData>(); }
-    TVorantAttribute *SettingsAttribute() override { return this; }
+    std::unique_ptr<TData> KindNewData() const { return std::make_unique<TFloatData>(); }
+    bool KindIsNull() const { return Value() == 0; }
+    void KindCheckValid(TStrings *errorList, const QString &attributeDescription);
+
+    friend class TZBVorantSettings;
 };
 
 class TZBVorantBoolean : public TVorantBoolean, public TZBVorantSettings
@@ -433,14 +475,14 @@ public:
     bool DefaultValue() const { return m_defaultValue; }
     void SetDefaultValue(bool value) { m_defaultValue = value; }
 
-    // A boolean always has a value.
-    bool isNull() override { return false; }
     void Assign(const TVorantAbstractAttribute *source) override;
 
-protected:
-    TVorantAttribute *SettingsAttribute() override { return this; }
-
 private:
+    // A boolean always has a value.
+    bool KindIsNull() const { return false; }
+
+    friend class TZBVorantSettings;
+
     bool m_defaultValue = false;
 };
 
@@ -456,13 +498,14 @@ class TZBVorantDateTime : public TVorantDateTime, public TZBVorantRange<TDateTim
 public:
     Q_INVOKABLE explicit TZBVorantDateTime(const TInstanceArg &arg = {});
 
-    // 0; a required time (edit mask "!99:99:99;1; " or "!99:99;1; ") accepts midnight.
-    bool isNull() override;
-    void CheckValid(TStrings *errorList, const QString &attributeDescription) override;
     void Assign(const TVorantAbstractAttribute *source) override;
 
-protected:
-    TVorantAttribute *SettingsAttribute() override { return this; }
+private:
+    // 0; a required time (edit mask "!99:99:99;1; " or "!99:99;1; ") accepts midnight.
+    bool KindIsNull() const;
+    void KindCheckValid(TStrings *errorList, const QString &attributeDescription);
+
+    friend class TZBVorantSettings;
 };
 
 class TZBVorantBlob : public TVorantBlob, public TZBVorantSettings
@@ -474,11 +517,12 @@ class TZBVorantBlob : public TVorantBlob, public TZBVorantSettings
 public:
     Q_INVOKABLE explicit TZBVorantBlob(const TInstanceArg &arg = {});
 
-    bool isNull() override { return Value().isEmpty(); }
     void Assign(const TVorantAbstractAttribute *source) override;
 
-protected:
-    TVorantAttribute *SettingsAttribute() override { return this; }
+private:
+    bool KindIsNull() const { return Value().isEmpty(); }
+
+    friend class TZBVorantSettings;
 };
 
 class TZBVorantReference : public TVorantReference, public TZBVorantSettings
@@ -496,14 +540,14 @@ public:
     TVorantObject *OldReferencedObject() const { return m_oldReferencedObject.Get(); }
     void SetOldReferencedObject(TVorantObject *value);
 
-    // No object is referenced (the value is read, so retrieved).
-    bool isNull() override { return GetValue() == nullptr; }
     void Assign(const TVorantAbstractAttribute *source) override;
 
-protected:
-    TVorantAttribute *SettingsAttribute() override { return this; }
-
 private:
+    // No object is referenced (the value is read, so retrieved).
+    bool KindIsNull() { return GetValue() == nullptr; }
+
+    friend class TZBVorantSettings;
+
     TVorantRef<TVorantObject> m_oldReferencedObject;
 };
 
@@ -524,7 +568,6 @@ class TZBVorantReferences : public TVorantReferences, public TZBVorantSettings
 public:
     Q_INVOKABLE explicit TZBVorantReferences(const TInstanceArg &arg = {});
 
-    bool isNull() override { return Count() == 0; }
     // A copy never shares its details: a detail list is emptied after the copy.
     void Assign(const TVorantAbstractAttribute *source) override;
 
@@ -541,13 +584,16 @@ public:
     void StoreReferences(TVorantConflictAction conflictAction);
 
 protected:
-    TVorantAttribute *SettingsAttribute() override { return this; }
     // A detail list hands its items to the owner's details to dispose before clearing.
     void InternalClear() override;
     // The owner hears of the move.
     void InternalMove(int curIndex, int newIndex) override;
 
 private:
+    bool KindIsNull() const { return Count() == 0; }
+
+    friend class TZBVorantSettings;
+
     bool m_clearingCopy = false;
 };
 
@@ -560,12 +606,15 @@ class TZBVorantParts : public TVorantParts, public TZBVorantSettings
 public:
     Q_INVOKABLE explicit TZBVorantParts(const TInstanceArg &arg = {});
 
-    bool isNull() override { return Count() == 0; }
     void Assign(const TVorantAbstractAttribute *source) override;
 
 protected:
-    TVorantAttribute *SettingsAttribute() override { return this; }
     void InternalMove(int curIndex, int newIndex) override;
+
+private:
+    bool KindIsNull() const { return Count() == 0; }
+
+    friend class TZBVorantSettings;
 };
 
 // Registers the ten attribute classes by name (safe to call more than once).

@@ -319,10 +319,11 @@ private:
     int CountDetailsPointingHere();
     void ReleaseDetailsPointingHere();
 
-    bool m_wasPersistent = false;
     std::unique_ptr<TStringList> m_errorList;
     std::unique_ptr<QList<TZBVorantObject *>> m_detailsToDispose;
     std::unique_ptr<QList<TZBVorantObject *>> m_detailsToStore;
+    // The flags together, after the words.
+    bool m_wasPersistent = false;
     bool m_showInProgress = false;
     bool m_releasingDetails = false;
 };
