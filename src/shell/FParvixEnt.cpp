@@ -17,6 +17,7 @@
 #include "PvxGlobalMessages.h"
 #include "SVGIconImageList.h"
 #include "StdCtrls.h"
+#include "SysUtils.h"
 #include "ToolBars.h"
 #include "ZBCommonMessages.h"
 #include "ZBDB.h"
@@ -314,6 +315,30 @@ TTabSheet *TfmParvixEnt::Page(const QString &Name) const
 TZBXDbGrid *TfmParvixEnt::Grid(const QString &Name) const
 {
     return NamedComponent<TZBXDbGrid>(this, Name);
+}
+
+TComponentCore *TfmParvixEnt::Named(const QString &Name) const
+{
+    // A remembered component is still owned here (any removal forgets them all); a rename
+    // since is caught by asking its name again.
+    if (TComponentCore *known = m_named.value(Name); known && SameText(known->Name(), Name))
+        return known;
+    TComponentCore *component = FindComponent(Name);
+    if (component)
+        m_named.insert(Name, component);
+    return component;
+}
+
+TComponentCore *WindowComponent(const TfmParvixEnt *window, const QString &name)
+{
+    return window->Named(name);
+}
+
+void TfmParvixEnt::Notification(TComponentCore *component, TOperation operation)
+{
+    if (operation == opRemove)
+        m_named.clear();
+    TfmTrxBase::Notification(component, operation);
 }
 
 void TfmParvixEnt::Loaded()

@@ -222,18 +222,18 @@ constexpr TTypeRule TypeRules[] = {
 constexpr const char *InheritedLocked[] = {"deFldNumFld", "deFldPhName", "deFldLgName",
                                            "cbFldType",   "deFldDflVal", "cbFldKind"};
 
-TControl *ControlNamed(const TComponentCore *owner, const char *name)
+TControl *ControlNamed(const TfmParvixEnt *owner, const char *name)
 {
     return NamedControl(owner, QLatin1String(name));
 }
 
-void SetEnabledNamed(const TComponentCore *owner, const char *name, bool enabled)
+void SetEnabledNamed(const TfmParvixEnt *owner, const char *name, bool enabled)
 {
     if (TControl *control = ControlNamed(owner, name))
         SetControlEnabledKeepFocus(enabled, control);
 }
 
-void SetVisibleNamed(const TComponentCore *owner, const char *name, bool visible)
+void SetVisibleNamed(const TfmParvixEnt *owner, const char *name, bool visible)
 {
     if (TControl *control = ControlNamed(owner, name))
         SetControlVisibleKeepFocus(visible, control);
@@ -247,7 +247,7 @@ void TfmParvixEnt::CheckControls(QObject *Sender)
         return;
     if (Sender == dmHVWorkbench->tbTables)
         SetVisibleNamed(this, "paLanguageTables", true);
-    TComponentCore *typeLookup = FindComponent(QStringLiteral("cbFldType"));
+    TComponentCore *typeLookup = Named(QStringLiteral("cbFldType"));
     if (Sender != dmHVWorkbench->tbFields && (!typeLookup || Sender != typeLookup->ComponentObject()))
         return;
     for (const char *name : {"paLanguageFields", "im1", "cbFldLocalized"})
