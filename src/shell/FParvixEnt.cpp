@@ -329,6 +329,18 @@ TComponentCore *TfmParvixEnt::Named(const QString &Name) const
     return component;
 }
 
+TComponentCore *TfmParvixEnt::NamedLiteral(const char *Name) const
+{
+    // No string is made or hashed for the names each step asks for again; the name is
+    // compared all the same, since another text may come to lie where one did.
+    if (TComponentCore *known = m_namedLiterals.value(Name); known && known->Name() == QLatin1StringView(Name))
+        return known;
+    TComponentCore *component = Named(QString::fromLatin1(Name));
+    if (component)
+        m_namedLiterals.insert(Name, component);
+    return component;
+}
+
 TComponentCore *WindowComponent(const TfmParvixEnt *window, const QString &name)
 {
     return window->Named(name);
@@ -336,8 +348,10 @@ TComponentCore *WindowComponent(const TfmParvixEnt *window, const QString &name)
 
 void TfmParvixEnt::Notification(TComponentCore *component, TOperation operation)
 {
-    if (operation == opRemove)
+    if (operation == opRemove) {
         m_named.clear();
+        m_namedLiterals.clear();
+    }
     TfmTrxBase::Notification(component, operation);
 }
 

@@ -159,6 +159,8 @@ public:
     // reactions to every step of a list ask for dozens of controls by name: a found one is
     // remembered until a component leaves the window.
     TComponentCore *Named(const QString &Name) const;
+    // The same for a name spelled out in the program's text, remembered by where it lies.
+    TComponentCore *NamedLiteral(const char *Name) const;
 
 protected:
     void Loaded() override;
@@ -187,6 +189,7 @@ private:
     void UpdateControlsState();
 
     mutable QHash<QString, TComponentCore *> m_named;
+    mutable QHash<const char *, TComponentCore *> m_namedLiterals;
     int m_oldItem = 0;
     bool m_firstUpdateDone = false;
     bool m_created = false;

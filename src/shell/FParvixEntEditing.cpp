@@ -48,6 +48,13 @@ constexpr const char *LockedGrids[] = {"dgTables", "dgFields",     "dgIndex", "d
 constexpr const char *FirstEditors[] = {"deIDHelp", "deFldLgName", "edHint",     "cbPrimary", "deRelDesc",
                                         "cbTrigger", "deProcName", "deViewName", "cbScriptType", "rgLayObject"};
 
+template <typename T>
+T *LiteralComponent(const TfmParvixEnt *window, const char *name)
+{
+    TComponentCore *component = window->NamedLiteral(name);
+    return component ? qobject_cast<T *>(component->ComponentObject()) : nullptr;
+}
+
 } // namespace
 
 TDictField *CurrentDictField()
@@ -77,7 +84,7 @@ void TfmParvixEnt::dsStateChange(QObject *Sender)
         }
     }
     for (const char *name : LockedGrids) {
-        if (TZBXDbGrid *grid = Grid(QLatin1String(name)))
+        if (auto *grid = LiteralComponent<TZBXDbGrid>(this, name))
             grid->SetEnabled(!editing);
     }
     IconView->SetEnabled(!editing && !DictionaryDir().isEmpty());
@@ -224,7 +231,8 @@ constexpr const char *InheritedLocked[] = {"deFldNumFld", "deFldPhName", "deFldL
 
 TControl *ControlNamed(const TfmParvixEnt *owner, const char *name)
 {
-    return NamedControl(owner, QLatin1String(name));
+    TComponentCore *component = owner->NamedLiteral(name);
+    return component ? TControl::ControlOf(component->ComponentObject()) : nullptr;
 }
 
 void SetEnabledNamed(const TfmParvixEnt *owner, const char *name, bool enabled)
@@ -305,7 +313,7 @@ void UpdateFieldListBoxes(TfmParvixEnt *window, TDataSet *dataSet)
     else if (dataSet == dmHVWorkbench->tbRelations)
         lists = relationLists;
     for (const TListBoxField &list : lists) {
-        if (auto *listBox = NamedComponent<TZBXListBox>(window, QLatin1String(list.ListBox)))
+        if (auto *listBox = LiteralComponent<TZBXListBox>(window, list.ListBox))
             listBox->SetTextDelimited(dataSet->FieldByName(QLatin1String(list.Field))->AsString());
     }
 }

@@ -282,16 +282,21 @@ TEST_F(MainWindowTest, AControlAskedForByNameFollowsRenamesAndRemovals)
     ASSERT_NE(tables, nullptr);
     EXPECT_EQ(window.Grid(QStringLiteral("DGTABLES")), tables);
     // Asked once more after a rename: the old name finds nothing, the new one the grid.
+    EXPECT_EQ(window.NamedLiteral("dgTables"), window.Named(QStringLiteral("dgTables")));
     tables->SetName(QStringLiteral("dgRenamed"));
     EXPECT_EQ(window.Grid(QStringLiteral("dgTables")), nullptr);
+    EXPECT_EQ(window.NamedLiteral("dgTables"), nullptr);
     EXPECT_EQ(window.Grid(QStringLiteral("dgRenamed")), tables);
     tables->SetName(QStringLiteral("dgTables"));
     EXPECT_EQ(window.Grid(QStringLiteral("dgTables")), tables);
+    EXPECT_EQ(window.NamedLiteral("dgTables"), window.Named(QStringLiteral("dgTables")));
     // A component that leaves the window is no answer, and one of its name that comes later is.
     TControl *hint = NamedControl(&window, QStringLiteral("edHint"));
     ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(TControl::ControlOf(window.NamedLiteral("edHint")->ComponentObject()), hint);
     delete hint->ComponentObject();
     EXPECT_EQ(window.Named(QStringLiteral("edHint")), nullptr);
+    EXPECT_EQ(window.NamedLiteral("edHint"), nullptr);
     auto *edit = new TZBXDBEdit(&window);
     edit->SetName(QStringLiteral("edHint"));
     EXPECT_EQ(NamedControl(&window, QStringLiteral("edHint")), edit);
