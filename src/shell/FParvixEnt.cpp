@@ -17,6 +17,7 @@
 #include "PvxGlobalMessages.h"
 #include "SVGIconImageList.h"
 #include "StdCtrls.h"
+#include "SysUtils.h"
 #include "ToolBars.h"
 #include "ZBCommonMessages.h"
 #include "ZBDB.h"
@@ -314,6 +315,44 @@ TTabSheet *TfmParvixEnt::Page(const QString &Name) const
 TZBXDbGrid *TfmParvixEnt::Grid(const QString &Name) const
 {
     return NamedComponent<TZBXDbGrid>(this, Name);
+}
+
+TComponentCore *TfmParvixEnt::Named(const QString &Name) const
+{
+    // A remembered component is still owned here (any removal forgets them all); a rename
+    // since is caught by asking its name again.
+    if (TComponentCore *known = m_named.value(Name); known && SameText(known->Name(), Name))
+        return known;
+    TComponentCore *component = FindComponent(Name);
+    if (component)
+        m_named.insert(Name, component);
+    return component;
+}
+
+TComponentCore *TfmParvixEnt::NamedLiteral(const char *Name) const
+{
+    // No string is made or hashed for the names each step asks for again; the name is
+    // compared all the same, since another text may come to lie where one did.
+    if (TComponentCore *known = m_namedLiterals.value(Name); known && known->Name() == QLatin1StringView(Name))
+        return known;
+    TComponentCore *component = Named(QString::fromLatin1(Name));
+    if (component)
+        m_namedLiterals.insert(Name, component);
+    return component;
+}
+
+TComponentCore *WindowComponent(const TfmParvixEnt *window, const QString &name)
+{
+    return window->Named(name);
+}
+
+void TfmParvixEnt::Notification(TComponentCore *component, TOperation operation)
+{
+    if (operation == opRemove) {
+        m_named.clear();
+        m_namedLiterals.clear();
+    }
+    TfmTrxBase::Notification(component, operation);
 }
 
 void TfmParvixEnt::Loaded()

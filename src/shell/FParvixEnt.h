@@ -15,6 +15,7 @@
 #include "FTrxBase.h"
 #include "ZBHelpScribble.h"
 
+#include <QHash>
 #include <QRect>
 #include <QSize>
 #include <QStringList>
@@ -154,9 +155,16 @@ public:
     // The page, grid or control of that component name; nullptr when none.
     TTabSheet *Page(const QString &Name) const;
     TZBXDbGrid *Grid(const QString &Name) const;
+    // The owned component of that name (ASCII case ignored), nullptr when none. The
+    // reactions to every step of a list ask for dozens of controls by name: a found one is
+    // remembered until a component leaves the window.
+    TComponentCore *Named(const QString &Name) const;
+    // The same for a name spelled out in the program's text, remembered by where it lies.
+    TComponentCore *NamedLiteral(const char *Name) const;
 
 protected:
     void Loaded() override;
+    void Notification(TComponentCore *component, TOperation operation) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -180,6 +188,8 @@ private:
     void SetBusy(bool Busy);
     void UpdateControlsState();
 
+    mutable QHash<QString, TComponentCore *> m_named;
+    mutable QHash<const char *, TComponentCore *> m_namedLiterals;
     int m_oldItem = 0;
     bool m_firstUpdateDone = false;
     bool m_created = false;

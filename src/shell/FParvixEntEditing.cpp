@@ -48,6 +48,13 @@ constexpr const char *LockedGrids[] = {"dgTables", "dgFields",     "dgIndex", "d
 constexpr const char *FirstEditors[] = {"deIDHelp", "deFldLgName", "edHint",     "cbPrimary", "deRelDesc",
                                         "cbTrigger", "deProcName", "deViewName", "cbScriptType", "rgLayObject"};
 
+template <typename T>
+T *LiteralComponent(const TfmParvixEnt *window, const char *name)
+{
+    TComponentCore *component = window->NamedLiteral(name);
+    return component ? qobject_cast<T *>(component->ComponentObject()) : nullptr;
+}
+
 } // namespace
 
 TDictField *CurrentDictField()
@@ -77,7 +84,7 @@ void TfmParvixEnt::dsStateChange(QObject *Sender)
         }
     }
     for (const char *name : LockedGrids) {
-        if (TZBXDbGrid *grid = Grid(QLatin1String(name)))
+        if (auto *grid = LiteralComponent<TZBXDbGrid>(this, name))
             grid->SetEnabled(!editing);
     }
     IconView->SetEnabled(!editing && !DictionaryDir().isEmpty());
@@ -222,18 +229,19 @@ constexpr TTypeRule TypeRules[] = {
 constexpr const char *InheritedLocked[] = {"deFldNumFld", "deFldPhName", "deFldLgName",
                                            "cbFldType",   "deFldDflVal", "cbFldKind"};
 
-TControl *ControlNamed(const TComponentCore *owner, const char *name)
+TControl *ControlNamed(const TfmParvixEnt *owner, const char *name)
 {
-    return NamedControl(owner, QLatin1String(name));
+    TComponentCore *component = owner->NamedLiteral(name);
+    return component ? TControl::ControlOf(component->ComponentObject()) : nullptr;
 }
 
-void SetEnabledNamed(const TComponentCore *owner, const char *name, bool enabled)
+void SetEnabledNamed(const TfmParvixEnt *owner, const char *name, bool enabled)
 {
     if (TControl *control = ControlNamed(owner, name))
         SetControlEnabledKeepFocus(enabled, control);
 }
 
-void SetVisibleNamed(const TComponentCore *owner, const char *name, bool visible)
+void SetVisibleNamed(const TfmParvixEnt *owner, const char *name, bool visible)
 {
     if (TControl *control = ControlNamed(owner, name))
         SetControlVisibleKeepFocus(visible, control);
@@ -247,7 +255,7 @@ void TfmParvixEnt::CheckControls(QObject *Sender)
         return;
     if (Sender == dmHVWorkbench->tbTables)
         SetVisibleNamed(this, "paLanguageTables", true);
-    TComponentCore *typeLookup = FindComponent(QStringLiteral("cbFldType"));
+    TComponentCore *typeLookup = Named(QStringLiteral("cbFldType"));
     if (Sender != dmHVWorkbench->tbFields && (!typeLookup || Sender != typeLookup->ComponentObject()))
         return;
     for (const char *name : {"paLanguageFields", "im1", "cbFldLocalized"})
@@ -305,7 +313,7 @@ void UpdateFieldListBoxes(TfmParvixEnt *window, TDataSet *dataSet)
     else if (dataSet == dmHVWorkbench->tbRelations)
         lists = relationLists;
     for (const TListBoxField &list : lists) {
-        if (auto *listBox = NamedComponent<TZBXListBox>(window, QLatin1String(list.ListBox)))
+        if (auto *listBox = LiteralComponent<TZBXListBox>(window, list.ListBox))
             listBox->SetTextDelimited(dataSet->FieldByName(QLatin1String(list.Field))->AsString());
     }
 }

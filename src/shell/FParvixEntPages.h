@@ -13,6 +13,7 @@
 #include <span>
 
 class QWidget;
+class TfmParvixEnt;
 class TZBXPageControl;
 
 // The library control an entry of a page makes.
@@ -101,6 +102,23 @@ T *NamedComponent(const TComponentCore *owner, const QString &name)
 inline TControl *NamedControl(const TComponentCore *owner, const QString &name)
 {
     TComponentCore *component = owner->FindComponent(name);
+    return component ? TControl::ControlOf(component->ComponentObject()) : nullptr;
+}
+
+// The main window's component of that name, through the names it remembers.
+TComponentCore *WindowComponent(const TfmParvixEnt *window, const QString &name);
+
+// The same for the main window.
+template <typename T>
+T *NamedComponent(const TfmParvixEnt *window, const QString &name)
+{
+    TComponentCore *component = WindowComponent(window, name);
+    return component ? qobject_cast<T *>(component->ComponentObject()) : nullptr;
+}
+
+inline TControl *NamedControl(const TfmParvixEnt *window, const QString &name)
+{
+    TComponentCore *component = WindowComponent(window, name);
     return component ? TControl::ControlOf(component->ComponentObject()) : nullptr;
 }
 

@@ -349,6 +349,30 @@ TEST_F(DBCtrlsTest, AMemoShowsTheWholeMemoAndWritesTypedText)
     EXPECT_EQ(Field("NOTE")->AsString(), "first\nsecond!");
 }
 
+TEST_F(DBCtrlsTest, AMemoShowingItsTextAgainKeepsTheCursorWhateverTheLineBreaks)
+{
+    m_data.Edit();
+    Field("NOTE")->SetAsString(QStringLiteral("first\r\nsecond\rthird"));
+    m_data.Post();
+    auto memo = Bound<TTestDBMemo>("NOTE");
+    EXPECT_EQ(memo->Text(), "first\nsecond\nthird");
+    memo->moveCursor(QTextCursor::End);
+    const int end = memo->textCursor().position();
+    // A cancelled edit shows the record again: the same text stays where the cursor is.
+    m_data.Edit();
+    m_data.Cancel();
+    EXPECT_EQ(memo->textCursor().position(), end);
+    EXPECT_EQ(memo->Text(), "first\nsecond\nthird");
+    m_data.Edit();
+    Field("NOTE")->SetAsString(QStringLiteral("first\r\nsecond\r\n"));
+    m_data.Post();
+    EXPECT_EQ(memo->Text(), "first\nsecond\n");
+    m_data.Edit();
+    Field("NOTE")->SetAsString(QStringLiteral("first\nsecond\r"));
+    m_data.Post();
+    EXPECT_EQ(memo->Text(), "first\nsecond\n");
+}
+
 TEST_F(DBCtrlsTest, AMemoWithoutAutoEditTakesNoKeys)
 {
     m_source.SetAutoEdit(false);

@@ -18,6 +18,7 @@
 #include "ZBVorantPresentation.h"
 #include "ZBXComCtrls.h"
 #include "ZBXDBCtrls.h"
+#include "ZBXDBEdits.h"
 
 #include <QApplication>
 #include <QDir>
@@ -272,4 +273,31 @@ TEST_F(MainWindowTest, EachGridTakesHalfItsPageAndTheHelpFileIsBesideThePrograms
     EXPECT_EQ(window.Grid(QStringLiteral("dgModels"))->Height(), page->Height() / 2 - 2);
     const QDir programFolder(ProgramFolder());
     EXPECT_EQ(window.HelpFile, QDir::cleanPath(programFolder.absoluteFilePath(QStringLiteral("../Help/HVWorkbench.chm"))));
+}
+
+TEST_F(MainWindowTest, AControlAskedForByNameFollowsRenamesAndRemovals)
+{
+    TfmParvixEnt &window = OpenWindow(DemoFolder());
+    TZBXDbGrid *tables = window.Grid(QStringLiteral("dgTables"));
+    ASSERT_NE(tables, nullptr);
+    EXPECT_EQ(window.Grid(QStringLiteral("DGTABLES")), tables);
+    // Asked once more after a rename: the old name finds nothing, the new one the grid.
+    EXPECT_EQ(window.NamedLiteral("dgTables"), window.Named(QStringLiteral("dgTables")));
+    tables->SetName(QStringLiteral("dgRenamed"));
+    EXPECT_EQ(window.Grid(QStringLiteral("dgTables")), nullptr);
+    EXPECT_EQ(window.NamedLiteral("dgTables"), nullptr);
+    EXPECT_EQ(window.Grid(QStringLiteral("dgRenamed")), tables);
+    tables->SetName(QStringLiteral("dgTables"));
+    EXPECT_EQ(window.Grid(QStringLiteral("dgTables")), tables);
+    EXPECT_EQ(window.NamedLiteral("dgTables"), window.Named(QStringLiteral("dgTables")));
+    // A component that leaves the window is no answer, and one of its name that comes later is.
+    TControl *hint = NamedControl(&window, QStringLiteral("edHint"));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(TControl::ControlOf(window.NamedLiteral("edHint")->ComponentObject()), hint);
+    delete hint->ComponentObject();
+    EXPECT_EQ(window.Named(QStringLiteral("edHint")), nullptr);
+    EXPECT_EQ(window.NamedLiteral("edHint"), nullptr);
+    auto *edit = new TZBXDBEdit(&window);
+    edit->SetName(QStringLiteral("edHint"));
+    EXPECT_EQ(NamedControl(&window, QStringLiteral("edHint")), edit);
 }

@@ -54,6 +54,17 @@ bool RejectInvalidChar(const TField *field, QChar &key)
     return true;
 }
 
+// The text a plain-text editor shows for a text: it breaks lines at CR LF, CR and LF alike
+// and gives each break back as LF.
+QString PlainTextShown(QString text)
+{
+    if (!text.contains(QLatin1Char('\r')))
+        return text;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
 // The entries of a list separated by ";".
 QStringList ValueList(const QString &values)
 {
@@ -516,9 +527,10 @@ void TDBRadioGroup::UpdateData()
 
 void TDBMemo::DataChange()
 {
-    // The same text again would move the cursor of the user who starts typing.
+    // The same text again would move the cursor of the user who starts typing, and lay the
+    // text out again at every event of the record.
     const QString text = FieldControlText(Field(), true);
-    if (text != Text())
+    if (PlainTextShown(text) != Text())
         ShowFieldText([this, &text] { SetText(text); });
 }
 

@@ -164,14 +164,13 @@ protected:
             m_grid.PaintCell(*painter, 0, logicalIndex + m_grid.TitleOffset(), rect, gdFixed);
     }
 
+    // The view reads only the header's depth, which the grid fixes: Qt's own hint would
+    // measure every title's text again at each layout, and a reset dataset lays out again.
     QSize sizeHint() const override
     {
-        QSize size = QHeaderView::sizeHint();
         if (orientation() == Qt::Vertical)
-            size.setWidth(m_grid.IndicatorWidth());
-        else
-            size.setHeight(m_grid.DefaultRowHeight());
-        return size;
+            return {m_grid.IndicatorWidth(), length()};
+        return {length(), m_grid.DefaultRowHeight()};
     }
 
     void mousePressEvent(QMouseEvent *event) override
