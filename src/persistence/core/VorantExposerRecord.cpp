@@ -83,18 +83,42 @@ void TVorantCustomExposer::ReadRecordData(QObject *object, TRecordBuffer buffer)
     }
 }
 
+TVorantCustomExposer::TFieldReading &TVorantCustomExposer::FieldReadingSlot(const TField *field)
+{
+    const int number = field->FieldNo();
+    if (number <= 0)
+        return m_otherFieldReadings[field];
+    if (std::size_t(number) > m_fieldReadings.size())
+        m_fieldReadings.resize(std::size_t(number));
+    return m_fieldReadings[std::size_t(number) - 1];
+}
+
+void TVorantCustomExposer::ForgetUnfoundReadings()
+{
+    m_otherFieldReadings.clear();
+    for (TFieldReading &reading : m_fieldReadings)
+        if (!reading.HasMetadata || reading.Metadata.isNull())
+            reading = TFieldReading();
+}
+
 TVorantCustomExposer::TFieldReading &TVorantCustomExposer::FieldReading(TField *field, QObject *object)
 {
-    TFieldReading &reading = m_fieldReadings[field];
+    TFieldReading &reading = FieldReadingSlot(field);
     const TClass objectClass = object->metaObject();
     const bool metadataGone = reading.HasMetadata && reading.Metadata.isNull();
     const unsigned nameGeneration = VorantAttributeNameGeneration();
-    if (reading.Class == objectClass && !metadataGone && reading.NameGeneration == nameGeneration
-        && reading.FieldName == field->FieldName())
-        return reading;
+    const QString &fieldName = field->FieldName();
+    if (reading.Class == objectClass && !metadataGone && reading.NameGeneration == nameGeneration) {
+        if (reading.FieldName.isSharedWith(fieldName))
+            return reading;
+        if (reading.FieldName == fieldName) {
+            reading.FieldName = fieldName;
+            return reading;
+        }
+    }
     reading.Class = objectClass;
     reading.NameGeneration = nameGeneration;
-    reading.FieldName = field->FieldName();
+    reading.FieldName = fieldName;
     reading.Path = VorantSharedPropertyPath(objectClass, reading.FieldName);
     reading.Metadata = qobject_cast<TVorantObject *>(object) ? FindAttributeMetadata(objectClass, reading.FieldName)
                                                              : nullptr;
