@@ -49,6 +49,15 @@ bool MidnightIsAValue(const TField *field)
         && (field->EditMask() == QLatin1String("!99:99:99;1; ") || field->EditMask() == QLatin1String("!99:99;1; "));
 }
 
+// A blob's attribute, found by its own name without splitting a path that has one step:
+// every read of a memo's text asks for it.
+TVorantAttribute *BlobAttributeOf(const QString &fieldName, TVorantObject *object)
+{
+    if (fieldName.isEmpty() || fieldName.contains(QLatin1Char('.')))
+        return VorantFindAttributePath(fieldName, object);
+    return object->FindAttribute(fieldName);
+}
+
 bool HoldsObject(const QVariant &value)
 {
     return value.metaType().flags().testFlag(QMetaType::PointerToQObject);
@@ -151,7 +160,10 @@ QVariant TVorantCustomExposer::StoredValue(TField *field, QObject *object, const
     switch (field->DataType()) {
     case ftString:
     case ftWideString:
-        // The whole text: the field's Size limits typing, never what the object holds.
+        // The whole text: the field's Size limits typing, never what the object holds. A
+        // text is taken as it is, as the conversion would give it back.
+        if (value.typeId() == QMetaType::QString)
+            return value;
         return empty ? QString() : VarToStr(value);
     case ftInteger: {
         if (empty)
@@ -276,7 +288,7 @@ bool TVorantCustomExposer::GetFieldData(TField *field, QVariant &value) const
     if (field->IsBlob()) {
         // Blobs stay in the object: the record names it in its bookmark.
         auto *object = qobject_cast<TVorantObject *>(TVorantBookmark::FromBytes(buffer->Bookmark).Instance);
-        auto *blob = object ? VorantAttributeCast<TVorantBlob>(VorantFindAttributePath(field->FieldName(), object)) : nullptr;
+        auto *blob = object ? VorantAttributeCast<TVorantBlob>(BlobAttributeOf(field->FieldName(), object)) : nullptr;
         if (!blob)
             return false;
         if (field->DataType() == ftMemo || field->DataType() == ftWideMemo || field->DataType() == ftFmtMemo)
