@@ -470,6 +470,46 @@ TEST_F(VorantCustomExposer, ValidCharactersComeFromTheModel)
     }
 }
 
+// What a field reads is found once and kept while its class, name and metadata hold: an
+// exposer opened again over another class reads that class's properties at the same field
+// numbers, and the model's settings as they are at each record.
+TEST_F(VorantCustomExposer, AReopenedExposerReadsTheNewClassAndTheModelsLatestSettings)
+{
+    TVorantRef<TPresItem> item = Item(QStringLiteral("7"), 3);
+    TPresPlain plain(QStringLiteral("P"), 5);
+    TPresTitle title;
+    title.Title = QStringLiteral("T");
+    TTestExposer exposer;
+    const auto texts = [&exposer] {
+        QStringList shown;
+        for (int f = 0; f < exposer.Fields().Count(); ++f)
+            shown << exposer.Fields()[f]->FieldName() + QLatin1Char('=') + exposer.Fields()[f]->AsString();
+        return shown;
+    };
+    ItemModel->Attribute("Name")->SetValidCharsString(QStringLiteral("0..9"));
+    exposer.SetSubject(item.Get());
+    exposer.Open();
+    EXPECT_TRUE(exposer.FieldByName(QStringLiteral("Name"))->IsValidChar(QLatin1Char('5')));
+    EXPECT_FALSE(exposer.FieldByName(QStringLiteral("Name"))->IsValidChar(QLatin1Char('b')));
+    exposer.Close();
+    ItemModel->Attribute("Name")->SetValidCharsString(QStringLiteral("a..z"));
+    exposer.Open();
+    EXPECT_TRUE(exposer.FieldByName(QStringLiteral("Name"))->IsValidChar(QLatin1Char('b')));
+    EXPECT_FALSE(exposer.FieldByName(QStringLiteral("Name"))->IsValidChar(QLatin1Char('5')));
+    EXPECT_TRUE(texts().contains(QStringLiteral("Name=7"))) << texts().join(QLatin1Char(' ')).toStdString();
+    exposer.Close();
+
+    for (QObject *subject : std::initializer_list<QObject *>{&plain, &title, &plain}) {
+        exposer.SetSubject(subject);
+        exposer.FieldDefs().Clear();
+        exposer.FieldDefs().SetUpdated(false);
+        exposer.Open();
+        const QStringList expected = subject == &plain ? QStringList{"Code=5", "Name=P"} : QStringList{"Title=T"};
+        EXPECT_EQ(texts(), expected);
+        exposer.Close();
+    }
+}
+
 // ---------------------------------------------------------------------------------------
 // Blob streams
 

@@ -44,6 +44,35 @@ TEST(VorantRtti, ReadsPropertiesByDottedPath)
               &item);
 }
 
+// Texts, integers and booleans are read apart from the other kinds: each answers the value
+// and the type the general read answers, at the end of a path and on the object itself.
+TEST(VorantRtti, APathReadsEveryKindAsTheGeneralReadDoes)
+{
+    TFooItem item;
+    item.Count = -42;
+    item.Active = true;
+    item.Caption = QStringLiteral("caption");
+    item.Ratio = 1.25;
+    item.Color = TFooItem::clBlue;
+    TFooHolder holder;
+    holder.Item = &item;
+    holder.Title = QStringLiteral("title");
+    for (const char *name : {"Count", "Active", "Caption", "Ratio", "Color", "Options", "Price", "Born", "Link"}) {
+        const QString path = QStringLiteral("Item.") + QLatin1String(name);
+        const QVariant general = VorantReadProperty(&holder, path);
+        const QVariant read = TVorantPropertyPath(&TFooHolder::staticMetaObject, path).Read(&holder);
+        EXPECT_EQ(read.metaType(), general.metaType()) << name;
+        EXPECT_EQ(read, general) << name;
+        const QVariant direct = TVorantPropertyPath(&TFooItem::staticMetaObject, QLatin1String(name)).Read(&item);
+        EXPECT_EQ(direct.metaType(), general.metaType()) << name;
+        EXPECT_EQ(direct, general) << name;
+    }
+    EXPECT_EQ(TVorantPropertyPath(&TFooItem::staticMetaObject, QStringLiteral("Count")).Read(&item), QVariant(qint64(-42)));
+    EXPECT_EQ(TVorantPropertyPath(&TFooItem::staticMetaObject, QStringLiteral("Active")).Read(&item), QVariant(true));
+    EXPECT_EQ(TVorantPropertyPath(&TFooHolder::staticMetaObject, QStringLiteral("Title")).Read(&holder),
+              QVariant(QStringLiteral("title")));
+}
+
 TEST(VorantRtti, FindPropInfoFollowsTheDeclaredClassAndReplacesTheInstance)
 {
     TFooItem item;

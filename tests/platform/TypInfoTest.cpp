@@ -167,3 +167,50 @@ TEST(TypInfo, DeclaredDefaultsAreReadFromClassInfo)
     EXPECT_FALSE(Prop(QStringLiteral("Active")).HasDefault());
     EXPECT_FALSE(IsDefaultPropValue(&sample, Prop(QStringLiteral("Active"))));
 }
+
+// Reads go straight to the class that declares the property: what they answer must be what
+// Qt's own read answers, for properties of the class asked and of its ancestors, by member
+// and by getter, on an object of a derived class.
+TEST(TypInfo, ReadsAnswerAsQtsOwnReadForEveryDeclaringClass)
+{
+    TDerivedSample sample;
+    sample.Count = 7;
+    sample.Big = 1234567890123;
+    sample.Active = true;
+    sample.Ratio = 2.5;
+    sample.Text = QStringLiteral("text");
+    sample.Extra = QStringLiteral("extra");
+    sample.Level = 3;
+    TSample next;
+    sample.Next = &next;
+    sample.Color = TSample::clBlue;
+    sample.Initial = QLatin1Char('Z');
+    for (const TPropInfo &prop : GetPropInfos(&TDerivedSample::staticMetaObject)) {
+        const QVariant own = prop.Property().read(&sample);
+        const QVariant read = GetPropValue(&sample, prop, false);
+        switch (prop.Kind()) {
+        case tkClass:
+            EXPECT_EQ(VarToObject(read), own.value<QObject *>()) << prop.Name().toStdString();
+            break;
+        case tkInteger:
+        case tkInt64:
+            EXPECT_EQ(read.toLongLong(), own.toLongLong()) << prop.Name().toStdString();
+            break;
+        case tkUString:
+        case tkDynArray:
+            EXPECT_EQ(read, own) << prop.Name().toStdString();
+            break;
+        default:
+            break;
+        }
+    }
+    const auto named = [](const char *name) { return GetPropInfo(&TDerivedSample::staticMetaObject, QLatin1String(name)); };
+    EXPECT_EQ(GetOrdProp(&sample, named("Active")), 1);
+    EXPECT_EQ(GetEnumProp(&sample, named("Color")), QStringLiteral("clBlue"));
+    EXPECT_EQ(GetOrdProp(&sample, named("Initial")), 'Z');
+    EXPECT_EQ(GetFloatProp(&sample, named("Ratio")), 2.5);
+    EXPECT_EQ(GetOrdProp(&sample, GetPropInfo(&TDerivedSample::staticMetaObject, QStringLiteral("Level"))), 3);
+    EXPECT_EQ(GetStrProp(&sample, GetPropInfo(&TDerivedSample::staticMetaObject, QStringLiteral("Extra"))),
+              QStringLiteral("extra"));
+    EXPECT_EQ(GetOrdProp(&sample, GetPropInfo(&TDerivedSample::staticMetaObject, QStringLiteral("Count"))), 7);
+}

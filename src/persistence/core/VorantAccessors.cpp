@@ -45,10 +45,11 @@ TVorantContainer *TVorantObjectAccessor::Container() const
     if (!object)
         throw EVorantError(QStringLiteral("Classe %1 non valida. Attesa %2")
                                .arg(Subject()->metaObject()->className(), QStringLiteral("TVorantObject")));
-    const QString name = ContainerName();
+    const QString &name = ContainerName();
     const unsigned generation = VorantAttributeNameGeneration();
+    // Asked at every record read: the name kept shares the accessor's while it is the same.
     if (m_container && object == m_containerOwner && generation == m_containerNameGeneration
-        && name == m_containerNameFound)
+        && (name.isSharedWith(m_containerNameFound) || name == m_containerNameFound))
         return m_container;
     TVorantContainer *container = object->ContainerByName(name);
     m_container = container;

@@ -26,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 class TStrings;
 class TVorantAttributeMetadata;
@@ -315,13 +316,15 @@ private:
 
     // ---- Record data
     // What a field reads from objects of one class: the attribute metadata that dresses it
-    // and the property path of its value, found at its first record since the dataset
-    // opened (the model's metadata stays while a dataset is open) rather than by name at
-    // every record. A metadata renamed meanwhile has it found again.
+    // and the property path of its value, found at its first record rather than by name at
+    // every record. A metadata renamed or freed meanwhile has it found again; one not
+    // found is looked for again at each open (a model may have gained it).
     struct TFieldReading
     {
         TClass Class = nullptr;
         unsigned NameGeneration = 0;
+        // Shares the field's name while the field keeps it, so that checking the name at
+        // every record compares no characters.
         QString FieldName;
         // Held by the read too: a property's reader may close the dataset.
         std::shared_ptr<const TVorantPropertyPath> Path;
@@ -332,6 +335,10 @@ private:
         std::shared_ptr<const TVorantCharRanges> Ranges;
     };
     TFieldReading &FieldReading(TField *field, QObject *object);
+    TFieldReading &FieldReadingSlot(const TField *field);
+    // Keeps the readings whose metadata was found: a class's properties never change and
+    // its metadata stays until renamed or freed, which the readings notice.
+    void ForgetUnfoundReadings();
     void CheckObjectClass(QObject *object);
     void ReadRecordData(QObject *object, TRecordBuffer buffer);
     QVariant RecordValue(TField *field, QObject *object);
@@ -386,8 +393,9 @@ private:
     bool m_inSetFieldData = false;
     // A record is being read from its object (see ReadRecordData).
     bool m_readingRecord = false;
-    // Emptied whenever the dataset opens or closes.
-    std::unordered_map<const TField *, TFieldReading> m_fieldReadings;
+    // One per data field, at its number; fields without a number apart.
+    std::vector<TFieldReading> m_fieldReadings;
+    std::unordered_map<const TField *, TFieldReading> m_otherFieldReadings;
     TField *m_pendingField = nullptr;
     QObject *m_newObject = nullptr;
     QObject *m_removedObject = nullptr;

@@ -44,7 +44,7 @@ void TVorantCustomExposer::InternalOpen()
     if (m_options.testFlag(eoAutoRemember))
         Remember();
     m_recNo = 0;
-    m_fieldReadings.clear();
+    ForgetUnfoundReadings();
     BuildFieldDefs();
     if (DefaultFields()) {
         CreateFields();
@@ -57,7 +57,7 @@ void TVorantCustomExposer::InternalOpen()
 void TVorantCustomExposer::InternalClose()
 {
     m_open = false;
-    m_fieldReadings.clear();
+    ForgetUnfoundReadings();
     if (DefaultFields())
         DestroyFields();
     m_contentChanged = false;

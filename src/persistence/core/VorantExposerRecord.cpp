@@ -49,6 +49,15 @@ bool MidnightIsAValue(const TField *field)
         && (field->EditMask() == QLatin1String("!99:99:99;1; ") || field->EditMask() == QLatin1String("!99:99;1; "));
 }
 
+// A blob's attribute, found by its own name without splitting a path that has one step:
+// every read of a memo's text asks for it.
+TVorantAttribute *BlobAttributeOf(const QString &fieldName, TVorantObject *object)
+{
+    if (fieldName.isEmpty() || fieldName.contains(QLatin1Char('.')))
+        return VorantFindAttributePath(fieldName, object);
+    return object->FindAttribute(fieldName);
+}
+
 bool HoldsObject(const QVariant &value)
 {
     return value.metaType().flags().testFlag(QMetaType::PointerToQObject);
@@ -83,18 +92,42 @@ void TVorantCustomExposer::ReadRecordData(QObject *object, TRecordBuffer buffer)
     }
 }
 
+TVorantCustomExposer::TFieldReading &TVorantCustomExposer::FieldReadingSlot(const TField *field)
+{
+    const int number = field->FieldNo();
+    if (number <= 0)
+        return m_otherFieldReadings[field];
+    if (std::size_t(number) > m_fieldReadings.size())
+        m_fieldReadings.resize(std::size_t(number));
+    return m_fieldReadings[std::size_t(number) - 1];
+}
+
+void TVorantCustomExposer::ForgetUnfoundReadings()
+{
+    m_otherFieldReadings.clear();
+    for (TFieldReading &reading : m_fieldReadings)
+        if (!reading.HasMetadata || reading.Metadata.isNull())
+            reading = TFieldReading();
+}
+
 TVorantCustomExposer::TFieldReading &TVorantCustomExposer::FieldReading(TField *field, QObject *object)
 {
-    TFieldReading &reading = m_fieldReadings[field];
+    TFieldReading &reading = FieldReadingSlot(field);
     const TClass objectClass = object->metaObject();
     const bool metadataGone = reading.HasMetadata && reading.Metadata.isNull();
     const unsigned nameGeneration = VorantAttributeNameGeneration();
-    if (reading.Class == objectClass && !metadataGone && reading.NameGeneration == nameGeneration
-        && reading.FieldName == field->FieldName())
-        return reading;
+    const QString &fieldName = field->FieldName();
+    if (reading.Class == objectClass && !metadataGone && reading.NameGeneration == nameGeneration) {
+        if (reading.FieldName.isSharedWith(fieldName))
+            return reading;
+        if (reading.FieldName == fieldName) {
+            reading.FieldName = fieldName;
+            return reading;
+        }
+    }
     reading.Class = objectClass;
     reading.NameGeneration = nameGeneration;
-    reading.FieldName = field->FieldName();
+    reading.FieldName = fieldName;
     reading.Path = VorantSharedPropertyPath(objectClass, reading.FieldName);
     reading.Metadata = qobject_cast<TVorantObject *>(object) ? FindAttributeMetadata(objectClass, reading.FieldName)
                                                              : nullptr;
@@ -127,7 +160,10 @@ QVariant TVorantCustomExposer::StoredValue(TField *field, QObject *object, const
     switch (field->DataType()) {
     case ftString:
     case ftWideString:
-        // The whole text: the field's Size limits typing, never what the object holds.
+        // The whole text: the field's Size limits typing, never what the object holds. A
+        // text is taken as it is, as the conversion would give it back.
+        if (value.typeId() == QMetaType::QString)
+            return value;
         return empty ? QString() : VarToStr(value);
     case ftInteger: {
         if (empty)
@@ -252,7 +288,7 @@ bool TVorantCustomExposer::GetFieldData(TField *field, QVariant &value) const
     if (field->IsBlob()) {
         // Blobs stay in the object: the record names it in its bookmark.
         auto *object = qobject_cast<TVorantObject *>(TVorantBookmark::FromBytes(buffer->Bookmark).Instance);
-        auto *blob = object ? VorantAttributeCast<TVorantBlob>(VorantFindAttributePath(field->FieldName(), object)) : nullptr;
+        auto *blob = object ? VorantAttributeCast<TVorantBlob>(BlobAttributeOf(field->FieldName(), object)) : nullptr;
         if (!blob)
             return false;
         if (field->DataType() == ftMemo || field->DataType() == ftWideMemo || field->DataType() == ftFmtMemo)

@@ -73,7 +73,7 @@ public:
     // ---- Settings
     bool Altered() const;
     virtual TVorantConnector *Connector() const { return nullptr; }
-    QString ContainerName() const { return m_containerName; }
+    const QString &ContainerName() const { return m_containerName; }
     void SetContainerName(const QString &value);
     bool InContent() const { return Mode() == amContent; }
     bool IsChanged() const { return SubjectIsChanged(); }

@@ -21,6 +21,50 @@ bool IsListedKind(TTypeKind kind)
     return kind != tkMethod && kind != tkInterface && kind != tkClassRef && kind != tkPointer && kind != tkProcedure;
 }
 
+// Texts, integers and booleans, the values datasets read most, read into their own type
+// straight from the reader of the class that declares them: what GetPropValue answers for
+// them, without the general read and its conversions at every field of every record. False
+// for every other property (and for a reader that answers elsewhere, which moc's never do).
+bool ReadPlainValue(QObject *instance, const TPropInfo &prop, QVariant &value)
+{
+    const QMetaProperty &property = prop.Property();
+    const QMetaObject *declaring = property.enclosingMetaObject();
+    if (!declaring || !declaring->d.static_metacall)
+        return false;
+    const auto read = [instance, declaring, &property](void *target) {
+        int status = -1;
+        QVariant elsewhere;
+        void *argv[] = {target, &elsewhere, &status};
+        declaring->d.static_metacall(instance, QMetaObject::ReadProperty, property.relativePropertyIndex(), argv);
+        return status == -1 && argv[0] == target;
+    };
+    switch (property.metaType().id()) {
+    case QMetaType::QString: {
+        QString text;
+        if (prop.Kind() != tkUString || !read(&text))
+            return false;
+        value = QVariant(std::move(text));
+        return true;
+    }
+    case QMetaType::Int: {
+        int number = 0;
+        if (prop.Kind() != tkInteger || !read(&number))
+            return false;
+        value = QVariant(qint64(number));
+        return true;
+    }
+    case QMetaType::Bool: {
+        bool flag = false;
+        if (prop.Kind() != tkEnumeration || !prop.IsBoolean() || !read(&flag))
+            return false;
+        value = QVariant(flag);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 void StoreValue(QObject *instance, const TPropInfo &prop, const QVariant &value)
 {
     const bool emptyText = VarIsStr(value) && VarToStr(value).isEmpty();
@@ -107,6 +151,9 @@ QVariant TVorantPropertyPath::Read(QObject *object) const
         return QVariant();
     if (!m_prop.IsValid())
         return Null();
+    QVariant value;
+    if (ReadPlainValue(instance, m_prop, value))
+        return value;
     return GetPropValue(instance, m_prop, true);
 }
 

@@ -108,7 +108,7 @@ void TFieldDefs::Clear()
 
 int TFieldDefs::IndexOf(const QString &name) const
 {
-    return m_names.IndexOf(name, Count(), [this](int index) { return m_items[std::size_t(index)]->Name(); });
+    return m_names.IndexOf(name, Count(), [this](int index) -> const QString & { return m_items[std::size_t(index)]->Name(); });
 }
 
 TFieldDef *TFieldDefs::Find(const QString &name) const

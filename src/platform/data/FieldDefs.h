@@ -23,7 +23,7 @@ public:
               bool required, int fieldNo);
 
     TFieldDefs *Collection() const { return m_collection; }
-    QString Name() const { return m_name; }
+    const QString &Name() const { return m_name; }
     void SetName(const QString &name);
     QString DisplayName() const { return m_name; }
     TFieldType DataType() const { return m_dataType; }

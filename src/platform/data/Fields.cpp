@@ -510,7 +510,7 @@ TField *TFields::Fields(int index) const
 
 TField *TFields::FindField(const QString &name) const
 {
-    const int index = m_names.IndexOf(name, Count(), [this](int i) { return m_list.at(i)->FieldName(); });
+    const int index = m_names.IndexOf(name, Count(), [this](int i) -> const QString & { return m_list.at(i)->FieldName(); });
     return index >= 0 ? m_list.at(index) : nullptr;
 }
 

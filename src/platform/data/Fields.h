@@ -74,7 +74,7 @@ public:
     // Slot of a calculated or lookup field in the calculated area of a record buffer.
     int Offset() const { return m_offset; }
 
-    QString FieldName() const { return m_fieldName; }
+    const QString &FieldName() const { return m_fieldName; }
     void SetFieldName(const QString &name);
     QString FullName() const { return m_fieldName; }
     // DisplayLabel when one is set, else the field name.
@@ -93,7 +93,7 @@ public:
     void SetSize(int size);
     TAlignment Alignment() const { return m_alignment; }
     void SetAlignment(TAlignment alignment);
-    QString EditMask() const { return m_editMask; }
+    const QString &EditMask() const { return m_editMask; }
     void SetEditMask(const QString &mask);
     const TFieldChars &ValidChars() const { return m_validChars; }
     void SetValidChars(const TFieldChars &chars) { m_validChars = chars; }

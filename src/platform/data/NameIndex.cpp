@@ -12,18 +12,14 @@ void AddFirst(QHash<QString, int> &positions, const QString &name, int index)
         positions.insert(key, index);
 }
 
-// Up to this many items a list is searched in order: datasets build their field
-// definitions again at each open, and an index made for a few dozen look-ups costs more
-// than the walk.
-constexpr int WalkedCount = 64;
-
 char16_t AsciiFolded(char16_t c)
 {
     return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
 }
 
-// Equal once case-folded, as the index compares them; ASCII without a copy.
-bool SameFolded(const QString &a, const QString &b)
+} // namespace
+
+bool TNameIndex::SameFolded(const QString &a, const QString &b)
 {
     const qsizetype common = std::min(a.size(), b.size());
     for (qsizetype i = 0; i < common; ++i) {
@@ -42,8 +38,6 @@ bool SameFolded(const QString &a, const QString &b)
     return a.size() == b.size();
 }
 
-} // namespace
-
 void TNameIndex::Invalidate()
 {
     m_valid = false;
@@ -56,14 +50,9 @@ void TNameIndex::Added(const QString &name, int index)
         AddFirst(m_positions, name, index);
 }
 
-int TNameIndex::IndexOf(const QString &name, int count, const std::function<QString(int index)> &nameAt) const
+int TNameIndex::IndexedPosition(const QString &name, int count,
+                                const std::function<QString(int index)> &nameAt) const
 {
-    if (!m_valid && count <= WalkedCount) {
-        for (int i = 0; i < count; ++i)
-            if (SameFolded(nameAt(i), name))
-                return i;
-        return -1;
-    }
     if (!m_valid) {
         m_positions.clear();
         m_positions.reserve(count);

@@ -195,9 +195,26 @@ void WriteVariant(QObject *instance, const TPropInfo &prop, const QVariant &stor
         RaiseRefused(prop, shown);
 }
 
+// Straight to the reader of the class that declares the property, as QMetaProperty::read
+// does for gadgets: the virtual meta-call of every class between adds nothing for objects
+// without a dynamic meta-object (this program makes none), and datasets read every field of
+// every record through here.
 QVariant ReadVariant(const QObject *instance, const TPropInfo &prop)
 {
-    return prop.Property().read(instance);
+    const QMetaProperty &property = prop.Property();
+    const QMetaObject *declaring = property.enclosingMetaObject();
+    const QMetaType type = property.metaType();
+    if (!instance || !declaring || !declaring->d.static_metacall || !type.isValid()
+        || type == QMetaType::fromType<QVariant>())
+        return property.read(instance);
+    QVariant value(type, nullptr);
+    int status = -1;
+    void *argv[] = {value.data(), &value, &status};
+    declaring->d.static_metacall(const_cast<QObject *>(instance), QMetaObject::ReadProperty,
+                                 property.relativePropertyIndex(), argv);
+    if (status == -1 && argv[0] != value.data())
+        return QVariant(type, argv[0]);
+    return value;
 }
 
 // Whether the value fits an integer property's declared type (a conversion would cut it).
