@@ -9,6 +9,8 @@
 
 #include <QPointer>
 
+#include <memory>
+
 namespace {
 
 using VorantObjectReference = VorantObjectFixture;
@@ -230,3 +232,61 @@ TEST_F(VorantObjectReference, BothStreamFormsCarryClassAndId)
     ASSERT_TRUE(readRecord);
     EXPECT_EQ(readRecord->Signature(), QStringLiteral("TTestItem.X1"));
 }
+
+namespace ReplacingClass {
+
+// A persistent class whose name, without its scope, is the fixtures' item class's.
+class TTestItem : public TVorantObject
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TTestItem(TVorantConnector *connector = nullptr) : TVorantObject(connector) {}
+};
+
+} // namespace ReplacingClass
+
+TEST_F(VorantObjectReference, TheClassNamedFollowsTheRegistryAfterItHasBeenResolved)
+{
+    TVorantObjectReference first;
+    first.ReferenceObject(QStringLiteral("TTestItem"), QStringLiteral("X1"));
+    TVorantObjectReference second;
+    second.ReferenceObject(QStringLiteral("TTestItem"), QStringLiteral("X2"));
+    ASSERT_EQ(first.ObjectClass(), &::TTestItem::staticMetaObject);
+    // The fixtures' class goes back into the registry however the test ends.
+    const std::shared_ptr<void> reregister(nullptr, [](void *) { VorantRegisterClass<::TTestItem>(); });
+
+    UnRegisterClass(&::TTestItem::staticMetaObject);
+    EXPECT_THROW(
+        {
+            try {
+                second.ObjectClass();
+            } catch (const EVorantError &error) {
+                EXPECT_EQ(error.Message(), QStringLiteral("Classe TTestItem non registrata"));
+                throw;
+            }
+        },
+        EVorantError);
+
+    VorantRegisterClass<ReplacingClass::TTestItem>();
+    EXPECT_EQ(first.ObjectClass(), &ReplacingClass::TTestItem::staticMetaObject);
+
+    VorantRegisterClass<::TTestItem>();
+    EXPECT_EQ(second.ObjectClass(), &::TTestItem::staticMetaObject);
+    EXPECT_FALSE(IsClassRegistered(&ReplacingClass::TTestItem::staticMetaObject));
+}
+
+TEST_F(VorantObjectReference, AKeptNameIsTheClassNameAfterTheInstanceGoes)
+{
+    // Names written in another letter case give way to the class's own once an instance
+    // has been held, as the reference always did.
+    StoredItem(QStringLiteral("X1"));
+    TVorantObjectReference reference;
+    reference.ReferenceObject(QStringLiteral("ttestitem"), QStringLiteral("X1"));
+    ASSERT_TRUE(reference.Dereference(&Connector));
+    reference.DestroyInstance();
+    EXPECT_EQ(reference.ObjectClassName(), QStringLiteral("TTestItem"));
+    EXPECT_EQ(reference.Signature(), QStringLiteral("TTestItem.X1"));
+}
+
+#include "VorantObjectReferenceTest.moc"

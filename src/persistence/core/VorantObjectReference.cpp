@@ -5,7 +5,48 @@
 #include "VorantPersistence.h"
 #include "VorantStreams.h"
 
+#include "ClassRegistry.h"
 #include "SysUtils.h"
+
+#include <array>
+#include <cstring>
+
+namespace {
+
+// Every retrieval resolves the class a reference names, and an open dictionary's references
+// name a handful of classes (the look-ups' above all) tens of thousands of times. A name
+// answers the class it answered before for as long as that class stays registered: another
+// class registered under the name, or the class unregistered, takes it out of the registry.
+struct TNamedClass
+{
+    QString Name;
+    TClass Class = nullptr;
+};
+
+TClass RegisteredVorantClass(const QString &className)
+{
+    thread_local std::array<TNamedClass, 4> recent;
+    thread_local size_t next = 0;
+    for (const TNamedClass &entry : recent) {
+        if (entry.Class && entry.Name == className && IsClassRegistered(entry.Class))
+            return entry.Class;
+    }
+    const TClass found = VorantGetClass(className);
+    recent[next] = TNamedClass{className, found};
+    next = (next + 1) % recent.size();
+    return found;
+}
+
+// Whether the name is already the one ClassName gives the instance's class, so that keeping
+// it costs no new string.
+bool IsClassNameOf(const QString &name, const TVorantObject *instance)
+{
+    const char *full = instance->metaObject()->className();
+    const char *scope = std::strrchr(full, ':');
+    return name == QLatin1String(scope ? scope + 1 : full);
+}
+
+} // namespace
 
 // ---------------------------------------------------------------------------------------
 // Construction and assignment
@@ -94,7 +135,8 @@ void TVorantObjectLink::PointAt(TVorantObject *instance, bool ownsInstance)
     }
     if (instance) {
         // Kept for the names when an uncounted instance is destroyed elsewhere.
-        m_objectClassName = instance->ClassName();
+        if (!IsClassNameOf(m_objectClassName, instance))
+            m_objectClassName = instance->ClassName();
         m_objectId = instance->Id();
     }
     SetOwnsInstance(ownsInstance);
@@ -144,7 +186,8 @@ void TVorantObjectLink::DropInstance(bool quiet)
     m_broken = false;
     if (!instance || !owned)
         return;
-    m_objectClassName = instance->ClassName();
+    if (!IsClassNameOf(m_objectClassName, instance))
+        m_objectClassName = instance->ClassName();
     m_objectId = instance->Id();
     instance->RemoveHolder(m_holderLink);
     if (quiet)
@@ -196,7 +239,7 @@ QString TVorantObjectLink::ObjectId() const
 
 TClass TVorantObjectLink::ObjectClass() const
 {
-    return VorantGetClass(ObjectClassName());
+    return RegisteredVorantClass(ObjectClassName());
 }
 
 QString TVorantObjectLink::Signature() const
