@@ -51,6 +51,24 @@ protected:
     }
 };
 
+// A dataset whose answer for every cell the test sets: whether it has one, and the variant it
+// leaves behind either way.
+class TScriptedCellDataSet : public TClientDataSet
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit TScriptedCellDataSet(TComponent *owner = nullptr) : TClientDataSet(owner) {}
+
+    bool Answer = true;
+    QVariant Left;
+
+    bool GetFieldData(TField *, QVariant &value) const override
+    {
+        value = Left;
+        return Answer;
+    }
+};
+
 std::unique_ptr<TClientDataSet> MakeOneOfEach()
 {
     auto dataSet = std::make_unique<TClientDataSet>();
@@ -254,6 +272,45 @@ TEST(Fields, NullIsApartFromEmptyTextAndZero)
     EXPECT_TRUE(number->IsNull());
     text->Clear();
     EXPECT_TRUE(text->IsNull());
+}
+
+TEST(Fields, ACellReadsNullWhenTheDataSetHasNoneOrANullAndLeavesNothingBehind)
+{
+    TScriptedCellDataSet dataSet;
+    dataSet.FieldDefs().Add("S", ftString, 20);
+    dataSet.CreateDataSet();
+    dataSet.Append();
+    TField *field = dataSet.FieldByName("S");
+    struct TCase
+    {
+        const char *Name;
+        bool Answer;
+        QVariant Left;
+        bool Found;
+    };
+    const TCase cases[] = {
+        {"a text", true, QStringLiteral("abc"), true},
+        {"an empty text", true, QString(), true},
+        {"zero", true, 0, true},
+        {"a null", true, Null(), false},
+        {"nothing", true, QVariant(), false},
+        {"no cell, something left", false, QStringLiteral("left"), false},
+        {"no cell, a null left", false, Null(), false},
+    };
+    for (const TCase &test : cases) {
+        SCOPED_TRACE(test.Name);
+        dataSet.Answer = test.Answer;
+        dataSet.Left = test.Left;
+        // The variant passed in holds something already, as a caller's reused one does.
+        QVariant value = QStringLiteral("before");
+        EXPECT_EQ(field->GetData(value), test.Found);
+        if (test.Found) {
+            EXPECT_EQ(value, test.Left);
+        } else {
+            EXPECT_FALSE(value.isValid());
+        }
+        EXPECT_EQ(field->IsNull(), !test.Found);
+    }
 }
 
 TEST(Fields, DisplayAndEditTextsFollowFormatsAndEvents)

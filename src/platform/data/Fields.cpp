@@ -219,11 +219,20 @@ bool TField::GetData(QVariant &value) const
     if (m_validating) {
         value = m_validatingValue;
     } else {
-        value = QVariant();
-        if (!m_dataSet || !m_dataSet->GetFieldData(const_cast<TField *>(this), value))
+        // Every cell of every record read comes through here: an empty variant is not
+        // cleared again, and null is told from the type in place.
+        if (value.isValid())
             value = QVariant();
+        if (!m_dataSet || !m_dataSet->GetFieldData(const_cast<TField *>(this), value)) {
+            if (value.isValid())
+                value = QVariant();
+            return false;
+        }
     }
-    if (VarIsNullOrEmpty(value)) {
+    const QMetaType type = value.metaType();
+    if (!type.isValid())
+        return false;
+    if (type.id() == QMetaType::Nullptr) {
         value = QVariant();
         return false;
     }
