@@ -38,6 +38,34 @@ TEST(TypInfo, FindsPropertiesIgnoringAsciiCase)
     EXPECT_FALSE(GetPropInfo(&TSample::staticMetaObject, QStringLiteral("Nope")).IsValid());
 }
 
+TEST(TypInfo, AskedAgainANameGivesTheSameAnswerForEachClass)
+{
+    // Each answer twice: the first search and the kept one must agree, found or not, for
+    // a class and the class derived from it alike.
+    struct Case { const QMetaObject *aClass; const char *name; const char *found; };
+    const Case cases[] = {
+        {&TSample::staticMetaObject, "Count", "Count"},
+        {&TSample::staticMetaObject, "count", "Count"},
+        {&TSample::staticMetaObject, "COUNT", "Count"},
+        {&TSample::staticMetaObject, "Extra", ""},
+        {&TDerivedSample::staticMetaObject, "Extra", "Extra"},
+        {&TDerivedSample::staticMetaObject, "count", "Count"},
+        {&TSample::staticMetaObject, "objectName", ""},
+        {&TFieldSample::staticMetaObject, "_Held", ""},
+        {&TFieldSample::staticMetaObject, "after", "After"},
+        {&TSample::staticMetaObject, "Nope", ""},
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const Case &test : cases) {
+            SCOPED_TRACE(QStringLiteral("%1 round %2").arg(QLatin1String(test.name)).arg(round).toStdString());
+            const TPropInfo prop = GetPropInfo(test.aClass, QString::fromLatin1(test.name));
+            EXPECT_EQ(prop.IsValid() ? prop.Name() : QString(), QString::fromLatin1(test.found));
+            if (prop.IsValid())
+                EXPECT_EQ(prop.OwnerClass(), test.aClass);
+        }
+    }
+}
+
 TEST(TypInfo, HiddenFieldsAreNeitherListedNorFound)
 {
     const QStringList names = NamesOf(GetPropInfos(&TFieldSample::staticMetaObject));

@@ -6,6 +6,7 @@
 #include "SysUtils.h"
 #include "Variants.h"
 
+#include <QHash>
 #include <QMetaType>
 
 #include <algorithm>
@@ -383,25 +384,42 @@ const TPropList &GetPropInfos(const QMetaObject *aClass)
     return result;
 }
 
+namespace {
+
+// The place in the class's published list of the property of that name; -1 for none.
+int PropPosition(const QMetaObject *aClass, const TPropList &props, const QString &name)
+{
+    const int first = QObject::staticMetaObject.propertyCount();
+    const int exact = aClass->indexOfProperty(name.toLatin1().constData());
+    const auto found = exact >= first
+        ? std::find_if(props.begin(), props.end(),
+                       [exact](const TPropInfo &prop) { return prop.Property().propertyIndex() == exact; })
+        : std::find_if(props.begin(), props.end(),
+                       [&name](const TPropInfo &prop) { return SameText(prop.Name(), name); });
+    return found == props.end() ? -1 : int(found - props.begin());
+}
+
+} // namespace
+
 TPropInfo GetPropInfo(const QMetaObject *aClass, const QString &name)
 {
     if (!aClass || name.isEmpty())
         return TPropInfo();
     const TPropList &props = GetPropInfos(aClass);
-    const int first = QObject::staticMetaObject.propertyCount();
-    const int exact = aClass->indexOfProperty(name.toLatin1().constData());
-    if (exact >= first) {
-        for (const TPropInfo &prop : props) {
-            if (prop.Property().propertyIndex() == exact)
-                return prop;
-        }
-        return TPropInfo();
+    // Datasets and property paths ask a class for the same few dozen names at every open,
+    // and a meta-object never changes: each name's answer is kept, per class and exactly
+    // as asked. Names beyond the limit (no program has that many) are searched each time.
+    constexpr qsizetype KeptNames = 4096;
+    static std::unordered_map<const QMetaObject *, QHash<QString, int>> positions;
+    QHash<QString, int> &known = positions[aClass];
+    auto found = known.constFind(name);
+    if (found == known.cend()) {
+        const int position = PropPosition(aClass, props, name);
+        if (known.size() >= KeptNames)
+            return position < 0 ? TPropInfo() : props[size_t(position)];
+        found = known.insert(name, position);
     }
-    for (const TPropInfo &prop : props) {
-        if (SameText(prop.Name(), name))
-            return prop;
-    }
-    return TPropInfo();
+    return *found < 0 ? TPropInfo() : props[size_t(*found)];
 }
 
 TPropInfo GetPropInfo(const QObject *instance, const QString &name)
