@@ -146,6 +146,22 @@ public:
         QString Name;
         int PropertyIndex;
         TClass FieldClass;
+        // The meta-call of the class that declares the field, with the field's index
+        // there: the field is read straight from it at every object made, without the
+        // walk down the class chain's meta-calls. Nil when the class has none.
+        QMetaObject::Data::StaticMetacallFunction DeclaringCall = nullptr;
+        int LocalIndex = -1;
+
+        // The attribute the object's field holds. The object is of the table's class.
+        TVorantAttribute *HeldBy(QObject *object) const
+        {
+            if (!DeclaringCall)
+                return TVorantAttributeField(object, PropertyIndex, FieldClass).Get();
+            void *value = nullptr;
+            void *arguments[] = {&value};
+            DeclaringCall(object, QMetaObject::ReadProperty, LocalIndex, arguments);
+            return static_cast<TVorantAttribute *>(static_cast<TVorantAbstractAttribute *>(value));
+        }
     };
 
     // Asked at every object made: the names are compared only when some attribute
@@ -176,8 +192,10 @@ public:
             const TVorantAttributeMetadata *metadata = members.Items(i);
             TEntry entry{metadata, metadata ? metadata->Name() : QString(), -1, nullptr};
             const int index = metadata ? FindFieldIndex(meta, entry.Name) : -1;
-            if (index >= 0 && (entry.FieldClass = AttributeFieldClass(meta, index)))
+            if (index >= 0 && (entry.FieldClass = AttributeFieldClass(meta, index))) {
                 entry.PropertyIndex = index;
+                FindDeclaringCall(meta, entry);
+            }
             m_entries.push_back(std::move(entry));
         }
         BuildNameIndex();
@@ -204,6 +222,19 @@ public:
     }
 
 private:
+    // A moc-made class reads its own properties in its static meta-call, by their index
+    // among the properties it declares; a class without one is read through the object.
+    static void FindDeclaringCall(const QMetaObject *meta, TEntry &entry)
+    {
+        const QMetaObject *declaring = meta;
+        while (declaring && entry.PropertyIndex < declaring->propertyOffset())
+            declaring = declaring->superClass();
+        if (!declaring || !declaring->d.static_metacall)
+            return;
+        entry.DeclaringCall = declaring->d.static_metacall;
+        entry.LocalIndex = entry.PropertyIndex - declaring->propertyOffset();
+    }
+
     struct TNamedEntry
     {
         const QString *Name = nullptr;
@@ -511,17 +542,15 @@ void TVorantObject::CreateAttributes()
         const TVorantAttributeFieldTable::TEntry &entry = fields->Entry(i);
         if (entry.PropertyIndex < 0)
             continue;
-        const TVorantAttributeField field(this, entry.PropertyIndex, entry.FieldClass);
-        if (TVorantAttribute *held = field.Get()) {
-            AdoptAttribute(held, metadata);
+        if (TVorantAttribute *held = entry.HeldBy(this)) {
             // An attribute that came with metadata of its own has another name.
-            slotsFollowTable = slotsFollowTable && held->Metadata() == metadata;
+            slotsFollowTable = AdoptAttribute(held, metadata) == metadata && slotsFollowTable;
             continue;
         }
         std::unique_ptr<TVorantAbstractAttribute> made(metadata->CreateAttribute(this));
         VorantCheckClass(made->ClassType(), &TVorantAttribute::staticMetaObject);
         auto *attribute = static_cast<TVorantAttribute *>(made.get());
-        field.Set(attribute);
+        TVorantAttributeField(this, entry.PropertyIndex, entry.FieldClass).Set(attribute);
         m_attributes.push_back(attribute);
         made.release();
     }
@@ -529,13 +558,19 @@ void TVorantObject::CreateAttributes()
         m_fieldTable = std::move(fields);
 }
 
-void TVorantObject::AdoptAttribute(TVorantAttribute *attribute, TVorantAttributeMetadata *metadata)
+const TVorantAttributeMetadata *TVorantObject::AdoptAttribute(TVorantAttribute *attribute,
+                                                              TVorantAttributeMetadata *metadata)
 {
-    if (!attribute->Metadata())
+    // Told once per attribute made: the metadata is asked for once.
+    const TVorantAttributeMetadata *own = attribute->Metadata();
+    if (!own) {
         attribute->SetMetadata(metadata);
+        own = metadata;
+    }
     if (!attribute->Owner())
         attribute->SetOwner(this);
     m_attributes.push_back(attribute);
+    return own;
 }
 
 // ---------------------------------------------------------------------------------------
