@@ -248,7 +248,8 @@ private:
             const TNamedEntry &candidate = m_nameIndex[at];
             if (candidate.Entry < 0)
                 return -1;
-            if (SameText(*candidate.Name, name))
+            // Files name attributes as the model does: the exact comparison answers first.
+            if (*candidate.Name == name || SameText(*candidate.Name, name))
                 return candidate.Entry;
         }
     }
