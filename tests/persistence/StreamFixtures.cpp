@@ -118,7 +118,9 @@ void RegisterStreamFixtures()
         converter.ConvertObjectContent();
     });
     VorantConvertToBinary().Override(&TFoo::staticMetaObject, [](TClass, TVorantTextToBinaryConverter &converter) {
-        converter.ConvertObjectContent(&TFoo::KindOf);
+        converter.ConvertObjectContent([](const QString &name) {
+            return TVorantTextToBinaryConverter::TAttributeElement{TFoo::KindOf(name), nullptr};
+        });
     });
 }
 

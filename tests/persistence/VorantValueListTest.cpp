@@ -115,6 +115,9 @@ std::vector<TSample> Samples()
         {"empty and self-closing texts", TTarget::Item, ItemXml("<Name></Name><Code/>")},
         {"entities and references", TTarget::Item, ItemXml("<Name>&lt;a&gt; &amp; &quot;b&quot; &#233;&#x20AC; &bogus;</Name>")},
         {"unknown elements skipped", TTarget::Item, ItemXml("<Nope><Deep>1</Deep></Nope><Name>n</Name>")},
+        // Found by the name ignoring its letter case, not through the entry the value carries.
+        {"attribute names in other letter cases", TTarget::Item,
+         ItemXml("<name>n</name><COUNT>5</COUNT><Flag>TRUE</Flag><fLAG>FALSE</fLAG>")},
         {"no id", TTarget::Item, "<TTestItem><Name>n</Name></TTestItem>"},
         {"id of 300 characters", TTarget::Item, "<TTestItem><Id>" + QByteArray(300, 'x') + "</Id></TTestItem>"},
         {"windows-1252 bytes", TTarget::Item, ItemXml("<Name>caf\xE9</Name>")},
@@ -310,6 +313,39 @@ TEST(VorantValueListWriter, ANameOverTwoHundredFiftyFiveBytesIsRefusedAsByTheBin
     EXPECT_EQ(ErrorMessageOf([&] { valueWriter.WriteStr(name); }), ErrorMessageOf([&] { byteWriter.WriteStr(name); }));
     EXPECT_FALSE(ErrorMessageOf([&] { byteWriter.WriteStr(name); }).isEmpty());
     EXPECT_TRUE(ErrorMessageOf([&] { valueWriter.WriteStr(QString(127, QChar(0x00E0))); }).isEmpty());
+}
+
+TEST(VorantValueListWriter, ANameWithAHintReadsAsAPlainNameAndGivesItsHintBack)
+{
+    const int entries[2] = {};
+    TVorantStreamValues plain;
+    TVorantStreamValues hinted;
+    {
+        TVorantValueListWriter writer(plain);
+        writer.WriteStr(QStringLiteral("Name"));
+        writer.WriteStr(QStringLiteral("Count"));
+    }
+    {
+        TVorantValueListWriter writer(hinted);
+        writer.WriteName(QStringLiteral("Name"), &entries[1]);
+        writer.WriteName(QStringLiteral("Count"), nullptr);
+        EXPECT_THROW(writer.WriteName(QString(256, QLatin1Char('n')), &entries[0]), EWriteError);
+    }
+    ASSERT_EQ(hinted.size(), plain.size());
+    TVorantValueListReader asPlain(hinted);
+    EXPECT_EQ(asPlain.ReadStr(), QStringLiteral("Name"));
+    EXPECT_EQ(asPlain.ReadStr(), QStringLiteral("Count"));
+    TVorantValueListReader reader(hinted);
+    const void *hint = nullptr;
+    EXPECT_EQ(reader.ReadName(hint), QStringLiteral("Name"));
+    EXPECT_EQ(hint, &entries[1]);
+    EXPECT_EQ(reader.ReadName(hint), QStringLiteral("Count"));
+    EXPECT_EQ(hint, nullptr);
+    // Where no name stands, the read fails as ReadStr's does.
+    TVorantStreamValues number;
+    TVorantValueListWriter(number).WriteInteger(7);
+    TVorantValueListReader onNumber(number);
+    EXPECT_THROW(onNumber.ReadName(hint), EReadError);
 }
 
 TEST(VorantValueListWriter, EqualTextsShareTheFirstOnesCharactersAndKeepTheirCodes)

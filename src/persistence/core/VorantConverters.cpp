@@ -483,17 +483,18 @@ void TVorantTextToBinaryConverter::ConvertObjectContent(const TAttributeKindLook
         const QString tag = m_processor.PeekTagName();
         if (tag.startsWith(QLatin1Char('/')))
             throw EVorantStreamError(SUnexpectedTag().arg(tag, objectName));
-        const TVorantAttributeType kind = lookup ? lookup(tag) : atUnknown;
-        if (kind == atUnknown)
+        const TAttributeElement element = lookup ? lookup(tag) : TAttributeElement();
+        if (element.Kind == atUnknown)
             m_processor.Skip();
         else
-            ConvertAttributeElement(tag, kind);
+            ConvertAttributeElement(tag, element);
     }
     m_writer.WriteListEnd();
 }
 
-void TVorantTextToBinaryConverter::ConvertAttributeElement(const QString &name, TVorantAttributeType kind)
+void TVorantTextToBinaryConverter::ConvertAttributeElement(const QString &name, const TAttributeElement &element)
 {
+    const TVorantAttributeType kind = element.Kind;
     m_processor.ReadTagName();
     switch (kind) {
     case atPart:
@@ -503,14 +504,14 @@ void TVorantTextToBinaryConverter::ConvertAttributeElement(const QString &name, 
             ConsumeEndTag(name);
             return;
         }
-        m_writer.WriteStr(name);
+        WriteAttributeName(name, element.Hint);
         m_writer.WriteIdent(QString());
         Convert();
         ConsumeEndTag(name);
         return;
     case atParts:
     case atReferences:
-        m_writer.WriteStr(name);
+        WriteAttributeName(name, element.Hint);
         m_writer.WriteValue(vaCollection);
         while (!AtEndTagOf(name))
             Convert();
@@ -525,11 +526,19 @@ void TVorantTextToBinaryConverter::ConvertAttributeElement(const QString &name, 
     if (textValue == TTextValue::Text && m_listWriter && m_processor.ReadPlainData(plain)) {
         // Most texts of a record: handed over as they stand in the text.
         ConsumeEndTag(name);
-        m_writer.WriteStr(name);
+        WriteAttributeName(name, element.Hint);
         m_listWriter->WriteText(plain);
         return;
     }
     const QString text = ReadElementText(name);
-    m_writer.WriteStr(name);
+    WriteAttributeName(name, element.Hint);
     WriteTextValue(m_writer, textValue, text);
+}
+
+void TVorantTextToBinaryConverter::WriteAttributeName(const QString &name, const void *hint)
+{
+    if (m_listWriter)
+        m_listWriter->WriteName(name, hint);
+    else
+        m_writer.WriteStr(name);
 }

@@ -92,8 +92,15 @@ class TVorantValueListWriter;
 class TVorantTextToBinaryConverter : public TVorantConverter
 {
 public:
-    // The attribute kind of an element of a persistent object's content; atUnknown skips it.
-    using TAttributeKindLookup = std::function<TVorantAttributeType(const QString &elementName)>;
+    // What the lookup tells of an element of a persistent object's content: the attribute's
+    // kind (atUnknown skips it), and a hint the object reading the values may take to find
+    // the attribute again without searching it by name (nil for none).
+    struct TAttributeElement
+    {
+        TVorantAttributeType Kind = atUnknown;
+        const void *Hint = nullptr;
+    };
+    using TAttributeKindLookup = std::function<TAttributeElement(const QString &elementName)>;
 
     TVorantTextToBinaryConverter(TStream &input, TStream &output);
     // Writes through writer (not owned), e.g. one that keeps the values as a list.
@@ -126,7 +133,9 @@ private:
     // The element's text, up to its end tag, which is consumed.
     QString ReadElementText(const QString &name);
     void ConsumeEndTag(const QString &name);
-    void ConvertAttributeElement(const QString &name, TVorantAttributeType kind);
+    void ConvertAttributeElement(const QString &name, const TAttributeElement &element);
+    // The attribute's name, with the hint when the values are kept as a list.
+    void WriteAttributeName(const QString &name, const void *hint);
     // path: the property's name, or its dotted path through held objects.
     void ConvertPropertyElement(const TPropInfo &prop, const QString &path, const QString &text);
     bool AtEndTagOf(const QString &name);

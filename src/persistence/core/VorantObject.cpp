@@ -9,6 +9,7 @@
 #include "VorantPersistence.h"
 #include "VorantStreams.h"
 #include "VorantUtils.h"
+#include "VorantValueList.h"
 
 #include "Params.h"
 #include "SysUtils.h"
@@ -146,6 +147,22 @@ public:
         QString Name;
         int PropertyIndex;
         TClass FieldClass;
+        // The meta-call of the class that declares the field, with the field's index
+        // there: the field is read straight from it at every object made, without the
+        // walk down the class chain's meta-calls. Nil when the class has none.
+        QMetaObject::Data::StaticMetacallFunction DeclaringCall = nullptr;
+        int LocalIndex = -1;
+
+        // The attribute the object's field holds. The object is of the table's class.
+        TVorantAttribute *HeldBy(QObject *object) const
+        {
+            if (!DeclaringCall)
+                return TVorantAttributeField(object, PropertyIndex, FieldClass).Get();
+            void *value = nullptr;
+            void *arguments[] = {&value};
+            DeclaringCall(object, QMetaObject::ReadProperty, LocalIndex, arguments);
+            return static_cast<TVorantAttribute *>(static_cast<TVorantAbstractAttribute *>(value));
+        }
     };
 
     // Asked at every object made: the names are compared only when some attribute
@@ -176,8 +193,10 @@ public:
             const TVorantAttributeMetadata *metadata = members.Items(i);
             TEntry entry{metadata, metadata ? metadata->Name() : QString(), -1, nullptr};
             const int index = metadata ? FindFieldIndex(meta, entry.Name) : -1;
-            if (index >= 0 && (entry.FieldClass = AttributeFieldClass(meta, index)))
+            if (index >= 0 && (entry.FieldClass = AttributeFieldClass(meta, index))) {
                 entry.PropertyIndex = index;
+                FindDeclaringCall(meta, entry);
+            }
             m_entries.push_back(std::move(entry));
         }
         BuildNameIndex();
@@ -187,12 +206,32 @@ public:
 
     // Whether the name index still answers for the map's items and the objects made.
     bool NamesHold() const { return m_generation == VorantAttributeNameGeneration(); }
-    // The first item of that name, as the map's Find answers; nil when none. Only while
-    // NamesHold.
-    const TVorantAttributeMetadata *ItemNamed(const QString &name) const
+    // The entry of the first item of that name, as the map's Find answers; nil when none.
+    // Only while NamesHold.
+    const TEntry *EntryOf(const QString &name) const
     {
         const int entry = EntryNamed(name);
-        return entry < 0 ? nullptr : m_entries[std::size_t(entry)].Metadata;
+        return entry < 0 ? nullptr : &m_entries[std::size_t(entry)];
+    }
+    // What SlotNamed(name) answers, told from an entry EntryOf answered for that name
+    // (hint), by any table; -3 when the hint does not tell (an entry of another table, or
+    // of another name), and the name is to be searched. Only while NamesHold.
+    int SlotOfHint(const void *hint, const QString &name) const
+    {
+        if (m_entries.empty())
+            return -3;
+        // Compared as addresses: a hint from another table lies outside this one's entries.
+        const auto at = reinterpret_cast<std::uintptr_t>(hint);
+        const auto first = reinterpret_cast<std::uintptr_t>(m_entries.data());
+        const auto last = reinterpret_cast<std::uintptr_t>(&m_entries.back());
+        if (at < first || at > last || (at - first) % sizeof(TEntry) != 0)
+            return -3;
+        const std::size_t index = (at - first) / sizeof(TEntry);
+        // The entry stands for the name only when it is the first of its name and the name
+        // is its own, letter for letter.
+        if (!m_firstOfName[index] || m_entries[index].Name != name)
+            return -3;
+        return m_slots[index] < 0 ? -2 : m_slots[index];
     }
     // The slot of the first attribute of that name: -1 when none, -2 when the first item
     // of the name has no field (then a later one of the same name might). Only while
@@ -204,6 +243,19 @@ public:
     }
 
 private:
+    // A moc-made class reads its own properties in its static meta-call, by their index
+    // among the properties it declares; a class without one is read through the object.
+    static void FindDeclaringCall(const QMetaObject *meta, TEntry &entry)
+    {
+        const QMetaObject *declaring = meta;
+        while (declaring && entry.PropertyIndex < declaring->propertyOffset())
+            declaring = declaring->superClass();
+        if (!declaring || !declaring->d.static_metacall)
+            return;
+        entry.DeclaringCall = declaring->d.static_metacall;
+        entry.LocalIndex = entry.PropertyIndex - declaring->propertyOffset();
+    }
+
     struct TNamedEntry
     {
         const QString *Name = nullptr;
@@ -217,7 +269,8 @@ private:
             const TNamedEntry &candidate = m_nameIndex[at];
             if (candidate.Entry < 0)
                 return -1;
-            if (SameText(*candidate.Name, name))
+            // Files name attributes as the model does: the exact comparison answers first.
+            if (*candidate.Name == name || SameText(*candidate.Name, name))
                 return candidate.Entry;
         }
     }
@@ -240,6 +293,7 @@ private:
             size *= 2;
         m_nameIndex.assign(size, TNamedEntry());
         m_slots.assign(m_entries.size(), -1);
+        m_firstOfName.assign(m_entries.size(), false);
         int slot = 0;
         for (std::size_t i = 0; i < m_entries.size(); ++i) {
             const TEntry &entry = m_entries[i];
@@ -251,8 +305,10 @@ private:
             std::size_t at = NameHash(entry.Name) & mask;
             while (m_nameIndex[at].Entry >= 0 && !SameText(*m_nameIndex[at].Name, entry.Name))
                 at = (at + 1) & mask;
-            if (m_nameIndex[at].Entry < 0)
+            if (m_nameIndex[at].Entry < 0) {
                 m_nameIndex[at] = TNamedEntry{&entry.Name, int(i)};
+                m_firstOfName[i] = true;
+            }
         }
     }
 
@@ -262,6 +318,8 @@ private:
     std::vector<TEntry> m_entries;
     // Per entry, its attribute's slot in the objects made; -1 for an item without field.
     std::vector<int> m_slots;
+    // Per entry, whether it is the first of its name (ASCII case ignored).
+    std::vector<bool> m_firstOfName;
     std::vector<TNamedEntry> m_nameIndex;
 };
 
@@ -511,17 +569,15 @@ void TVorantObject::CreateAttributes()
         const TVorantAttributeFieldTable::TEntry &entry = fields->Entry(i);
         if (entry.PropertyIndex < 0)
             continue;
-        const TVorantAttributeField field(this, entry.PropertyIndex, entry.FieldClass);
-        if (TVorantAttribute *held = field.Get()) {
-            AdoptAttribute(held, metadata);
+        if (TVorantAttribute *held = entry.HeldBy(this)) {
             // An attribute that came with metadata of its own has another name.
-            slotsFollowTable = slotsFollowTable && held->Metadata() == metadata;
+            slotsFollowTable = AdoptAttribute(held, metadata) == metadata && slotsFollowTable;
             continue;
         }
         std::unique_ptr<TVorantAbstractAttribute> made(metadata->CreateAttribute(this));
         VorantCheckClass(made->ClassType(), &TVorantAttribute::staticMetaObject);
         auto *attribute = static_cast<TVorantAttribute *>(made.get());
-        field.Set(attribute);
+        TVorantAttributeField(this, entry.PropertyIndex, entry.FieldClass).Set(attribute);
         m_attributes.push_back(attribute);
         made.release();
     }
@@ -529,13 +585,19 @@ void TVorantObject::CreateAttributes()
         m_fieldTable = std::move(fields);
 }
 
-void TVorantObject::AdoptAttribute(TVorantAttribute *attribute, TVorantAttributeMetadata *metadata)
+const TVorantAttributeMetadata *TVorantObject::AdoptAttribute(TVorantAttribute *attribute,
+                                                              TVorantAttributeMetadata *metadata)
 {
-    if (!attribute->Metadata())
+    // Told once per attribute made: the metadata is asked for once.
+    const TVorantAttributeMetadata *own = attribute->Metadata();
+    if (!own) {
         attribute->SetMetadata(metadata);
+        own = metadata;
+    }
     if (!attribute->Owner())
         attribute->SetOwner(this);
     m_attributes.push_back(attribute);
+    return own;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1036,6 +1098,16 @@ TVorantAttribute *TVorantObject::FindAttribute(const QString &attributeName) con
     return nullptr;
 }
 
+TVorantAttribute *TVorantObject::FindAttribute(const QString &attributeName, const void *hint) const
+{
+    if (m_fieldTable && m_fieldTable->NamesHold()) {
+        const int slot = m_fieldTable->SlotOfHint(hint, attributeName);
+        if (slot >= 0)
+            return m_attributes[std::size_t(slot)];
+    }
+    return FindAttribute(attributeName);
+}
+
 TVorantAttribute *TVorantObject::AttributeByName(const QString &attributeName) const
 {
     if (TVorantAttribute *found = FindAttribute(attributeName))
@@ -1347,9 +1419,13 @@ void TVorantObject::ReadObject(TVorantReader &reader)
 {
     const TVorantDisabledChanges disabled(this);
     SetId(reader.ReadStr());
+    // Values read from a text come with the entry of the class's table that named each.
+    auto *list = dynamic_cast<TVorantValueListReader *>(&reader);
     while (!reader.EndOfList()) {
-        const QString name = reader.ReadStr();
-        if (TVorantAttribute *attribute = FindAttribute(name))
+        const void *hint = nullptr;
+        const QString name = list ? list->ReadName(hint) : reader.ReadStr();
+        TVorantAttribute *attribute = hint ? FindAttribute(name, hint) : FindAttribute(name);
+        if (attribute)
             attribute->ReadValue(reader);
         else
             reader.SkipValue();
@@ -1383,9 +1459,15 @@ void VorantRegisterObjectClasses()
             // Each element of the record is looked up: through the class's table of the map.
             const std::shared_ptr<const TVorantAttributeFieldTable> fields = FieldTableOf(*members, aClass);
             converter.ConvertObjectContent([members, &fields](const QString &name) {
-                const TVorantAttributeMetadata *metadata =
-                    fields->NamesHold() ? fields->ItemNamed(name) : members->Find(name);
-                return metadata ? metadata->AttributeType() : atUnknown;
+                using TElement = TVorantTextToBinaryConverter::TAttributeElement;
+                if (!fields->NamesHold()) {
+                    const TVorantAttributeMetadata *metadata = members->Find(name);
+                    return TElement{metadata ? metadata->AttributeType() : atUnknown, nullptr};
+                }
+                // The entry found goes along with the value: the object made finds its
+                // attribute through it instead of searching the name again.
+                const TVorantAttributeFieldTable::TEntry *entry = fields->EntryOf(name);
+                return entry ? TElement{entry->Metadata->AttributeType(), entry} : TElement{};
             });
         });
         VorantConvertToText().Override(objectClass, [](TClass, TVorantBinaryToTextConverter &converter) {

@@ -387,7 +387,11 @@ private:
     // Reference count 1, the attributes, Initialize with changes disabled.
     void InitializeObject();
     void CreateAttributes();
-    void AdoptAttribute(TVorantAttribute *attribute, TVorantAttributeMetadata *metadata);
+    // Gives a field's attribute the item's metadata unless it has its own, and this owner
+    // unless it has one; answers the metadata it ends with.
+    const TVorantAttributeMetadata *AdoptAttribute(TVorantAttribute *attribute, TVorantAttributeMetadata *metadata);
+    // FindAttribute, told first from the hint the read values carry with the name.
+    TVorantAttribute *FindAttribute(const QString &attributeName, const void *hint) const;
     // Finalize, then the object is deleted; a failure is raised afterwards.
     void DestroyObject();
     // Out of the transacted list and the cache, attributes freed: safe to call twice.

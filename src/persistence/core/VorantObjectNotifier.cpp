@@ -46,17 +46,23 @@ void TVorantObjectNotifier::Notify(TVorantObject *object, TVorantObjectNotificat
 {
     if (Disabled() || !object || !InheritsFrom(object, ObjectClass()) || !AcceptObject(object))
         return;
-    // The handlers are copies: one may free this notifier, and with it its events.
-    const std::weak_ptr<bool> alive = m_alive;
-    if (const TVorantObjectNotifyEvent onNotify = OnNotify) {
-        onNotify(object, notification);
-        if (alive.expired())
-            return;
-    }
-    if (const TVorantNotifyEvent event = EventOf(notification)) {
-        event(object);
-        if (alive.expired())
-            return;
+    // The handlers are copies: one may free this notifier, and with it its events. Most
+    // notifiers have none for most notifications, and every object made is notified, so
+    // nothing is copied for a handler that is not set.
+    const TVorantNotifyEvent &event = EventOf(notification);
+    if (OnNotify || event) {
+        const std::weak_ptr<bool> alive = m_alive;
+        if (OnNotify) {
+            const TVorantObjectNotifyEvent onNotify = OnNotify;
+            onNotify(object, notification);
+            if (alive.expired())
+                return;
+        }
+        if (const TVorantNotifyEvent eventCopy = EventOf(notification)) {
+            eventCopy(object);
+            if (alive.expired())
+                return;
+        }
     }
     RunHook(object, notification);
 }

@@ -289,6 +289,12 @@ void TVorantValueListWriter::WriteStr(const QString &value)
     added.Text = size.LoneSurrogate ? ThroughUtf8(value) : value;
 }
 
+void TVorantValueListWriter::WriteName(const QString &value, const void *hint)
+{
+    WriteStr(value);
+    m_values.back().Number = qint64(reinterpret_cast<quintptr>(hint));
+}
+
 void TVorantValueListWriter::WriteBinary(const QByteArray &bytes)
 {
     if (bytes.size() > std::numeric_limits<qint32>::max())
@@ -399,6 +405,16 @@ QString TVorantValueListReader::ReadStr()
     const TVorantStreamValue &value = Current();
     if (!value.IsName)
         RaiseInvalidValue();
+    Next();
+    return value.Text;
+}
+
+QString TVorantValueListReader::ReadName(const void *&hint)
+{
+    const TVorantStreamValue &value = Current();
+    if (!value.IsName)
+        RaiseInvalidValue();
+    hint = reinterpret_cast<const void *>(quintptr(value.Number));
     Next();
     return value.Text;
 }

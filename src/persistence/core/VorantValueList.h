@@ -20,7 +20,8 @@ struct TVorantStreamValue
     // A short string without code (a name), rather than a value.
     bool IsName = false;
     TValueType Value = vaNull;
-    // Integers, currency's raw value; floats and dates as the double's bits.
+    // Integers, currency's raw value; floats and dates as the double's bits. For a name, the
+    // hint it was written with (see WriteName), as the pointer's bits.
     qint64 Number = 0;
     // A name, a text or an identifier's name.
     QString Text;
@@ -90,6 +91,9 @@ public:
     void WriteText(QStringView value);
     // EWriteError for a name over 255 bytes, as the binary writer.
     void WriteStr(const QString &value) override;
+    // WriteStr with a hint for the reader of the name (see ReadName); the values read are
+    // the same.
+    void WriteName(const QString &value, const void *hint);
     void WriteBinary(const QByteArray &bytes) override;
     using TVorantWriter::WriteBinary;
 
@@ -120,6 +124,8 @@ public:
     bool ReadBoolean() override;
     QString ReadString() override;
     QString ReadStr() override;
+    // ReadStr, with the hint the name was written with (nil for none).
+    QString ReadName(const void *&hint);
     QString ReadIdent() override;
     QByteArray ReadBinary() override;
     using TVorantReader::ReadBinary;
