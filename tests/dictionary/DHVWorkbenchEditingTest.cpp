@@ -26,6 +26,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 
 namespace {
@@ -243,6 +244,67 @@ TEST_F(WorkbenchEditingTest, TableScrollRebindsTheFivePartsAndNotifies)
     }
     EXPECT_EQ(ColumnOf(module.tbIndex, QStringLiteral("KeyLgName")), QStringList{QStringLiteral("IX_ORDER")});
     EXPECT_TRUE(scrolled.contains(module.tbTables));
+}
+
+TEST_F(WorkbenchEditingTest, TableStepsMoveTheOpenPartListsWithoutClosingThem)
+{
+    StoreSalesAndStock();
+    TdmHVWorkbench &module = OpenDictionary();
+    const std::initializer_list<TZBVorantExposer *> parts{module.tbFields, module.tbIndex, module.tbRelations,
+                                                          module.tbTriggers, module.tbLayouts};
+    int closings = 0;
+    QHash<TDataSet *, TField *> firstFields;
+    for (TZBVorantExposer *part : parts) {
+        part->BeforeClose = [&closings](TDataSet *) { ++closings; };
+        firstFields.insert(part, part->Fields()[0]);
+    }
+    QList<TDataSet *> scrolled;
+    module.SetNotifyDataSetScroll([&scrolled](TDataSet *dataSet) { scrolled << dataSet; });
+
+    const struct {
+        void (TDataSet::*Step)();
+        const char *Table;
+    } steps[] = {{&TDataSet::Next, "TOrder"}, {&TDataSet::Prior, "TCustomer"}, {&TDataSet::Last, "TProduct"}};
+    for (const auto &step : steps) {
+        scrolled.clear();
+        (module.tbTables->*step.Step)();
+        ASSERT_EQ(module.CurrentTable()->TabLgName(), QLatin1String(step.Table));
+        const QString suffix = QString::fromLatin1(step.Table + 1).toUpper();
+        // Each list stands on the first of the table's parts, as after an open, and told of it.
+        EXPECT_EQ(module.tbIndex->FieldByName(QStringLiteral("KeyLgName"))->AsString(), QStringLiteral("IX_") + suffix);
+        EXPECT_EQ(module.tbRelations->RecNo(), 1);
+        ASSERT_GE(scrolled.size(), 6) << step.Table;
+        EXPECT_EQ(scrolled.mid(scrolled.size() - 6),
+                  QList<TDataSet *>({module.tbFields, module.tbIndex, module.tbRelations, module.tbTriggers,
+                                     module.tbLayouts, module.tbTables}))
+            << step.Table;
+        for (TZBVorantExposer *part : parts) {
+            EXPECT_EQ(part->Subject(), module.CurrentTable()) << part->Name().toStdString();
+            EXPECT_EQ(part->State(), dsBrowse) << part->Name().toStdString();
+            EXPECT_EQ(part->Fields()[0], firstFields.value(part)) << part->Name().toStdString();
+        }
+        EXPECT_EQ(ColumnOf(module.tbTriggers, QStringLiteral("TrgName")), QStringList{QStringLiteral("TR_") + suffix});
+    }
+    EXPECT_EQ(closings, 0);
+}
+
+TEST_F(WorkbenchEditingTest, ATableStepDropsAPartsPendingEditAndReopensTheParts)
+{
+    StoreSalesAndStock();
+    TdmHVWorkbench &module = OpenDictionary();
+    int closings = 0;
+    module.tbIndex->BeforeClose = [&closings](TDataSet *) { ++closings; };
+    module.tbFields->Edit();
+    module.tbFields->FieldByName(QStringLiteral("FldLgName"))->SetAsString(QStringLiteral("Changed"));
+
+    module.tbTables->Next();
+
+    EXPECT_EQ(closings, 1);
+    EXPECT_EQ(module.tbFields->State(), dsBrowse);
+    EXPECT_EQ(module.tbIndex->FieldByName(QStringLiteral("KeyLgName"))->AsString(), QStringLiteral("IX_ORDER"));
+    module.tbTables->Prior();
+    EXPECT_EQ(ColumnOf(module.tbFields, QStringLiteral("FldLgName")), QStringList{QStringLiteral("Code")});
+    EXPECT_EQ(module.CurrentTable()->FindFieldByLgName(QStringLiteral("Changed")), nullptr);
 }
 
 TEST_F(WorkbenchEditingTest, ModuleScrollReopensTheFourLists)

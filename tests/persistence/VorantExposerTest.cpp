@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -179,6 +180,96 @@ TEST_F(VorantExposerTest, RecordsWalkTheContainerInOrder)
     exposer.Prior();
     EXPECT_EQ(exposer.RecNo(), 2);
     EXPECT_EQ(qobject_cast<TPresItem *>(exposer.CurrentObject())->Name(), QStringLiteral("B"));
+}
+
+namespace {
+
+// What a bound control hears of its dataset.
+class TCountingLink : public TDataLink
+{
+public:
+    int Activations = 0;
+    int Changes = 0;
+
+protected:
+    void ActiveChanged() override { ++Activations; }
+    void DataSetChanged() override { ++Changes; }
+};
+
+} // namespace
+
+TEST_F(VorantExposerTest, ReshowMovesAnOpenExposerToAnotherSubjectInPlace)
+{
+    TVorantRef<TPresHolder> first = HolderOf({"A", "B"});
+    TVorantRef<TPresHolder> second = HolderOf({"C"});
+    TVorantExposer exposer;
+    ShowItems(exposer, first.Get());
+    exposer.Next();
+    TField *name = exposer.FieldByName(QStringLiteral("Name"));
+    TDataSource source;
+    source.SetDataSet(&exposer);
+    TCountingLink link;
+    link.SetDataSource(&source);
+    link.Activations = link.Changes = 0;
+    int closings = 0, scrolls = 0;
+    exposer.BeforeClose = [&closings](TDataSet *) { ++closings; };
+    exposer.AfterScroll = [&scrolls](TDataSet *) { ++scrolls; };
+    ASSERT_TRUE(exposer.CanReshowInPlace(second.Get()));
+
+    exposer.ReshowSubject(second.Get());
+
+    EXPECT_EQ(closings, 0);
+    EXPECT_EQ(link.Activations, 0);
+    EXPECT_EQ(link.Changes, 1);
+    EXPECT_EQ(scrolls, 1);
+    EXPECT_EQ(exposer.Subject(), second.Get());
+    EXPECT_EQ(exposer.FieldByName(QStringLiteral("Name")), name) << "the fields stay";
+    EXPECT_EQ(exposer.RecNo(), 1);
+    EXPECT_EQ(name->AsString(), QStringLiteral("C"));
+    EXPECT_TRUE(exposer.Bof());
+    EXPECT_EQ(NamesOf(exposer), QStringList({"C"}));
+    // The same subject again is shown afresh from its first record, as a reopen shows it.
+    exposer.ReshowSubject(first.Get());
+    exposer.Next();
+    exposer.ReshowSubject(first.Get());
+    EXPECT_EQ(exposer.RecNo(), 1);
+    EXPECT_EQ(name->AsString(), QStringLiteral("A"));
+    EXPECT_EQ(closings, 0);
+}
+
+TEST_F(VorantExposerTest, ReshowClosesAndOpensWhereStayingOpenWouldKeepSomething)
+{
+    TVorantRef<TPresHolder> first = HolderOf({"A", "B"});
+    TVorantRef<TPresHolder> second = HolderOf({"C"});
+    const struct {
+        const char *Case;
+        std::function<void(TVorantExposer &)> Prepare;
+        QObject *Subject;
+    } cases[] = {
+        {"a pending edit", [](TVorantExposer &exposer) {
+             exposer.Edit();
+             exposer.FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("Changed"));
+         }, second.Get()},
+        {"a kept change", [this](TVorantExposer &exposer) {
+             exposer.AddObject(Item(QStringLiteral("New")).Detach());
+         }, second.Get()},
+        {"no subject", [](TVorantExposer &) {}, nullptr},
+    };
+    for (const auto &c : cases) {
+        TVorantExposer exposer;
+        ShowItems(exposer, first.Get());
+        c.Prepare(exposer);
+        int closings = 0;
+        exposer.BeforeClose = [&closings](TDataSet *) { ++closings; };
+        EXPECT_FALSE(exposer.CanReshowInPlace(c.Subject)) << c.Case;
+
+        exposer.ReshowSubject(c.Subject);
+
+        EXPECT_EQ(closings, 1) << c.Case;
+        EXPECT_EQ(exposer.Subject(), c.Subject) << c.Case;
+        EXPECT_EQ(exposer.Active(), c.Subject != nullptr) << c.Case;
+        EXPECT_EQ(qobject_cast<TPresItem *>(first->_Items->Items(0))->Name(), QStringLiteral("A")) << c.Case;
+    }
 }
 
 TEST_F(VorantExposerTest, BookmarksFollowTheirObjectThroughListChanges)

@@ -285,6 +285,8 @@ private:
     void DictXMLStorageInfo(const QString &ClassName, const QString &ObjectId, QString &StorageFolder);
     void OpenLists();
     void DetachParts();
+    // Shows the table's parts in the five part lists (none without a table).
+    void ShowTableParts(TDictTable *Table);
 
     // ---- Browsing and editing (DHVWorkbenchEditing.cpp)
     void NotifyScroll(TDataSet *DataSet);

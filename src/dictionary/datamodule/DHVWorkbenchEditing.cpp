@@ -19,6 +19,8 @@
 
 #include <QMetaProperty>
 
+#include <algorithm>
+
 namespace {
 
 template <typename T>
@@ -325,11 +327,27 @@ void TdmHVWorkbench::tbModelsAfterScroll(TDataSet *DataSet)
 
 void TdmHVWorkbench::tbTablesAfterScroll(TDataSet *DataSet)
 {
-    DetachParts();
-    TDictTable *Table = CurrentTable();
-    for (TZBVorantExposer *Part : {tbFields, tbIndex, tbRelations, tbTriggers, tbLayouts})
-        Part->SetSubject(Table);
+    ShowTableParts(CurrentTable());
     NotifyScroll(DataSet);
+}
+
+void TdmHVWorkbench::ShowTableParts(TDictTable *Table)
+{
+    const std::initializer_list<TZBVorantExposer *> Parts{tbFields, tbIndex, tbRelations, tbTriggers, tbLayouts};
+    // A step from table to table keeps the open lists and their fields: closing and opening
+    // them at every step costs the fields and every bound control's refill. Either all
+    // lists move in place or all are closed and opened, so their notices keep one order.
+    const bool InPlace = Table && std::all_of(Parts.begin(), Parts.end(), [Table](const TZBVorantExposer *Part) {
+        return Part->CanReshowInPlace(Table);
+    });
+    if (InPlace) {
+        for (TZBVorantExposer *Part : Parts)
+            Part->ReshowSubject(Table);
+        return;
+    }
+    DetachParts();
+    for (TZBVorantExposer *Part : Parts)
+        Part->SetSubject(Table);
 }
 
 void TdmHVWorkbench::tbFieldsAfterScroll(TDataSet *DataSet)

@@ -235,6 +235,13 @@ protected:
     void FreeAccessor();
     // Fills the buffer with the object at a record number (an empty record outside).
     void LoadRecord(int recNo, TRecordBuffer buffer);
+    // Whether anything would be lost or stay behind when the records are read afresh in
+    // place: kept changes, an object waiting for its post, an edit, details.
+    bool HoldsChanges() const;
+    // Reads the records again from the first, as an open does (remembering as an open does),
+    // keeping the fields: one data change for the controls, then AfterScroll when there is
+    // a record.
+    void ReadFromFirst();
     int CurrentRecNo() const { return m_recNo; }
 
     // ---- Editing steps

@@ -84,6 +84,32 @@ void TVorantExposer::SetSubject(QObject *value)
     WhileControlsDisabled([this] { SubjectChanged(); });
 }
 
+bool TVorantExposer::CanReshowInPlace(const QObject *value) const
+{
+    return value && m_subject && Active() && State() == dsBrowse && !DataSetField() && !MasterSource()
+        && NestedDataSets().isEmpty() && !HoldsChanges() && value->metaObject() == m_subject->metaObject();
+}
+
+void TVorantExposer::ReshowSubject(QObject *value)
+{
+    if (!CanReshowInPlace(value)) {
+        SetSubject(nullptr);
+        Close();
+        SetSubject(value);
+        return;
+    }
+    const TClass shown = ObjectClass();
+    m_subject = value;
+    FreeAccessor();
+    WhileControlsDisabled([this, shown] {
+        // Another class of objects needs other fields: only a rebuild makes them.
+        if (ObjectClass() == shown)
+            ReadFromFirst();
+        else
+            Rebuild();
+    });
+}
+
 void TVorantExposer::SubjectChanged()
 {
     if (Active())

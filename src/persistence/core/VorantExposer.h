@@ -62,6 +62,13 @@ public:
     // A new subject undoes the field changes of an edit, drops the accessor and then
     // shows the subject (opening a closed exposer).
     virtual void SetSubject(QObject *value);
+    // Whether ReshowSubject keeps this exposer open for the subject: open in browse mode,
+    // with nothing pending, no master or nested datasets, over a subject of the class shown now.
+    bool CanReshowInPlace(const QObject *value) const;
+    // Shows the subject from its first record as a close and an open would. In place where
+    // CanReshowInPlace: the fields stay and the controls see one data change, not a close
+    // and an open; the records and AfterScroll are those of an open.
+    virtual void ReshowSubject(QObject *value);
 
     TVorantExposerLink *MasterLink();
     TDataSource *MasterSource() const { return m_masterLink ? m_masterLink->DataSource() : nullptr; }

@@ -65,6 +65,27 @@ void TVorantCustomExposer::InternalClose()
     m_editBuffer.reset();
 }
 
+bool TVorantCustomExposer::HoldsChanges() const
+{
+    return m_contentBuffer || m_contentChanged || m_newObject || m_editBuffer || !DetailExposers().isEmpty();
+}
+
+void TVorantCustomExposer::ReadFromFirst()
+{
+    if (m_options.testFlag(eoAutoRemember))
+        Remember();
+    m_recNo = 0;
+    ForgetUnfoundReadings();
+    ClearBuffers();
+    InternalFirst();
+    GetNextRecords();
+    SetBof(true);
+    SetEof(BufferRecordCount() == 0);
+    DataEvent(deDataSetChange, 0);
+    if (!IsEmpty())
+        DoAfterScroll();
+}
+
 void TVorantCustomExposer::InternalInitFieldDefs()
 {
     BuildFieldDefs();

@@ -252,6 +252,7 @@ public:
 
     TZBSubjectChangeEvent OnChangingSubject;
     void SetSubject(QObject *value) override;
+    void ReshowSubject(QObject *value) override;
     // The connector of the subject, else of the master link's subject.
     TVorantConnector *SubjectConnector() const;
 

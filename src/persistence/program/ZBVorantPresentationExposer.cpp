@@ -31,6 +31,14 @@ void TZBVorantExposer::SetSubject(QObject *value)
     TVorantExposer::SetSubject(value);
 }
 
+void TZBVorantExposer::ReshowSubject(QObject *value)
+{
+    // Without the in-place step SetSubject tells of the change itself.
+    if (OnChangingSubject && CanReshowInPlace(value))
+        OnChangingSubject(this, value);
+    TVorantExposer::ReshowSubject(value);
+}
+
 TVorantConnector *TZBVorantExposer::SubjectConnector() const
 {
     if (auto *subject = qobject_cast<TVorantObject *>(Subject()))
