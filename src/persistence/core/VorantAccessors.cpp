@@ -11,7 +11,8 @@
 // ---------------------------------------------------------------------------------------
 // The object accessor
 
-TVorantObjectAccessor::TVorantObjectAccessor(QObject *subject) : TVorantAccessor(subject)
+TVorantObjectAccessor::TVorantObjectAccessor(QObject *subject)
+    : TVorantAccessor(subject), m_subjectObject(qobject_cast<TVorantObject *>(subject))
 {
     if (TVorantObject *object = SubjectAsObject())
         object->AddRef();
@@ -30,7 +31,7 @@ TClass TVorantObjectAccessor::SubjectClass()
 
 TVorantObject *TVorantObjectAccessor::SubjectAsObject() const
 {
-    return HasSubject() ? qobject_cast<TVorantObject *>(Subject()) : nullptr;
+    return m_subjectObject;
 }
 
 TVorantConnector *TVorantObjectAccessor::Connector() const

@@ -57,6 +57,10 @@ private:
     std::unique_ptr<TVorantObjectReference> Wrap(QObject *object) const;
 
     std::vector<std::unique_ptr<TVorantObjectReference>> m_references;
+    // The subject as a persistent object, cast once: the subject never changes and the
+    // counted reference keeps it alive, while counting and reading records ask for it at
+    // every step.
+    TVorantObject *const m_subjectObject;
     // The container last found: counting and reading records ask for it at every step. An
     // object keeps the attributes it was made with, so the container is looked up again
     // only for another object or name, or after some attribute was renamed.

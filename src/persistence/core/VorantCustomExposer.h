@@ -348,6 +348,9 @@ private:
     void ForgetUnfoundReadings();
     void CheckObjectClass(QObject *object);
     void ReadRecordData(QObject *object, TRecordBuffer buffer);
+    // ApplyFieldMetadata for an object known to be persistent: a record read checks that
+    // once, not at each of its fields.
+    void ApplyAttributeMetadata(QObject *object, TField *field);
     QVariant RecordValue(TField *field, QObject *object);
     QVariant StoredValue(TField *field, QObject *object, const QVariant &value) const;
     QVariant PropertyValue(TField *field, const QVariant &stored) const;

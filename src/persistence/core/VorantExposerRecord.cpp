@@ -83,7 +83,7 @@ void TVorantCustomExposer::ReadRecordData(QObject *object, TRecordBuffer buffer)
     const bool persistent = qobject_cast<TVorantObject *>(object) != nullptr;
     for (TField *field : Fields()) {
         if (persistent)
-            ApplyFieldMetadata(object, field);
+            ApplyAttributeMetadata(object, field);
         if (IsRecordless(field))
             continue;
         const int slot = field->FieldNo() - 1;
@@ -327,8 +327,12 @@ int TVorantCustomExposer::GetFieldStrings(TField *field, TStrings &strings)
 
 void TVorantCustomExposer::ApplyFieldMetadata(QObject *object, TField *field)
 {
-    if (!qobject_cast<TVorantObject *>(object))
-        return;
+    if (qobject_cast<TVorantObject *>(object))
+        ApplyAttributeMetadata(object, field);
+}
+
+void TVorantCustomExposer::ApplyAttributeMetadata(QObject *object, TField *field)
+{
     // The field's setters may read records again: nothing of the reading is held across them.
     TFieldReading &reading = FieldReading(field, object);
     const TVorantAttributeMetadata *attribute = reading.Metadata.data();
