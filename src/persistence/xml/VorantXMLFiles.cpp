@@ -427,33 +427,38 @@ bool TXMLFilesAccessor::BeginReadPlan(const QStringList &fileNames)
         return false;
     m_readPlanned = true;
     m_plannedNames = fileNames;
+    m_plannedFrom = 0;
+    for (qsizetype i = fileNames.size() - 1; i >= 0; --i)
+        m_plannedIndexes.insert(fileNames.at(i), i);
     return true;
 }
 
 void TXMLFilesAccessor::EndReadPlan()
 {
-    m_readAhead.reset();
-    m_plannedNames.clear();
+    DropReadAhead();
     m_readPlanned = false;
 }
 
 bool TXMLFilesAccessor::TakeReadAhead(const QString &fileName, QString &text, int &invalidLine)
 {
-    if (m_readAhead)
-        return m_readAhead->Take(fileName, text, invalidLine);
-    if (m_plannedNames.isEmpty())
+    if (m_readAhead && m_readAhead->Take(fileName, text, invalidLine))
+        return true;
+    if (m_plannedIndexes.isEmpty())
         return false;
-    // The first planned file read tells the folder of the files after it; this one is read
-    // as without the plan.
-    const qsizetype first = m_plannedNames.indexOf(ExtractFileName(fileName));
-    if (first < 0)
+    // A planned file read in its turn tells the folder of the files after it (a query lists
+    // folder after folder); this one is read as without the plan.
+    const QString name = ExtractFileName(fileName);
+    const QString folder = fileName.left(fileName.size() - name.size());
+    const auto found = m_plannedIndexes.constFind(name);
+    if (found == m_plannedIndexes.cend() || found.value() < m_plannedFrom || (m_readAhead && folder == m_readFolder))
         return false;
-    const QString folder = fileName.left(fileName.size() - ExtractFileName(fileName).size());
+    m_readAhead.reset();
+    m_readFolder = folder;
+    m_plannedFrom = found.value() + 1;
     std::vector<QString> paths;
-    paths.reserve(std::size_t(m_plannedNames.size() - first - 1));
-    for (qsizetype i = first + 1; i < m_plannedNames.size(); ++i)
+    paths.reserve(std::size_t(m_plannedNames.size() - m_plannedFrom));
+    for (qsizetype i = m_plannedFrom; i < m_plannedNames.size(); ++i)
         paths.push_back(folder + m_plannedNames.at(i));
-    m_plannedNames.clear();
     if (paths.empty())
         return false;
     try {
@@ -469,6 +474,7 @@ void TXMLFilesAccessor::DropReadAhead()
     // A file written or deleted may be one read ahead: the rest is read in its turn.
     m_readAhead.reset();
     m_plannedNames.clear();
+    m_plannedIndexes.clear();
 }
 
 QString TXMLFilesAccessor::StorageFolder(const QString &storageName) const

@@ -139,6 +139,11 @@ private:
     QString m_rootFolder;
     bool m_readPlanned = false;
     QStringList m_plannedNames;
+    // Each planned name's first place in the plan.
+    QHash<QString, qsizetype> m_plannedIndexes;
+    // The plan's first file not yet read ahead, and the folder the worker reads in.
+    qsizetype m_plannedFrom = 0;
+    QString m_readFolder;
     std::unique_ptr<TXMLReadAhead> m_readAhead;
     TXMLFileFormat m_xmlFileFormat = xffUtf8;
     // Per folder, the upper-cased names of its entries and the names themselves, so that a
