@@ -11,9 +11,13 @@
 #include "TextFiles.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -409,6 +413,138 @@ TEST_F(VorantXMLQuery, FilterWildCardReopensAnOpenQuery)
     query->Close();
     EXPECT_FALSE(query->Active());
     EXPECT_EQ(query->ObjectCount(), 0);
+}
+
+// Reading a folder through a query, whose files are read ahead, gives what reading each
+// file on its own gives: the same objects, and a bad file in the middle fails at that file
+// with the same error, nothing after it read.
+namespace {
+
+struct TFolderRead
+{
+    QStringList Objects;
+    QString Error;
+};
+
+class VorantXMLReadAhead : public VorantXML
+{
+protected:
+    static constexpr int Count = 12;
+    static constexpr int Bad = 5;
+
+    VorantXMLReadAhead()
+    {
+        for (int i = 0; i < Count; ++i)
+            Items << StoredItem(Id(i), QStringLiteral("Name ") + QString::number(i));
+    }
+
+    static QString Id(int i) { return QStringLiteral("I%1").arg(i, 2, 10, QLatin1Char('0')); }
+
+    static QString Described(TVorantObject *object)
+    {
+        auto *item = qobject_cast<TTestItem *>(object);
+        return item ? item->Id() + QLatin1Char('=') + item->_Name->Value() + QLatin1Char('/') + item->_Code->Value()
+                    : QStringLiteral("nil");
+    }
+
+    // On a connector of its own, so that every object is read from its file.
+    TFolderRead ReadByQuery()
+    {
+        TXMLFilesAccessor accessor;
+        accessor.SetRootFolder(Root());
+        TVorantXMLConnector other;
+        other.SetConnection(&accessor);
+        TFolderRead read;
+        std::unique_ptr<TVorantQuery> query(other.CreateQuery());
+        query->SetCommand(QStringLiteral("SELECT * FROM TTestItem"));
+        query->Open();
+        try {
+            for (int i = 0; i < query->ObjectCount(); ++i)
+                read.Objects << Described(qobject_cast<TVorantObject *>(query->Objects(i)));
+        } catch (const Exception &error) {
+            read.Error = error.Message();
+        }
+        return read;
+    }
+
+    TFolderRead ReadOneByOne()
+    {
+        TXMLFilesAccessor accessor;
+        accessor.SetRootFolder(Root());
+        TVorantXMLConnector other;
+        other.SetConnection(&accessor);
+        TFolderRead read;
+        try {
+            for (int i = 0; i < Count; ++i)
+                read.Objects << Described(VorantRetrieve<TTestItem>(Id(i), false, false, &other).Get());
+        } catch (const Exception &error) {
+            read.Error = error.Message();
+        }
+        return read;
+    }
+
+    QList<TVorantRef<TTestItem>> Items;
+};
+
+} // namespace
+
+TEST_F(VorantXMLReadAhead, AFolderReadsAsItsFilesOneByOneAlsoWithABadFileInTheMiddle)
+{
+    const QString badFile = FileOf(Id(Bad));
+    const QByteArray stored = ReadFileBytes(badFile);
+    struct TCase
+    {
+        const char *Name;
+        std::function<void()> Spoil;
+        bool Fails;
+    };
+    const std::vector<TCase> cases = {
+        {"intact", [] {}, false},
+        {"cut short", [&] { WriteFileBytes(badFile, stored.left(stored.size() - 20)); }, true},
+        {"a folder", [&] {
+             QFile::remove(badFile);
+             QDir().mkdir(badFile);
+         }, true},
+        {"not UTF-8", [&] { WriteFileBytes(badFile, QByteArray(stored).replace("Name 5", "Nam\xE9 5")); }, false},
+    };
+    for (const TCase &test : cases) {
+        SCOPED_TRACE(test.Name);
+        QDir().rmdir(badFile);
+        WriteFileBytes(badFile, stored);
+        test.Spoil();
+        const TFolderRead expected = ReadOneByOne();
+        const TFolderRead read = ReadByQuery();
+        EXPECT_EQ(read.Objects, expected.Objects);
+        EXPECT_EQ(read.Error, expected.Error);
+        EXPECT_EQ(read.Objects.size(), test.Fails ? Bad : Count);
+        EXPECT_EQ(read.Error.contains(ExtractFileName(badFile)), test.Fails) << qPrintable(read.Error);
+    }
+}
+
+TEST_F(VorantXMLReadAhead, AFileStoredWhileTheQueryReadsIsReadAsStored)
+{
+    // One accessor under two connectors: the second stores a file the first's query has
+    // listed, and maybe read ahead, but not yet read.
+    TXMLFilesAccessor accessor;
+    accessor.SetRootFolder(Root());
+    TVorantXMLConnector reading;
+    reading.SetConnection(&accessor);
+    TVorantXMLConnector writing;
+    writing.SetConnection(&accessor);
+    TVorantRef<TTestItem> changed = VorantRetrieve<TTestItem>(Id(3), false, false, &writing);
+    std::unique_ptr<TVorantQuery> query(reading.CreateQuery());
+    query->SetCommand(QStringLiteral("SELECT * FROM TTestItem"));
+    query->Open();
+    ASSERT_EQ(query->ObjectCount(), Count);
+    EXPECT_EQ(Described(qobject_cast<TVorantObject *>(query->Objects(0))), QStringLiteral("I00=Name 0/C-I00"));
+    EXPECT_EQ(Described(qobject_cast<TVorantObject *>(query->Objects(1))), QStringLiteral("I01=Name 1/C-I01"));
+    changed->_Name->SetValue(QStringLiteral("Changed"));
+    changed->Store();
+    for (int i = 2; i < Count; ++i) {
+        const QString name = i == 3 ? QStringLiteral("Changed") : QStringLiteral("Name ") + QString::number(i);
+        EXPECT_EQ(Described(qobject_cast<TVorantObject *>(query->Objects(i))),
+                  Id(i) + QLatin1Char('=') + name + QStringLiteral("/C-") + Id(i));
+    }
 }
 
 #include "VorantXMLTest.moc"

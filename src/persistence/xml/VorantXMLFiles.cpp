@@ -14,7 +14,12 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -181,6 +186,142 @@ QStringList ListObjectFiles(const QString &folder, const QString &pattern)
 } // namespace
 
 // ---------------------------------------------------------------------------------------
+// TXMLReadAhead
+
+// Reads the planned files in their order in a worker thread, a few ahead of the reader:
+// file bytes to text is pure text work, taken off the thread that makes the objects. The
+// worker touches nothing but the files and its own results (no object, class or metadata,
+// no log); a file it could not read is left to the reader, who reads it again and meets
+// the error as without the plan, at that file and in that order.
+class TXMLReadAhead
+{
+public:
+    explicit TXMLReadAhead(std::vector<QString> paths) : m_paths(std::move(paths))
+    {
+        for (std::size_t i = 0; i < m_paths.size(); ++i)
+            m_indexes.insert(m_paths[i], i);
+        m_thread = std::thread([this] { Run(); });
+    }
+    ~TXMLReadAhead()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopped = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+    TXMLReadAhead(const TXMLReadAhead &) = delete;
+    TXMLReadAhead &operator=(const TXMLReadAhead &) = delete;
+
+    // The text of path when it is still ahead in the plan (the files planned before it are
+    // dropped); false when it is not, or when its read ahead failed.
+    bool Take(const QString &path, QString &text, int &invalidLine)
+    {
+        const auto found = m_indexes.constFind(path);
+        std::unique_lock lock(m_mutex);
+        if (found == m_indexes.cend() || found.value() < m_wanted)
+            return false;
+        const std::size_t index = found.value();
+        m_wanted = index + 1;
+        for (;;) {
+            while (!m_ready.empty() && m_ready.front().Index < index)
+                m_ready.pop_front();
+            if (!m_ready.empty())
+                break;
+            // The room made wakes the worker.
+            m_changed.notify_all();
+            m_changed.wait(lock);
+        }
+        TRead read = std::move(m_ready.front());
+        m_ready.pop_front();
+        m_changed.notify_all();
+        lock.unlock();
+        if (read.Index != index || !read.Done)
+            return false;
+        text = std::move(read.Text);
+        invalidLine = read.InvalidLine;
+        return true;
+    }
+
+private:
+    // At most this many files wait read: memory stays a few files' texts.
+    static constexpr std::size_t Capacity = 4;
+
+    struct TRead
+    {
+        std::size_t Index = 0;
+        bool Done = false;
+        QString Text;
+        int InvalidLine = 0;
+    };
+
+    static TRead ReadFile(std::size_t index, const QString &path)
+    {
+        TRead read;
+        read.Index = index;
+        try {
+            read.Text = VorantDecodeXMLText(ReadFileBytes(path), &read.InvalidLine);
+            read.Done = true;
+        } catch (...) {
+            read.Text = QString();
+        }
+        return read;
+    }
+
+    void Run()
+    {
+        std::size_t next = 0;
+        for (;;) {
+            {
+                std::unique_lock lock(m_mutex);
+                m_changed.wait(lock, [this] { return m_stopped || m_ready.size() < Capacity; });
+                // Files the reader went past are not read at all.
+                next = std::max(next, m_wanted > 0 ? m_wanted - 1 : 0);
+                if (m_stopped || next >= m_paths.size())
+                    return;
+            }
+            TRead read = ReadFile(next, m_paths[next]);
+            {
+                const std::lock_guard lock(m_mutex);
+                if (m_stopped)
+                    return;
+                m_ready.push_back(std::move(read));
+            }
+            m_changed.notify_all();
+            ++next;
+        }
+    }
+
+    const std::vector<QString> m_paths;
+    QHash<QString, std::size_t> m_indexes;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<TRead> m_ready;
+    // One past the index the reader last asked for.
+    std::size_t m_wanted = 0;
+    bool m_stopped = false;
+    std::thread m_thread;
+};
+
+// ---------------------------------------------------------------------------------------
+// TXMLReadPlan
+
+void TXMLReadPlan::Begin(TXMLFilesAccessor *accessor, const QStringList &fileNames)
+{
+    End();
+    if (accessor && accessor->BeginReadPlan(fileNames))
+        m_accessor = accessor;
+}
+
+void TXMLReadPlan::End()
+{
+    if (m_accessor)
+        m_accessor->EndReadPlan();
+    m_accessor = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------
 // Names
 
 QString XMLFileClassName(const QString &fileName)
@@ -227,12 +368,17 @@ void VorantXMLRaiseLoadError(const QString &fileName, const Exception &error)
     RaiseInOutError(SLoadFileError().arg(fileName, error.Message()), error);
 }
 
+void VorantXMLWarnInvalidUtf8(const QString &fileName, int invalidLine)
+{
+    if (invalidLine > 0)
+        qWarning("%s", qPrintable(SInvalidUtf8InFile().arg(fileName).arg(invalidLine)));
+}
+
 QString VorantXMLDecodeFile(const QString &fileName, const QByteArray &bytes)
 {
     int invalidLine = 0;
     QString text = VorantDecodeXMLText(bytes, &invalidLine);
-    if (invalidLine > 0)
-        qWarning("%s", qPrintable(SInvalidUtf8InFile().arg(fileName).arg(invalidLine)));
+    VorantXMLWarnInvalidUtf8(fileName, invalidLine);
     return text;
 }
 
@@ -273,6 +419,62 @@ QString TXMLFilesAccessor::CheckedRootFolder() const
     if (root.isEmpty() || root == QLatin1String("/") || m_rootFolder == UnsetRoot)
         throw EInOutError(SRootFolderNotSet());
     return IncludeTrailingPathDelimiter(root);
+}
+
+bool TXMLFilesAccessor::BeginReadPlan(const QStringList &fileNames)
+{
+    if (m_readPlanned)
+        return false;
+    m_readPlanned = true;
+    m_plannedNames = fileNames;
+    m_plannedFrom = 0;
+    for (qsizetype i = fileNames.size() - 1; i >= 0; --i)
+        m_plannedIndexes.insert(fileNames.at(i), i);
+    return true;
+}
+
+void TXMLFilesAccessor::EndReadPlan()
+{
+    DropReadAhead();
+    m_readPlanned = false;
+}
+
+bool TXMLFilesAccessor::TakeReadAhead(const QString &fileName, QString &text, int &invalidLine)
+{
+    if (m_readAhead && m_readAhead->Take(fileName, text, invalidLine))
+        return true;
+    if (m_plannedIndexes.isEmpty())
+        return false;
+    // A planned file read in its turn tells the folder of the files after it (a query lists
+    // folder after folder); this one is read as without the plan.
+    const QString name = ExtractFileName(fileName);
+    const QString folder = fileName.left(fileName.size() - name.size());
+    const auto found = m_plannedIndexes.constFind(name);
+    if (found == m_plannedIndexes.cend() || found.value() < m_plannedFrom || (m_readAhead && folder == m_readFolder))
+        return false;
+    m_readAhead.reset();
+    m_readFolder = folder;
+    m_plannedFrom = found.value() + 1;
+    std::vector<QString> paths;
+    paths.reserve(std::size_t(m_plannedNames.size() - m_plannedFrom));
+    for (qsizetype i = m_plannedFrom; i < m_plannedNames.size(); ++i)
+        paths.push_back(folder + m_plannedNames.at(i));
+    if (paths.empty())
+        return false;
+    try {
+        m_readAhead = std::make_unique<TXMLReadAhead>(std::move(paths));
+    } catch (const std::system_error &) {
+        // No thread to be had: every file is read in its turn.
+    }
+    return false;
+}
+
+void TXMLFilesAccessor::DropReadAhead()
+{
+    // A file written or deleted may be one read ahead: the rest is read in its turn.
+    m_readAhead.reset();
+    m_plannedNames.clear();
+    m_plannedIndexes.clear();
 }
 
 QString TXMLFilesAccessor::StorageFolder(const QString &storageName) const
@@ -387,6 +589,13 @@ bool TXMLFilesAccessor::LoadObjectFromFile(TVorantObject *object, const QString 
     try {
         if (OnCustomLoadXMLFile && OnCustomLoadXMLFile(object, objectId, fileName))
             return true;
+        QString text;
+        int invalidLine = 0;
+        if (!OnCustomLoadXMLFile && TakeReadAhead(fileName, text, invalidLine)) {
+            VorantXMLWarnInvalidUtf8(fileName, invalidLine);
+            VorantReadObjectFromXMLText(text, object);
+            return true;
+        }
         QByteArray bytes;
         try {
             bytes = ReadFileBytes(fileName);
@@ -465,6 +674,7 @@ bool TXMLFilesAccessor::WriteVorantObject(TVorantObject *object, const QString &
         if (newFile != oldFile && FileExists(newFile))
             throw EVorantConflict(SObjectFileTaken().arg(object->ClassName(), object->Id()));
     }
+    DropReadAhead();
     const bool written = InternalWriteVorantObject(object, storageName, objectUpdateCount);
     if (written && renamed && FileExists(oldFile) && ExistingPath(oldFile) != ExistingPath(
             GetObjectFileName(storageName, object->ClassName(), object->Id())))
@@ -480,6 +690,7 @@ bool TXMLFilesAccessor::LocateVorantObject(const QString &storageName, const QSt
 
 bool TXMLFilesAccessor::DeleteVorantObject(TVorantObject *object, const QString &storageName)
 {
+    DropReadAhead();
     return InternalDeleteVorantObject(object, storageName);
 }
 

@@ -10,11 +10,14 @@
 #include "Exceptions.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class TVorantObject;
+class TXMLReadAhead;
 
 namespace VorantXMLTypes {
 Q_NAMESPACE
@@ -90,6 +93,15 @@ public:
     // it is unset.
     QString CheckedRootFolder() const;
 
+    // The bare names of the files about to be read one after the other (a query's listing):
+    // once the first of them is read, the files after it are read and decoded ahead by a
+    // worker thread while the objects are made. False, with nothing planned, when another
+    // plan is on. Reads outside the plan, or one whose file could not be read ahead, go as
+    // without it.
+    bool BeginReadPlan(const QStringList &fileNames);
+    // Stops and joins the worker; nothing read ahead is kept.
+    void EndReadPlan();
+
 protected:
     virtual bool LoadObjectFromFile(TVorantObject *object, const QString &objectId, const QString &fileName);
     virtual bool SaveObjectToFile(TVorantObject *object, const QString &fileName);
@@ -119,12 +131,41 @@ protected:
 private:
     const QHash<QString, QString> &FolderIndex(const QString &folder);
 
+    // The text of the file when the plan read it ahead; false when the caller must read it.
+    bool TakeReadAhead(const QString &fileName, QString &text, int &invalidLine);
+    void DropReadAhead();
+
     bool m_connected = false;
     QString m_rootFolder;
+    bool m_readPlanned = false;
+    QStringList m_plannedNames;
+    // Each planned name's first place in the plan.
+    QHash<QString, qsizetype> m_plannedIndexes;
+    // The plan's first file not yet read ahead, and the folder the worker reads in.
+    qsizetype m_plannedFrom = 0;
+    QString m_readFolder;
+    std::unique_ptr<TXMLReadAhead> m_readAhead;
     TXMLFileFormat m_xmlFileFormat = xffUtf8;
     // Per folder, the upper-cased names of its entries and the names themselves, so that a
     // name missing under its exact case is matched without listing the folder again.
     QHash<QString, QHash<QString, QString>> m_folderIndexes;
+};
+
+// A read plan begun on an accessor, ended (its worker joined) on End, on a new Begin and
+// when it goes; an accessor gone first is left alone.
+class TXMLReadPlan
+{
+public:
+    TXMLReadPlan() = default;
+    ~TXMLReadPlan() { End(); }
+    TXMLReadPlan(const TXMLReadPlan &) = delete;
+    TXMLReadPlan &operator=(const TXMLReadPlan &) = delete;
+
+    void Begin(TXMLFilesAccessor *accessor, const QStringList &fileNames);
+    void End();
+
+private:
+    QPointer<TXMLFilesAccessor> m_accessor;
 };
 
 // The refusals of unsafe names, shared with the program accessor's extra folders.
@@ -136,5 +177,7 @@ void VorantXMLCheckObjectId(const QString &objectId, const QString &objectClassN
 // The text of an object file; bytes that are no UTF-8 in an otherwise UTF-8 file are
 // logged once with the file and the line of the first.
 QString VorantXMLDecodeFile(const QString &fileName, const QByteArray &bytes);
+// The warning VorantXMLDecodeFile gives for invalidLine (a line of no UTF-8; 0 for none).
+void VorantXMLWarnInvalidUtf8(const QString &fileName, int invalidLine);
 // EInOutError "Errore nel caricamento del file \"%s\": %s" with the error as inner one.
 [[noreturn]] void VorantXMLRaiseLoadError(const QString &fileName, const Exception &error);

@@ -124,13 +124,16 @@ void TVorantXMLQuery::InternalOpen()
         m_vqlCommand = std::make_unique<TVorantVQLCommand>();
     m_vqlCommand->SetText(Command());
     TReferences references;
-    ListReferences(references);
+    QStringList plannedFiles;
+    ListReferences(references, plannedFiles);
+    // The references are read in listing order by the condition, and by most callers.
+    m_readPlan.Begin(XMLConnector()->XMLConnection(), plannedFiles);
     KeepMatching(references);
     SortReferences(references);
     m_references = std::move(references);
 }
 
-void TVorantXMLQuery::ListReferences(TReferences &references)
+void TVorantXMLQuery::ListReferences(TReferences &references, QStringList &plannedFiles)
 {
     TXMLFilesAccessor *accessor = XMLConnector()->XMLConnection();
     accessor->Open();
@@ -150,6 +153,7 @@ void TVorantXMLQuery::ListReferences(TReferences &references)
         auto reference = std::make_unique<TVorantObjectReference>();
         reference->ReferenceObject(className, objectId);
         references.push_back(std::move(reference));
+        plannedFiles.append(file);
     }
 }
 
@@ -208,6 +212,7 @@ void TVorantXMLQuery::SortReferences(TReferences &references)
 
 void TVorantXMLQuery::InternalClose()
 {
+    m_readPlan.End();
     m_references.reset();
     TVorantCustomRelationalQuery::InternalClose();
 }

@@ -7,6 +7,7 @@
 
 #include "VorantBrokers.h"
 #include "VorantRelationalTranslator.h"
+#include "VorantXMLFiles.h"
 
 #include <QStringList>
 
@@ -62,7 +63,8 @@ private:
 
     TReferences &References();
     TVorantObject *Dereferenced(TVorantObjectReference *reference);
-    void ListReferences(TReferences &references);
+    // plannedFiles: the listed files of the references, in their order.
+    void ListReferences(TReferences &references, QStringList &plannedFiles);
     void KeepMatching(TReferences &references);
     void SortReferences(TReferences &references);
 
@@ -73,6 +75,8 @@ private:
     QStringList m_objectClassNames;
     std::unique_ptr<TVorantVQLCommand> m_vqlCommand;
     QString m_filterWildCard;
+    // The files of the references read ahead while the query is open.
+    TXMLReadPlan m_readPlan;
 };
 
 // Names the query's folders and classes: the queried class's own storage, and with ANY
