@@ -5,6 +5,11 @@
 #include <cstdint>
 #include <new>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 #if defined(__SANITIZE_ADDRESS__)
 #define HV_ATTRIBUTE_POOL_ASAN 1
 #elif defined(__has_feature)
@@ -66,6 +71,25 @@ std::size_t SlotOf(std::size_t size)
     return (size + Grain - 1) / Grain;
 }
 
+// Touches a new chunk's pages in one call: every block of it is about to be written, and a
+// page fault taken for each page on first write costs far more than the kernel filling
+// them all at once (an open dictionary's attributes fill hundreds of megabytes). Only
+// the whole pages inside the chunk; where the kernel cannot, pages come on first write
+// as before.
+void PrefaultChunk(char *chunk, std::size_t size)
+{
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE) && !defined(HV_ATTRIBUTE_POOL_ASAN)
+    const auto page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+    const auto first = (reinterpret_cast<std::uintptr_t>(chunk) + page - 1) & ~(page - 1);
+    const auto last = (reinterpret_cast<std::uintptr_t>(chunk) + size) & ~(page - 1);
+    if (last > first)
+        ::madvise(reinterpret_cast<void *>(first), last - first, MADV_POPULATE_WRITE);
+#else
+    (void)chunk;
+    (void)size;
+#endif
+}
+
 void *CarveBlock(std::size_t blockSize)
 {
     if (std::size_t(Pool.End - Pool.Cursor) < blockSize) {
@@ -74,6 +98,8 @@ void *CarveBlock(std::size_t blockSize)
         Pool.Cursor = static_cast<char *>(::operator new(size, std::align_val_t(Grain)));
         Pool.End = Pool.Cursor + size;
         Pool.LastChunk = size;
+        if (size == LastChunkSize)
+            PrefaultChunk(Pool.Cursor, size);
         HV_POISON(Pool.Cursor, size);
     }
     void *block = Pool.Cursor;
