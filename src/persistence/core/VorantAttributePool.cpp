@@ -45,6 +45,9 @@ static_assert(Grain >= alignof(double) && Grain >= alignof(std::int64_t));
 // busy machine the kernel's compaction to find them made the first open slower.)
 constexpr std::size_t FirstChunkSize = 256 * 1024;
 constexpr std::size_t LastChunkSize = 4 * 1024 * 1024;
+// From this chunk size on, a program is making attributes by the thousand: the chunk's
+// pages are filled when it is taken (see PrefaultChunk).
+constexpr std::size_t PrefaultedChunkSize = 1024 * 1024;
 
 struct TFreeBlock
 {
@@ -98,7 +101,7 @@ void *CarveBlock(std::size_t blockSize)
         Pool.Cursor = static_cast<char *>(::operator new(size, std::align_val_t(Grain)));
         Pool.End = Pool.Cursor + size;
         Pool.LastChunk = size;
-        if (size == LastChunkSize)
+        if (size >= PrefaultedChunkSize)
             PrefaultChunk(Pool.Cursor, size);
         HV_POISON(Pool.Cursor, size);
     }
