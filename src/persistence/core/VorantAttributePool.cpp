@@ -46,8 +46,9 @@ static_assert(Grain >= alignof(double) && Grain >= alignof(std::int64_t));
 constexpr std::size_t FirstChunkSize = 256 * 1024;
 constexpr std::size_t LastChunkSize = 4 * 1024 * 1024;
 // From this chunk size on, a program is making attributes by the thousand: the chunk's
-// pages are filled when it is taken (see PrefaultChunk).
+// pages are filled ahead of the cursor, a window at a time (see FillAhead).
 constexpr std::size_t PrefaultedChunkSize = 1024 * 1024;
+constexpr std::size_t FillWindow = 256 * 1024;
 
 struct TFreeBlock
 {
@@ -65,6 +66,9 @@ struct TPool
     char *End;
     // 0 before the first chunk.
     std::size_t LastChunk;
+    // The pages below it (from the chunk's first whole page) are filled; End when the
+    // chunk's pages come on first write.
+    char *Filled;
 };
 
 thread_local TPool Pool;
@@ -74,22 +78,28 @@ std::size_t SlotOf(std::size_t size)
     return (size + Grain - 1) / Grain;
 }
 
-// Touches a new chunk's pages in one call: every block of it is about to be written, and a
-// page fault taken for each page on first write costs far more than the kernel filling
-// them all at once (an open dictionary's attributes fill hundreds of megabytes). Only
-// the whole pages inside the chunk; where the kernel cannot, pages come on first write
-// as before.
-void PrefaultChunk(char *chunk, std::size_t size)
+std::uintptr_t PageSize()
+{
+    static const auto size = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+    return size;
+}
+
+// Fills the next window of the chunk's pages in one call: every block of it is about to be
+// written, and a page fault taken for each page on first write costs far more than the
+// kernel filling them together (an open dictionary's attributes take hundreds of
+// megabytes). A window at a time, so that a chunk's unused tail takes no memory. Only the
+// chunk's whole pages; where the kernel cannot, pages come on first write as before.
+void FillAhead()
 {
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE) && !defined(HV_ATTRIBUTE_POOL_ASAN)
-    const auto page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
-    const auto first = (reinterpret_cast<std::uintptr_t>(chunk) + page - 1) & ~(page - 1);
-    const auto last = (reinterpret_cast<std::uintptr_t>(chunk) + size) & ~(page - 1);
-    if (last > first)
-        ::madvise(reinterpret_cast<void *>(first), last - first, MADV_POPULATE_WRITE);
+    const std::uintptr_t lastPage = reinterpret_cast<std::uintptr_t>(Pool.End) & ~(PageSize() - 1);
+    const std::uintptr_t from = reinterpret_cast<std::uintptr_t>(Pool.Filled);
+    const std::uintptr_t to = std::min(from + FillWindow, lastPage);
+    if (to > from)
+        ::madvise(Pool.Filled, to - from, MADV_POPULATE_WRITE);
+    Pool.Filled = to > from ? reinterpret_cast<char *>(to) : Pool.End;
 #else
-    (void)chunk;
-    (void)size;
+    Pool.Filled = Pool.End;
 #endif
 }
 
@@ -101,10 +111,12 @@ void *CarveBlock(std::size_t blockSize)
         Pool.Cursor = static_cast<char *>(::operator new(size, std::align_val_t(Grain)));
         Pool.End = Pool.Cursor + size;
         Pool.LastChunk = size;
-        if (size >= PrefaultedChunkSize)
-            PrefaultChunk(Pool.Cursor, size);
+        const std::uintptr_t firstPage = (reinterpret_cast<std::uintptr_t>(Pool.Cursor) + PageSize() - 1) & ~(PageSize() - 1);
+        Pool.Filled = size >= PrefaultedChunkSize ? reinterpret_cast<char *>(firstPage) : Pool.End;
         HV_POISON(Pool.Cursor, size);
     }
+    if (Pool.Cursor + blockSize > Pool.Filled && Pool.Filled < Pool.End)
+        FillAhead();
     void *block = Pool.Cursor;
     Pool.Cursor += blockSize;
     return block;
