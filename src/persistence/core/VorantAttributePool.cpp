@@ -5,6 +5,11 @@
 #include <cstdint>
 #include <new>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 #if defined(__SANITIZE_ADDRESS__)
 #define HV_ATTRIBUTE_POOL_ASAN 1
 #elif defined(__has_feature)
@@ -40,6 +45,10 @@ static_assert(Grain >= alignof(double) && Grain >= alignof(std::int64_t));
 // busy machine the kernel's compaction to find them made the first open slower.)
 constexpr std::size_t FirstChunkSize = 256 * 1024;
 constexpr std::size_t LastChunkSize = 4 * 1024 * 1024;
+// From this chunk size on, a program is making attributes by the thousand: the chunk's
+// pages are filled ahead of the cursor, a window at a time (see FillAhead).
+constexpr std::size_t PrefaultedChunkSize = 1024 * 1024;
+constexpr std::size_t FillWindow = 256 * 1024;
 
 struct TFreeBlock
 {
@@ -57,6 +66,9 @@ struct TPool
     char *End;
     // 0 before the first chunk.
     std::size_t LastChunk;
+    // The pages below it (from the chunk's first whole page) are filled; End when the
+    // chunk's pages come on first write.
+    char *Filled;
 };
 
 thread_local TPool Pool;
@@ -64,6 +76,31 @@ thread_local TPool Pool;
 std::size_t SlotOf(std::size_t size)
 {
     return (size + Grain - 1) / Grain;
+}
+
+std::uintptr_t PageSize()
+{
+    static const auto size = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+    return size;
+}
+
+// Fills the next window of the chunk's pages in one call: every block of it is about to be
+// written, and a page fault taken for each page on first write costs far more than the
+// kernel filling them together (an open dictionary's attributes take hundreds of
+// megabytes). A window at a time, so that a chunk's unused tail takes no memory. Only the
+// chunk's whole pages; where the kernel cannot, pages come on first write as before.
+void FillAhead()
+{
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE) && !defined(HV_ATTRIBUTE_POOL_ASAN)
+    const std::uintptr_t lastPage = reinterpret_cast<std::uintptr_t>(Pool.End) & ~(PageSize() - 1);
+    const std::uintptr_t from = reinterpret_cast<std::uintptr_t>(Pool.Filled);
+    const std::uintptr_t to = std::min(from + FillWindow, lastPage);
+    if (to > from)
+        ::madvise(Pool.Filled, to - from, MADV_POPULATE_WRITE);
+    Pool.Filled = to > from ? reinterpret_cast<char *>(to) : Pool.End;
+#else
+    Pool.Filled = Pool.End;
+#endif
 }
 
 void *CarveBlock(std::size_t blockSize)
@@ -74,8 +111,12 @@ void *CarveBlock(std::size_t blockSize)
         Pool.Cursor = static_cast<char *>(::operator new(size, std::align_val_t(Grain)));
         Pool.End = Pool.Cursor + size;
         Pool.LastChunk = size;
+        const std::uintptr_t firstPage = (reinterpret_cast<std::uintptr_t>(Pool.Cursor) + PageSize() - 1) & ~(PageSize() - 1);
+        Pool.Filled = size >= PrefaultedChunkSize ? reinterpret_cast<char *>(firstPage) : Pool.End;
         HV_POISON(Pool.Cursor, size);
     }
+    if (Pool.Cursor + blockSize > Pool.Filled && Pool.Filled < Pool.End)
+        FillAhead();
     void *block = Pool.Cursor;
     Pool.Cursor += blockSize;
     return block;
