@@ -405,3 +405,70 @@ TEST_F(VorantSimpleAttributes, VariantsReadAsTheirKinds)
     EXPECT_EQ(ErrorMessageOf([&] { item->_Flag->SetAsVariant(QStringLiteral("maybe")); }).left(28),
               QStringLiteral("Valore non valido \"maybe\" pe"));
 }
+
+// A string attribute keeps the text it was given, in whatever form the text came: its own
+// block, a block shared with other strings, a text cut from the front of its block, a
+// static text, an empty or a null one. The text outlives the string it came from, and a
+// string taken from the attribute outlives the attribute.
+TEST_F(VorantSimpleAttributes, StringKeepsEveryFormOfTextItIsGiven)
+{
+    static const char16_t RawCharacters[] = u"raw text";
+    struct TTextCase
+    {
+        const char *Label;
+        std::function<QString()> Make;
+        QString Expected;
+        bool IsNull;
+    };
+    const std::vector<TTextCase> cases = {
+        {"own block", [] { return QString::fromLatin1("heap text"); }, QStringLiteral("heap text"), false},
+        {"literal", [] { return QStringLiteral("literal text"); }, QStringLiteral("literal text"), false},
+        {"cut from the front",
+         [] {
+             QString text = QString::fromLatin1("xxcut text");
+             text.remove(0, 2);
+             return text;
+         },
+         QStringLiteral("cut text"), false},
+        {"raw characters",
+         [] { return QString::fromRawData(reinterpret_cast<const QChar *>(RawCharacters), 8); },
+         QStringLiteral("raw text"), false},
+        {"empty", [] { return QString(QLatin1String("")); }, QString(QLatin1String("")), false},
+        {"null", [] { return QString(); }, QString(), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Label);
+        auto attribute = std::make_unique<TVorantString>();
+        attribute->SetValue(QStringLiteral("before"));
+        {
+            QString given = c.Make();
+            attribute->SetValue(given);
+            given.append(QLatin1String(" changed"));
+        }
+        EXPECT_EQ(attribute->Value(), c.Expected);
+        EXPECT_EQ(attribute->Value().isNull(), c.IsNull);
+        EXPECT_EQ(attribute->AsVariant(), QVariant(c.Expected));
+        QString shared = attribute->AsString();
+        QString second = attribute->Value();
+        attribute.reset();
+        EXPECT_EQ(shared, c.Expected);
+        EXPECT_EQ(second, c.Expected);
+    }
+}
+
+TEST_F(VorantSimpleAttributes, StringsSharingOneTextEachKeepIt)
+{
+    const QString text = QString::fromLatin1("one text");
+    std::vector<std::unique_ptr<TVorantString>> strings;
+    for (int i = 0; i < 3; ++i) {
+        strings.push_back(std::make_unique<TVorantString>());
+        strings.back()->SetValue(text);
+    }
+    strings[1]->SetValue(QString::fromLatin1("another"));
+    strings[0].reset();
+    EXPECT_EQ(strings[2]->Value(), text);
+    strings[2]->Reset();
+    EXPECT_TRUE(strings[2]->Value().isNull());
+    EXPECT_EQ(strings[1]->Value(), QStringLiteral("another"));
+    EXPECT_EQ(text, QStringLiteral("one text"));
+}

@@ -16,6 +16,8 @@
 #include "Currency.h"
 #include "DateUtils.h"
 
+#include <cstdint>
+
 class TVorantNumeric : public TVorantSimple
 {
     Q_GADGET
@@ -207,6 +209,34 @@ private:
     bool m_value = false;
 };
 
+// The text of a string attribute in twelve bytes instead of a QString's twenty-four: half
+// the attributes of an open dictionary are strings, and the saved words let a program
+// string keep its settings in the same forty-byte block. It holds the same shared text a
+// QString would (its reference counted block, or the static text of a literal), so taking
+// or giving a value copies no characters. The text is at most 2^31 - 1 characters long.
+class TVorantPackedText
+{
+public:
+    TVorantPackedText() = default;
+    ~TVorantPackedText() { Clear(); }
+    TVorantPackedText(const TVorantPackedText &) = delete;
+    TVorantPackedText &operator=(const TVorantPackedText &) = delete;
+
+    QString ToString() const;
+    QStringView View() const;
+    void Assign(QString value);
+    void Clear() noexcept;
+
+private:
+    // A block Qt allocated whose text begins at its data start is kept as that block
+    // (its reference travels with it); any other text with characters is a static one,
+    // kept as its characters' address with the lowest bit set (characters are two-byte
+    // aligned, blocks eight); a null text is nil and an empty one the empty static text.
+    static constexpr std::uintptr_t StaticBit = 1;
+    std::uintptr_t m_word = 0;
+    std::int32_t m_size = 0;
+};
+
 class TVorantString : public TVorantSimple
 {
     Q_GADGET
@@ -217,7 +247,7 @@ public:
     using TVorantSimple::TVorantSimple;
 
     TVorantAttributeType AttributeType() const override { return atString; }
-    virtual QString Value() const { return m_value; }
+    virtual QString Value() const { return m_value.ToString(); }
     // Validates every text, an unchanged one too.
     virtual void SetValue(const QString &value);
 
@@ -225,8 +255,8 @@ public:
     TDateTime AsDateTime() const override;
     double AsFloat() const override;
     int AsInteger() const override;
-    QString AsString() const override { return m_value; }
-    QVariant AsVariant() const override { return m_value; }
+    QString AsString() const override { return m_value.ToString(); }
+    QVariant AsVariant() const override { return m_value.ToString(); }
     void SetAsBoolean(bool value) override;
     void SetAsDateTime(TDateTime value) override;
     void SetAsFloat(double value) override;
@@ -243,7 +273,8 @@ protected:
     void Initialize() override;
 
 private:
-    QString m_value;
+    // No unique address: the program kinds' settings take the packed text's last four bytes.
+    [[no_unique_address]] TVorantPackedText m_value;
 };
 
 // The date-time kinds. The default value is computed again at every call: "NOW", "DATE",

@@ -357,6 +357,10 @@ void TZBVorantMultiLanguage::AssignTextSettings(const TZBVorantMultiLanguage &so
 // ---------------------------------------------------------------------------------------
 // TZBVorantString
 
+// Half the attributes of an open dictionary are program strings: their settings end the
+// packed text's last word.
+static_assert(sizeof(void *) != 8 || sizeof(TZBVorantString) == 40);
+
 TZBVorantString::TZBVorantString(const TInstanceArg &arg) : TVorantString(arg), TZBVorantMultiLanguage(skString) {}
 
 void TZBVorantString::SetValue(const QString &value)
