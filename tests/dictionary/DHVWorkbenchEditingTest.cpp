@@ -21,6 +21,7 @@
 #include "DateUtils.h"
 #include "FormatSettings.h"
 #include "TextFiles.h"
+#include "ZBMultiLanguage.h"
 #include "ZBVorantPersistence.h"
 #include "ZBVorantPresentation.h"
 
@@ -28,6 +29,7 @@
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 namespace {
 
@@ -46,6 +48,17 @@ TField *FieldComponent(TdmHVWorkbench &module, const char *name)
 class WorkbenchEditingTest : public WorkbenchTest
 {
 protected:
+    // The module closes its lists after the case, when the case's counters are gone: the
+    // scroll notice and the lists' close hooks that count into them go first.
+    static auto HooksDropped(TdmHVWorkbench &module)
+    {
+        return qScopeGuard([&module] {
+            module.SetNotifyDataSetScroll({});
+            for (TZBVorantExposer *part :
+                 {module.tbFields, module.tbIndex, module.tbRelations, module.tbTriggers, module.tbLayouts})
+                part->BeforeClose = {};
+        });
+    }
     // Modules Sales (CUSTOMER, ORDER) and Stock (PRODUCT), each table with its parts.
     void StoreSalesAndStock()
     {
@@ -202,6 +215,12 @@ TEST_F(WorkbenchEditingTest, FieldLabelsComeFromTheModulesTranslationFile)
     TTestFolder repository;
     const QString root = repository.Path() + QStringLiteral("/TrxRepository/");
     SetupMultiLanguage(root, mlEnglish, true);
+    // The engine saves its property list when it ends: it must end while the folder is
+    // still there, or the save makes the folder again after the test removed it.
+    const auto endEngine = qScopeGuard([] {
+        FinalizeMultiLanguage();
+        InitializeMultiLanguage();
+    });
     RegisterTrxProperty(QStringLiteral("TField"), QStringLiteral("DisplayLabel"), 0);
     const bool registered = !IsClassRegistered(&TField::staticMetaObject);
     if (registered)
@@ -234,6 +253,7 @@ TEST_F(WorkbenchEditingTest, TableScrollRebindsTheFivePartsAndNotifies)
     TdmHVWorkbench &module = OpenDictionary();
     QList<TDataSet *> scrolled;
     module.SetNotifyDataSetScroll([&scrolled](TDataSet *dataSet) { scrolled << dataSet; });
+    const auto unhook = HooksDropped(module);
     module.tbTables->Next();
     TDictTable *table = module.CurrentTable();
     ASSERT_EQ(table->TabLgName(), QStringLiteral("TOrder"));
@@ -260,6 +280,7 @@ TEST_F(WorkbenchEditingTest, TableStepsMoveTheOpenPartListsWithoutClosingThem)
     }
     QList<TDataSet *> scrolled;
     module.SetNotifyDataSetScroll([&scrolled](TDataSet *dataSet) { scrolled << dataSet; });
+    const auto unhook = HooksDropped(module);
 
     const struct {
         void (TDataSet::*Step)();
@@ -294,6 +315,7 @@ TEST_F(WorkbenchEditingTest, ATableStepDropsAPartsPendingEditAndReopensTheParts)
     TdmHVWorkbench &module = OpenDictionary();
     int closings = 0;
     module.tbIndex->BeforeClose = [&closings](TDataSet *) { ++closings; };
+    const auto unhook = HooksDropped(module);
     module.tbFields->Edit();
     module.tbFields->FieldByName(QStringLiteral("FldLgName"))->SetAsString(QStringLiteral("Changed"));
 
