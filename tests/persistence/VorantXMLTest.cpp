@@ -521,6 +521,53 @@ TEST_F(VorantXMLReadAhead, AFolderReadsAsItsFilesOneByOneAlsoWithABadFileInTheMi
     }
 }
 
+TEST_F(VorantXMLReadAhead, TextsOfVeryDifferentSizesReadWholeAroundOddAndBadFiles)
+{
+    // The worker decodes each file into the string of a text read before it: a long text
+    // followed by short ones, a file with a byte-order mark, one that is no UTF-8 and one
+    // that cannot be read each read as on their own, whatever string held what before.
+    const std::vector<int> lengths = {90000, 1, 30000, 2, 70000, 3, 5, 60000, 4, 40000, 6, 7};
+    ASSERT_EQ(int(lengths.size()), Count);
+    for (int i = 0; i < Count; ++i) {
+        const QString name = QStringLiteral("N%1-").arg(i) + QString(lengths[std::size_t(i)], QChar(u'a' + i)) +
+                             QStringLiteral("\U0001F600");
+        Items[i]->_Name->SetValue(name);
+        Items[i]->Store();
+    }
+    const QString markedFile = FileOf(Id(3));
+    const QString oddFile = FileOf(Id(6));
+    const QString badFile = FileOf(Id(9));
+    const QByteArray marked = ReadFileBytes(markedFile);
+    const QByteArray odd = ReadFileBytes(oddFile);
+    const QByteArray bad = ReadFileBytes(badFile);
+    WriteFileBytes(markedFile, QByteArray("\xEF\xBB\xBF") + marked);
+    WriteFileBytes(oddFile, QByteArray(odd).replace("N6-", "N\xE9-"));
+    struct TCase
+    {
+        const char *Name;
+        QByteArray BadFile;
+        int ObjectCount;
+    };
+    const std::vector<TCase> cases = {
+        {"every file read", bad, Count},
+        {"the tenth cut short", bad.left(bad.size() / 2), 9},
+    };
+    for (const TCase &test : cases) {
+        SCOPED_TRACE(test.Name);
+        WriteFileBytes(badFile, test.BadFile);
+        const TFolderRead expected = ReadOneByOne();
+        const TFolderRead read = ReadByQuery();
+        EXPECT_EQ(read.Objects, expected.Objects);
+        EXPECT_EQ(read.Error, expected.Error);
+        ASSERT_EQ(read.Objects.size(), test.ObjectCount);
+        for (int i = 0; i < test.ObjectCount; ++i) {
+            const QString prefix = i == 6 ? QStringLiteral("N\u00E9-") : QStringLiteral("N%1-").arg(i);
+            const QString name = prefix + QString(lengths[std::size_t(i)], QChar(u'a' + i)) + QStringLiteral("\U0001F600");
+            EXPECT_EQ(read.Objects[i], Id(i) + QLatin1Char('=') + name + QStringLiteral("/C-") + Id(i)) << i;
+        }
+    }
+}
+
 TEST_F(VorantXMLReadAhead, AFileStoredWhileTheQueryReadsIsReadAsStored)
 {
     // One accessor under two connectors: the second stores a file the first's query has

@@ -20,6 +20,22 @@
 #include <QtDebug>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <unordered_map>
+
+#if defined(__linux__) && defined(__GLIBC__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
+#if defined(__SANITIZE_ADDRESS__)
+#define HV_OBJECT_HEAP_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HV_OBJECT_HEAP_SANITIZED 1
+#endif
+#endif
 
 namespace {
 
@@ -57,10 +73,10 @@ bool IsVirtualContainer(const TVorantAttribute *attribute)
     return container && container->isVirtual();
 }
 
-// The class's Q_INVOKABLE constructor taking the connector; -1 when it has none. Asked for
-// every object made, so the signature is matched by its parts instead of being built and
-// normalised as QMetaObject::newInstance does.
-int ConnectorConstructorIndex(TClass aClass)
+// The class's Q_INVOKABLE constructor taking the connector; -1 when it has none. The signature
+// is matched by its parts instead of being built and normalised as QMetaObject::newInstance
+// does.
+int FindConnectorConstructor(TClass aClass)
 {
     for (int i = 0; i < aClass->constructorCount(); ++i) {
         const QMetaMethod constructor = aClass->constructor(i);
@@ -69,6 +85,54 @@ int ConnectorConstructorIndex(TClass aClass)
     }
     return -1;
 }
+
+// FindConnectorConstructor, asked for every object made: answered from a table per thread, as
+// a class's constructors never change while the program runs.
+int ConnectorConstructorIndex(TClass aClass)
+{
+    thread_local std::unordered_map<TClass, int> indexes;
+    const auto found = indexes.find(aClass);
+    if (found != indexes.end())
+        return found->second;
+    const int index = FindConnectorConstructor(aClass);
+    indexes.emplace(aClass, index);
+    return index;
+}
+
+#if defined(__linux__) && defined(__GLIBC__) && defined(MADV_POPULATE_WRITE) && !defined(HV_OBJECT_HEAP_SANITIZED)
+// How far below the end of the main heap an object may be made for the heap to be growing
+// there.
+constexpr std::uintptr_t HeapFrontier = 1024 * 1024;
+
+// Objects, their Qt parts, texts and lists come from the general heap, which a load grows
+// by many megabytes at its end; every new page would be faulted in at its first write, and
+// on a virtual machine such a fault costs many times the kernel filling the pages together.
+// An object made near the end of the main heap (its break) fills in one call the pages
+// between it and the break, which the allocator hands out next. Filling does not change
+// what the pages hold, so a page filled twice, or one another thread uses, takes no harm;
+// the mark of the pages filled is process-wide and only saves calls.
+void FillHeapAhead(const void *made)
+{
+    static std::atomic<std::uintptr_t> filledTo{0};
+    static const auto pageSize = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+    const auto at = reinterpret_cast<std::uintptr_t>(made);
+    // The break as the allocator last moved it: no system call.
+    const auto heapEnd = reinterpret_cast<std::uintptr_t>(::sbrk(0));
+    if (at >= heapEnd || heapEnd - at > HeapFrontier)
+        return;
+    const std::uintptr_t nextPage = (at + pageSize) & ~(pageSize - 1);
+    std::uintptr_t from = filledTo.load(std::memory_order_relaxed);
+    // Below the object (a fresh start), or past a break that went back (its pages went too).
+    if (from < nextPage || from > heapEnd)
+        from = nextPage;
+    if (from >= heapEnd)
+        return;
+    ::madvise(reinterpret_cast<void *>(from), heapEnd - from, MADV_POPULATE_WRITE);
+    filledTo.store(heapEnd, std::memory_order_relaxed);
+}
+#else
+void FillHeapAhead(const void *) {}
+#endif
 
 // A new instance of the class through its Q_INVOKABLE constructor taking the connector,
 // else through its registered constructor.
@@ -84,6 +148,7 @@ TVorantObject *NewInstance(TClass aClass, TVorantConnector *connector)
     }
     if (!made)
         made = ConstructClass(aClass, TInstanceArg(connector));
+    FillHeapAhead(made);
     // The class derives from TVorantObject, checked above.
     return static_cast<TVorantObject *>(made);
 }

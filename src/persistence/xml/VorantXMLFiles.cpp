@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <condition_variable>
@@ -139,6 +140,26 @@ QString UpperCased(const QString &name)
 }
 #endif
 
+// VorantDecodeXMLText into text, whose buffer serves again when it is not shared: a reader
+// of many files that keeps one string writes no new memory for each file's text.
+void DecodeXMLTextInto(const QByteArray &bytes, QString &text, int &invalidLine)
+{
+    constexpr QByteArrayView byteOrderMark("\xEF\xBB\xBF");
+    const qsizetype skipped = bytes.startsWith(byteOrderMark) ? byteOrderMark.size() : 0;
+    const QByteArray body = QByteArray::fromRawData(bytes.constData() + skipped, bytes.size() - skipped);
+    if (body.isEmpty() || !IsValidUtf8(body)) {
+        text = VorantDecodeXMLText(bytes, &invalidLine);
+        return;
+    }
+    // Valid UTF-8 decodes to at most as many UTF-16 units as it has bytes; the stateless
+    // decoder reads it as QString::fromUtf8 does (a second byte-order mark dropped too).
+    text.resize(body.size());
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QChar *end = decoder.appendToBuffer(text.data(), body);
+    text.truncate(end - text.constData());
+    invalidLine = 0;
+}
+
 // The plain files of a folder whose names match the pattern, without hidden ones (a
 // leading "."), sorted by name ignoring case (upper-cased, then as written), as a folder
 // search lists them. On Unix the entry types come with the listing, so that a folder of
@@ -192,25 +213,20 @@ QStringList ListObjectFiles(const QString &folder, const QString &pattern)
 // file bytes to text is pure text work, taken off the thread that makes the objects. The
 // worker touches nothing but the files and its own results (no object, class or metadata,
 // no log); a file it could not read is left to the reader, who reads it again and meets
-// the error as without the plan, at that file and in that order.
+// the error as without the plan, at that file and in that order. The reader gives each
+// text back once its object is read, and the worker decodes the next files into those
+// strings: a fresh page for every file's text costs more than its decoding.
 class TXMLReadAhead
 {
 public:
-    explicit TXMLReadAhead(std::vector<QString> paths) : m_paths(std::move(paths))
+    TXMLReadAhead(std::vector<QString> paths, std::vector<QString> spareTexts)
+        : m_paths(std::move(paths)), m_spareTexts(std::move(spareTexts))
     {
         for (std::size_t i = 0; i < m_paths.size(); ++i)
             m_indexes.insert(m_paths[i], i);
         m_thread = std::thread([this] { Run(); });
     }
-    ~TXMLReadAhead()
-    {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_stopped = true;
-        }
-        m_changed.notify_all();
-        m_thread.join();
-    }
+    ~TXMLReadAhead() { Stop(); }
     TXMLReadAhead(const TXMLReadAhead &) = delete;
     TXMLReadAhead &operator=(const TXMLReadAhead &) = delete;
 
@@ -225,8 +241,10 @@ public:
         const std::size_t index = found.value();
         m_wanted = index + 1;
         for (;;) {
-            while (!m_ready.empty() && m_ready.front().Index < index)
+            while (!m_ready.empty() && m_ready.front().Index < index) {
+                KeepSpare(std::move(m_ready.front().Text));
                 m_ready.pop_front();
+            }
             if (!m_ready.empty())
                 break;
             // The room made wakes the worker.
@@ -244,9 +262,26 @@ public:
         return true;
     }
 
+    // A text taken, its object read: its string serves a file still to be read.
+    void GiveBack(QString &&text)
+    {
+        const std::lock_guard lock(m_mutex);
+        KeepSpare(std::move(text));
+    }
+
+    // The strings kept for texts, for the worker of the next folder; the worker is stopped.
+    std::vector<QString> TakeSpareTexts()
+    {
+        Stop();
+        return std::move(m_spareTexts);
+    }
+
 private:
     // At most this many files wait read: memory stays a few files' texts.
     static constexpr std::size_t Capacity = 4;
+    // The strings in use at once: those waiting read, the one the reader holds and the one
+    // being decoded.
+    static constexpr std::size_t SpareTexts = Capacity + 2;
 
     struct TRead
     {
@@ -256,12 +291,13 @@ private:
         int InvalidLine = 0;
     };
 
-    static TRead ReadFile(std::size_t index, const QString &path)
+    static TRead ReadFile(std::size_t index, const QString &path, QString spareText)
     {
         TRead read;
         read.Index = index;
+        read.Text = std::move(spareText);
         try {
-            read.Text = VorantDecodeXMLText(ReadFileBytes(path), &read.InvalidLine);
+            DecodeXMLTextInto(ReadFileBytes(path), read.Text, read.InvalidLine);
             read.Done = true;
         } catch (...) {
             read.Text = QString();
@@ -269,10 +305,19 @@ private:
         return read;
     }
 
+    // Under the lock. A string that is shared elsewhere would be copied when written: it
+    // is let go.
+    void KeepSpare(QString &&text)
+    {
+        if (text.isDetached() && m_spareTexts.size() < SpareTexts)
+            m_spareTexts.push_back(std::move(text));
+    }
+
     void Run()
     {
         std::size_t next = 0;
         for (;;) {
+            QString spareText;
             {
                 std::unique_lock lock(m_mutex);
                 m_changed.wait(lock, [this] { return m_stopped || m_ready.size() < Capacity; });
@@ -280,8 +325,12 @@ private:
                 next = std::max(next, m_wanted > 0 ? m_wanted - 1 : 0);
                 if (m_stopped || next >= m_paths.size())
                     return;
+                if (!m_spareTexts.empty()) {
+                    spareText = std::move(m_spareTexts.back());
+                    m_spareTexts.pop_back();
+                }
             }
-            TRead read = ReadFile(next, m_paths[next]);
+            TRead read = ReadFile(next, m_paths[next], std::move(spareText));
             {
                 const std::lock_guard lock(m_mutex);
                 if (m_stopped)
@@ -293,11 +342,23 @@ private:
         }
     }
 
+    void Stop()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopped = true;
+        }
+        m_changed.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
     const std::vector<QString> m_paths;
     QHash<QString, std::size_t> m_indexes;
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<TRead> m_ready;
+    std::vector<QString> m_spareTexts;
     // One past the index the reader last asked for.
     std::size_t m_wanted = 0;
     bool m_stopped = false;
@@ -452,6 +513,9 @@ bool TXMLFilesAccessor::TakeReadAhead(const QString &fileName, QString &text, in
     const auto found = m_plannedIndexes.constFind(name);
     if (found == m_plannedIndexes.cend() || found.value() < m_plannedFrom || (m_readAhead && folder == m_readFolder))
         return false;
+    std::vector<QString> spareTexts;
+    if (m_readAhead)
+        spareTexts = m_readAhead->TakeSpareTexts();
     m_readAhead.reset();
     m_readFolder = folder;
     m_plannedFrom = found.value() + 1;
@@ -462,7 +526,7 @@ bool TXMLFilesAccessor::TakeReadAhead(const QString &fileName, QString &text, in
     if (paths.empty())
         return false;
     try {
-        m_readAhead = std::make_unique<TXMLReadAhead>(std::move(paths));
+        m_readAhead = std::make_unique<TXMLReadAhead>(std::move(paths), std::move(spareTexts));
     } catch (const std::system_error &) {
         // No thread to be had: every file is read in its turn.
     }
@@ -594,6 +658,9 @@ bool TXMLFilesAccessor::LoadObjectFromFile(TVorantObject *object, const QString 
         if (!OnCustomLoadXMLFile && TakeReadAhead(fileName, text, invalidLine)) {
             VorantXMLWarnInvalidUtf8(fileName, invalidLine);
             VorantReadObjectFromXMLText(text, object);
+            // The read may have begun another folder's worker: the text goes to the one on.
+            if (m_readAhead)
+                m_readAhead->GiveBack(std::move(text));
             return true;
         }
         QByteArray bytes;
