@@ -1,6 +1,6 @@
 // The attribute pool: blocks of mixed sizes never overlap and are aligned (also across
-// chunks), a freed block
-// serves the next attribute of its size, an attribute freed through its base class goes
+// chunks, and with threads making blocks at once), a freed block serves the next attribute
+// of its size, an attribute freed through its base class goes
 // back under its own size, and (under AddressSanitizer) a freed block cannot be read.
 
 #include "VorantAttributePool.h"
@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -69,6 +70,43 @@ TEST(VorantAttributePool, ManyBlocksSpanChunksOfEveryGrowingSize)
     }
     for (unsigned char *bytes : blocks)
         VorantAttributePool::Release(bytes, 64);
+}
+
+TEST(VorantAttributePool, ThreadsMakingBlocksAtOnceEachKeepTheirBytes)
+{
+    // Large chunks of several threads at once, their pages read ahead by the pool's own
+    // thread: every block keeps what its thread wrote, also across the threads' chunks and
+    // after a thread ended in the middle of one.
+    constexpr int Threads = 4;
+    std::vector<std::vector<unsigned char *>> made(Threads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < Threads; ++t) {
+        threads.emplace_back([t, &blocks = made[std::size_t(t)]] {
+            for (int i = 0; i < 60000 + 7000 * t; ++i) {
+                const std::size_t size = 8 + std::size_t(i % 13) * 8;
+                auto *bytes = static_cast<unsigned char *>(VorantAttributePool::Allocate(size));
+                std::memset(bytes, (t * 31 + i) % 251, size);
+                blocks.push_back(bytes);
+            }
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    for (int t = 0; t < Threads; ++t) {
+        const std::vector<unsigned char *> &blocks = made[std::size_t(t)];
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+            const std::size_t size = 8 + (i % 13) * 8;
+            const unsigned char expected = (t * 31 + int(i)) % 251;
+            ASSERT_EQ(blocks[i][0], expected) << "thread " << t << ", block " << i;
+            ASSERT_EQ(blocks[i][size - 1], expected) << "thread " << t << ", block " << i;
+        }
+    }
+    // Blocks go back to the freeing thread's lists, as any block freed on another thread.
+    for (int t = 0; t < Threads; ++t) {
+        const std::vector<unsigned char *> &blocks = made[std::size_t(t)];
+        for (std::size_t i = 0; i < blocks.size(); ++i)
+            VorantAttributePool::Release(blocks[i], 8 + (i % 13) * 8);
+    }
 }
 
 TEST(VorantAttributePool, AnAttributeFreedThroughItsBaseGoesBackUnderItsOwnSize)

@@ -2,13 +2,18 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
 #include <new>
+#include <system_error>
+#include <thread>
+#include <utility>
 
-#if defined(__linux__)
-#include <sys/mman.h>
 #include <unistd.h>
-#endif
 
 #if defined(__SANITIZE_ADDRESS__)
 #define HV_ATTRIBUTE_POOL_ASAN 1
@@ -23,10 +28,12 @@
 // A block is poisoned while it is free, so that the sanitizer still reports an attribute
 // used after it was freed (until the block is handed out again).
 #define HV_POISON(block, size) ASAN_POISON_MEMORY_REGION(block, size)
+#define HV_NO_SANITIZE_ADDRESS __attribute__((no_sanitize_address))
 #define HV_UNPOISON(block, size) ASAN_UNPOISON_MEMORY_REGION(block, size)
 #else
 #define HV_POISON(block, size) ((void)(block), (void)(size))
 #define HV_UNPOISON(block, size) ((void)(block), (void)(size))
+#define HV_NO_SANITIZE_ADDRESS
 #endif
 
 namespace {
@@ -45,14 +52,163 @@ static_assert(Grain >= alignof(double) && Grain >= alignof(std::int64_t));
 // busy machine the kernel's compaction to find them made the first open slower.)
 constexpr std::size_t FirstChunkSize = 256 * 1024;
 constexpr std::size_t LastChunkSize = 4 * 1024 * 1024;
-// From this chunk size on, a program is making attributes by the thousand: the chunk's
-// pages are filled ahead of the cursor, a window at a time (see FillAhead).
-constexpr std::size_t PrefaultedChunkSize = 1024 * 1024;
-constexpr std::size_t FillWindow = 256 * 1024;
+// From this chunk size on, a program is making attributes by the thousand: the page
+// toucher goes over the chunk's pages ahead of the cursor (see TPageToucher).
+constexpr std::size_t TouchedChunkSize = 1024 * 1024;
+// The pages of a touched chunk are shared out between the toucher and the pool by windows.
+constexpr std::size_t WindowSize = 64 * 1024;
+
+std::uintptr_t PageSize()
+{
+    static const auto size = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+    return size;
+}
 
 struct TFreeBlock
 {
     TFreeBlock *Next;
+};
+
+// Who has a window of a touched chunk: nobody yet, the toucher (reading its pages), or the
+// pool (the pages are its own to write).
+enum TWindowState : std::uint8_t { wsUntouched, wsTouching, wsReady };
+
+// The whole pages of a touched chunk, in windows. Like the chunk, it lives as long as the
+// process.
+struct TChunkPages
+{
+    TChunkPages(char *first, std::size_t windows)
+        : First(first), Windows(windows), States(std::make_unique<std::atomic<std::uint8_t>[]>(windows))
+    {
+    }
+
+    char *First;
+    std::size_t Windows;
+    std::unique_ptr<std::atomic<std::uint8_t>[]> States;
+    // Under the toucher's lock: the windows the toucher may read (below TouchTo), the next
+    // one it reads.
+    std::size_t TouchTo = 0;
+    std::size_t NextTouch = 0;
+};
+
+// The first access to a fresh page costs a fault, and on a virtual machine far more than
+// the attributes made in it: an open dictionary takes tens of thousands of pages. Filling
+// them from the making thread (madvise) saves only part of it, as the first access still
+// pays. One thread of the process reads the pages of the large chunks a few windows ahead
+// of the pools' cursors, while the making threads do their own work; a page it has read is
+// written afterwards at almost no cost. It stays a few windows ahead only, as a page read
+// takes memory like a page written.
+//
+// Each window of a chunk is claimed once, by the toucher or by the pool (whose cursor got
+// there first): the toucher only reads pages no block has been carved from, and a pool
+// writes a window only after the toucher let go of it, so the two never share a page.
+class TPageToucher
+{
+public:
+    // The process's toucher; nullptr when no thread could be had (pages then come on first
+    // write).
+    static TPageToucher *Instance()
+    {
+        // Made once and never ended: attributes may still be made while the program's
+        // statics end, and the thread only ever waits or reads pages of the chunks.
+        static TPageToucher *const toucher = []() -> TPageToucher * {
+            try {
+                return new TPageToucher;
+            } catch (const std::system_error &) {
+                return nullptr;
+            }
+        }();
+        return toucher;
+    }
+
+    // The chunk's whole pages from first, in that many windows; the first few are read at
+    // once.
+    TChunkPages *Add(char *first, std::size_t windows)
+    {
+        TChunkPages *pages;
+        {
+            const std::lock_guard lock(m_mutex);
+            pages = &m_chunks.emplace_back(first, windows);
+            pages->TouchTo = std::min(windows, Lead);
+        }
+        m_changed.notify_one();
+        return pages;
+    }
+
+    // The pool has taken that many windows of the chunk: the toucher may go a few further.
+    void Advance(TChunkPages &pages, std::size_t taken)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            pages.TouchTo = std::min(pages.Windows, taken + Lead);
+        }
+        m_changed.notify_one();
+    }
+
+    // The pool has left the chunk: the rest of it is not wanted.
+    void Leave(TChunkPages &pages)
+    {
+        const std::lock_guard lock(m_mutex);
+        pages.TouchTo = 0;
+    }
+
+private:
+    // The windows read ahead of a pool's cursor.
+    static constexpr std::size_t Lead = 4;
+
+    TPageToucher() { m_thread = std::thread([this] { Run(); }); }
+
+    [[noreturn]] void Run()
+    {
+        for (;;) {
+            TChunkPages *pages = nullptr;
+            std::size_t window = 0;
+            {
+                std::unique_lock lock(m_mutex);
+                m_changed.wait(lock, [&] { return NextWindow(pages, window); });
+            }
+            std::uint8_t untouched = wsUntouched;
+            // A window the pool took is written already.
+            if (!pages->States[window].compare_exchange_strong(untouched, wsTouching, std::memory_order_relaxed))
+                continue;
+            ReadPages(pages->First + window * WindowSize);
+            pages->States[window].store(wsReady, std::memory_order_release);
+        }
+    }
+
+    // Under the lock: the next window to read, from the chunks not done with; false when
+    // none may be read yet.
+    bool NextWindow(TChunkPages *&pages, std::size_t &window)
+    {
+        for (std::size_t chunk = m_firstOpen; chunk < m_chunks.size(); ++chunk) {
+            TChunkPages &candidate = m_chunks[chunk];
+            if (candidate.NextTouch < candidate.TouchTo) {
+                pages = &candidate;
+                window = candidate.NextTouch++;
+                return true;
+            }
+            // Done with, or left by its pool: never asked for again.
+            if ((candidate.NextTouch >= candidate.Windows || candidate.TouchTo == 0) && chunk == m_firstOpen)
+                ++m_firstOpen;
+        }
+        return false;
+    }
+
+    // One byte of each page of the window. The chunk's free blocks are poisoned for the
+    // address sanitizer, and nothing of them is used: only the page is wanted.
+    HV_NO_SANITIZE_ADDRESS static void ReadPages(const char *window)
+    {
+        for (std::size_t at = 0; at < WindowSize; at += PageSize())
+            (void)*static_cast<const volatile char *>(window + at);
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    // Kept where they are as chunks are added: the pools hold on to their own.
+    std::deque<TChunkPages> m_chunks;
+    // The chunks before it are done with.
+    std::size_t m_firstOpen = 0;
+    std::thread m_thread;
 };
 
 // One pool per thread, without locks. Chunks are never given back, so a block is plain
@@ -66,9 +222,11 @@ struct TPool
     char *End;
     // 0 before the first chunk.
     std::size_t LastChunk;
-    // The pages below it (from the chunk's first whole page) are filled; End when the
-    // chunk's pages come on first write.
-    char *Filled;
+    // Blocks may be carved below it; the windows from there on are claimed first.
+    char *ClaimedTo;
+    // The chunk's pages shared with the toucher (nil when it has none) and its next window.
+    TChunkPages *Pages;
+    std::size_t NextWindow;
 };
 
 thread_local TPool Pool;
@@ -78,45 +236,53 @@ std::size_t SlotOf(std::size_t size)
     return (size + Grain - 1) / Grain;
 }
 
-std::uintptr_t PageSize()
+void StartChunk()
 {
-    static const auto size = std::uintptr_t(::sysconf(_SC_PAGESIZE));
-    return size;
+    // The rest of the chunk stays unused: the next block may not fit it.
+    const std::size_t size = Pool.LastChunk ? std::min(2 * Pool.LastChunk, LastChunkSize) : FirstChunkSize;
+    Pool.Cursor = static_cast<char *>(::operator new(size, std::align_val_t(Grain)));
+    Pool.End = Pool.Cursor + size;
+    Pool.LastChunk = size;
+    Pool.ClaimedTo = Pool.End;
+    if (Pool.Pages)
+        TPageToucher::Instance()->Leave(*std::exchange(Pool.Pages, nullptr));
+    HV_POISON(Pool.Cursor, size);
+    if (size < TouchedChunkSize)
+        return;
+    const std::uintptr_t firstPage = (reinterpret_cast<std::uintptr_t>(Pool.Cursor) + PageSize() - 1) & ~(PageSize() - 1);
+    const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(Pool.End);
+    TPageToucher *toucher = TPageToucher::Instance();
+    if (!toucher || end < firstPage + WindowSize)
+        return;
+    Pool.Pages = toucher->Add(reinterpret_cast<char *>(firstPage), (end - firstPage) / WindowSize);
+    Pool.ClaimedTo = Pool.Pages->First;
+    Pool.NextWindow = 0;
 }
 
-// Fills the next window of the chunk's pages in one call: every block of it is about to be
-// written, and a page fault taken for each page on first write costs far more than the
-// kernel filling them together (an open dictionary's attributes take hundreds of
-// megabytes). A window at a time, so that a chunk's unused tail takes no memory. Only the
-// chunk's whole pages; where the kernel cannot, pages come on first write as before.
-void FillAhead()
+// The next window is the pool's: the toucher has read it, or is left out of it; past the
+// last window, the rest of the chunk.
+void ClaimWindow()
 {
-#if defined(__linux__) && defined(MADV_POPULATE_WRITE) && !defined(HV_ATTRIBUTE_POOL_ASAN)
-    const std::uintptr_t lastPage = reinterpret_cast<std::uintptr_t>(Pool.End) & ~(PageSize() - 1);
-    const std::uintptr_t from = reinterpret_cast<std::uintptr_t>(Pool.Filled);
-    const std::uintptr_t to = std::min(from + FillWindow, lastPage);
-    if (to > from)
-        ::madvise(Pool.Filled, to - from, MADV_POPULATE_WRITE);
-    Pool.Filled = to > from ? reinterpret_cast<char *>(to) : Pool.End;
-#else
-    Pool.Filled = Pool.End;
-#endif
+    TChunkPages &pages = *Pool.Pages;
+    std::atomic<std::uint8_t> &state = pages.States[Pool.NextWindow];
+    std::uint8_t untouched = wsUntouched;
+    if (!state.compare_exchange_strong(untouched, wsReady, std::memory_order_acquire)) {
+        // A few pages at most: the toucher is reading them.
+        while (state.load(std::memory_order_acquire) != wsReady)
+            std::this_thread::yield();
+    }
+    ++Pool.NextWindow;
+    Pool.ClaimedTo = Pool.NextWindow < pages.Windows ? pages.First + Pool.NextWindow * WindowSize : Pool.End;
+    if (Pool.NextWindow < pages.Windows)
+        TPageToucher::Instance()->Advance(pages, Pool.NextWindow);
 }
 
 void *CarveBlock(std::size_t blockSize)
 {
-    if (std::size_t(Pool.End - Pool.Cursor) < blockSize) {
-        // The rest of the chunk stays unused: the next block may not fit it.
-        const std::size_t size = Pool.LastChunk ? std::min(2 * Pool.LastChunk, LastChunkSize) : FirstChunkSize;
-        Pool.Cursor = static_cast<char *>(::operator new(size, std::align_val_t(Grain)));
-        Pool.End = Pool.Cursor + size;
-        Pool.LastChunk = size;
-        const std::uintptr_t firstPage = (reinterpret_cast<std::uintptr_t>(Pool.Cursor) + PageSize() - 1) & ~(PageSize() - 1);
-        Pool.Filled = size >= PrefaultedChunkSize ? reinterpret_cast<char *>(firstPage) : Pool.End;
-        HV_POISON(Pool.Cursor, size);
-    }
-    if (Pool.Cursor + blockSize > Pool.Filled && Pool.Filled < Pool.End)
-        FillAhead();
+    if (std::size_t(Pool.End - Pool.Cursor) < blockSize)
+        StartChunk();
+    while (Pool.Cursor + blockSize > Pool.ClaimedTo)
+        ClaimWindow();
     void *block = Pool.Cursor;
     Pool.Cursor += blockSize;
     return block;
