@@ -38,12 +38,13 @@
 
 namespace {
 
-// Blocks are multiples of the grain up to the largest size; larger attributes (none of the
-// framework's kinds) use the general heap. Attributes hold pointers, integers, doubles and
-// Qt values, none aligned beyond a pointer (VORANT_ATTRIBUTE refuses a class that is): a
-// finer grain than the heap's 16 bytes saves a word on half the kinds.
+// Blocks are multiples of the grain up to the largest size; larger ones (none of the
+// framework's attribute kinds, few persistent classes) use the general heap. Attributes and
+// objects hold pointers, integers, doubles and Qt values, none aligned beyond a pointer
+// (VORANT_ATTRIBUTE refuses an attribute class that is): a finer grain than the heap's 16
+// bytes saves a word on half the kinds.
 constexpr std::size_t Grain = alignof(void *);
-constexpr std::size_t Largest = 256;
+constexpr std::size_t Largest = 1024;
 static_assert(Grain >= alignof(double) && Grain >= alignof(std::int64_t));
 
 // Chunks grow from the first size to the last, doubling: a program that makes a few

@@ -1,6 +1,7 @@
 #include "VorantObject.h"
 
 #include "VorantAttribute.h"
+#include "VorantAttributePool.h"
 #include "VorantContainers.h"
 #include "VorantConverters.h"
 #include "VorantElements.h"
@@ -667,6 +668,16 @@ const TVorantAttributeMetadata *TVorantObject::AdoptAttribute(TVorantAttribute *
 
 // ---------------------------------------------------------------------------------------
 // Reference counting and destruction
+
+void *TVorantObject::operator new(std::size_t size)
+{
+    return VorantAttributePool::Allocate(size);
+}
+
+void TVorantObject::operator delete(void *block, std::size_t size) noexcept
+{
+    VorantAttributePool::Release(block, size);
+}
 
 int TVorantObject::AddRef()
 {

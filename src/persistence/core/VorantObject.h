@@ -161,6 +161,22 @@ public:
     // transacted list and its store's cache; Free runs the destruction hooks first.
     ~TVorantObject() override;
 
+    // Objects live in the attribute pool with their attributes (VorantAttributePool.h): an
+    // open dictionary makes them by the ten thousand. The virtual destructor makes the size
+    // given back the size of the object's own class. The pool's blocks are aligned for a
+    // pointer, as persistent classes are (their members are pointers, numbers and Qt
+    // values); a class declared over-aligned takes the general heap.
+    static void *operator new(std::size_t size);
+    static void operator delete(void *block, std::size_t size) noexcept;
+    static void *operator new(std::size_t size, std::align_val_t alignment) { return ::operator new(size, alignment); }
+    static void operator delete(void *block, std::size_t size, std::align_val_t alignment) noexcept
+    {
+        ::operator delete(block, size, alignment);
+    }
+    // Construction in place stays available.
+    static void *operator new(std::size_t, void *place) noexcept { return place; }
+    static void operator delete(void *, void *) noexcept {}
+
     // ---- Construction (a nil connector means the default one; EVorantError
     // "Connettore non assegnato" when there is none). Each answer holds one reference.
 
