@@ -351,16 +351,26 @@ private:
     // ApplyFieldMetadata for an object known to be persistent: a record read checks that
     // once, not at each of its fields.
     void ApplyAttributeMetadata(QObject *object, TField *field);
-    QVariant RecordValue(TField *field, QObject *object);
+    // The same for a reading already found; answers the reading's path, held.
+    std::shared_ptr<const TVorantPropertyPath> ApplyReadingMetadata(TFieldReading &reading, TField *field);
+    // The field's value in the record; through ReadPropertyValue without a path found.
+    QVariant RecordValue(TField *field, QObject *object, const TVorantPropertyPath *path = nullptr);
+    // ReadPropertyValue's step once the path is found.
+    void ReadPathValue(TField *field, QObject *object, const TVorantPropertyPath &path, QVariant &value);
     QVariant StoredValue(TField *field, QObject *object, const QVariant &value) const;
     QVariant PropertyValue(TField *field, const QVariant &stored) const;
     void NotifyFieldChange(TField *field);
     void SaveField(TRecordBuffer buffer, QObject *object, TField *field);
 
     // ---- Cursor and editing helpers
+    // What an open and a reading from the first share: remembering as the options say,
+    // the first record, and another look for the metadata not found before.
+    void StartReading();
     TGetResult FilteredRecord(TRecordBuffer buffer, TGetMode getMode, bool doCheck);
     bool PassesOverRefusedObject(TGetMode getMode);
     void GotoRecNo(int recNo);
+    // LoadRecord with the record count just asked: a read counts the records once.
+    void LoadRecordOf(int recNo, int count, TRecordBuffer buffer);
     void FillBuffer(TRecordBuffer buffer, QObject *object, int recNo);
     void MakeEmptyRecord(TRecordBuffer buffer);
     QObject *NewObjectStep(TRecordBuffer buffer, bool append);
