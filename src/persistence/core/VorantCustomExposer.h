@@ -355,9 +355,13 @@ private:
     std::shared_ptr<const TVorantPropertyPath> ApplyReadingMetadata(TFieldReading &reading, TField *field);
     // The field's value in the record; through ReadPropertyValue without a path found.
     QVariant RecordValue(TField *field, QObject *object, const TVorantPropertyPath *path = nullptr);
+    // The value as the property gives it, before the record's conversion; a read error
+    // the handler takes reads as unassigned.
+    QVariant FieldValue(TField *field, QObject *object, const TVorantPropertyPath *path);
     // ReadPropertyValue's step once the path is found.
-    void ReadPathValue(TField *field, QObject *object, const TVorantPropertyPath &path, QVariant &value);
-    QVariant StoredValue(TField *field, QObject *object, const QVariant &value) const;
+    QVariant ReadPathValue(TField *field, QObject *object, const TVorantPropertyPath &path);
+    // Takes the value read, so that a text passes on without a copy.
+    QVariant StoredValue(TField *field, QObject *object, QVariant value) const;
     QVariant PropertyValue(TField *field, const QVariant &stored) const;
     void NotifyFieldChange(TField *field);
     void SaveField(TRecordBuffer buffer, QObject *object, TField *field);

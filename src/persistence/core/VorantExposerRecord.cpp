@@ -140,34 +140,38 @@ TVorantCustomExposer::TFieldReading &TVorantCustomExposer::FieldReading(TField *
 
 QVariant TVorantCustomExposer::RecordValue(TField *field, QObject *object, const TVorantPropertyPath *path)
 {
-    QVariant value;
-    if (field->FieldName() == QLatin1String("Self")) {
-        value = VorantReadProperty(object, QStringLiteral("Self"));
-    } else {
-        try {
-            if (path)
-                ReadPathValue(field, object, *path, value);
-            else
-                ReadPropertyValue(field, object, value);
-        } catch (const Exception &error) {
-            if (!HandleFieldError(error, field, false, Null()))
-                throw;
-            value = QVariant();
-        }
-    }
-    return StoredValue(field, object, value);
+    return StoredValue(field, object, FieldValue(field, object, path));
 }
 
-QVariant TVorantCustomExposer::StoredValue(TField *field, QObject *object, const QVariant &value) const
+QVariant TVorantCustomExposer::FieldValue(TField *field, QObject *object, const TVorantPropertyPath *path)
 {
+    if (field->FieldName() == QLatin1String("Self"))
+        return VorantReadProperty(object, QStringLiteral("Self"));
+    try {
+        if (path)
+            return ReadPathValue(field, object, *path);
+        QVariant value;
+        ReadPropertyValue(field, object, value);
+        return value;
+    } catch (const Exception &error) {
+        if (!HandleFieldError(error, field, false, Null()))
+            throw;
+        return QVariant();
+    }
+}
+
+QVariant TVorantCustomExposer::StoredValue(TField *field, QObject *object, QVariant value) const
+{
+    // A text, the value most fields read, is taken before anything is asked of it.
+    const TFieldType type = field->DataType();
+    if ((type == ftString || type == ftWideString) && value.typeId() == QMetaType::QString)
+        return value;
     const bool empty = IsEmptyValue(value);
-    switch (field->DataType()) {
+    switch (type) {
     case ftString:
     case ftWideString:
         // The whole text: the field's Size limits typing, never what the object holds. A
-        // text is taken as it is, as the conversion would give it back.
-        if (value.typeId() == QMetaType::QString)
-            return value;
+        // text is taken as it is (above), as the conversion would give it back.
         return empty ? QString() : VarToStr(value);
     case ftInteger: {
         if (empty)
@@ -253,15 +257,15 @@ void TVorantCustomExposer::ReadPropertyValue(TField *field, QObject *object, QVa
         return;
     }
     const std::shared_ptr<const TVorantPropertyPath> path = FieldReading(field, object).Path;
-    ReadPathValue(field, object, *path, value);
+    value = ReadPathValue(field, object, *path);
 }
 
-void TVorantCustomExposer::ReadPathValue(TField *field, QObject *object, const TVorantPropertyPath &path,
-                                         QVariant &value)
+QVariant TVorantCustomExposer::ReadPathValue(TField *field, QObject *object, const TVorantPropertyPath &path)
 {
-    value = path.Read(object);
+    QVariant value = path.Read(object);
     if (OnTranslate)
         OnTranslate(this, field, value, false);
+    return value;
 }
 
 void TVorantCustomExposer::WritePropertyValue(TField *field, QObject *object, const QVariant &value)
