@@ -358,8 +358,8 @@ private:
     // The value as the property gives it, before the record's conversion; a read error
     // the handler takes reads as unassigned.
     QVariant FieldValue(TField *field, QObject *object, const TVorantPropertyPath *path);
-    // ReadPropertyValue's step once the path is found.
-    QVariant ReadPathValue(TField *field, QObject *object, const TVorantPropertyPath &path);
+    // ReadPropertyValue's step once the path is found; unassigned without path.
+    QVariant ReadPathValue(TField *field, QObject *object, const TVorantPropertyPath *path);
     // Takes the value read, so that a text passes on without a copy.
     QVariant StoredValue(TField *field, QObject *object, QVariant value) const;
     QVariant PropertyValue(TField *field, const QVariant &stored) const;

@@ -149,7 +149,7 @@ QVariant TVorantCustomExposer::FieldValue(TField *field, QObject *object, const 
         return VorantReadProperty(object, QStringLiteral("Self"));
     try {
         if (path)
-            return ReadPathValue(field, object, *path);
+            return ReadPathValue(field, object, path);
         QVariant value;
         ReadPropertyValue(field, object, value);
         return value;
@@ -250,19 +250,13 @@ void TVorantCustomExposer::SaveField(TRecordBuffer buffer, QObject *object, TFie
 
 void TVorantCustomExposer::ReadPropertyValue(TField *field, QObject *object, QVariant &value)
 {
-    if (!object) {
-        value = QVariant();
-        if (OnTranslate)
-            OnTranslate(this, field, value, false);
-        return;
-    }
-    const std::shared_ptr<const TVorantPropertyPath> path = FieldReading(field, object).Path;
-    value = ReadPathValue(field, object, *path);
+    const std::shared_ptr<const TVorantPropertyPath> path = object ? FieldReading(field, object).Path : nullptr;
+    value = ReadPathValue(field, object, path.get());
 }
 
-QVariant TVorantCustomExposer::ReadPathValue(TField *field, QObject *object, const TVorantPropertyPath &path)
+QVariant TVorantCustomExposer::ReadPathValue(TField *field, QObject *object, const TVorantPropertyPath *path)
 {
-    QVariant value = path.Read(object);
+    QVariant value = path ? path->Read(object) : QVariant();
     if (OnTranslate)
         OnTranslate(this, field, value, false);
     return value;
