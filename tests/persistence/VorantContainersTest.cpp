@@ -211,6 +211,32 @@ TEST_F(VorantContainers, ExternalStorageAcceptsStoredObjectsAndReferencesByName)
     EXPECT_EQ(Ids(owner->_External), QStringList({"X1", "X2"}));
 }
 
+// A new container has made no list yet; it counts each storage's items from then on.
+TEST_F(VorantContainers, PartsCountTheirItemsInEveryStorageFromFirstUseToEmpty)
+{
+    TVorantRef<TTestOwner> owner = NewOwner();
+    int storedCount = 0;
+    const struct {
+        const char *Name;
+        TVorantParts *Parts;
+        std::function<TVorantRef<TTestItem>()> MakeItem;
+    } rows[] = {
+        {"embedded", owner->_Items, [this] { return Item(QString()); }},
+        {"external", owner->_External, [this, &storedCount] { return StoredItem(QString::number(++storedCount)); }},
+        {"virtual", owner->_Virtual, [this] { return Item(QString()); }},
+    };
+    for (const auto &row : rows) {
+        EXPECT_EQ(row.Parts->Count(), 0) << row.Name;
+        row.Parts->Add(HandOver(row.MakeItem()));
+        row.Parts->Insert(0, HandOver(row.MakeItem()));
+        EXPECT_EQ(row.Parts->Count(), 2) << row.Name;
+        row.Parts->Delete(1);
+        EXPECT_EQ(row.Parts->Count(), 1) << row.Name;
+        row.Parts->Clear();
+        EXPECT_EQ(row.Parts->Count(), 0) << row.Name;
+    }
+}
+
 TEST_F(VorantContainers, VirtualContainerChangesDoNotMarkTheOwnerChanged)
 {
     TVorantRef<TTestOwner> owner = NewOwner();

@@ -470,6 +470,45 @@ TEST_F(VorantCustomExposer, ValidCharactersComeFromTheModel)
     }
 }
 
+// A record's field finds what it reads once for its metadata and its value: records whose
+// objects change class on the way, in either direction, each read their own object's values
+// with the model's settings of its class.
+TEST_F(VorantCustomExposer, RecordsOfAlternatingClassesReadTheirOwnValuesAndSettings)
+{
+    ItemModel->Attribute("Name")->SetValidCharsString(QStringLiteral("0..9"));
+    TModelClassScope keyedModel("TPresKeyed", {});
+    keyedModel.Metadata()->SetParentName(QStringLiteral("TPresItem"));
+    TVorantRef<TPresHolder> holder = Holder();
+    for (int code : {1, 2, 3, 4}) {
+        TVorantRef<TPresItem> item = code % 2 ? VorantCreate<TPresItem>(&Connector)
+                                              : TVorantRef<TPresItem>(VorantCreate<TPresKeyed>(&Connector));
+        item->SetName(QString::number(code * 11));
+        item->SetCode(code);
+        holder->_Items->Add(item.Detach());
+    }
+    TTestExposer exposer;
+    exposer.SetSubject(holder.Get());
+    exposer.SetMode(amContent);
+    exposer.SetContainerName(QStringLiteral("Items"));
+    exposer.SetObjectClass(&TPresItem::staticMetaObject);
+    exposer.Open();
+    const auto shown = [&exposer] {
+        TField *name = exposer.FieldByName(QStringLiteral("Name"));
+        EXPECT_TRUE(name->IsValidChar(QLatin1Char('5')));
+        EXPECT_FALSE(name->IsValidChar(QLatin1Char('b')));
+        return name->AsString() + QLatin1Char('/') + exposer.FieldByName(QStringLiteral("Code"))->AsString() + QLatin1Char('/')
+            + QString::fromLatin1(exposer.CurrentObject()->metaObject()->className());
+    };
+    QStringList forward;
+    for (exposer.First(); !exposer.Eof(); exposer.Next())
+        forward << shown();
+    EXPECT_EQ(forward, (QStringList{"11/1/TPresItem", "22/2/TPresKeyed", "33/3/TPresItem", "44/4/TPresKeyed"}));
+    QStringList backward;
+    for (exposer.Last(); !exposer.Bof(); exposer.Prior())
+        backward << shown();
+    EXPECT_EQ(backward, (QStringList{"44/4/TPresKeyed", "33/3/TPresItem", "22/2/TPresKeyed", "11/1/TPresItem"}));
+}
+
 // What a field reads is found once and kept while its class, name and metadata hold: an
 // exposer opened again over another class reads that class's properties at the same field
 // numbers, and the model's settings as they are at each record.

@@ -298,6 +298,10 @@ TVorantObjectReferenceList &TVorantParts::References()
 
 int TVorantParts::Count() const
 {
+    // Asked at every record and field a dataset reads: with neither list made there is
+    // nothing to count, whatever the storage kind.
+    if (!m_objectList && !m_objectReferenceList)
+        return 0;
     if (isExmbedded())
         return m_objectList ? int(m_objectList->size()) : 0;
     return m_objectReferenceList ? m_objectReferenceList->Count() : 0;

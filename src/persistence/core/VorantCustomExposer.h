@@ -351,16 +351,30 @@ private:
     // ApplyFieldMetadata for an object known to be persistent: a record read checks that
     // once, not at each of its fields.
     void ApplyAttributeMetadata(QObject *object, TField *field);
-    QVariant RecordValue(TField *field, QObject *object);
-    QVariant StoredValue(TField *field, QObject *object, const QVariant &value) const;
+    // The same for a reading already found; answers the reading's path, held.
+    std::shared_ptr<const TVorantPropertyPath> ApplyReadingMetadata(TFieldReading &reading, TField *field);
+    // The field's value in the record; through ReadPropertyValue without a path found.
+    QVariant RecordValue(TField *field, QObject *object, const TVorantPropertyPath *path = nullptr);
+    // The value as the property gives it, before the record's conversion; a read error
+    // the handler takes reads as unassigned.
+    QVariant FieldValue(TField *field, QObject *object, const TVorantPropertyPath *path);
+    // ReadPropertyValue's step once the path is found; unassigned without path.
+    QVariant ReadPathValue(TField *field, QObject *object, const TVorantPropertyPath *path);
+    // Takes the value read, so that a text passes on without a copy.
+    QVariant StoredValue(TField *field, QObject *object, QVariant value) const;
     QVariant PropertyValue(TField *field, const QVariant &stored) const;
     void NotifyFieldChange(TField *field);
     void SaveField(TRecordBuffer buffer, QObject *object, TField *field);
 
     // ---- Cursor and editing helpers
+    // What an open and a reading from the first share: remembering as the options say,
+    // the first record, and another look for the metadata not found before.
+    void StartReading();
     TGetResult FilteredRecord(TRecordBuffer buffer, TGetMode getMode, bool doCheck);
     bool PassesOverRefusedObject(TGetMode getMode);
     void GotoRecNo(int recNo);
+    // LoadRecord with the record count just asked: a read counts the records once.
+    void LoadRecordOf(int recNo, int count, TRecordBuffer buffer);
     void FillBuffer(TRecordBuffer buffer, QObject *object, int recNo);
     void MakeEmptyRecord(TRecordBuffer buffer);
     QObject *NewObjectStep(TRecordBuffer buffer, bool append);

@@ -39,12 +39,17 @@ TVorantBookmark TVorantBookmark::FromBytes(const TBookmark &bytes)
 // ---------------------------------------------------------------------------------------
 // The cursor
 
-void TVorantCustomExposer::InternalOpen()
+void TVorantCustomExposer::StartReading()
 {
     if (m_options.testFlag(eoAutoRemember))
         Remember();
     m_recNo = 0;
     ForgetUnfoundReadings();
+}
+
+void TVorantCustomExposer::InternalOpen()
+{
+    StartReading();
     BuildFieldDefs();
     if (DefaultFields()) {
         CreateFields();
@@ -72,10 +77,7 @@ bool TVorantCustomExposer::HoldsChanges() const
 
 void TVorantCustomExposer::ReadFromFirst()
 {
-    if (m_options.testFlag(eoAutoRemember))
-        Remember();
-    m_recNo = 0;
-    ForgetUnfoundReadings();
+    StartReading();
     ClearBuffers();
     InternalFirst();
     GetNextRecords();
@@ -216,13 +218,18 @@ TGetResult TVorantCustomExposer::ReadRecord(TRecordBuffer buffer, TGetMode getMo
         else if (getMode == gmPrior)
             result = grBOF;
     }
-    LoadRecord(m_recNo, buffer);
+    LoadRecordOf(m_recNo, count, buffer);
     return result;
 }
 
 void TVorantCustomExposer::LoadRecord(int recNo, TRecordBuffer buffer)
 {
-    if (recNo < 1 || recNo > GetRecordCount()) {
+    LoadRecordOf(recNo, GetRecordCount(), buffer);
+}
+
+void TVorantCustomExposer::LoadRecordOf(int recNo, int count, TRecordBuffer buffer)
+{
+    if (recNo < 1 || recNo > count) {
         MakeEmptyRecord(buffer);
         return;
     }

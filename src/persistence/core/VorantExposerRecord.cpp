@@ -82,13 +82,14 @@ void TVorantCustomExposer::ReadRecordData(QObject *object, TRecordBuffer buffer)
     const QScopedValueRollback<bool> reading(m_readingRecord, true);
     const bool persistent = qobject_cast<TVorantObject *>(object) != nullptr;
     for (TField *field : Fields()) {
-        if (persistent)
-            ApplyAttributeMetadata(object, field);
+        // The reading found for the metadata serves the value too: one look-up per field.
+        const std::shared_ptr<const TVorantPropertyPath> path =
+            persistent ? ApplyReadingMetadata(FieldReading(field, object), field) : nullptr;
         if (IsRecordless(field))
             continue;
         const int slot = field->FieldNo() - 1;
         if (slot >= 0 && slot < buffer->Values.size())
-            buffer->Values[slot] = RecordValue(field, object);
+            buffer->Values[slot] = RecordValue(field, object, path.get());
     }
 }
 
@@ -137,33 +138,40 @@ TVorantCustomExposer::TFieldReading &TVorantCustomExposer::FieldReading(TField *
     return reading;
 }
 
-QVariant TVorantCustomExposer::RecordValue(TField *field, QObject *object)
+QVariant TVorantCustomExposer::RecordValue(TField *field, QObject *object, const TVorantPropertyPath *path)
 {
-    QVariant value;
-    if (field->FieldName() == QLatin1String("Self")) {
-        value = VorantReadProperty(object, QStringLiteral("Self"));
-    } else {
-        try {
-            ReadPropertyValue(field, object, value);
-        } catch (const Exception &error) {
-            if (!HandleFieldError(error, field, false, Null()))
-                throw;
-            value = QVariant();
-        }
-    }
-    return StoredValue(field, object, value);
+    return StoredValue(field, object, FieldValue(field, object, path));
 }
 
-QVariant TVorantCustomExposer::StoredValue(TField *field, QObject *object, const QVariant &value) const
+QVariant TVorantCustomExposer::FieldValue(TField *field, QObject *object, const TVorantPropertyPath *path)
 {
+    if (field->FieldName() == QLatin1String("Self"))
+        return VorantReadProperty(object, QStringLiteral("Self"));
+    try {
+        if (path)
+            return ReadPathValue(field, object, path);
+        QVariant value;
+        ReadPropertyValue(field, object, value);
+        return value;
+    } catch (const Exception &error) {
+        if (!HandleFieldError(error, field, false, Null()))
+            throw;
+        return QVariant();
+    }
+}
+
+QVariant TVorantCustomExposer::StoredValue(TField *field, QObject *object, QVariant value) const
+{
+    // A text, the value most fields read, is taken before anything is asked of it.
+    const TFieldType type = field->DataType();
+    if ((type == ftString || type == ftWideString) && value.typeId() == QMetaType::QString)
+        return value;
     const bool empty = IsEmptyValue(value);
-    switch (field->DataType()) {
+    switch (type) {
     case ftString:
     case ftWideString:
         // The whole text: the field's Size limits typing, never what the object holds. A
-        // text is taken as it is, as the conversion would give it back.
-        if (value.typeId() == QMetaType::QString)
-            return value;
+        // text is taken as it is (above), as the conversion would give it back.
         return empty ? QString() : VarToStr(value);
     case ftInteger: {
         if (empty)
@@ -242,14 +250,16 @@ void TVorantCustomExposer::SaveField(TRecordBuffer buffer, QObject *object, TFie
 
 void TVorantCustomExposer::ReadPropertyValue(TField *field, QObject *object, QVariant &value)
 {
-    if (object) {
-        const std::shared_ptr<const TVorantPropertyPath> path = FieldReading(field, object).Path;
-        value = path->Read(object);
-    } else {
-        value = QVariant();
-    }
+    const std::shared_ptr<const TVorantPropertyPath> path = object ? FieldReading(field, object).Path : nullptr;
+    value = ReadPathValue(field, object, path.get());
+}
+
+QVariant TVorantCustomExposer::ReadPathValue(TField *field, QObject *object, const TVorantPropertyPath *path)
+{
+    QVariant value = path ? path->Read(object) : QVariant();
     if (OnTranslate)
         OnTranslate(this, field, value, false);
+    return value;
 }
 
 void TVorantCustomExposer::WritePropertyValue(TField *field, QObject *object, const QVariant &value)
@@ -333,11 +343,17 @@ void TVorantCustomExposer::ApplyFieldMetadata(QObject *object, TField *field)
 
 void TVorantCustomExposer::ApplyAttributeMetadata(QObject *object, TField *field)
 {
+    ApplyReadingMetadata(FieldReading(field, object), field);
+}
+
+std::shared_ptr<const TVorantPropertyPath> TVorantCustomExposer::ApplyReadingMetadata(TFieldReading &reading,
+                                                                                      TField *field)
+{
     // The field's setters may read records again: nothing of the reading is held across them.
-    TFieldReading &reading = FieldReading(field, object);
+    std::shared_ptr<const TVorantPropertyPath> path = reading.Path;
     const TVorantAttributeMetadata *attribute = reading.Metadata.data();
     if (!attribute)
-        return;
+        return path;
     const QString valid = attribute->ValidCharsString();
     if (!valid.isEmpty() && (!reading.Ranges || valid != reading.ValidChars)) {
         reading.Ranges = std::make_shared<const TVorantCharRanges>(TVorantCharRanges::FromValidChars(valid));
@@ -347,10 +363,11 @@ void TVorantCustomExposer::ApplyAttributeMetadata(QObject *object, TField *field
     if (field->EditMask() != attribute->EditMask())
         field->SetEditMask(attribute->EditMask());
     if (!ranges)
-        return;
+        return path;
     field->SetValidChars(ranges->Latin1Set());
     if (TVorantWideValidChars *wide = VorantWideValidChars(field))
         wide->SetRanges(*ranges);
+    return path;
 }
 
 void TVorantCustomExposer::ReloadField(QObject *object, TField *field)
