@@ -447,40 +447,41 @@ protected:
                     : QStringLiteral("nil");
     }
 
-    // On a connector of its own, so that every object is read from its file.
     TFolderRead ReadByQuery()
     {
-        TXMLFilesAccessor accessor;
-        accessor.SetRootFolder(Root());
-        TVorantXMLConnector other;
-        other.SetConnection(&accessor);
-        TFolderRead read;
-        std::unique_ptr<TVorantQuery> query(other.CreateQuery());
-        query->SetCommand(QStringLiteral("SELECT * FROM TTestItem"));
-        query->Open();
-        try {
+        return ReadThrough([](TVorantXMLConnector &connector, QStringList &objects) {
+            std::unique_ptr<TVorantQuery> query(connector.CreateQuery());
+            query->SetCommand(QStringLiteral("SELECT * FROM TTestItem"));
+            query->Open();
             for (int i = 0; i < query->ObjectCount(); ++i)
-                read.Objects << Described(qobject_cast<TVorantObject *>(query->Objects(i)));
-        } catch (const Exception &error) {
-            read.Error = error.Message();
-        }
-        return read;
+                objects << Described(qobject_cast<TVorantObject *>(query->Objects(i)));
+        });
     }
 
     TFolderRead ReadOneByOne()
     {
+        return ReadThrough([](TVorantXMLConnector &connector, QStringList &objects) {
+            for (int i = 0; i < Count; ++i)
+                objects << Described(VorantRetrieve<TTestItem>(Id(i), false, false, &connector).Get());
+        });
+    }
+
+    // On a connector of its own, so that every object is read from its file: the objects
+    // described up to an error, and its message.
+    template <typename Read>
+    TFolderRead ReadThrough(Read read)
+    {
         TXMLFilesAccessor accessor;
         accessor.SetRootFolder(Root());
-        TVorantXMLConnector other;
-        other.SetConnection(&accessor);
-        TFolderRead read;
+        TVorantXMLConnector connector;
+        connector.SetConnection(&accessor);
+        TFolderRead result;
         try {
-            for (int i = 0; i < Count; ++i)
-                read.Objects << Described(VorantRetrieve<TTestItem>(Id(i), false, false, &other).Get());
+            read(connector, result.Objects);
         } catch (const Exception &error) {
-            read.Error = error.Message();
+            result.Error = error.Message();
         }
-        return read;
+        return result;
     }
 
     QList<TVorantRef<TTestItem>> Items;
