@@ -109,6 +109,38 @@ TEST(VorantAttributePool, ThreadsMakingBlocksAtOnceEachKeepTheirBytes)
     }
 }
 
+TEST(VorantAttributePool, HeapBlocksKeepTheirBytesWhileTheHeapGrowsAndShrinksUnderThePool)
+{
+    // Pool blocks keep the toucher awake while the general heap grows, is trimmed when
+    // its top blocks go and grows again: the pages it fills meanwhile keep every byte.
+    std::vector<void *> poolBlocks;
+    std::vector<std::vector<unsigned char>> heapBlocks;
+    const auto check = [&heapBlocks](int round) {
+        for (std::size_t i = 0; i < heapBlocks.size(); ++i) {
+            const std::vector<unsigned char> &bytes = heapBlocks[i];
+            const auto expected = static_cast<unsigned char>(i % 251);
+            ASSERT_TRUE(bytes.empty() || (bytes.front() == expected && bytes.back() == expected))
+                << "round " << round << ", block " << i;
+        }
+    };
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 40000; ++i) {
+            poolBlocks.push_back(VorantAttributePool::Allocate(48));
+            if (i % 4 == 0) {
+                const std::size_t index = heapBlocks.size();
+                heapBlocks.emplace_back(40 + std::size_t(i % 97) * 8, static_cast<unsigned char>(index % 251));
+            }
+        }
+        check(round);
+        // The later half goes: the heap's top is given back.
+        for (std::size_t i = heapBlocks.size() / 2; i < heapBlocks.size(); ++i)
+            std::vector<unsigned char>().swap(heapBlocks[i]);
+        check(round);
+    }
+    for (void *block : poolBlocks)
+        VorantAttributePool::Release(block, 48);
+}
+
 TEST(VorantAttributePool, AnAttributeFreedThroughItsBaseGoesBackUnderItsOwnSize)
 {
     auto *text = new TZBVorantString;

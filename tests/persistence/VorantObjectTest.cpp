@@ -62,6 +62,43 @@ TEST_F(VorantObject, EachObjectMadeFollowsTheModelAsItStandsThen)
     EXPECT_EQ(back->_Code->Metadata(), code);
 }
 
+TEST_F(VorantObject, EveryObjectOfAClassListsItsOwnAttributesInModelOrder)
+{
+    // The first object tells where the class keeps its attributes; every later one answers
+    // from its own fields: in model order, each its own, and each freed with it once.
+    std::vector<TVorantRef<TTestItem>> items;
+    for (int i = 0; i < 3; ++i) {
+        items.push_back(NewItem());
+        items.back()->_Count->SetValue(100 + i);
+    }
+    const TVorantAttributeMap *members = items.front()->Metadata()->MemberMap();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        TTestItem *item = items[i].Get();
+        QStringList listed;
+        item->ForEachAttribute([&](TVorantAttribute *attribute, TVorantContainer *container, int) {
+            if (container)
+                return;
+            EXPECT_EQ(attribute->Owner(), item) << i;
+            EXPECT_EQ(item->FindAttribute(attribute->Name()), attribute) << i;
+            listed.append(attribute->Name());
+        });
+        QStringList modelled;
+        for (int m = 0; m < members->Count(); ++m) {
+            if (item->FindAttribute(members->Items(m)->Name()))
+                modelled.append(members->Items(m)->Name());
+        }
+        EXPECT_EQ(listed, modelled) << i;
+        EXPECT_EQ(item->FindAttribute(QStringLiteral("Count"))->AsInteger(), 100 + int(i));
+    }
+    // A copy takes each value from the attribute of the same name.
+    TVorantRef<TTestItem> copy = NewItem();
+    copy->Assign(items[2].Get());
+    EXPECT_EQ(copy->_Count->Value(), 102);
+    items[1]->ResetAttributes();
+    EXPECT_EQ(items[1]->_Count->Value(), 7);
+    EXPECT_EQ(items[2]->_Count->Value(), 102);
+}
+
 TEST_F(VorantObject, ConnectorIsTheGivenOneOrTheDefault)
 {
     EXPECT_EQ(ErrorMessageOf([] { TVorantObject::Create(&TTestItem::staticMetaObject); }),

@@ -13,6 +13,7 @@
 #include <thread>
 #include <utility>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -34,6 +35,12 @@
 #define HV_POISON(block, size) ((void)(block), (void)(size))
 #define HV_UNPOISON(block, size) ((void)(block), (void)(size))
 #define HV_NO_SANITIZE_ADDRESS
+#endif
+
+// The general heap's pages are filled ahead where the C library grows its main heap with
+// the break and the kernel can fill pages without writing them.
+#if defined(__GLIBC__) && defined(MADV_POPULATE_WRITE) && !defined(HV_ATTRIBUTE_POOL_ASAN)
+#define HV_FILL_HEAP_AHEAD 1
 #endif
 
 namespace {
@@ -95,14 +102,18 @@ struct TChunkPages
 // The first access to a fresh page costs a fault, and on a virtual machine far more than
 // the attributes made in it: an open dictionary takes tens of thousands of pages. Filling
 // them from the making thread (madvise) saves only part of it, as the first access still
-// pays. One thread of the process reads the pages of the large chunks a few windows ahead
-// of the pools' cursors, while the making threads do their own work; a page it has read is
-// written afterwards at almost no cost. It stays a few windows ahead only, as a page read
-// takes memory like a page written.
+// pays. One or two threads of the process read the pages of the large chunks a few windows
+// ahead of the pools' cursors, while the making threads do their own work; a page read so
+// is written afterwards at almost no cost. They stay a few windows ahead only, as a page
+// read takes memory like a page written.
 //
 // Each window of a chunk is claimed once, by the toucher or by the pool (whose cursor got
 // there first): the toucher only reads pages no block has been carved from, and a pool
 // writes a window only after the toucher let go of it, so the two never share a page.
+//
+// The rest of an object (its QObject data, texts, lists) comes from the general heap,
+// whose pages cost the same first fault. Whenever it wakes, the toucher also has the
+// kernel fill the pages the main heap grew by since (see ClaimHeapGrowth).
 class TPageToucher
 {
 public:
@@ -111,7 +122,7 @@ public:
     static TPageToucher *Instance()
     {
         // Made once and never ended: attributes may still be made while the program's
-        // statics end, and the thread only ever waits or reads pages of the chunks.
+        // statics end, and its threads only ever wait or read pages.
         static TPageToucher *const toucher = []() -> TPageToucher * {
             try {
                 return new TPageToucher;
@@ -157,16 +168,37 @@ private:
     // The windows read ahead of a pool's cursor.
     static constexpr std::size_t Lead = 4;
 
-    TPageToucher() { m_thread = std::thread([this] { Run(); }); }
+    TPageToucher()
+    {
+        // A second thread where the machine has cores to spare: one alone falls behind a
+        // load that makes pages in the pool and the heap at once.
+        const unsigned count = std::thread::hardware_concurrency() >= 4 ? 2 : 1;
+        for (unsigned i = 0; i < count; ++i) {
+            try {
+                std::thread([this] { Run(); }).detach();
+            } catch (const std::system_error &) {
+                // Without a first thread there is no toucher; one is enough to have one.
+                if (i == 0)
+                    throw;
+                break;
+            }
+        }
+    }
 
     [[noreturn]] void Run()
     {
         for (;;) {
             TChunkPages *pages = nullptr;
             std::size_t window = 0;
+            std::uintptr_t heapFrom = 0;
+            std::uintptr_t heapTo = 0;
             {
                 std::unique_lock lock(m_mutex);
-                m_changed.wait(lock, [&] { return NextWindow(pages, window); });
+                m_changed.wait(lock, [&] { return ClaimHeapGrowth(heapFrom, heapTo) || NextWindow(pages, window); });
+            }
+            if (heapTo > heapFrom) {
+                FillPages(heapFrom, heapTo);
+                continue;
             }
             std::uint8_t untouched = wsUntouched;
             // A window the pool took is written already.
@@ -203,13 +235,44 @@ private:
             (void)*static_cast<const volatile char *>(window + at);
     }
 
+    // Under the lock: the pages the main heap grew by since the break was last seen, which
+    // the allocator hands out next; false when it did not grow. Checked whenever a toucher
+    // wakes, that is as often as a pool takes a window.
+    bool ClaimHeapGrowth([[maybe_unused]] std::uintptr_t &from, [[maybe_unused]] std::uintptr_t &to)
+    {
+#ifdef HV_FILL_HEAP_AHEAD
+        // The break as the allocator last moved it: no system call.
+        const auto heapEnd = reinterpret_cast<std::uintptr_t>(::sbrk(0));
+        const std::uintptr_t seen = std::exchange(m_heapSeenTo, heapEnd);
+        if (seen == 0 || heapEnd <= seen)
+            return false;
+        from = seen & ~(PageSize() - 1);
+        to = heapEnd;
+        return true;
+#else
+        return false;
+#endif
+    }
+
+    // The kernel fills the pages, so that their first write finds them. Filling changes no
+    // byte of a page, so a page in use, filled twice or given back meanwhile takes no harm
+    // (a range no longer mapped only fails the call).
+    static void FillPages([[maybe_unused]] std::uintptr_t from, [[maybe_unused]] std::uintptr_t to)
+    {
+#ifdef HV_FILL_HEAP_AHEAD
+        ::madvise(reinterpret_cast<void *>(from), to - from, MADV_POPULATE_WRITE);
+#endif
+    }
+
+#ifdef HV_FILL_HEAP_AHEAD
+    std::uintptr_t m_heapSeenTo = reinterpret_cast<std::uintptr_t>(::sbrk(0));
+#endif
     std::mutex m_mutex;
     std::condition_variable m_changed;
     // Kept where they are as chunks are added: the pools hold on to their own.
     std::deque<TChunkPages> m_chunks;
     // The chunks before it are done with.
     std::size_t m_firstOpen = 0;
-    std::thread m_thread;
 };
 
 // One pool per thread, without locks. Chunks are never given back, so a block is plain

@@ -11,6 +11,8 @@
 // own, ahead of the attributes made in them.
 
 #include <cstddef>
+#include <limits>
+#include <new>
 
 namespace VorantAttributePool {
 
@@ -20,3 +22,32 @@ void *Allocate(std::size_t size);
 void Release(void *block, std::size_t size) noexcept;
 
 } // namespace VorantAttributePool
+
+// The pool as the allocator of a standard container an object keeps for its whole life
+// (its list of attributes): no heap header, and pages read ahead with the object's.
+template <typename T>
+struct TVorantPoolAllocator
+{
+    static_assert(alignof(T) <= alignof(void *), "the pool aligns blocks for a pointer");
+    using value_type = T;
+
+    TVorantPoolAllocator() = default;
+    template <typename U>
+    TVorantPoolAllocator(const TVorantPoolAllocator<U> &) noexcept
+    {
+    }
+
+    T *allocate(std::size_t count)
+    {
+        if (count > std::numeric_limits<std::size_t>::max() / sizeof(T))
+            throw std::bad_array_new_length();
+        return static_cast<T *>(VorantAttributePool::Allocate(count * sizeof(T)));
+    }
+    void deallocate(T *block, std::size_t count) noexcept { VorantAttributePool::Release(block, count * sizeof(T)); }
+
+    template <typename U>
+    bool operator==(const TVorantPoolAllocator<U> &) const noexcept
+    {
+        return true;
+    }
+};

@@ -21,22 +21,10 @@
 #include <QtDebug>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
+#include <cstring>
+#include <mutex>
 #include <unordered_map>
-
-#if defined(__linux__) && defined(__GLIBC__)
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
-
-#if defined(__SANITIZE_ADDRESS__)
-#define HV_OBJECT_HEAP_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define HV_OBJECT_HEAP_SANITIZED 1
-#endif
-#endif
 
 namespace {
 
@@ -100,41 +88,6 @@ int ConnectorConstructorIndex(TClass aClass)
     return index;
 }
 
-#if defined(__linux__) && defined(__GLIBC__) && defined(MADV_POPULATE_WRITE) && !defined(HV_OBJECT_HEAP_SANITIZED)
-// How far below the end of the main heap an object may be made for the heap to be growing
-// there.
-constexpr std::uintptr_t HeapFrontier = 1024 * 1024;
-
-// Objects, their Qt parts, texts and lists come from the general heap, which a load grows
-// by many megabytes at its end; every new page would be faulted in at its first write, and
-// on a virtual machine such a fault costs many times the kernel filling the pages together.
-// An object made near the end of the main heap (its break) fills in one call the pages
-// between it and the break, which the allocator hands out next. Filling does not change
-// what the pages hold, so a page filled twice, or one another thread uses, takes no harm;
-// the mark of the pages filled is process-wide and only saves calls.
-void FillHeapAhead(const void *made)
-{
-    static std::atomic<std::uintptr_t> filledTo{0};
-    static const auto pageSize = std::uintptr_t(::sysconf(_SC_PAGESIZE));
-    const auto at = reinterpret_cast<std::uintptr_t>(made);
-    // The break as the allocator last moved it: no system call.
-    const auto heapEnd = reinterpret_cast<std::uintptr_t>(::sbrk(0));
-    if (at >= heapEnd || heapEnd - at > HeapFrontier)
-        return;
-    const std::uintptr_t nextPage = (at + pageSize) & ~(pageSize - 1);
-    std::uintptr_t from = filledTo.load(std::memory_order_relaxed);
-    // Below the object (a fresh start), or past a break that went back (its pages went too).
-    if (from < nextPage || from > heapEnd)
-        from = nextPage;
-    if (from >= heapEnd)
-        return;
-    ::madvise(reinterpret_cast<void *>(from), heapEnd - from, MADV_POPULATE_WRITE);
-    filledTo.store(heapEnd, std::memory_order_relaxed);
-}
-#else
-void FillHeapAhead(const void *) {}
-#endif
-
 // A new instance of the class through its Q_INVOKABLE constructor taking the connector,
 // else through its registered constructor.
 TVorantObject *NewInstance(TClass aClass, TVorantConnector *connector)
@@ -149,7 +102,6 @@ TVorantObject *NewInstance(TClass aClass, TVorantConnector *connector)
     }
     if (!made)
         made = ConstructClass(aClass, TInstanceArg(connector));
-    FillHeapAhead(made);
     // The class derives from TVorantObject, checked above.
     return static_cast<TVorantObject *>(made);
 }
@@ -270,6 +222,19 @@ public:
 
     const TEntry &Entry(int index) const { return m_entries[std::size_t(index)]; }
 
+    // Where the objects of the table's class keep each slot's field, in bytes from the
+    // object (as a TVorantObject); nil when that cannot be told. Found once, from the first
+    // object asked for whose fields hold its attributes in slot order: each attribute's
+    // address shows exactly once in the object, at its field.
+    const std::vector<std::ptrdiff_t> *FieldOffsets(const TVorantObject *object, const TVorantAttribute *const *attributes,
+                                                    std::size_t count) const
+    {
+        std::call_once(m_fieldOffsetsFound, [&] { FindFieldOffsets(object, attributes, count); });
+        return m_fieldOffsets.empty() ? nullptr : &m_fieldOffsets;
+    }
+    // What FieldOffsets answered for an object, once it has.
+    const std::vector<std::ptrdiff_t> &KnownFieldOffsets() const { return m_fieldOffsets; }
+
     // Whether the name index still answers for the map's items and the objects made.
     bool NamesHold() const { return m_generation == VorantAttributeNameGeneration(); }
     // The entry of the first item of that name, as the map's Find answers; nil when none.
@@ -309,6 +274,38 @@ public:
     }
 
 private:
+    void FindFieldOffsets(const TVorantObject *object, const TVorantAttribute *const *attributes,
+                          std::size_t count) const
+    {
+        const QMetaType type = m_class->metaType();
+        const std::size_t size = type.isValid() ? std::size_t(type.sizeOf()) : 0;
+        const std::size_t slotCount = std::size_t(std::count_if(m_slots.begin(), m_slots.end(), [](int slot) { return slot >= 0; }));
+        if (size < sizeof(void *) || count == 0 || count != slotCount)
+            return;
+        // The whole object, whichever base the persistent object is.
+        const auto *start = static_cast<const char *>(dynamic_cast<const void *>(object));
+        const std::ptrdiff_t base = start - reinterpret_cast<const char *>(object);
+        std::vector<std::ptrdiff_t> offsets;
+        offsets.reserve(count);
+        for (std::size_t slot = 0; slot < count; ++slot) {
+            const void *wanted = static_cast<const TVorantAbstractAttribute *>(attributes[slot]);
+            std::ptrdiff_t found = -1;
+            for (std::size_t at = 0; at + sizeof(void *) <= size; at += alignof(void *)) {
+                const void *word = nullptr;
+                std::memcpy(&word, start + at, sizeof word);
+                if (word != wanted)
+                    continue;
+                if (found >= 0)
+                    return;
+                found = std::ptrdiff_t(at);
+            }
+            if (found < 0)
+                return;
+            offsets.push_back(base + found);
+        }
+        m_fieldOffsets = std::move(offsets);
+    }
+
     // A moc-made class reads its own properties in its static meta-call, by their index
     // among the properties it declares; a class without one is read through the object.
     static void FindDeclaringCall(const QMetaObject *meta, TEntry &entry)
@@ -387,6 +384,8 @@ private:
     // Per entry, whether it is the first of its name (ASCII case ignored).
     std::vector<bool> m_firstOfName;
     std::vector<TNamedEntry> m_nameIndex;
+    mutable std::once_flag m_fieldOffsetsFound;
+    mutable std::vector<std::ptrdiff_t> m_fieldOffsets;
 };
 
 namespace {
@@ -647,8 +646,44 @@ void TVorantObject::CreateAttributes()
         m_attributes.push_back(attribute);
         made.release();
     }
-    if (slotsFollowTable)
+    if (slotsFollowTable) {
         m_fieldTable = std::move(fields);
+        KeepAttributesInFields();
+    }
+}
+
+// An open dictionary holds each attribute's address twice, in its field and in the list,
+// for hundreds of thousands of objects: the fields alone answer once they are known to.
+void TVorantObject::KeepAttributesInFields()
+{
+    const std::vector<std::ptrdiff_t> *offsets = m_fieldTable->FieldOffsets(this, m_attributes.data(), m_attributes.size());
+    if (!offsets || offsets->size() != m_attributes.size())
+        return;
+    const auto *self = reinterpret_cast<const char *>(this);
+    for (std::size_t slot = 0; slot < m_attributes.size(); ++slot) {
+        const void *held = nullptr;
+        std::memcpy(&held, self + (*offsets)[slot], sizeof held);
+        if (held != static_cast<const TVorantAbstractAttribute *>(m_attributes[slot]))
+            return;
+    }
+    decltype(m_attributes)().swap(m_attributes);
+    m_attributesInFields = true;
+}
+
+std::size_t TVorantObject::AttributeCount() const
+{
+    return m_attributesInFields ? m_fieldTable->KnownFieldOffsets().size() : m_attributes.size();
+}
+
+TVorantAttribute *TVorantObject::AttributeAt(std::size_t slot) const
+{
+    if (!m_attributesInFields)
+        return m_attributes[slot];
+    // The field holds the attribute as its own class's pointer, which is the attribute
+    // base's address (see TVorantAttributeField::Get).
+    void *held = nullptr;
+    std::memcpy(&held, reinterpret_cast<const char *>(this) + m_fieldTable->KnownFieldOffsets()[slot], sizeof held);
+    return static_cast<TVorantAttribute *>(static_cast<TVorantAbstractAttribute *>(held));
 }
 
 const TVorantAttributeMetadata *TVorantObject::AdoptAttribute(TVorantAttribute *attribute,
@@ -730,8 +765,14 @@ void TVorantObject::ReleaseResources()
             m_objectStore->ObjectDestroyed(this);
     }
     m_objectStore = nullptr;
+    // Out of the object before any goes: freeing one may reach back into the object.
+    QVarLengthArray<TVorantAttribute *, 64> attributes;
+    for (std::size_t slot = 0, count = AttributeCount(); slot < count; ++slot)
+        attributes.append(AttributeAt(slot));
+    m_attributesInFields = false;
+    decltype(m_attributes)().swap(m_attributes);
     m_fieldTable.reset();
-    for (TVorantAttribute *attribute : std::exchange(m_attributes, {})) {
+    for (TVorantAttribute *attribute : attributes) {
         if (attribute->Owner() == this)
             delete attribute;
     }
@@ -1034,8 +1075,8 @@ void TVorantObject::Changed()
 void TVorantObject::Unchanged()
 {
     m_state.IsChanged = false;
-    for (TVorantAttribute *attribute : m_attributes)
-        attribute->Unchanged();
+    for (std::size_t slot = 0, count = AttributeCount(); slot < count; ++slot)
+        AttributeAt(slot)->Unchanged();
 }
 
 void TVorantObject::EnableChanges()
@@ -1165,9 +1206,10 @@ TVorantAttribute *TVorantObject::FindAttribute(const QString &attributeName) con
     if (m_fieldTable && m_fieldTable->NamesHold()) {
         const int slot = m_fieldTable->SlotNamed(attributeName);
         if (slot != -2)
-            return slot < 0 ? nullptr : m_attributes[std::size_t(slot)];
+            return slot < 0 ? nullptr : AttributeAt(std::size_t(slot));
     }
-    for (TVorantAttribute *attribute : m_attributes) {
+    for (std::size_t slot = 0, count = AttributeCount(); slot < count; ++slot) {
+        TVorantAttribute *attribute = AttributeAt(slot);
         if (SameText(attribute->Name(), attributeName))
             return attribute;
     }
@@ -1179,7 +1221,7 @@ TVorantAttribute *TVorantObject::FindAttribute(const QString &attributeName, con
     if (m_fieldTable && m_fieldTable->NamesHold()) {
         const int slot = m_fieldTable->SlotOfHint(hint, attributeName);
         if (slot >= 0)
-            return m_attributes[std::size_t(slot)];
+            return AttributeAt(std::size_t(slot));
     }
     return FindAttribute(attributeName);
 }
@@ -1193,8 +1235,8 @@ TVorantAttribute *TVorantObject::AttributeByName(const QString &attributeName) c
 
 void TVorantObject::ResetAttributes()
 {
-    for (TVorantAttribute *attribute : m_attributes)
-        attribute->Reset();
+    for (std::size_t slot = 0, count = AttributeCount(); slot < count; ++slot)
+        AttributeAt(slot)->Reset();
 }
 
 void TVorantObject::ForEachAttribute(const TVorantAttributeProc &proc)
@@ -1240,8 +1282,8 @@ bool TVorantObject::IsDefault() const
 {
     if (!Id().isEmpty())
         return false;
-    for (const TVorantAttribute *attribute : m_attributes) {
-        if (!attribute->IsDefault())
+    for (std::size_t slot = 0, count = AttributeCount(); slot < count; ++slot) {
+        if (!AttributeAt(slot)->IsDefault())
             return false;
     }
     return true;
@@ -1483,7 +1525,8 @@ void TVorantObject::Assign(const TPersistent *source)
     }
     const auto *other = qobject_cast<const TVorantObject *>(source);
     if (other && other->InheritsFrom(ClassType())) {
-        for (const TVorantAttribute *sourceAttribute : other->m_attributes) {
+        for (std::size_t slot = 0, count = other->AttributeCount(); slot < count; ++slot) {
+            const TVorantAttribute *sourceAttribute = other->AttributeAt(slot);
             if (TVorantAttribute *attribute = FindAttribute(sourceAttribute->Name()))
                 attribute->Assign(sourceAttribute);
         }
@@ -1512,7 +1555,8 @@ void TVorantObject::ReadObject(TVorantReader &reader)
 void TVorantObject::WriteObject(TVorantWriter &writer)
 {
     writer.WriteStr(Id());
-    for (TVorantAttribute *attribute : m_attributes) {
+    for (std::size_t slot = 0, count = AttributeCount(); slot < count; ++slot) {
+        TVorantAttribute *attribute = AttributeAt(slot);
         if (attribute->IsMandatory() || !attribute->IsDefault())
             attribute->WriteObject(writer);
     }

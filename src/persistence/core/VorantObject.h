@@ -21,6 +21,7 @@
 // restored when the operation fails; an error handler then decides whether the operation
 // runs again, is reverted, dropped or raised.
 
+#include "VorantAttributePool.h"
 #include "VorantClasses.h"
 #include "VorantConnector.h"
 #include "VorantMetadata.h"
@@ -408,6 +409,12 @@ private:
     const TVorantAttributeMetadata *AdoptAttribute(TVorantAttribute *attribute, TVorantAttributeMetadata *metadata);
     // FindAttribute, told first from the hint the read values carry with the name.
     TVorantAttribute *FindAttribute(const QString &attributeName, const void *hint) const;
+    // The attributes in member-map order, from the list or from the fields.
+    std::size_t AttributeCount() const;
+    TVorantAttribute *AttributeAt(std::size_t slot) const;
+    // Once the class's fields are known to hold the made attributes, in slot order, the
+    // list goes: the fields answer.
+    void KeepAttributesInFields();
     // Finalize, then the object is deleted; a failure is raised afterwards.
     void DestroyObject();
     // Out of the transacted list and the cache, attributes freed: safe to call twice.
@@ -433,8 +440,9 @@ private:
     std::unique_ptr<TVorantObjectStateValues> m_savedState;
     QString m_id;
     TVorantObjectStateValues m_state;
-    // The attributes the object holds, in member-map order.
-    std::vector<TVorantAttribute *> m_attributes;
+    // The attributes the object holds, in member-map order; empty while the fields hold
+    // them (m_attributesInFields).
+    std::vector<TVorantAttribute *, TVorantPoolAllocator<TVorantAttribute *>> m_attributes;
     // The table they were made by, while it describes them (names by slot).
     std::shared_ptr<const TVorantAttributeFieldTable> m_fieldTable;
     int m_changeCount = 0;
@@ -444,6 +452,7 @@ private:
     int m_saveStateLevel = 0;
     bool m_createdForReading = false;
     bool m_inUpdate = false;
+    bool m_attributesInFields = false;
 };
 
 // Disables an object's changes while it lives.
