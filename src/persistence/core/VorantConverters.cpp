@@ -470,7 +470,24 @@ void TVorantTextToBinaryConverter::ConvertPropertyElement(const TPropInfo &prop,
     WriteTextValue(m_writer, kind, text);
 }
 
-void TVorantTextToBinaryConverter::ConvertObjectContent(const TAttributeKindLookup &lookup)
+TVorantTextToBinaryConverter::TAttributeElement TVorantTextToBinaryConverter::LookUpElement(
+    const TAttributeKindLookup &lookup, const std::shared_ptr<const void> &lookupKey, const QString &name)
+{
+    if (!lookup)
+        return TAttributeElement();
+    if (!lookupKey)
+        return lookup(name);
+    const auto address = reinterpret_cast<quintptr>(name.constData());
+    TKnownElement &known = m_knownElements[(address >> 4 ^ address >> 10) & (KnownElementSlots - 1)];
+    if (known.Key == lookupKey && known.Name.constData() == name.constData() && known.Name.size() == name.size())
+        return known.Element;
+    const TAttributeElement element = lookup(name);
+    known = TKnownElement{lookupKey, name, element};
+    return element;
+}
+
+void TVorantTextToBinaryConverter::ConvertObjectContent(const TAttributeKindLookup &lookup,
+                                                        const std::shared_ptr<const void> &lookupKey)
 {
     QString id;
     if (m_processor.PeekTagName() == IdTag) {
@@ -483,7 +500,7 @@ void TVorantTextToBinaryConverter::ConvertObjectContent(const TAttributeKindLook
         const QString tag = m_processor.PeekTagName();
         if (tag.startsWith(QLatin1Char('/')))
             throw EVorantStreamError(SUnexpectedTag().arg(tag, objectName));
-        const TAttributeElement element = lookup ? lookup(tag) : TAttributeElement();
+        const TAttributeElement element = LookUpElement(lookup, lookupKey, tag);
         if (element.Kind == atUnknown)
             m_processor.Skip();
         else
