@@ -477,12 +477,27 @@ TVorantTextToBinaryConverter::TAttributeElement TVorantTextToBinaryConverter::Lo
         return TAttributeElement();
     if (!lookupKey)
         return lookup(name);
-    const auto address = reinterpret_cast<quintptr>(name.constData());
-    TKnownElement &known = m_knownElements[(address >> 4 ^ address >> 10) & (KnownElementSlots - 1)];
-    if (known.Key == lookupKey && known.Name.constData() == name.constData() && known.Name.size() == name.size())
-        return known.Element;
+    if (m_knownElements.empty())
+        m_knownElements.resize(KnownElementSlots);
+    const auto address = std::uint64_t(reinterpret_cast<quintptr>(name.constData()));
+    const std::size_t mask = KnownElementSlots - 1;
+    std::size_t slot = std::size_t((address * 0x9E3779B97F4A7C15ULL) >> 32) & mask;
+    for (;; slot = (slot + 1) & mask) {
+        const TKnownElement &known = m_knownElements[slot];
+        if (!known.Key)
+            break;
+        if (known.Key == lookupKey && known.Name.constData() == name.constData() && known.Name.size() == name.size())
+            return known.Element;
+    }
     const TAttributeElement element = lookup(name);
-    known = TKnownElement{lookupKey, name, element};
+    if (m_knownElementCount * 4 >= KnownElementSlots * 3) {
+        // A text of more different tags than the table holds starts it anew.
+        std::fill(m_knownElements.begin(), m_knownElements.end(), TKnownElement());
+        m_knownElementCount = 0;
+        slot = std::size_t((address * 0x9E3779B97F4A7C15ULL) >> 32) & mask;
+    }
+    m_knownElements[slot] = TKnownElement{lookupKey, name, element};
+    ++m_knownElementCount;
     return element;
 }
 

@@ -16,9 +16,9 @@
 
 #include <QList>
 
-#include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TVorantConverter
 {
@@ -153,15 +153,18 @@ private:
     // The writer when it keeps the values as a list, which takes texts in place.
     TVorantValueListWriter *m_listWriter = nullptr;
     TVorantClassNames m_classNames;
-    // The lookups' answers by tag. The processor gives a tag name met before as the same
-    // string, so an answer is found by the address of the name's characters, which the
-    // string kept here holds in place; a record's parts repeat the same few dozen tags.
+    // The lookups' answers by tag, an open-addressed table made at the first keyed lookup.
+    // The processor gives a tag name met before as the same string, so an answer is found
+    // by the address of the name's characters, which the string kept here holds in place;
+    // a record's parts repeat the same few dozen tags.
     struct TKnownElement
     {
         std::shared_ptr<const void> Key;
         QString Name;
         TAttributeElement Element;
     };
-    static constexpr std::size_t KnownElementSlots = 64;
-    std::array<TKnownElement, KnownElementSlots> m_knownElements;
+    // A file's records hold a hundred different tags or so.
+    static constexpr std::size_t KnownElementSlots = 256;
+    std::vector<TKnownElement> m_knownElements;
+    std::size_t m_knownElementCount = 0;
 };
