@@ -286,3 +286,97 @@ TEST(VorantConverters, TheFirstAndLastDatesAndExtremeFloatsReadBack)
     largest.Amount = std::numeric_limits<double>::max();
     EXPECT_TRUE(Xml(&largest).contains("<Amount>1.79769313486232E308</Amount>")) << "fifteen digits, rounded up";
 }
+
+namespace {
+
+// TFoo's records read through a lookup given a key: the key of each record is picked by
+// its order in the text, and the kinds answered depend on the key.
+class TKeyedFooLookup
+{
+public:
+    // keyCount keys, taken in turn; a record read under an odd key has no Name attribute.
+    explicit TKeyedFooLookup(int keyCount)
+    {
+        for (int i = 0; i < keyCount; ++i)
+            m_keys.push_back(std::make_shared<int>(i));
+        m_original = *VorantConvertToBinary().Find(&TFoo::staticMetaObject);
+        VorantConvertToBinary().Override(&TFoo::staticMetaObject, [this](TClass, TVorantTextToBinaryConverter &converter) {
+            const std::shared_ptr<int> key = m_keys[std::size_t(m_records++) % m_keys.size()];
+            converter.ConvertObjectContent(
+                [this, key](const QString &name) {
+                    ++m_lookups;
+                    const bool named = *key % 2 == 0 || name != QLatin1String("Name");
+                    return TVorantTextToBinaryConverter::TAttributeElement{named ? TFoo::KindOf(name) : atUnknown,
+                                                                           nullptr};
+                },
+                key);
+        });
+    }
+    ~TKeyedFooLookup() { VorantConvertToBinary().Override(&TFoo::staticMetaObject, m_original); }
+    TKeyedFooLookup(const TKeyedFooLookup &) = delete;
+    TKeyedFooLookup &operator=(const TKeyedFooLookup &) = delete;
+
+    int Lookups() const { return m_lookups; }
+
+private:
+    std::vector<std::shared_ptr<int>> m_keys;
+    int m_records = 0;
+    int m_lookups = 0;
+    TVorantConvertToBinaryMethod::Function m_original;
+};
+
+// A TFoo holding count children, each named after its place, with extraTags elements of
+// no attribute (all different) in each record.
+QByteArray FooWithChildrenXml(int count, int extraTags)
+{
+    QByteArray xml = "<TFoo><Id>P</Id><Name>parent</Name><Children>";
+    int extra = 0;
+    for (int i = 0; i < count; ++i) {
+        xml += "<TFoo><Id>C" + QByteArray::number(i) + "</Id>";
+        for (int j = 0; j < extraTags; ++j, ++extra)
+            xml += "<X" + QByteArray::number(extra) + ">x</X" + QByteArray::number(extra) + ">";
+        xml += "<Name>child" + QByteArray::number(i) + "</Name><Count>" + QByteArray::number(i) + "</Count></TFoo>";
+    }
+    return xml + "</Children></TFoo>";
+}
+
+} // namespace
+
+TEST(VorantConverters, KeyedLookupsAreAskedOncePerTagAndKeyWithTheSameAnswers)
+{
+    struct TCase
+    {
+        const char *Name;
+        int Keys;
+        int Children;
+        int ExtraTags;
+        // -1: not counted, as the answers kept are given up on the way.
+        int Lookups;
+    };
+    // Two keys answer differently for the same tag; hundreds of different tags outgrow
+    // the answers kept, which then start anew.
+    const TCase cases[] = {
+        // Name, Children and Count under the first key; Name and Count under the second.
+        {"one key", 1, 40, 0, 3},
+        {"two keys", 2, 40, 0, 5},
+        {"more tags than kept", 2, 40, 12, -1},
+    };
+    for (const TCase &testCase : cases) {
+        SCOPED_TRACE(testCase.Name);
+        const TKeyedFooLookup lookup(testCase.Keys);
+        const std::unique_ptr<TFoo> read = ReadXml<TFoo>(FooWithChildrenXml(testCase.Children, testCase.ExtraTags));
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->Name, QStringLiteral("parent"));
+        ASSERT_EQ(read->Children.size(), std::size_t(testCase.Children));
+        for (int i = 0; i < testCase.Children; ++i) {
+            const TFoo &child = *read->Children[std::size_t(i)];
+            EXPECT_EQ(child.Id, QStringLiteral("C%1").arg(i));
+            // The parent is the first record: the children's keys begin with the second.
+            const bool named = (i + 1) % testCase.Keys % 2 == 0;
+            EXPECT_EQ(child.Name, named ? QStringLiteral("child%1").arg(i) : QString());
+            EXPECT_EQ(child.Count, std::optional<qint64>(i));
+        }
+        if (testCase.Lookups >= 0)
+            EXPECT_EQ(lookup.Lookups(), testCase.Lookups);
+    }
+}

@@ -2,6 +2,7 @@
 
 #include "VorantPersistence.h"
 #include "VorantStreams.h"
+#include "VorantUtils.h"
 
 #include "EditMask.h"
 #include "Variants.h"
@@ -28,8 +29,8 @@ TVorantAttributeMetadata *AsAttributeMetadata(TVorantCollectionItem *metadata)
 
 TVorantAttribute::TVorantAttribute(const TInstanceArg &arg) : TVorantAbstractAttribute(arg)
 {
-    Assert(!arg.Object || qobject_cast<TVorantObject *>(arg.Object),
-           QStringLiteral("The owner of an attribute is a persistent object"));
+    if (arg.Object && !VorantOwnerCast<TVorantObject>(arg.Object))
+        Assert(false, QStringLiteral("The owner of an attribute is a persistent object"));
 }
 
 QString TVorantAttribute::Name() const
@@ -46,7 +47,8 @@ TVorantAttributeMetadata *TVorantAttribute::Metadata() const
 void TVorantAttribute::SetMetadata(TVorantCollectionItem *metadata)
 {
     const auto *attributeMetadata = AsAttributeMetadata(metadata);
-    Assert(!metadata || attributeMetadata, QStringLiteral("The metadata of an attribute is attribute metadata"));
+    if (metadata && !attributeMetadata)
+        Assert(false, QStringLiteral("The metadata of an attribute is attribute metadata"));
     if (attributeMetadata && attributeMetadata->AttributeType() != AttributeType())
         throw EVorantError(SMetadataMismatch().arg(ClassName(), Name()));
     TVorantAbstractAttribute::SetMetadata(metadata);

@@ -3,6 +3,7 @@
 #include "VorantAttributePool.h"
 #include "VorantConverters.h"
 #include "VorantStreams.h"
+#include "VorantUtils.h"
 #include "VorantValueList.h"
 
 #include "StringList.h"
@@ -441,7 +442,7 @@ void VorantCheckClass(TClass aClass, TClass baseClass)
 // TVorantAbstractAttribute
 
 TVorantAbstractAttribute::TVorantAbstractAttribute(const TInstanceArg &arg)
-    : m_owner(qobject_cast<TVorantAbstractObject *>(arg.Object))
+    : m_owner(VorantOwnerCast<TVorantAbstractObject>(arg.Object))
 {
 }
 

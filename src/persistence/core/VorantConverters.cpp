@@ -470,7 +470,39 @@ void TVorantTextToBinaryConverter::ConvertPropertyElement(const TPropInfo &prop,
     WriteTextValue(m_writer, kind, text);
 }
 
-void TVorantTextToBinaryConverter::ConvertObjectContent(const TAttributeKindLookup &lookup)
+TVorantTextToBinaryConverter::TAttributeElement TVorantTextToBinaryConverter::LookUpElement(
+    const TAttributeKindLookup &lookup, const std::shared_ptr<const void> &lookupKey, const QString &name)
+{
+    if (!lookup)
+        return TAttributeElement();
+    if (!lookupKey)
+        return lookup(name);
+    if (m_knownElements.empty())
+        m_knownElements.resize(KnownElementSlots);
+    const auto address = std::uint64_t(reinterpret_cast<quintptr>(name.constData()));
+    const std::size_t mask = KnownElementSlots - 1;
+    std::size_t slot = std::size_t((address * 0x9E3779B97F4A7C15ULL) >> 32) & mask;
+    for (;; slot = (slot + 1) & mask) {
+        const TKnownElement &known = m_knownElements[slot];
+        if (!known.Key)
+            break;
+        if (known.Key == lookupKey && known.Name.constData() == name.constData() && known.Name.size() == name.size())
+            return known.Element;
+    }
+    const TAttributeElement element = lookup(name);
+    if (m_knownElementCount * 4 >= KnownElementSlots * 3) {
+        // A text of more different tags than the table holds starts it anew.
+        std::fill(m_knownElements.begin(), m_knownElements.end(), TKnownElement());
+        m_knownElementCount = 0;
+        slot = std::size_t((address * 0x9E3779B97F4A7C15ULL) >> 32) & mask;
+    }
+    m_knownElements[slot] = TKnownElement{lookupKey, name, element};
+    ++m_knownElementCount;
+    return element;
+}
+
+void TVorantTextToBinaryConverter::ConvertObjectContent(const TAttributeKindLookup &lookup,
+                                                        const std::shared_ptr<const void> &lookupKey)
 {
     QString id;
     if (m_processor.PeekTagName() == IdTag) {
@@ -483,7 +515,7 @@ void TVorantTextToBinaryConverter::ConvertObjectContent(const TAttributeKindLook
         const QString tag = m_processor.PeekTagName();
         if (tag.startsWith(QLatin1Char('/')))
             throw EVorantStreamError(SUnexpectedTag().arg(tag, objectName));
-        const TAttributeElement element = lookup ? lookup(tag) : TAttributeElement();
+        const TAttributeElement element = LookUpElement(lookup, lookupKey, tag);
         if (element.Kind == atUnknown)
             m_processor.Skip();
         else

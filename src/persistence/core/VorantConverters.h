@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TVorantConverter
 {
@@ -126,10 +127,15 @@ public:
 
     // A persistent object's content: the "Id" element (an empty id without one), then
     // each element until the object's end tag as an attribute record of the kind lookup
-    // gives it, then the end marker.
-    void ConvertObjectContent(const TAttributeKindLookup &lookup);
+    // gives it, then the end marker. Lookups given the same lookupKey answer alike for a
+    // name (the key stands for what they search, which it keeps alive): the converter then
+    // asks once per tag name met, not once per element. Nil asks for every element.
+    void ConvertObjectContent(const TAttributeKindLookup &lookup, const std::shared_ptr<const void> &lookupKey = {});
 
 private:
+    // The lookup's answer for an element, kept by the key and the tag's characters.
+    TAttributeElement LookUpElement(const TAttributeKindLookup &lookup, const std::shared_ptr<const void> &lookupKey,
+                                    const QString &name);
     // The element's text, up to its end tag, which is consumed.
     QString ReadElementText(const QString &name);
     void ConsumeEndTag(const QString &name);
@@ -147,4 +153,18 @@ private:
     // The writer when it keeps the values as a list, which takes texts in place.
     TVorantValueListWriter *m_listWriter = nullptr;
     TVorantClassNames m_classNames;
+    // The lookups' answers by tag, an open-addressed table made at the first keyed lookup.
+    // The processor gives a tag name met before as the same string, so an answer is found
+    // by the address of the name's characters, which the string kept here holds in place;
+    // a record's parts repeat the same few dozen tags.
+    struct TKnownElement
+    {
+        std::shared_ptr<const void> Key;
+        QString Name;
+        TAttributeElement Element;
+    };
+    // A file's records hold a hundred different tags or so.
+    static constexpr std::size_t KnownElementSlots = 256;
+    std::vector<TKnownElement> m_knownElements;
+    std::size_t m_knownElementCount = 0;
 };

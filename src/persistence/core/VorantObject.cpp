@@ -1588,7 +1588,7 @@ void VorantRegisterObjectClasses()
                 // attribute through it instead of searching the name again.
                 const TVorantAttributeFieldTable::TEntry *entry = fields->EntryOf(name);
                 return entry ? TElement{entry->Metadata->AttributeType(), entry} : TElement{};
-            });
+            }, fields);
         });
         VorantConvertToText().Override(objectClass, [](TClass, TVorantBinaryToTextConverter &converter) {
             converter.ConvertObjectContent();

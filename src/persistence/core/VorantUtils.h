@@ -7,11 +7,11 @@
 #include "Guids.h"
 
 #include <QFlags>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
-class QObject;
 class TStrings;
 
 enum TVorantCompareOption { coCaseInsensitive = 0x1, coPartial = 0x2 };
@@ -75,3 +75,21 @@ QString VorantQuote(const QString &text, QChar quote);
 QString VorantUnquote(const QString &text, QChar quote);
 // The text between the first delimiter and the second (or the first again).
 QString VorantEmbrace(const QString &text, const QString &delimiters);
+
+// qobject_cast<T *> for the owners attributes are made for: every object made makes one
+// attribute per member, all for objects of a few classes, so the last class found to be a
+// T is kept per thread and the class chain is walked only for another one.
+template <typename T>
+T *VorantOwnerCast(QObject *object)
+{
+    thread_local const QMetaObject *lastPassed = nullptr;
+    if (!object)
+        return nullptr;
+    const QMetaObject *meta = object->metaObject();
+    if (meta == lastPassed)
+        return static_cast<T *>(object);
+    T *cast = qobject_cast<T *>(object);
+    if (cast)
+        lastPassed = meta;
+    return cast;
+}

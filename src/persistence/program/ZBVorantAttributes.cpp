@@ -367,8 +367,9 @@ void TZBVorantString::SetValue(const QString &value)
 {
     QString text = CasedText(value);
     // A Size of 0 means no limit: cutting to it would empty every text.
-    if (Metadata() && Metadata()->Size() > 0 && text.size() > Metadata()->Size())
-        text.truncate(Metadata()->Size());
+    const TVorantAttributeMetadata *metadata = Metadata();
+    if (metadata && metadata->Size() > 0 && text.size() > metadata->Size())
+        text.truncate(metadata->Size());
     TVorantString::SetValue(text);
 }
 
