@@ -52,6 +52,16 @@ bool IsClassNameOf(QStringView name, const TVorantObject *instance)
 // into a string of its own. A name equal to one met lately is kept as that one, sharing its
 // characters. The thread's own table holds a few dozen short names at most, each until an
 // unequal name takes its slot.
+// A slot by the length and three characters: enough to part the few names that repeat, and
+// cheaper than a hash of every character for names read by the ten thousand.
+std::size_t SlotOfName(QStringView name, std::size_t slotCount)
+{
+    const std::size_t size = std::size_t(name.size());
+    const std::size_t mixed = size * 0x9E3779B1u ^ name.front().unicode() * 0x85EBCA77u
+                              ^ name[name.size() / 2].unicode() * 0xC2B2AE3Du ^ name.back().unicode();
+    return (mixed ^ (mixed >> 15)) % slotCount;
+}
+
 QString SharedName(const QString &name)
 {
     constexpr qsizetype LongestShared = 64;
@@ -59,7 +69,7 @@ QString SharedName(const QString &name)
     if (name.isEmpty() || name.size() > LongestShared)
         return name;
     thread_local std::array<QString, SlotCount> recent;
-    QString &slot = recent[qHash(name) % SlotCount];
+    QString &slot = recent[SlotOfName(name, SlotCount)];
     if (slot != name)
         slot = name;
     return slot;
