@@ -235,8 +235,9 @@ TEST_F(VorantObjectReference, BothStreamFormsCarryClassAndId)
 }
 
 // References that read the same names keep them in shared characters: whatever one of them
-// is made to name afterwards, the others (and a text taken from it before) still name what
-// was read, in the letter case it was read in.
+// is made to name afterwards, and however many other names are read after them, the others
+// (and a text taken from it before) still name what was read, in the letter case it was
+// read in.
 TEST_F(VorantObjectReference, NamesReadAlikeStayWithEachReferenceWhenOneChanges)
 {
     TVorantRef<TTestItem> other = StoredItem(QStringLiteral("X2"));
@@ -287,6 +288,10 @@ TEST_F(VorantObjectReference, NamesReadAlikeStayWithEachReferenceWhenOneChanges)
         const QString takenBefore = changed.ObjectId();
         change.Apply(changed);
         EXPECT_EQ(kept.Signature(), QStringLiteral("TTestItem.X1"));
+        for (int i = 0; i < 500; ++i) {
+            TVorantObjectReference passing;
+            read(passing, written(QStringLiteral("TItem%1").arg(i), QString::number(i)));
+        }
         EXPECT_EQ(takenBefore, QStringLiteral("X1"));
         TVorantObjectReference otherCase;
         read(otherCase, lowerCase);
