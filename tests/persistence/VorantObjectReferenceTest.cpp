@@ -9,6 +9,7 @@
 
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -231,6 +232,72 @@ TEST_F(VorantObjectReference, BothStreamFormsCarryClassAndId)
     auto *readRecord = qobject_cast<TVorantObjectReference *>(made.get());
     ASSERT_TRUE(readRecord);
     EXPECT_EQ(readRecord->Signature(), QStringLiteral("TTestItem.X1"));
+}
+
+// References that read the same names keep them in shared characters: whatever one of them
+// is made to name afterwards, and however many other names are read after them, the others
+// (and a text taken from it before) still name what was read, in the letter case it was
+// read in.
+TEST_F(VorantObjectReference, NamesReadAlikeStayWithEachReferenceWhenOneChanges)
+{
+    TVorantRef<TTestItem> other = StoredItem(QStringLiteral("X2"));
+    const auto written = [](const QString &className, const QString &id) {
+        TVorantObjectReference named;
+        named.ReferenceObject(className, id);
+        TMemoryStream stream;
+        {
+            TVorantWriter writer(stream);
+            named.WriteAsObject(writer);
+        }
+        return stream.Bytes();
+    };
+    const auto read = [](TVorantObjectReference &reference, const QByteArray &bytes) {
+        TMemoryStream stream;
+        stream.Write(bytes.constData(), bytes.size());
+        stream.SetPosition(0);
+        TVorantReader reader(stream);
+        reference.ReadAsObject(reader);
+    };
+    const QByteArray first = written(QStringLiteral("TTestItem"), QStringLiteral("X1"));
+    const QByteArray lowerCase = written(QStringLiteral("ttestitem"), QStringLiteral("x1"));
+    const struct
+    {
+        const char *Change;
+        std::function<void(TVorantObjectReference &)> Apply;
+    } cases[] = {
+        {"reset", [](TVorantObjectReference &changed) { changed.Reset(); }},
+        {"named again",
+         [](TVorantObjectReference &changed) {
+             changed.ReferenceObject(QStringLiteral("TTestItem"), QStringLiteral("X3"));
+         }},
+        {"given an instance", [&](TVorantObjectReference &changed) { changed.SetInstance(other.Get()); }},
+        {"dereferenced under another name, then let go",
+         [&](TVorantObjectReference &changed) {
+             changed.ReferenceObject(QStringLiteral("ttestitem"), QStringLiteral("X2"));
+             changed.Dereference(&Connector);
+             changed.DestroyInstance();
+         }},
+        {"read again", [&](TVorantObjectReference &changed) { read(changed, lowerCase); }},
+    };
+    for (const auto &change : cases) {
+        SCOPED_TRACE(change.Change);
+        TVorantObjectReference changed;
+        TVorantObjectReference kept;
+        read(changed, first);
+        read(kept, first);
+        const QString takenBefore = changed.ObjectId();
+        change.Apply(changed);
+        EXPECT_EQ(kept.Signature(), QStringLiteral("TTestItem.X1"));
+        for (int i = 0; i < 500; ++i) {
+            TVorantObjectReference passing;
+            read(passing, written(QStringLiteral("TItem%1").arg(i), QString::number(i)));
+        }
+        EXPECT_EQ(takenBefore, QStringLiteral("X1"));
+        TVorantObjectReference otherCase;
+        read(otherCase, lowerCase);
+        EXPECT_EQ(otherCase.Signature(), QStringLiteral("ttestitem.x1"));
+        EXPECT_EQ(kept.Signature(), QStringLiteral("TTestItem.X1"));
+    }
 }
 
 namespace ReplacingClass {

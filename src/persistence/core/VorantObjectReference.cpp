@@ -1,5 +1,6 @@
 #include "VorantObjectReference.h"
 
+#include "VorantAttributePool.h"
 #include "VorantConnector.h"
 #include "VorantObject.h"
 #include "VorantPersistence.h"
@@ -39,17 +40,59 @@ TClass RegisteredVorantClass(const QString &className)
 
 // Whether the name is already the one ClassName gives the instance's class, so that keeping
 // it costs no new string.
-bool IsClassNameOf(const QString &name, const TVorantObject *instance)
+bool IsClassNameOf(QStringView name, const TVorantObject *instance)
 {
     const char *full = instance->metaObject()->className();
     const char *scope = std::strrchr(full, ':');
-    return name == QLatin1String(scope ? scope + 1 : full);
+    return name == QLatin1StringView(scope ? scope + 1 : full);
+}
+
+// The names an open dictionary's references keep are few: a handful of class names, and
+// the ids of the look-ups (a field's kind and type) tens of thousands of times, each read
+// into a string of its own. A name equal to one met lately is kept as that one, sharing its
+// characters. The thread's own table holds a few dozen short names at most, each until an
+// unequal name takes its slot.
+// A slot by the length and three characters: enough to part the few names that repeat, and
+// cheaper than a hash of every character for names read by the ten thousand.
+std::size_t SlotOfName(QStringView name, std::size_t slotCount)
+{
+    const std::size_t size = std::size_t(name.size());
+    const std::size_t mixed = size * 0x9E3779B1u ^ name.front().unicode() * 0x85EBCA77u
+                              ^ name[name.size() / 2].unicode() * 0xC2B2AE3Du ^ name.back().unicode();
+    return (mixed ^ (mixed >> 15)) % slotCount;
+}
+
+QString SharedName(const QString &name)
+{
+    constexpr qsizetype LongestShared = 64;
+    constexpr std::size_t SlotCount = 64;
+    if (name.isEmpty() || name.size() > LongestShared)
+        return name;
+    thread_local std::array<QString, SlotCount> recent;
+    QString &slot = recent[SlotOfName(name, SlotCount)];
+    if (slot != name)
+        slot = name;
+    return slot;
 }
 
 } // namespace
 
+// Eighty-eight bytes where a link with its names in QStrings took a hundred and twelve, and
+// a heap header besides.
+static_assert(sizeof(void *) != 8 || sizeof(TVorantObjectLink) == 88);
+
 // ---------------------------------------------------------------------------------------
 // Construction and assignment
+
+void *TVorantObjectLink::operator new(std::size_t size)
+{
+    return VorantAttributePool::Allocate(size);
+}
+
+void TVorantObjectLink::operator delete(void *block, std::size_t size) noexcept
+{
+    VorantAttributePool::Release(block, size);
+}
 
 TVorantObjectLink::TVorantObjectLink(TVorantObject *instance, bool ownsInstance, TVorantComplex *owner)
 {
@@ -67,8 +110,8 @@ TVorantObjectLink::~TVorantObjectLink()
 
 void TVorantObjectLink::AssignLink(const TVorantObjectLink &source)
 {
-    m_objectClassName = source.m_objectClassName;
-    m_objectId = source.m_objectId;
+    m_objectClassName.Assign(source.m_objectClassName.ToString());
+    m_objectId.Assign(source.m_objectId.ToString());
     if (TVorantObject *instance = source.Instance())
         SetInstance(instance);
 }
@@ -115,10 +158,8 @@ void TVorantObjectLink::SetInstance(TVorantObject *value)
         return;
     m_objectData.reset();
     // Dropping the old instance kept its names; nil names nothing.
-    if (!value) {
-        m_objectClassName.clear();
-        m_objectId.clear();
-    }
+    if (!value)
+        ClearNames();
 }
 
 void TVorantObjectLink::AssignInstance(TVorantObject *instance)
@@ -133,12 +174,9 @@ void TVorantObjectLink::PointAt(TVorantObject *instance, bool ownsInstance)
         m_instance = instance;
         m_ownsInstance = false;
     }
-    if (instance) {
-        // Kept for the names when an uncounted instance is destroyed elsewhere.
-        if (!IsClassNameOf(m_objectClassName, instance))
-            m_objectClassName = instance->ClassName();
-        m_objectId = instance->Id();
-    }
+    // Kept for the names when an uncounted instance is destroyed elsewhere.
+    if (instance)
+        KeepNamesOf(instance);
     SetOwnsInstance(ownsInstance);
 }
 
@@ -186,14 +224,32 @@ void TVorantObjectLink::DropInstance(bool quiet)
     m_broken = false;
     if (!instance || !owned)
         return;
-    if (!IsClassNameOf(m_objectClassName, instance))
-        m_objectClassName = instance->ClassName();
-    m_objectId = instance->Id();
+    KeepNamesOf(instance);
     instance->RemoveHolder(m_holderLink);
     if (quiet)
         VorantFreeQuietly(instance);
     else
         instance->Free();
+}
+
+void TVorantObjectLink::KeepNamesOf(const TVorantObject *instance)
+{
+    if (!IsClassNameOf(m_objectClassName.View(), instance))
+        m_objectClassName.Assign(SharedName(instance->ClassName()));
+    // The instance's own id: its characters are shared already.
+    m_objectId.Assign(instance->Id());
+}
+
+void TVorantObjectLink::SetNames(const QString &objectClassName, const QString &objectId)
+{
+    m_objectClassName.Assign(SharedName(objectClassName));
+    m_objectId.Assign(SharedName(objectId));
+}
+
+void TVorantObjectLink::ClearNames()
+{
+    m_objectClassName.Clear();
+    m_objectId.Clear();
 }
 
 void TVorantObjectLink::ReferenceObject(const QString &objectClassName, const QString &objectId,
@@ -203,8 +259,7 @@ void TVorantObjectLink::ReferenceObject(const QString &objectClassName, const QS
         return;
     m_objectData.reset();
     DestroyInstance();
-    m_objectClassName = objectClassName;
-    m_objectId = objectId;
+    SetNames(objectClassName, objectId);
     m_objectData = std::move(objectData);
 }
 
@@ -217,8 +272,7 @@ void TVorantObjectLink::ReferenceObject(TClass objectClass, const QString &objec
 void TVorantObjectLink::Reset()
 {
     DestroyInstance();
-    m_objectClassName.clear();
-    m_objectId.clear();
+    ClearNames();
     m_objectData.reset();
 }
 
@@ -228,13 +282,13 @@ void TVorantObjectLink::Reset()
 QString TVorantObjectLink::ObjectClassName() const
 {
     const TVorantObject *instance = Instance();
-    return instance ? instance->ClassName() : m_objectClassName;
+    return instance ? instance->ClassName() : m_objectClassName.ToString();
 }
 
 QString TVorantObjectLink::ObjectId() const
 {
     const TVorantObject *instance = Instance();
-    return instance ? instance->Id() : m_objectId;
+    return instance ? instance->Id() : m_objectId.ToString();
 }
 
 TClass TVorantObjectLink::ObjectClass() const
@@ -313,8 +367,8 @@ void TVorantObjectLink::ReadNames(TVorantReader &reader)
     DestroyInstance();
     reader.ReadStr();
     reader.ReadStr();
-    m_objectClassName = reader.ReadStr();
-    m_objectId = reader.ReadStr();
+    m_objectClassName.Assign(SharedName(reader.ReadStr()));
+    m_objectId.Assign(SharedName(reader.ReadStr()));
     m_objectData.reset();
 }
 

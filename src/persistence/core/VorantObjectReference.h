@@ -8,10 +8,12 @@
 
 #include "VorantClasses.h"
 #include "VorantObject.h"
+#include "VorantPackedText.h"
 
 #include <QPointer>
 #include <QString>
 
+#include <cstddef>
 #include <memory>
 
 class TVorantComplex;
@@ -20,6 +22,8 @@ class TVorantComplex;
 // keeps its object in one of these (an open dictionary holds one for each of its hundreds of
 // thousands of reference attributes, where a QObject would double the cost), and
 // TVorantObjectReference adds the record form that reference lists and queries stream.
+// Links come from the attribute pool, as the attributes holding them do: no heap header,
+// and their pages are read ahead.
 class TVorantObjectLink
 {
 public:
@@ -28,6 +32,14 @@ public:
     ~TVorantObjectLink();
     TVorantObjectLink(const TVorantObjectLink &) = delete;
     TVorantObjectLink &operator=(const TVorantObjectLink &) = delete;
+
+    // From the attribute pool; a TVorantObjectReference, freed through its own class (its
+    // destructor is virtual), gives back its own size.
+    static void *operator new(std::size_t size);
+    static void operator delete(void *block, std::size_t size) noexcept;
+    // Construction in place (as the meta-type system does) stays available.
+    static void *operator new(std::size_t, void *place) noexcept { return place; }
+    static void operator delete(void *, void *) noexcept {}
 
     // From another reference: its class name and id, then its instance when it holds one.
     void AssignLink(const TVorantObjectLink &source);
@@ -93,15 +105,20 @@ private:
     void ReleaseInstanceCount();
     // Frees the owned instance; a failure is raised, or reported when quiet.
     void DropInstance(bool quiet);
+    // Keeps the instance's names, for when it is gone.
+    void KeepNamesOf(const TVorantObject *instance);
+    void SetNames(const QString &objectClassName, const QString &objectId);
+    void ClearNames();
 
     QPointer<TVorantObject> m_instance;
-    QString m_objectClassName;
-    QString m_objectId;
-    std::unique_ptr<TVorantAbstractObjectData> m_objectData;
     // The owner (the holder) and its place in the counted instance's holders.
     TVorantHolderLink m_holderLink;
+    std::unique_ptr<TVorantAbstractObjectData> m_objectData;
+    // The flags take the class name's last four bytes.
+    [[no_unique_address]] TVorantPackedText m_objectClassName;
     bool m_broken = false;
     bool m_ownsInstance = false;
+    TVorantPackedText m_objectId;
 };
 
 // A reference as a streamable object of its own, for reference lists and query results.
@@ -143,6 +160,8 @@ public:
     using TVorantObjectLink::SetOwnsInstance;
     using TVorantObjectLink::Signature;
     using TVorantObjectLink::WriteAsObject;
+    using TVorantObjectLink::operator new;
+    using TVorantObjectLink::operator delete;
 
     // As an object record of its own: two empty short strings, class name, id.
     void ReadObject(TVorantReader &reader) override;
