@@ -263,7 +263,7 @@ TEST_F(DictFieldTypesTest, AFieldBeingReadTakesItsTypeAndKindFromTheRecordOnly)
     // Made to receive a record, a field looks no default up; made by users, it does.
     const TVorantRef<TVorantObject> forReading = VorantAdoptPersistentObject(
         VorantCreateInstance()(&TDictField::staticMetaObject, TInstanceArg(Dictionary.Connector())));
-    const auto *blank = qobject_cast<TDictField *>(forReading.Get());
+    auto *blank = qobject_cast<TDictField *>(forReading.Get());
     ASSERT_NE(blank, nullptr);
     EXPECT_EQ(blank->_FldType->Value(), nullptr);
     EXPECT_EQ(blank->_FldKind->Value(), nullptr);

@@ -37,16 +37,16 @@ class TDictIndex : public TZBVorantObject
 public:
     Q_INVOKABLE explicit TDictIndex(TVorantConnector *connector = nullptr) : TZBVorantObject(connector) {}
 
-    TZBVorantString *_KeyLgTab = nullptr;
-    TZBVorantString *_KeyLgName = nullptr;
-    TZBVorantInteger *_Id_Help = nullptr;
-    TZBVorantString *_KeyFlds = nullptr;
-    TZBVorantBoolean *_KeyPrimary = nullptr;
-    TZBVorantBoolean *_KeyUnique = nullptr;
-    TZBVorantBoolean *_KeyDscndg = nullptr;
-    TZBVorantBoolean *_KeyCaseSen = nullptr;
-    TZBVorantMemo *_Note = nullptr;
-    TZBVorantBoolean *_isClustered = nullptr;
+    TVorantAttributeHandle<TZBVorantString> _KeyLgTab;
+    TVorantAttributeHandle<TZBVorantString> _KeyLgName;
+    TVorantAttributeHandle<TZBVorantInteger> _Id_Help;
+    TVorantAttributeHandle<TZBVorantString> _KeyFlds;
+    TVorantAttributeHandle<TZBVorantBoolean> _KeyPrimary;
+    TVorantAttributeHandle<TZBVorantBoolean> _KeyUnique;
+    TVorantAttributeHandle<TZBVorantBoolean> _KeyDscndg;
+    TVorantAttributeHandle<TZBVorantBoolean> _KeyCaseSen;
+    TVorantAttributeHandle<TZBVorantMemo> _Note;
+    TVorantAttributeHandle<TZBVorantBoolean> _isClustered;
 
     QString KeyLgTab();
     QString KeyLgName() const { return _KeyLgName->Value(); }

@@ -25,11 +25,11 @@ class TDictLayout : public TZBVorantObject
 public:
     Q_INVOKABLE explicit TDictLayout(TVorantConnector *connector = nullptr) : TZBVorantObject(connector) {}
 
-    TZBVorantString *_LayLgName = nullptr;
-    TZBVorantString *_LayLgTab = nullptr;
-    TZBVorantString *_LayObject = nullptr;
-    TZBVorantString *_LayStdType = nullptr;
-    TZBVorantMemo *_LayCustomLayout = nullptr;
+    TVorantAttributeHandle<TZBVorantString> _LayLgName;
+    TVorantAttributeHandle<TZBVorantString> _LayLgTab;
+    TVorantAttributeHandle<TZBVorantString> _LayObject;
+    TVorantAttributeHandle<TZBVorantString> _LayStdType;
+    TVorantAttributeHandle<TZBVorantMemo> _LayCustomLayout;
 
     QString LayLgName() const { return _LayLgName->Value(); }
     void SetLayLgName(const QString &value);

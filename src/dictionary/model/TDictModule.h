@@ -60,17 +60,17 @@ class TDictModule : public TZBVorantObject
 public:
     Q_INVOKABLE explicit TDictModule(TVorantConnector *connector = nullptr) : TZBVorantObject(connector) {}
 
-    TZBVorantString *_ModName = nullptr;
-    TZBVorantString *_SourcePath = nullptr;
-    TZBVorantString *_ChildUnitPrefix = nullptr;
-    TZBVorantInteger *_Id_Help = nullptr;
-    TZBVorantMemo *_InterfUses = nullptr;
-    TZBVorantMemo *_InterfConsts = nullptr;
-    TZBVorantMemo *_ImplemUses = nullptr;
-    TZBVorantMemo *_ResStrings = nullptr;
-    TZBVorantParts *_DictClassList = nullptr;
-    TZBVorantString *_RepositoryPath = nullptr;
-    TZBVorantString *_Company = nullptr;
+    TVorantAttributeHandle<TZBVorantString> _ModName;
+    TVorantAttributeHandle<TZBVorantString> _SourcePath;
+    TVorantAttributeHandle<TZBVorantString> _ChildUnitPrefix;
+    TVorantAttributeHandle<TZBVorantInteger> _Id_Help;
+    TVorantAttributeHandle<TZBVorantMemo> _InterfUses;
+    TVorantAttributeHandle<TZBVorantMemo> _InterfConsts;
+    TVorantAttributeHandle<TZBVorantMemo> _ImplemUses;
+    TVorantAttributeHandle<TZBVorantMemo> _ResStrings;
+    TVorantAttributeHandle<TZBVorantParts> _DictClassList;
+    TVorantAttributeHandle<TZBVorantString> _RepositoryPath;
+    TVorantAttributeHandle<TZBVorantString> _Company;
 
     QString ModName() const { return _ModName->Value(); }
     void SetModName(const QString &value);

@@ -40,17 +40,17 @@ class TDictRelation : public TZBVorantObject
 public:
     Q_INVOKABLE explicit TDictRelation(TVorantConnector *connector = nullptr) : TZBVorantObject(connector) {}
 
-    TZBVorantString *_RelLgTab = nullptr;
-    TZBVorantString *_RelName = nullptr;
-    TZBVorantString *_RelLookTab = nullptr;
-    TZBVorantInteger *_Id_Help = nullptr;
-    TZBVorantString *_RelLgTFlds = nullptr;
-    TZBVorantString *_RelLkTFlds = nullptr;
-    TZBVorantString *_RelUpdMode = nullptr;
-    TZBVorantString *_RelDelMode = nullptr;
-    TZBVorantBoolean *_RelActive = nullptr;
-    TZBVorantMemo *_Note = nullptr;
-    TVorantBoolean *_RelWithCheck = nullptr;
+    TVorantAttributeHandle<TZBVorantString> _RelLgTab;
+    TVorantAttributeHandle<TZBVorantString> _RelName;
+    TVorantAttributeHandle<TZBVorantString> _RelLookTab;
+    TVorantAttributeHandle<TZBVorantInteger> _Id_Help;
+    TVorantAttributeHandle<TZBVorantString> _RelLgTFlds;
+    TVorantAttributeHandle<TZBVorantString> _RelLkTFlds;
+    TVorantAttributeHandle<TZBVorantString> _RelUpdMode;
+    TVorantAttributeHandle<TZBVorantString> _RelDelMode;
+    TVorantAttributeHandle<TZBVorantBoolean> _RelActive;
+    TVorantAttributeHandle<TZBVorantMemo> _Note;
+    TVorantAttributeHandle<TVorantBoolean> _RelWithCheck;
 
     QString RelLgTab();
     QString RelName() const { return _RelName->Value(); }

@@ -31,15 +31,15 @@ class TDictScript : public TZBVorantObject
 public:
     Q_INVOKABLE explicit TDictScript(TVorantConnector *connector = nullptr) : TZBVorantObject(connector) {}
 
-    TZBVorantString *_ScLgName = nullptr;
-    TZBVorantInteger *_Id_Help = nullptr;
-    TZBVorantMemo *_ScMsSql = nullptr;
-    TZBVorantMemo *_ScOracle = nullptr;
-    TZBVorantMemo *_ScDb2 = nullptr;
-    TZBVorantMemo *_ScIB = nullptr;
-    TZBVorantReference *_ScriptType = nullptr;
-    TZBVorantString *_ScriptObject = nullptr;
-    TZBVorantString *_ModuleName = nullptr;
+    TVorantAttributeHandle<TZBVorantString> _ScLgName;
+    TVorantAttributeHandle<TZBVorantInteger> _Id_Help;
+    TVorantAttributeHandle<TZBVorantMemo> _ScMsSql;
+    TVorantAttributeHandle<TZBVorantMemo> _ScOracle;
+    TVorantAttributeHandle<TZBVorantMemo> _ScDb2;
+    TVorantAttributeHandle<TZBVorantMemo> _ScIB;
+    TVorantAttributeHandle<TZBVorantReference> _ScriptType;
+    TVorantAttributeHandle<TZBVorantString> _ScriptObject;
+    TVorantAttributeHandle<TZBVorantString> _ModuleName;
 
     QString ScLgName() const { return _ScLgName->Value(); }
     void SetScLgName(const QString &value);

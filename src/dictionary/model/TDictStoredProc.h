@@ -27,13 +27,13 @@ class TDictStoredProc : public TZBVorantObject
 public:
     Q_INVOKABLE explicit TDictStoredProc(TVorantConnector *connector = nullptr) : TZBVorantObject(connector) {}
 
-    TZBVorantString *_SpLgName = nullptr;
-    TZBVorantInteger *_Id_Help = nullptr;
-    TZBVorantString *_ModuleName = nullptr;
-    TZBVorantMemo *_SpMsSql = nullptr;
-    TZBVorantMemo *_SpOracle = nullptr;
-    TZBVorantMemo *_SpDb2 = nullptr;
-    TZBVorantMemo *_SpIB = nullptr;
+    TVorantAttributeHandle<TZBVorantString> _SpLgName;
+    TVorantAttributeHandle<TZBVorantInteger> _Id_Help;
+    TVorantAttributeHandle<TZBVorantString> _ModuleName;
+    TVorantAttributeHandle<TZBVorantMemo> _SpMsSql;
+    TVorantAttributeHandle<TZBVorantMemo> _SpOracle;
+    TVorantAttributeHandle<TZBVorantMemo> _SpDb2;
+    TVorantAttributeHandle<TZBVorantMemo> _SpIB;
 
     QString SpLgName() const { return _SpLgName->Value(); }
     void SetSpLgName(const QString &value);

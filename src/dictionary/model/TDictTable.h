@@ -55,22 +55,22 @@ class TDictTable : public TZBVorantObject
 public:
     Q_INVOKABLE explicit TDictTable(TVorantConnector *connector = nullptr) : TZBVorantObject(connector) {}
 
-    TZBVorantString *_Description2 = nullptr;
-    TZBVorantString *_TabLgName = nullptr;
-    TZBVorantString *_TabPhName = nullptr;
-    TZBVorantString *_ParentClassName = nullptr;
-    TZBVorantInteger *_Id_help = nullptr;
-    TZBVorantString *_ModuleName = nullptr;
-    TZBVorantBoolean *_TabCache = nullptr;
-    TZBVorantBoolean *_TabInMem = nullptr;
-    TZBVorantMemo *_TimRecords = nullptr;
-    TZBVorantMemo *_Note = nullptr;
-    TZBVorantParts *_DictFields = nullptr;
-    TZBVorantParts *_DictIndexes = nullptr;
-    TZBVorantParts *_DictRelations = nullptr;
-    TZBVorantParts *_DictTriggers = nullptr;
-    TZBVorantParts *_DictLayouts = nullptr;
-    TVorantBoolean *_TabReadonly = nullptr;
+    TVorantAttributeHandle<TZBVorantString> _Description2;
+    TVorantAttributeHandle<TZBVorantString> _TabLgName;
+    TVorantAttributeHandle<TZBVorantString> _TabPhName;
+    TVorantAttributeHandle<TZBVorantString> _ParentClassName;
+    TVorantAttributeHandle<TZBVorantInteger> _Id_help;
+    TVorantAttributeHandle<TZBVorantString> _ModuleName;
+    TVorantAttributeHandle<TZBVorantBoolean> _TabCache;
+    TVorantAttributeHandle<TZBVorantBoolean> _TabInMem;
+    TVorantAttributeHandle<TZBVorantMemo> _TimRecords;
+    TVorantAttributeHandle<TZBVorantMemo> _Note;
+    TVorantAttributeHandle<TZBVorantParts> _DictFields;
+    TVorantAttributeHandle<TZBVorantParts> _DictIndexes;
+    TVorantAttributeHandle<TZBVorantParts> _DictRelations;
+    TVorantAttributeHandle<TZBVorantParts> _DictTriggers;
+    TVorantAttributeHandle<TZBVorantParts> _DictLayouts;
+    TVorantAttributeHandle<TVorantBoolean> _TabReadonly;
 
     QString Description2() const { return _Description2->Value(); }
     void SetDescription2(const QString &value) { _Description2->SetValue(value); }

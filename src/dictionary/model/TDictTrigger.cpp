@@ -51,17 +51,19 @@ TDictTable *TDictTrigger::OwnerTable() const
 
 namespace {
 
-TZBVorantMemo *TriggerBody(const TDictTrigger *trigger, TSQLType kind)
+// A const trigger answers its body for reading only.
+template <typename Trigger>
+auto TriggerBody(Trigger *trigger, TSQLType kind) -> decltype(trigger->_TrgIb.Get())
 {
     switch (kind) {
     case TSQLFirebird:
-        return trigger->_TrgIb;
+        return trigger->_TrgIb.Get();
     case TSQLMsSQL:
-        return trigger->_TrgMsSql;
+        return trigger->_TrgMsSql.Get();
     case TSQLOracle:
-        return trigger->_TrgOracle;
+        return trigger->_TrgOracle.Get();
     case TSQLDb2:
-        return trigger->_TrgDb2;
+        return trigger->_TrgDb2.Get();
     default:
         return nullptr;
     }

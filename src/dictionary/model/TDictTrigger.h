@@ -41,18 +41,18 @@ class TDictTrigger : public TZBVorantObject
 public:
     Q_INVOKABLE explicit TDictTrigger(TVorantConnector *connector = nullptr) : TZBVorantObject(connector) {}
 
-    TZBVorantString *_TrgLgTab = nullptr;
-    TZBVorantString *_TrgName = nullptr;
-    TZBVorantInteger *_Id_Help = nullptr;
-    TZBVorantReference *_TrgAuto = nullptr;
-    TZBVorantString *_TrgStLgTab = nullptr;
-    TZBVorantString *_TrgStFld = nullptr;
-    TZBVorantMemo *_TrgMsSql = nullptr;
-    TZBVorantMemo *_TrgOracle = nullptr;
-    TZBVorantMemo *_TrgDb2 = nullptr;
-    TZBVorantMemo *_TrgIb = nullptr;
-    TZBVorantString *_DesTrgAuto = nullptr;
-    TVorantInteger *_Position = nullptr;
+    TVorantAttributeHandle<TZBVorantString> _TrgLgTab;
+    TVorantAttributeHandle<TZBVorantString> _TrgName;
+    TVorantAttributeHandle<TZBVorantInteger> _Id_Help;
+    TVorantAttributeHandle<TZBVorantReference> _TrgAuto;
+    TVorantAttributeHandle<TZBVorantString> _TrgStLgTab;
+    TVorantAttributeHandle<TZBVorantString> _TrgStFld;
+    TVorantAttributeHandle<TZBVorantMemo> _TrgMsSql;
+    TVorantAttributeHandle<TZBVorantMemo> _TrgOracle;
+    TVorantAttributeHandle<TZBVorantMemo> _TrgDb2;
+    TVorantAttributeHandle<TZBVorantMemo> _TrgIb;
+    TVorantAttributeHandle<TZBVorantString> _DesTrgAuto;
+    TVorantAttributeHandle<TVorantInteger> _Position;
 
     QString TrgLgTab();
     QString TrgName() const { return _TrgName->Value(); }

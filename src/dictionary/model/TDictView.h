@@ -27,13 +27,13 @@ class TDictView : public TZBVorantObject
 public:
     Q_INVOKABLE explicit TDictView(TVorantConnector *connector = nullptr) : TZBVorantObject(connector) {}
 
-    TZBVorantString *_ViLgName = nullptr;
-    TZBVorantInteger *_Id_Help = nullptr;
-    TZBVorantMemo *_ViMsSql = nullptr;
-    TZBVorantMemo *_ViOracle = nullptr;
-    TZBVorantMemo *_ViDb2 = nullptr;
-    TZBVorantMemo *_ViIb = nullptr;
-    TZBVorantString *_ModuleName = nullptr;
+    TVorantAttributeHandle<TZBVorantString> _ViLgName;
+    TVorantAttributeHandle<TZBVorantInteger> _Id_Help;
+    TVorantAttributeHandle<TZBVorantMemo> _ViMsSql;
+    TVorantAttributeHandle<TZBVorantMemo> _ViOracle;
+    TVorantAttributeHandle<TZBVorantMemo> _ViDb2;
+    TVorantAttributeHandle<TZBVorantMemo> _ViIb;
+    TVorantAttributeHandle<TZBVorantString> _ModuleName;
 
     QString ViLgName() const { return _ViLgName->Value(); }
     void SetViLgName(const QString &value);

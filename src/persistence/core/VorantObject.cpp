@@ -21,6 +21,7 @@
 #include <QtDebug>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
@@ -225,15 +226,54 @@ public:
     // Where the objects of the table's class keep each slot's field, in bytes from the
     // object (as a TVorantObject); nil when that cannot be told. Found once, from the first
     // object asked for whose fields hold its attributes in slot order: each attribute's
-    // address shows exactly once in the object, at its field.
+    // address shows exactly once in the object, at its field, outside the object's own
+    // list of them (list, in bytes from the object), whose end may be the address of the
+    // attribute made next.
     const std::vector<std::ptrdiff_t> *FieldOffsets(const TVorantObject *object, const TVorantAttribute *const *attributes,
-                                                    std::size_t count) const
+                                                    std::size_t count, std::pair<std::ptrdiff_t, std::ptrdiff_t> list) const
     {
-        std::call_once(m_fieldOffsetsFound, [&] { FindFieldOffsets(object, attributes, count); });
+        std::call_once(m_fieldOffsetsFound, [&] {
+            FindFieldOffsets(object, attributes, count, list);
+            m_fieldOffsetsKnown.store(!m_fieldOffsets.empty(), std::memory_order_release);
+        });
         return m_fieldOffsets.empty() ? nullptr : &m_fieldOffsets;
     }
     // What FieldOffsets answered for an object, once it has.
     const std::vector<std::ptrdiff_t> &KnownFieldOffsets() const { return m_fieldOffsets; }
+    // The offsets once an object has shown them; nil before, or when it could not.
+    const std::vector<std::ptrdiff_t> *FoundFieldOffsets() const
+    {
+        return m_fieldOffsetsKnown.load(std::memory_order_acquire) ? &m_fieldOffsets : nullptr;
+    }
+
+    // The slot's metadata and attribute class (the class the first object held there).
+    // Only once the offsets are found.
+    TVorantAttributeMetadata *SlotMetadata(std::size_t slot) const
+    {
+        return const_cast<TVorantAttributeMetadata *>(m_entries[m_slotEntries[slot]].Metadata);
+    }
+    TClass SlotClass(std::size_t slot) const { return m_slotClasses[slot]; }
+    // An attribute of the slot's class and metadata that nothing has touched: what a slot
+    // not made yet answers to reads. Made at the first such read, kept with the table.
+    // Only once the offsets are found.
+    const TVorantAttribute *Untouched(std::size_t slot) const
+    {
+        if (const TVorantAttribute *made = m_untouched[slot].load(std::memory_order_acquire))
+            return made;
+        const std::lock_guard<std::mutex> lock(m_untouchedLock);
+        if (const TVorantAttribute *made = m_untouched[slot].load(std::memory_order_relaxed))
+            return made;
+        std::unique_ptr<TVorantAbstractAttribute> made(static_cast<TVorantAbstractAttribute *>(ConstructGadget(SlotClass(slot))));
+        made->SetMetadata(SlotMetadata(slot));
+        auto *attribute = static_cast<TVorantAttribute *>(made.release());
+        m_untouched[slot].store(attribute, std::memory_order_release);
+        return attribute;
+    }
+    ~TVorantAttributeFieldTable()
+    {
+        for (std::size_t slot = 0; slot < m_slotClasses.size(); ++slot)
+            delete m_untouched[slot].load(std::memory_order_relaxed);
+    }
 
     // Whether the name index still answers for the map's items and the objects made.
     bool NamesHold() const { return m_generation == VorantAttributeNameGeneration(); }
@@ -274,8 +314,8 @@ public:
     }
 
 private:
-    void FindFieldOffsets(const TVorantObject *object, const TVorantAttribute *const *attributes,
-                          std::size_t count) const
+    void FindFieldOffsets(const TVorantObject *object, const TVorantAttribute *const *attributes, std::size_t count,
+                          std::pair<std::ptrdiff_t, std::ptrdiff_t> list) const
     {
         const QMetaType type = m_class->metaType();
         const std::size_t size = type.isValid() ? std::size_t(type.sizeOf()) : 0;
@@ -291,6 +331,9 @@ private:
             const void *wanted = static_cast<const TVorantAbstractAttribute *>(attributes[slot]);
             std::ptrdiff_t found = -1;
             for (std::size_t at = 0; at + sizeof(void *) <= size; at += alignof(void *)) {
+                const std::ptrdiff_t fromObject = base + std::ptrdiff_t(at);
+                if (fromObject >= list.first && fromObject < list.second)
+                    continue;
                 const void *word = nullptr;
                 std::memcpy(&word, start + at, sizeof word);
                 if (word != wanted)
@@ -303,6 +346,10 @@ private:
                 return;
             offsets.push_back(base + found);
         }
+        m_slotClasses.clear();
+        for (std::size_t slot = 0; slot < count; ++slot)
+            m_slotClasses.push_back(attributes[slot]->ClassType());
+        m_untouched = std::make_unique<std::atomic<const TVorantAttribute *>[]>(count);
         m_fieldOffsets = std::move(offsets);
     }
 
@@ -360,8 +407,10 @@ private:
         int slot = 0;
         for (std::size_t i = 0; i < m_entries.size(); ++i) {
             const TEntry &entry = m_entries[i];
-            if (entry.PropertyIndex >= 0)
+            if (entry.PropertyIndex >= 0) {
+                m_slotEntries.push_back(i);
                 m_slots[i] = slot++;
+            }
             if (!entry.Metadata)
                 continue;
             const std::size_t mask = size - 1;
@@ -384,8 +433,14 @@ private:
     // Per entry, whether it is the first of its name (ASCII case ignored).
     std::vector<bool> m_firstOfName;
     std::vector<TNamedEntry> m_nameIndex;
+    // Per slot, its entry.
+    std::vector<std::size_t> m_slotEntries;
     mutable std::once_flag m_fieldOffsetsFound;
+    mutable std::atomic<bool> m_fieldOffsetsKnown{false};
     mutable std::vector<std::ptrdiff_t> m_fieldOffsets;
+    mutable std::vector<TClass> m_slotClasses;
+    mutable std::unique_ptr<std::atomic<const TVorantAttribute *>[]> m_untouched;
+    mutable std::mutex m_untouchedLock;
 };
 
 namespace {
@@ -486,6 +541,34 @@ void TVorantAttributeField::Set(TVorantAttribute *attribute) const
     int flags = 0;
     void *arguments[] = {&pointer, nullptr, &status, &flags};
     QMetaObject::metacall(m_object, QMetaObject::WriteProperty, m_propertyIndex, arguments);
+}
+
+// ---------------------------------------------------------------------------------------
+// TVorantAttributeHandleBase
+
+void TVorantAttributeHandleBase::Defer(TVorantObject *owner)
+{
+    const std::ptrdiff_t offset = reinterpret_cast<const char *>(this) - reinterpret_cast<const char *>(owner);
+    Q_ASSERT(offset > 0 && offset < (std::ptrdiff_t(1) << 31));
+    m_word = PendingWord(offset, std::size_t(-1));
+}
+
+TVorantObject *TVorantAttributeHandleBase::Owner() const
+{
+    return reinterpret_cast<TVorantObject *>(const_cast<char *>(reinterpret_cast<const char *>(this))
+                                             - PendingOffset(m_word));
+}
+
+TVorantAbstractAttribute *TVorantAttributeHandleBase::Made(TConstruct construct) const
+{
+    return Owner()->MakeWaitingAttribute(m_word, construct);
+}
+
+const TVorantAbstractAttribute *TVorantAttributeHandleBase::Peeked(TConstruct construct) const
+{
+    if (const TVorantAbstractAttribute *untouched = Owner()->WaitingAttribute(m_word))
+        return untouched;
+    return Made(construct);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -627,6 +710,8 @@ void TVorantObject::CreateAttributes()
 {
     const TVorantAttributeMap *members = Metadata()->MemberMap();
     std::shared_ptr<const TVorantAttributeFieldTable> fields = FieldTableOf(*members, metaObject());
+    if (CreateAttributesInFields(*members, fields))
+        return;
     m_attributes.reserve(std::size_t(members->Count()));
     bool slotsFollowTable = true;
     for (int i = 0; i < members->Count(); ++i) {
@@ -634,9 +719,10 @@ void TVorantObject::CreateAttributes()
         const TVorantAttributeFieldTable::TEntry &entry = fields->Entry(i);
         if (entry.PropertyIndex < 0)
             continue;
+        // A field that waits to make its attribute makes it as it is read.
         if (TVorantAttribute *held = entry.HeldBy(this)) {
             // An attribute that came with metadata of its own has another name.
-            slotsFollowTable = AdoptAttribute(held, metadata) == metadata && slotsFollowTable;
+            slotsFollowTable = AdoptListedAttribute(held, metadata) == metadata && slotsFollowTable;
             continue;
         }
         std::unique_ptr<TVorantAbstractAttribute> made(metadata->CreateAttribute(this));
@@ -652,11 +738,56 @@ void TVorantObject::CreateAttributes()
     }
 }
 
+bool TVorantObject::CreateAttributesInFields(const TVorantAttributeMap &members,
+                                             const std::shared_ptr<const TVorantAttributeFieldTable> &fields)
+{
+    const std::vector<std::ptrdiff_t> *offsets = fields->FoundFieldOffsets();
+    if (!offsets)
+        return false;
+    std::size_t slot = 0;
+    for (int i = 0; i < members.Count(); ++i) {
+        const TVorantAttributeFieldTable::TEntry &entry = fields->Entry(i);
+        if (entry.PropertyIndex < 0)
+            continue;
+        TVorantAttributeMetadata *metadata = members.Items(i);
+        const std::uintptr_t word = [&] {
+            std::uintptr_t read = 0;
+            std::memcpy(&read, reinterpret_cast<const char *>(this) + (*offsets)[slot], sizeof read);
+            return read;
+        }();
+        if (TVorantAttributeHandleBase::IsPending(word)) {
+            if (TVorantAttributeHandleBase::PendingOffset(word) != (*offsets)[slot])
+                return false;
+        } else if (word != 0) {
+            auto *held = static_cast<TVorantAttribute *>(reinterpret_cast<TVorantAbstractAttribute *>(word));
+            if (AdoptAttribute(held, metadata) != metadata)
+                return false;
+        } else {
+            std::unique_ptr<TVorantAbstractAttribute> made(metadata->CreateAttribute(this));
+            VorantCheckClass(made->ClassType(), &TVorantAttribute::staticMetaObject);
+            TVorantAttributeField(this, entry.PropertyIndex, entry.FieldClass).Set(static_cast<TVorantAttribute *>(made.get()));
+            made.release();
+        }
+        ++slot;
+    }
+    // The slots are told only now: an object made with its list makes whatever waits.
+    m_fieldTable = fields;
+    m_attributesInFields = true;
+    for (slot = 0; slot < offsets->size(); ++slot) {
+        const std::uintptr_t word = FieldWord(slot);
+        if (TVorantAttributeHandleBase::IsPending(word))
+            SetFieldWord(slot, TVorantAttributeHandleBase::PendingWord((*offsets)[slot], slot));
+    }
+    return true;
+}
+
 // An open dictionary holds each attribute's address twice, in its field and in the list,
 // for hundreds of thousands of objects: the fields alone answer once they are known to.
 void TVorantObject::KeepAttributesInFields()
 {
-    const std::vector<std::ptrdiff_t> *offsets = m_fieldTable->FieldOffsets(this, m_attributes.data(), m_attributes.size());
+    const std::ptrdiff_t list = reinterpret_cast<const char *>(&m_attributes) - reinterpret_cast<const char *>(this);
+    const std::vector<std::ptrdiff_t> *offsets = m_fieldTable->FieldOffsets(
+        this, m_attributes.data(), m_attributes.size(), {list, list + std::ptrdiff_t(sizeof m_attributes)});
     if (!offsets || offsets->size() != m_attributes.size())
         return;
     const auto *self = reinterpret_cast<const char *>(this);
@@ -675,15 +806,81 @@ std::size_t TVorantObject::AttributeCount() const
     return m_attributesInFields ? m_fieldTable->KnownFieldOffsets().size() : m_attributes.size();
 }
 
+std::uintptr_t TVorantObject::FieldWord(std::size_t slot) const
+{
+    std::uintptr_t word = 0;
+    std::memcpy(&word, reinterpret_cast<const char *>(this) + m_fieldTable->KnownFieldOffsets()[slot], sizeof word);
+    return word;
+}
+
+void TVorantObject::SetFieldWord(std::size_t slot, std::uintptr_t word)
+{
+    std::memcpy(reinterpret_cast<char *>(this) + m_fieldTable->KnownFieldOffsets()[slot], &word, sizeof word);
+}
+
+// The field holds the attribute as its own class's pointer, which is the attribute base's
+// address (see TVorantAttributeField::Get).
 TVorantAttribute *TVorantObject::AttributeAt(std::size_t slot) const
 {
     if (!m_attributesInFields)
         return m_attributes[slot];
-    // The field holds the attribute as its own class's pointer, which is the attribute
-    // base's address (see TVorantAttributeField::Get).
-    void *held = nullptr;
-    std::memcpy(&held, reinterpret_cast<const char *>(this) + m_fieldTable->KnownFieldOffsets()[slot], sizeof held);
-    return static_cast<TVorantAttribute *>(static_cast<TVorantAbstractAttribute *>(held));
+    std::uintptr_t word = FieldWord(slot);
+    if (TVorantAttributeHandleBase::IsPending(word)) {
+        auto *self = const_cast<TVorantObject *>(this);
+        self->MakeWaitingAttribute(word, nullptr);
+        self->SetFieldWord(slot, word);
+    }
+    return static_cast<TVorantAttribute *>(reinterpret_cast<TVorantAbstractAttribute *>(word));
+}
+
+bool TVorantObject::IsMadeAt(std::size_t slot) const
+{
+    return !m_attributesInFields || !TVorantAttributeHandleBase::IsPending(FieldWord(slot));
+}
+
+const TVorantAttribute *TVorantObject::PeekAttributeAt(std::size_t slot) const
+{
+    if (!m_attributesInFields)
+        return m_attributes[slot];
+    const std::uintptr_t word = FieldWord(slot);
+    if (TVorantAttributeHandleBase::IsPending(word))
+        return m_fieldTable->Untouched(slot);
+    return static_cast<const TVorantAttribute *>(reinterpret_cast<const TVorantAbstractAttribute *>(word));
+}
+
+TVorantAbstractAttribute *TVorantObject::MakeWaitingAttribute(std::uintptr_t &word,
+                                                              TVorantAbstractAttribute *(*construct)(TVorantObject *))
+{
+    const std::ptrdiff_t slot = TVorantAttributeHandleBase::PendingSlot(word);
+    if (slot < 0 || !m_attributesInFields) {
+        // Before the slots are told: the attribute is made as the field's class makes it,
+        // and the framework gives it its metadata with the others.
+        word = reinterpret_cast<std::uintptr_t>(construct(this));
+        return reinterpret_cast<TVorantAbstractAttribute *>(word);
+    }
+    const auto at = std::size_t(slot);
+    std::unique_ptr<TVorantAbstractAttribute> made(
+        construct ? construct(this)
+                  : static_cast<TVorantAbstractAttribute *>(ConstructGadget(m_fieldTable->SlotClass(at), TInstanceArg(this))));
+    AdoptAttribute(static_cast<TVorantAttribute *>(made.get()), m_fieldTable->SlotMetadata(at));
+    word = reinterpret_cast<std::uintptr_t>(made.release());
+    return reinterpret_cast<TVorantAbstractAttribute *>(word);
+}
+
+const TVorantAbstractAttribute *TVorantObject::WaitingAttribute(std::uintptr_t word) const
+{
+    const std::ptrdiff_t slot = TVorantAttributeHandleBase::PendingSlot(word);
+    if (slot < 0 || !m_attributesInFields)
+        return nullptr;
+    return m_fieldTable->Untouched(std::size_t(slot));
+}
+
+const TVorantAttributeMetadata *TVorantObject::AdoptListedAttribute(TVorantAttribute *attribute,
+                                                                    TVorantAttributeMetadata *metadata)
+{
+    const TVorantAttributeMetadata *own = AdoptAttribute(attribute, metadata);
+    m_attributes.push_back(attribute);
+    return own;
 }
 
 const TVorantAttributeMetadata *TVorantObject::AdoptAttribute(TVorantAttribute *attribute,
@@ -697,7 +894,6 @@ const TVorantAttributeMetadata *TVorantObject::AdoptAttribute(TVorantAttribute *
     }
     if (!attribute->Owner())
         attribute->SetOwner(this);
-    m_attributes.push_back(attribute);
     return own;
 }
 
@@ -768,7 +964,8 @@ void TVorantObject::ReleaseResources()
     // Out of the object before any goes: freeing one may reach back into the object.
     QVarLengthArray<TVorantAttribute *, 64> attributes;
     for (std::size_t slot = 0, count = AttributeCount(); slot < count; ++slot)
-        attributes.append(AttributeAt(slot));
+        if (IsMadeAt(slot))
+            attributes.append(AttributeAt(slot));
     m_attributesInFields = false;
     decltype(m_attributes)().swap(m_attributes);
     m_fieldTable.reset();
@@ -1075,8 +1272,10 @@ void TVorantObject::Changed()
 void TVorantObject::Unchanged()
 {
     m_state.IsChanged = false;
+    // An attribute still waiting to be made is unchanged.
     for (std::size_t slot = 0, count = AttributeCount(); slot < count; ++slot)
-        AttributeAt(slot)->Unchanged();
+        if (IsMadeAt(slot))
+            AttributeAt(slot)->Unchanged();
 }
 
 void TVorantObject::EnableChanges()
@@ -1283,7 +1482,7 @@ bool TVorantObject::IsDefault() const
     if (!Id().isEmpty())
         return false;
     for (std::size_t slot = 0, count = AttributeCount(); slot < count; ++slot) {
-        if (!AttributeAt(slot)->IsDefault())
+        if (!PeekAttributeAt(slot)->IsDefault())
             return false;
     }
     return true;
@@ -1526,7 +1725,7 @@ void TVorantObject::Assign(const TPersistent *source)
     const auto *other = qobject_cast<const TVorantObject *>(source);
     if (other && other->InheritsFrom(ClassType())) {
         for (std::size_t slot = 0, count = other->AttributeCount(); slot < count; ++slot) {
-            const TVorantAttribute *sourceAttribute = other->AttributeAt(slot);
+            const TVorantAttribute *sourceAttribute = other->PeekAttributeAt(slot);
             if (TVorantAttribute *attribute = FindAttribute(sourceAttribute->Name()))
                 attribute->Assign(sourceAttribute);
         }
@@ -1556,9 +1755,10 @@ void TVorantObject::WriteObject(TVorantWriter &writer)
 {
     writer.WriteStr(Id());
     for (std::size_t slot = 0, count = AttributeCount(); slot < count; ++slot) {
-        TVorantAttribute *attribute = AttributeAt(slot);
+        // One still waiting is written as the new attribute it stands for would be.
+        const TVorantAttribute *attribute = PeekAttributeAt(slot);
         if (attribute->IsMandatory() || !attribute->IsDefault())
-            attribute->WriteObject(writer);
+            const_cast<TVorantAttribute *>(attribute)->WriteObject(writer);
     }
     writer.WriteListEnd();
 }

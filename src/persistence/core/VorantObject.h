@@ -21,6 +21,7 @@
 // restored when the operation fails; an error handler then decides whether the operation
 // runs again, is reverted, dropped or raised.
 
+#include "VorantAttributeHandle.h"
 #include "VorantAttributePool.h"
 #include "VorantClasses.h"
 #include "VorantConnector.h"
@@ -394,6 +395,9 @@ protected:
     virtual void SetConnector(TVorantConnector *connector);
 
 private:
+    // Makes and reads the attributes its fields wait to make.
+    friend class TVorantAttributeHandleBase;
+
     TVorantObjectStore *ObjectStore();
     TVorantContainer *LookUpDefaultContainer() const;
     // The default container, kept once found; the error when the class has none.
@@ -404,14 +408,32 @@ private:
     // Reference count 1, the attributes, Initialize with changes disabled.
     void InitializeObject();
     void CreateAttributes();
+    // Once the class's fields are known to hold its attributes, in slot order: adopts what
+    // they hold, leaves waiting what waits and makes the rest, without any list. False,
+    // with the fields kept as they are, when the object is to be made with its list.
+    bool CreateAttributesInFields(const TVorantAttributeMap &members,
+                                  const std::shared_ptr<const TVorantAttributeFieldTable> &fields);
     // Gives a field's attribute the item's metadata unless it has its own, and this owner
     // unless it has one; answers the metadata it ends with.
     const TVorantAttributeMetadata *AdoptAttribute(TVorantAttribute *attribute, TVorantAttributeMetadata *metadata);
+    // The same, kept in the list.
+    const TVorantAttributeMetadata *AdoptListedAttribute(TVorantAttribute *attribute, TVorantAttributeMetadata *metadata);
     // FindAttribute, told first from the hint the read values carry with the name.
     TVorantAttribute *FindAttribute(const QString &attributeName, const void *hint) const;
     // The attributes in member-map order, from the list or from the fields.
     std::size_t AttributeCount() const;
+    // The slot's attribute, made now when it waits.
     TVorantAttribute *AttributeAt(std::size_t slot) const;
+    bool IsMadeAt(std::size_t slot) const;
+    // The slot's attribute, or for one that waits the class's untouched one.
+    const TVorantAttribute *PeekAttributeAt(std::size_t slot) const;
+    // The word a field holds, while the fields hold the attributes.
+    std::uintptr_t FieldWord(std::size_t slot) const;
+    void SetFieldWord(std::size_t slot, std::uintptr_t word);
+    // Makes the attribute a field waits to make, with construct when the slot is not known
+    // yet (the framework then adopts it with the others); word is the field's.
+    TVorantAbstractAttribute *MakeWaitingAttribute(std::uintptr_t &word, TVorantAbstractAttribute *(*construct)(TVorantObject *));
+    const TVorantAbstractAttribute *WaitingAttribute(std::uintptr_t word) const;
     // Once the class's fields are known to hold the made attributes, in slot order, the
     // list goes: the fields answer.
     void KeepAttributesInFields();

@@ -146,8 +146,8 @@ public:
     Q_INVOKABLE explicit TZBVorantObject(TVorantConnector *connector = nullptr);
     ~TZBVorantObject() override;
 
-    TZBVorantString *_Description = nullptr;
-    TZBVorantDateTime *_UpdateTimeStamp = nullptr;
+    TVorantAttributeHandle<TZBVorantString> _Description;
+    TVorantAttributeHandle<TZBVorantDateTime> _UpdateTimeStamp;
 
     TDateTime UpdateTimeStamp() const;
     void SetUpdateTimeStamp(TDateTime value);
@@ -282,6 +282,12 @@ protected:
     {
         if (!field)
             field = new T(TInstanceArg(this));
+    }
+    // A value attribute waits to be made until it is first needed.
+    template <typename T>
+    void MakeAttribute(TVorantAttributeHandle<T> &field)
+    {
+        field.MakeFor(this);
     }
     // The attribute metadata of the parent class (the generated class that lists the
     // attributes); raises "[LoadParentMetadata]: Failed to load MetaData" without one.
