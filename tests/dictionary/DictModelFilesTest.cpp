@@ -58,6 +58,63 @@ TEST_F(DictModelTest, ATableWithItsPartsIsOneFileReadBackEqual)
     EXPECT_FALSE(read->IsChanged());
 }
 
+TEST_F(DictModelTest, AFieldReadFromItsFileMakesOnlyTheValuesItWasGivenAndKeepsEveryOtherAtItsDefault)
+{
+    const auto table = Dictionary.TableWithParts(QStringLiteral("TCustomer"), QStringLiteral("Customers"));
+    table->GetDictFields(0)->SetFldDspFmt(QStringLiteral("#,##0"));
+    table->Store();
+    TTestFolder scratch;
+    const QByteArray written = XmlOf(table.Get(), scratch.File(QStringLiteral("written.xml")));
+
+    const auto fresh = Dictionary.FreshConnection();
+    const auto read = VorantRetrieve<TDictTable>(QStringLiteral("TCustomer"), false, false, fresh->Connector());
+    ASSERT_TRUE(read);
+    TDictField *field = read->GetDictFields(0);
+    const TDictField *reader = field;
+    // What the file set exists; what it left out waits, and reads as a new field's value.
+    EXPECT_TRUE(field->_FldLgName.IsMade());
+    EXPECT_TRUE(field->_FldDspFmt.IsMade());
+    EXPECT_FALSE(field->_FldEdtMask.IsMade());
+    EXPECT_FALSE(field->_FldHidden.IsMade());
+    EXPECT_EQ(reader->FldDspFmt(), QStringLiteral("#,##0"));
+    EXPECT_EQ(reader->FldEdtMask(), QString());
+    EXPECT_FALSE(reader->FldHidden());
+    EXPECT_EQ(reader->_FldEdtMask->Name(), QStringLiteral("FldEdtMask"));
+    EXPECT_FALSE(field->_FldEdtMask.IsMade());
+    // Waiting values are written as new ones would be: the same bytes, nothing changed.
+    EXPECT_EQ(XmlOf(read.Get(), scratch.File(QStringLiteral("read.xml"))), written);
+    EXPECT_FALSE(field->_FldEdtMask.IsMade());
+    EXPECT_FALSE(read->IsChanged());
+    EXPECT_FALSE(field->IsDefault());
+
+    // A write makes the attribute, owned by the field and told to it.
+    std::vector<QString> changed;
+    field->OnAttributeChanged = [&changed](TVorantObject *, TVorantAttribute *attribute) {
+        changed.push_back(attribute->Name());
+    };
+    field->SetFldEdtMask(QStringLiteral("!99"));
+    ASSERT_TRUE(field->_FldEdtMask.IsMade());
+    EXPECT_EQ(field->_FldEdtMask->Owner(), field);
+    EXPECT_EQ(field->FldEdtMask(), QStringLiteral("!99"));
+    EXPECT_EQ(changed, std::vector<QString>{QStringLiteral("FldEdtMask")});
+    EXPECT_TRUE(field->IsChanged());
+    // Found by name, a waiting attribute is made as the field's own.
+    TVorantAttribute *hidden = field->FindAttribute(QStringLiteral("FldHidden"));
+    ASSERT_NE(hidden, nullptr);
+    EXPECT_TRUE(field->_FldHidden.IsMade());
+    EXPECT_EQ(hidden, field->_FldHidden.Get());
+    EXPECT_EQ(hidden->Owner(), field);
+    EXPECT_EQ(hidden->AsString(), QStringLiteral("False"));
+
+    // A copy takes the written values and the waiting ones alike.
+    const TVorantRef<TVorantObject> copy = VorantAdoptPersistentObject(field->Clone());
+    auto *copied = qobject_cast<TDictField *>(copy.Get());
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->FldEdtMask(), QStringLiteral("!99"));
+    EXPECT_EQ(copied->FldDspFmt(), QStringLiteral("#,##0"));
+    EXPECT_EQ(copied->FldColTit(), field->FldColTit());
+}
+
 TEST_F(DictModelTest, AModuleIsStoredUnderItsNameInUpperCase)
 {
     const auto module = Dictionary.NewModule(QStringLiteral("Sales"));
