@@ -91,6 +91,13 @@ public:
     operator T *() { return Get(); }
     operator const T *() const { return Get(); }
 
+    // Compared without making it: one that waits is no pointer a caller could hold.
+    friend bool operator==(const TVorantAttributeHandle &handle, const T *attribute)
+    {
+        return handle.m_word == reinterpret_cast<std::uintptr_t>(attribute);
+    }
+    friend bool operator!=(const TVorantAttributeHandle &handle, const T *attribute) { return !(handle == attribute); }
+
     // What BeforeCreateAttributes does for the field: a value kind waits, any other kind
     // is made now. Nothing when the field holds an attribute already.
     void MakeFor(TVorantObject *owner)

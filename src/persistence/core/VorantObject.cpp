@@ -1755,7 +1755,8 @@ void TVorantObject::WriteObject(TVorantWriter &writer)
 {
     writer.WriteStr(Id());
     for (std::size_t slot = 0, count = AttributeCount(); slot < count; ++slot) {
-        // One still waiting is written as the new attribute it stands for would be.
+        // One still waiting is written as the new attribute it stands for would be: the
+        // class's untouched one, which writing only reads.
         const TVorantAttribute *attribute = PeekAttributeAt(slot);
         if (attribute->IsMandatory() || !attribute->IsDefault())
             const_cast<TVorantAttribute *>(attribute)->WriteObject(writer);
