@@ -750,14 +750,16 @@ bool TVorantObject::CreateAttributesInFields(const TVorantAttributeMap &members,
         if (entry.PropertyIndex < 0)
             continue;
         TVorantAttributeMetadata *metadata = members.Items(i);
-        const std::uintptr_t word = [&] {
-            std::uintptr_t read = 0;
-            std::memcpy(&read, reinterpret_cast<const char *>(this) + (*offsets)[slot], sizeof read);
-            return read;
-        }();
+        char *field = reinterpret_cast<char *>(this) + (*offsets)[slot];
+        std::uintptr_t word = 0;
+        std::memcpy(&word, field, sizeof word);
         if (TVorantAttributeHandleBase::IsPending(word)) {
             if (TVorantAttributeHandleBase::PendingOffset(word) != (*offsets)[slot])
                 return false;
+            // Told its slot; until the object answers from its fields, a field made in
+            // the meantime is made as before and adopted with the others.
+            word = TVorantAttributeHandleBase::PendingWord((*offsets)[slot], slot);
+            std::memcpy(field, &word, sizeof word);
         } else if (word != 0) {
             auto *held = static_cast<TVorantAttribute *>(reinterpret_cast<TVorantAbstractAttribute *>(word));
             if (AdoptAttribute(held, metadata) != metadata)
@@ -770,14 +772,8 @@ bool TVorantObject::CreateAttributesInFields(const TVorantAttributeMap &members,
         }
         ++slot;
     }
-    // The slots are told only now: an object made with its list makes whatever waits.
     m_fieldTable = fields;
     m_attributesInFields = true;
-    for (slot = 0; slot < offsets->size(); ++slot) {
-        const std::uintptr_t word = FieldWord(slot);
-        if (TVorantAttributeHandleBase::IsPending(word))
-            SetFieldWord(slot, TVorantAttributeHandleBase::PendingWord((*offsets)[slot], slot));
-    }
     return true;
 }
 
