@@ -102,6 +102,12 @@ qint64 FindMarkup(const char *text, qint64 from, qint64 end)
         [](char16_t code) { return code == '<' || code == '&'; });
 }
 
+// The first of the pair of places a name of the hash is kept in.
+std::size_t NameSlot(std::size_t hash)
+{
+    return (hash * 0x9E3779B97F4A7C15ULL >> 32) & (NameSlots - 2);
+}
+
 // Whether the count characters at text are name, ASCII case ignored as SameText does.
 bool IsNameAt(const char *text, qint64 count, const QString &name)
 {
@@ -373,7 +379,7 @@ QString TVorantXMLProcessor::NameAt(qint64 from, qint64 to)
         return true;
 #endif
     };
-    const std::size_t first = (hash * 0x9E3779B97F4A7C15ULL >> 32) & (NameSlots - 2);
+    const std::size_t first = NameSlot(hash);
     for (std::size_t slot : {first, first + 1}) {
         if (holds(m_names[slot]))
             return m_names[slot];
@@ -383,6 +389,21 @@ QString TVorantXMLProcessor::NameAt(qint64 from, qint64 to)
                                                                                             : first + (hash & 1)];
     known = TextAt(from, to);
     return known;
+}
+
+bool TVorantXMLProcessor::IsKnownName(const QString &name) const
+{
+    const QChar *chars = name.constData();
+    if (chars == m_peeked.Name.constData())
+        return name.size() == m_peeked.Name.size();
+    if (name.isEmpty())
+        return false;
+    // Where NameAt keeps it: a name read in a text has the hash of the text's characters.
+    const std::size_t first = NameSlot(NameHash(reinterpret_cast<const char *>(chars), name.size()));
+    const auto holds = [&name, chars](const QString &known) {
+        return chars == known.constData() && name.size() == known.size();
+    };
+    return holds(m_names[first]) || holds(m_names[first + 1]);
 }
 
 void TVorantXMLProcessor::AppendText(QString &text, qint64 from, qint64 to) const
@@ -594,8 +615,8 @@ int TVorantXMLProcessor::MatchEndTag(const QString &name, bool consume)
         return 0;
     const qint64 start = offset + 4;
     qint64 end = start + 2 * name.size();
-    // The end tag of the element just read is its name as written, then ">".
-    if (!IsPeekedName(name) || name.isEmpty() || name.back() == QLatin1Char('/') || end + 2 > size
+    // The end tag of an element read is mostly its name as written, then ">".
+    if (!IsKnownName(name) || name.isEmpty() || name.back() == QLatin1Char('/') || end + 2 > size
         || !IsNameAt(text + start, name.size(), name) || charAt(end) != QLatin1Char('>')) {
         end = FindTagNameEnd(text, start, WholeEnd(start));
         if (end + 2 > size || charAt(end) != QLatin1Char('>'))

@@ -148,12 +148,9 @@ private:
     // TextAt for a tag name: a name met before in the text is answered by the same string.
     inline QString NameAt(qint64 from, qint64 to);
     inline QString ReadTagNameText();
-    // Whether name is the name of the tag last peeked, which is known to hold nothing a
-    // tag's name ends at.
-    bool IsPeekedName(const QString &name) const
-    {
-        return name.constData() == m_peeked.Name.constData() && name.size() == m_peeked.Name.size();
-    }
+    // Whether name is one of the names this processor read (the strings it keeps), which
+    // are known to hold nothing a tag's name ends at.
+    inline bool IsKnownName(const QString &name) const;
     void ReadEntity(QString &data);
     [[noreturn]] void RaiseToken(TVorantXMLToken found);
 
