@@ -459,3 +459,54 @@ TEST(VorantXMLText, AnOddLastByteIsNoCharacter)
         EXPECT_EQ(stream.Position(), c.Bytes.size() - (c.Bytes.size() - c.Position) % 2) << c.Bytes.toHex().constData();
     }
 }
+
+TEST(VorantXMLText, SkipTagConsumesWhatReadTagNameReads)
+{
+    // Each text read tag by tag, once by names and once skipping every other tag (after a
+    // peek or not): the same tags are left, with the same positions and the same errors.
+    struct Case
+    {
+        const char *Text;
+        int Tags;
+    };
+    const Case cases[] = {
+        {"<A>\r\n  <B>x</B>\r\n</A>", 4},
+        {"<A><B/><C x='1' /></A>", 6},
+        {"<A> <!-- c --> </A>", 2},
+        {"<A>data</A>", 3},
+        {"<A", 1},
+    };
+    for (const Case &c : cases) {
+        for (const bool peek : {false, true}) {
+            TStringStream read = Utf16(QString::fromLatin1(c.Text));
+            TStringStream skipped = Utf16(QString::fromLatin1(c.Text));
+            TVorantXMLProcessor reader(read);
+            TVorantXMLProcessor skipper(skipped);
+            for (int i = 0; i < c.Tags; ++i) {
+                QString expected;
+                QString found;
+                try {
+                    if (peek)
+                        reader.PeekTagName();
+                    expected = reader.ReadTagName();
+                } catch (const Exception &error) {
+                    expected = error.ClassName();
+                }
+                try {
+                    if (peek)
+                        skipper.PeekTagName();
+                    if (i % 2 == 0)
+                        skipper.SkipTag();
+                    else
+                        found = skipper.ReadTagName();
+                } catch (const Exception &error) {
+                    found = error.ClassName();
+                }
+                if (i % 2 == 1 || expected.startsWith(QLatin1Char('E')))
+                    EXPECT_EQ(found, expected) << c.Text << " tag " << i;
+                EXPECT_EQ(skipper.Position(), reader.Position()) << c.Text << " tag " << i;
+                EXPECT_EQ(skipped.Position(), read.Position()) << c.Text << " tag " << i;
+            }
+        }
+    }
+}

@@ -446,7 +446,7 @@ void TVorantTextToBinaryConverter::ConvertProperties(const QString &stopTag)
             m_processor.Skip();
             continue;
         }
-        m_processor.ReadTagName();
+        m_processor.SkipTag();
         ConvertPropertyElement(prop, path, ReadElementText(tag));
     }
     m_writer.WriteListEnd();
@@ -462,7 +462,7 @@ QString TVorantTextToBinaryConverter::ConvertLeadingProperties()
             m_writer.WriteListEnd();
             return tag;
         }
-        m_processor.ReadTagName();
+        m_processor.SkipTag();
         ConvertPropertyElement(prop, path, ReadElementText(tag));
     }
 }
@@ -511,7 +511,7 @@ void TVorantTextToBinaryConverter::ConvertObjectContent(const TAttributeKindLook
 {
     QString id;
     if (m_processor.PeekTagName() == IdTag) {
-        m_processor.ReadTagName();
+        m_processor.SkipTag();
         id = ReadElementText(IdTag);
     }
     m_writer.WriteStr(id);
@@ -532,7 +532,7 @@ void TVorantTextToBinaryConverter::ConvertObjectContent(const TAttributeKindLook
 void TVorantTextToBinaryConverter::ConvertAttributeElement(const QString &name, const TAttributeElement &element)
 {
     const TVorantAttributeType kind = element.Kind;
-    m_processor.ReadTagName();
+    m_processor.SkipTag();
     switch (kind) {
     case atPart:
     case atReference:

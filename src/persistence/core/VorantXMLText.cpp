@@ -600,6 +600,17 @@ QString TVorantXMLProcessor::PeekTagName()
     return PeekNextTagName();
 }
 
+void TVorantXMLProcessor::SkipTag()
+{
+    Load();
+    if (m_peeked.Offset == m_state.Offset && !m_state.HasPending()) {
+        m_state = m_peeked.After;
+        Sync();
+        return;
+    }
+    ReadNextTagName();
+}
+
 int TVorantXMLProcessor::MatchEndTag(const QString &name, bool consume)
 {
     Load();

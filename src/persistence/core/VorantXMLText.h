@@ -70,6 +70,9 @@ public:
     QString ReadTagName();
     QString PeekTag();
     QString PeekTagName();
+    // Consumes the next tag as ReadTagName does, without making its name: mostly the tag
+    // just peeked.
+    void SkipTag();
     // Whether the next tag is the end tag "/" + name (ASCII case ignored, as SameText), then
     // consumed when consume is set: 1 when it is, 0 when it is not, -1 when that cannot be
     // told in place (data, a comment, a tag with attributes or self-closing, the end of a
