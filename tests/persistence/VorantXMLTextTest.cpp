@@ -395,3 +395,118 @@ TEST(VorantXMLText, PlainDataIsReadInPlaceAndAnythingElseIsLeftToReadData)
         EXPECT_EQ(processor.ReadData(), QString::fromUtf8(c.Data)) << c.Text;
     }
 }
+
+TEST(VorantXMLText, CharactersLikeMarkupInEveryPlaceOfAWordReadAsWritten)
+{
+    // The text is searched several characters at a time: characters that share a byte or
+    // the low bits with "<", ">", "&", "!" or a blank, put before and after the markup at
+    // every place, read as the text holds them.
+    const char16_t alikes[] = {0x803E, 0x8020, 0x0120, 0x0021, 0x00A0, 0xFF1C, 0x8026, 0x203C, 0xFFFF, 0x7FFF};
+    for (const char16_t alike : alikes) {
+        for (int count = 0; count <= 9; ++count) {
+            const QString run(count, QChar(alike));
+            const QString name = QStringLiteral("N") + run;
+            const QString data = run + QStringLiteral("x") + run;
+            const QString blanks = QStringLiteral(" ").repeated(count);
+            TStringStream stream = Utf16(QStringLiteral("<R>%1<%2>%3</%2>%1<%2>%3&amp;%3</%2 >%1<E a='%3'/>%1</R>")
+                                             .arg(blanks, name, data));
+            TVorantXMLProcessor processor(stream);
+            const QString context = QStringLiteral("U+%1 x%2").arg(int(alike), 4, 16).arg(count);
+            EXPECT_EQ(processor.ReadTagName(), QStringLiteral("R")) << qPrintable(context);
+            EXPECT_EQ(processor.MatchEndTag(QStringLiteral("R"), false), 0) << qPrintable(context);
+            EXPECT_EQ(processor.PeekTagName(), name) << qPrintable(context);
+            EXPECT_EQ(processor.ReadTagName(), name) << qPrintable(context);
+            QStringView plain;
+            ASSERT_TRUE(processor.ReadPlainData(plain)) << qPrintable(context);
+            EXPECT_EQ(plain.toString(), data) << qPrintable(context);
+            EXPECT_EQ(processor.MatchEndTag(name + QStringLiteral("x"), false), 0) << qPrintable(context);
+            EXPECT_EQ(processor.MatchEndTag(name, true), 1) << qPrintable(context);
+            EXPECT_EQ(processor.ReadTagName(), name) << qPrintable(context);
+            EXPECT_FALSE(processor.ReadPlainData(plain)) << qPrintable(context);
+            EXPECT_EQ(processor.ReadData(), data + QStringLiteral("&") + data) << qPrintable(context);
+            EXPECT_EQ(processor.MatchEndTag(name, false), -1) << qPrintable(context);
+            EXPECT_EQ(processor.ReadTagName(), QLatin1Char('/') + name) << qPrintable(context);
+            EXPECT_EQ(processor.ReadTagName(), QStringLiteral("E")) << qPrintable(context);
+            EXPECT_EQ(processor.ReadTagName(), QStringLiteral("/E")) << qPrintable(context);
+            EXPECT_EQ(processor.MatchEndTag(QStringLiteral("R"), true), 1) << qPrintable(context);
+            EXPECT_TRUE(processor.OnlyBlanksLeft()) << qPrintable(context);
+            EXPECT_EQ(stream.Position(), processor.Position()) << qPrintable(context);
+        }
+    }
+}
+
+TEST(VorantXMLText, AnOddLastByteIsNoCharacter)
+{
+    // Text from an odd position on, or with an odd byte at its end, is read by whole
+    // characters: the odd byte is never part of a name, data or blanks.
+    struct Case
+    {
+        QByteArray Bytes;
+        qint64 Position;
+    };
+    const QByteArray text = Utf16(QStringLiteral("<A>data</A>  ")).Bytes();
+    const Case cases[] = {{text + 'x', 0}, {'x' + text, 1}, {'x' + text + 'x', 1}};
+    for (const Case &c : cases) {
+        TMemoryStream stream(c.Bytes);
+        TVorantXMLProcessor processor(stream);
+        EXPECT_EQ(processor.Position(), 0);
+        processor.SetPosition(c.Position);
+        EXPECT_EQ(processor.ReadTagName(), QStringLiteral("A")) << c.Bytes.toHex().constData();
+        EXPECT_EQ(processor.ReadData(), QStringLiteral("data")) << c.Bytes.toHex().constData();
+        EXPECT_EQ(processor.MatchEndTag(QStringLiteral("A"), true), 1) << c.Bytes.toHex().constData();
+        EXPECT_TRUE(processor.OnlyBlanksLeft()) << c.Bytes.toHex().constData();
+        EXPECT_EQ(processor.ReadData(), QStringLiteral("  ")) << c.Bytes.toHex().constData();
+        EXPECT_EQ(stream.Position(), c.Bytes.size() - (c.Bytes.size() - c.Position) % 2) << c.Bytes.toHex().constData();
+    }
+}
+
+TEST(VorantXMLText, SkipTagConsumesWhatReadTagNameReads)
+{
+    // Each text read tag by tag, once by names and once skipping every other tag (after a
+    // peek or not): the same tags are left, with the same positions and the same errors.
+    struct Case
+    {
+        const char *Text;
+        int Tags;
+    };
+    const Case cases[] = {
+        {"<A>\r\n  <B>x</B>\r\n</A>", 4},
+        {"<A><B/><C x='1' /></A>", 6},
+        {"<A> <!-- c --> </A>", 2},
+        {"<A>data</A>", 3},
+        {"<A", 1},
+    };
+    for (const Case &c : cases) {
+        for (const bool peek : {false, true}) {
+            TStringStream read = Utf16(QString::fromLatin1(c.Text));
+            TStringStream skipped = Utf16(QString::fromLatin1(c.Text));
+            TVorantXMLProcessor reader(read);
+            TVorantXMLProcessor skipper(skipped);
+            for (int i = 0; i < c.Tags; ++i) {
+                QString expected;
+                QString found;
+                try {
+                    if (peek)
+                        reader.PeekTagName();
+                    expected = reader.ReadTagName();
+                } catch (const Exception &error) {
+                    expected = error.ClassName();
+                }
+                try {
+                    if (peek)
+                        skipper.PeekTagName();
+                    if (i % 2 == 0)
+                        skipper.SkipTag();
+                    else
+                        found = skipper.ReadTagName();
+                } catch (const Exception &error) {
+                    found = error.ClassName();
+                }
+                if (i % 2 == 1 || expected.startsWith(QLatin1Char('E')))
+                    EXPECT_EQ(found, expected) << c.Text << " tag " << i;
+                EXPECT_EQ(skipper.Position(), reader.Position()) << c.Text << " tag " << i;
+                EXPECT_EQ(skipped.Position(), read.Position()) << c.Text << " tag " << i;
+            }
+        }
+    }
+}

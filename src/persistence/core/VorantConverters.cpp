@@ -27,11 +27,16 @@ char16_t FoldAscii(QChar ch)
     return code >= 'a' && code <= 'z' ? char16_t(code - 'a' + 'A') : code;
 }
 
+bool IsEndTagName(const QString &tag)
+{
+    return !tag.isEmpty() && tag.front() == QLatin1Char('/');
+}
+
 // Whether tag is "/" + name, ASCII case ignored as SameText does; asked at every element,
 // so no string is made for it.
 bool IsEndTagOf(const QString &tag, const QString &name)
 {
-    if (tag.size() != name.size() + 1 || !tag.startsWith(QLatin1Char('/')))
+    if (tag.size() != name.size() + 1 || !IsEndTagName(tag))
         return false;
     for (qsizetype i = 0; i < name.size(); ++i) {
         if (FoldAscii(tag.at(i + 1)) != FoldAscii(name.at(i)))
@@ -433,7 +438,7 @@ void TVorantTextToBinaryConverter::ConvertProperties(const QString &stopTag)
         const QString tag = m_processor.PeekTagName();
         if (SameText(tag, stopTag))
             break;
-        if (tag.startsWith(QLatin1Char('/')))
+        if (IsEndTagName(tag))
             throw EVorantStreamError(SUnexpectedTag().arg(tag, stopTag.mid(1)));
         QString path = tag;
         const TPropInfo prop = PropertyAtPath(ObjectClass(), path);
@@ -441,7 +446,7 @@ void TVorantTextToBinaryConverter::ConvertProperties(const QString &stopTag)
             m_processor.Skip();
             continue;
         }
-        m_processor.ReadTagName();
+        m_processor.SkipTag();
         ConvertPropertyElement(prop, path, ReadElementText(tag));
     }
     m_writer.WriteListEnd();
@@ -452,12 +457,12 @@ QString TVorantTextToBinaryConverter::ConvertLeadingProperties()
     for (;;) {
         const QString tag = m_processor.PeekTagName();
         QString path = tag;
-        const TPropInfo prop = tag.startsWith(QLatin1Char('/')) ? TPropInfo() : PropertyAtPath(ObjectClass(), path);
+        const TPropInfo prop = IsEndTagName(tag) ? TPropInfo() : PropertyAtPath(ObjectClass(), path);
         if (!prop.IsValid()) {
             m_writer.WriteListEnd();
             return tag;
         }
-        m_processor.ReadTagName();
+        m_processor.SkipTag();
         ConvertPropertyElement(prop, path, ReadElementText(tag));
     }
 }
@@ -506,14 +511,14 @@ void TVorantTextToBinaryConverter::ConvertObjectContent(const TAttributeKindLook
 {
     QString id;
     if (m_processor.PeekTagName() == IdTag) {
-        m_processor.ReadTagName();
+        m_processor.SkipTag();
         id = ReadElementText(IdTag);
     }
     m_writer.WriteStr(id);
     const QString objectName = m_classNames.NameOf(ObjectClass());
     while (!AtEndTagOf(objectName)) {
         const QString tag = m_processor.PeekTagName();
-        if (tag.startsWith(QLatin1Char('/')))
+        if (IsEndTagName(tag))
             throw EVorantStreamError(SUnexpectedTag().arg(tag, objectName));
         const TAttributeElement element = LookUpElement(lookup, lookupKey, tag);
         if (element.Kind == atUnknown)
@@ -527,7 +532,7 @@ void TVorantTextToBinaryConverter::ConvertObjectContent(const TAttributeKindLook
 void TVorantTextToBinaryConverter::ConvertAttributeElement(const QString &name, const TAttributeElement &element)
 {
     const TVorantAttributeType kind = element.Kind;
-    m_processor.ReadTagName();
+    m_processor.SkipTag();
     switch (kind) {
     case atPart:
     case atReference:

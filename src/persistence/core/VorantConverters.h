@@ -133,18 +133,20 @@ public:
     void ConvertObjectContent(const TAttributeKindLookup &lookup, const std::shared_ptr<const void> &lookupKey = {});
 
 private:
+    // The steps every element takes are declared inline and defined in the source: they
+    // are made part of their callers there.
     // The lookup's answer for an element, kept by the key and the tag's characters.
-    TAttributeElement LookUpElement(const TAttributeKindLookup &lookup, const std::shared_ptr<const void> &lookupKey,
+    inline TAttributeElement LookUpElement(const TAttributeKindLookup &lookup, const std::shared_ptr<const void> &lookupKey,
                                     const QString &name);
     // The element's text, up to its end tag, which is consumed.
-    QString ReadElementText(const QString &name);
-    void ConsumeEndTag(const QString &name);
-    void ConvertAttributeElement(const QString &name, const TAttributeElement &element);
+    inline QString ReadElementText(const QString &name);
+    inline void ConsumeEndTag(const QString &name);
+    inline void ConvertAttributeElement(const QString &name, const TAttributeElement &element);
     // The attribute's name, with the hint when the values are kept as a list.
-    void WriteAttributeName(const QString &name, const void *hint);
+    inline void WriteAttributeName(const QString &name, const void *hint);
     // path: the property's name, or its dotted path through held objects.
     void ConvertPropertyElement(const TPropInfo &prop, const QString &path, const QString &text);
-    bool AtEndTagOf(const QString &name);
+    inline bool AtEndTagOf(const QString &name);
 
     TStream &m_input;
     TVorantXMLProcessor m_processor;

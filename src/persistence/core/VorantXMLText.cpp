@@ -41,35 +41,104 @@ char16_t FoldAscii(QChar ch)
     return code >= 'a' && code <= 'z' ? char16_t(code - 'a' + 'A') : code;
 }
 
-std::size_t NextNameHash(std::size_t hash, char16_t code)
+// Four characters at a time: a 64-bit word holds one character per 16-bit lane, the
+// first in the lowest. Each test below sets the high bit of the lanes it holds for, and
+// of no other, so the lowest bit set is the first character found.
+constexpr quint64 LaneOnes = 0x0001000100010001ULL;
+constexpr quint64 LaneHighBits = 0x8000800080008000ULL;
+constexpr quint64 LaneLowBits = ~LaneHighBits;
+
+quint64 CharsAt(const char *text, qint64 offset)
 {
-    return hash * 31 + code;
+    return qFromLittleEndian<quint64>(text + offset);
 }
 
-// The hash of a tag name's characters, as its scan makes it.
-std::size_t NameHash(const char *bytes, qint64 count)
+quint64 LanesAbove(quint64 chars, char16_t limit)
 {
-    std::size_t hash = 0;
-    for (qint64 i = 0; i < count; ++i)
-        hash = NextNameHash(hash, qFromLittleEndian<quint16>(bytes + 2 * i));
-    return hash;
+    return (((chars & LaneLowBits) + LaneOnes * (0x7FFF - limit)) | chars) & LaneHighBits;
 }
 
-// Whether the text at offset is name as written, then ">", with nothing in name that
-// the scan for a tag's end would stop at: the end tags of a stored record are told so in
-// one pass.
-bool IsNameAndTagEnd(const char *text, qint64 size, qint64 offset, const QString &name)
+quint64 LanesEqual(quint64 chars, char16_t code)
 {
-    const qsizetype count = name.size();
-    if (count == 0 || name.back() == QLatin1Char('/') || offset + 2 * count + 2 > size)
+    return ~LanesAbove(chars ^ (LaneOnes * code), 0) & LaneHighBits;
+}
+
+// The offset of the first character from from to end (whole characters) that stop
+// holds for, tested four at a time by stopLanes; end when there is none.
+template <typename TStopLanes, typename TStop>
+qint64 FindFirst(const char *text, qint64 from, qint64 end, TStopLanes stopLanes, TStop stop)
+{
+    qint64 offset = from;
+    for (; offset + 8 <= end; offset += 8) {
+        if (const quint64 found = stopLanes(CharsAt(text, offset)))
+            return offset + qCountTrailingZeroBits(found) / 16 * 2;
+    }
+    for (; offset + 2 <= end; offset += 2) {
+        if (stop(qFromLittleEndian<quint16>(text + offset)))
+            return offset;
+    }
+    return end;
+}
+
+// What ends a tag's name: ">" or white space.
+qint64 FindTagNameEnd(const char *text, qint64 from, qint64 end)
+{
+    return FindFirst(
+        text, from, end, [](quint64 chars) { return LanesEqual(chars, '>') | (~LanesAbove(chars, 32) & LaneHighBits); },
+        [](char16_t code) { return code == '>' || code <= 32; });
+}
+
+qint64 FindNonBlank(const char *text, qint64 from, qint64 end)
+{
+    return FindFirst(
+        text, from, end, [](quint64 chars) { return LanesAbove(chars, 32); }, [](char16_t code) { return code > 32; });
+}
+
+// What ends a run of plain character data: a tag or an entity.
+qint64 FindMarkup(const char *text, qint64 from, qint64 end)
+{
+    return FindFirst(
+        text, from, end, [](quint64 chars) { return LanesEqual(chars, '<') | LanesEqual(chars, '&'); },
+        [](char16_t code) { return code == '<' || code == '&'; });
+}
+
+// The first of the pair of places a name of the hash is kept in.
+std::size_t NameSlot(std::size_t hash)
+{
+    return (hash * 0x9E3779B97F4A7C15ULL >> 32) & (NameSlots - 2);
+}
+
+// Whether the count characters at text are name, ASCII case ignored as SameText does.
+bool IsNameAt(const char *text, qint64 count, const QString &name)
+{
+    if (count != name.size())
         return false;
-    const QChar *chars = name.constData();
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    // The name as written, nearly always: its bytes are the text's.
+    if (std::memcmp(text, name.constData(), std::size_t(count) * 2) == 0)
+        return true;
+#endif
     for (qsizetype i = 0; i < count; ++i) {
-        const char16_t code = chars[i].unicode();
-        if (code <= 32 || code == '>' || qFromLittleEndian<quint16>(text + offset + 2 * i) != code)
+        if (FoldAscii(QChar(qFromLittleEndian<quint16>(text + 2 * i))) != FoldAscii(name.at(i)))
             return false;
     }
-    return qFromLittleEndian<quint16>(text + offset + 2 * count) == '>';
+    return true;
+}
+
+// The hash of a tag name's characters for the names kept: its length and its first and
+// last four characters tell a record's few dozen names apart.
+std::size_t NameHash(const char *bytes, qint64 count)
+{
+    const qint64 size = 2 * count;
+    quint64 head = 0;
+    quint64 tail = 0;
+    if (size >= 8) {
+        head = CharsAt(bytes, 0);
+        tail = CharsAt(bytes, size - 8);
+    } else {
+        std::memcpy(&head, bytes, std::size_t(size));
+    }
+    return std::size_t((head * 0x9E3779B97F4A7C15ULL) ^ (tail * 0xC2B2AE3D27D4EB4FULL) ^ quint64(size));
 }
 
 QString Escaped(const QString &data)
@@ -233,8 +302,12 @@ TVorantXMLProcessor::~TVorantXMLProcessor()
 
 void TVorantXMLProcessor::Load()
 {
-    if (m_loaded)
-        return;
+    if (!m_loaded)
+        LoadText();
+}
+
+void TVorantXMLProcessor::LoadText()
+{
     // The whole rest of the text is read once; the processor then moves over it and keeps
     // the stream's position in step.
     m_base = m_stream.Position();
@@ -286,12 +359,13 @@ QString TVorantXMLProcessor::TextAt(qint64 from, qint64 to) const
     return text;
 }
 
-QString TVorantXMLProcessor::NameAt(qint64 from, qint64 to, std::size_t hash)
+QString TVorantXMLProcessor::NameAt(qint64 from, qint64 to)
 {
     const qsizetype count = qsizetype((to - from) / 2);
     if (count <= 0)
         return QString();
     const char *bytes = m_text.constData() + from;
+    const std::size_t hash = NameHash(bytes, count);
     const auto holds = [bytes, count](const QString &known) {
         if (known.size() != count)
             return false;
@@ -305,7 +379,7 @@ QString TVorantXMLProcessor::NameAt(qint64 from, qint64 to, std::size_t hash)
         return true;
 #endif
     };
-    const std::size_t first = (hash * 0x9E3779B97F4A7C15ULL >> 32) & (NameSlots - 2);
+    const std::size_t first = NameSlot(hash);
     for (std::size_t slot : {first, first + 1}) {
         if (holds(m_names[slot]))
             return m_names[slot];
@@ -315,6 +389,21 @@ QString TVorantXMLProcessor::NameAt(qint64 from, qint64 to, std::size_t hash)
                                                                                             : first + (hash & 1)];
     known = TextAt(from, to);
     return known;
+}
+
+bool TVorantXMLProcessor::IsKnownName(const QString &name) const
+{
+    const QChar *chars = name.constData();
+    if (chars == m_peeked.Name.constData())
+        return name.size() == m_peeked.Name.size();
+    if (name.isEmpty())
+        return false;
+    // Where NameAt keeps it: a name read in a text has the hash of the text's characters.
+    const std::size_t first = NameSlot(NameHash(reinterpret_cast<const char *>(chars), name.size()));
+    const auto holds = [&name, chars](const QString &known) {
+        return chars == known.constData() && name.size() == known.size();
+    };
+    return holds(m_names[first]) || holds(m_names[first + 1]);
 }
 
 void TVorantXMLProcessor::AppendText(QString &text, qint64 from, qint64 to) const
@@ -353,9 +442,16 @@ bool TVorantXMLProcessor::LookingAt(const QString &text) const
     return true;
 }
 
+bool TVorantXMLProcessor::CommentAt(qint64 offset) const
+{
+    // "<!--", its four characters at once.
+    constexpr quint64 CommentStartChars = 0x002D002D0021003CULL;
+    return offset + 8 <= m_text.size() && CharsAt(m_text.constData(), offset) == CommentStartChars;
+}
+
 bool TVorantXMLProcessor::SkipComment()
 {
-    if (!LookingAt(CommentStart))
+    if (!CommentAt(m_state.Offset))
         return false;
     m_state.Offset += 2 * CommentStart.size();
     while (!LookingAt(CommentEnd))
@@ -368,15 +464,10 @@ qint64 TVorantXMLProcessor::BlanksEnd(qint64 from)
 {
     if (from == m_blanksFrom)
         return m_blanksTo;
-    const char *text = m_text.constData();
-    const qint64 size = m_text.size();
-    qint64 offset = from;
-    // Indentation is taken four blanks at a time.
-    constexpr quint64 FourBlanks = 0x0020002000200020ULL;
-    while (offset + 8 <= size && qFromLittleEndian<quint64>(text + offset) == FourBlanks)
-        offset += 8;
-    while (offset + 2 <= size && IsWhiteSpace(QChar(qFromLittleEndian<quint16>(text + offset))))
-        offset += 2;
+    // Most often there are none: after data, before its end tag.
+    if (from + 2 <= m_text.size() && qFromLittleEndian<quint16>(m_text.constData() + from) > 32)
+        return from;
+    const qint64 offset = FindNonBlank(m_text.constData(), from, WholeEnd(from));
     m_blanksFrom = from;
     m_blanksTo = offset;
     return offset;
@@ -399,7 +490,7 @@ void TVorantXMLProcessor::RaiseToken(TVorantXMLToken found)
 TVorantXMLToken TVorantXMLProcessor::Token()
 {
     Load();
-    if (!m_state.PendingEndName.isEmpty())
+    if (m_state.HasPending())
         return xtAnyTag;
     TCallScope scope(*this, true);
     SkipWhiteSpace();
@@ -410,29 +501,18 @@ QString TVorantXMLProcessor::ReadTagNameText()
 {
     ReadChar();
     const qint64 start = m_state.Offset;
-    // The name's characters are scanned in place, and hashed on the way for the names kept;
-    // running out of text fails as ReadChar does.
-    QChar ch;
-    std::size_t hash = 0;
-    for (;;) {
-        if (AtEnd())
-            RaiseReadPastEnd();
-        ch = QChar(qFromLittleEndian<quint16>(m_text.constData() + m_state.Offset));
-        m_state.Offset += 2;
-        if (ch == QLatin1Char('>') || IsWhiteSpace(ch))
-            break;
-        hash = NextNameHash(hash, ch.unicode());
-    }
-    qint64 end = m_state.Offset - 2;
+    // The name is found in place; running out of text fails as ReadChar does.
+    const qint64 stop = FindTagNameEnd(m_text.constData(), start, WholeEnd(start));
+    m_state.Offset = stop;
+    QChar ch = ReadChar();
+    qint64 end = stop;
     bool selfClosing = false;
     if (ch == QLatin1Char('>')) {
         selfClosing = end > start && qFromLittleEndian<quint16>(m_text.constData() + end - 2) == '/';
-        if (selfClosing) {
+        if (selfClosing)
             end -= 2;
-            hash = NameHash(m_text.constData() + start, (end - start) / 2);
-        }
     }
-    const QString name = NameAt(start, end, hash);
+    const QString name = NameAt(start, end);
     if (ch != QLatin1Char('>')) {
         // Attributes are dropped: the rest of the tag is consumed unseen.
         QChar last = ch;
@@ -442,16 +522,25 @@ QString TVorantXMLProcessor::ReadTagNameText()
         }
         selfClosing = last == QLatin1Char('/');
     }
-    if (selfClosing && !name.startsWith(QLatin1Char('/')) && !name.isEmpty())
-        m_state.PendingEndName = QLatin1Char('/') + name;
+    if (selfClosing && !name.startsWith(QLatin1Char('/')) && !name.isEmpty()) {
+        m_state.PendingFrom = start;
+        m_state.PendingTo = end;
+    }
+    return name;
+}
+
+QString TVorantXMLProcessor::TakePendingEndName()
+{
+    const QString name = QLatin1Char('/') + TextAt(m_state.PendingFrom, m_state.PendingTo);
+    m_state.PendingFrom = m_state.PendingTo = -1;
     return name;
 }
 
 QString TVorantXMLProcessor::ReadNextTagName()
 {
     Load();
-    if (!m_state.PendingEndName.isEmpty())
-        return std::exchange(m_state.PendingEndName, QString());
+    if (m_state.HasPending())
+        return TakePendingEndName();
     // A failed read leaves the position where the call began.
     TCallScope scope(*this, true);
     const QString name = TakeNextTagName();
@@ -461,8 +550,8 @@ QString TVorantXMLProcessor::ReadNextTagName()
 
 QString TVorantXMLProcessor::TakeNextTagName()
 {
-    if (!m_state.PendingEndName.isEmpty())
-        return std::exchange(m_state.PendingEndName, QString());
+    if (m_state.HasPending())
+        return TakePendingEndName();
     if (m_peeked.Offset == m_state.Offset) {
         m_state = m_peeked.After;
         return m_peeked.Name;
@@ -477,14 +566,17 @@ QString TVorantXMLProcessor::PeekNextTagName()
 {
     Load();
     // Asked again where the last peek stood, the answer is that peek's.
-    if (m_peeked.Offset == m_state.Offset && m_state.PendingEndName.isEmpty()) {
+    if (m_peeked.Offset == m_state.Offset && !m_state.HasPending()) {
         Sync();
         return m_peeked.Name;
     }
     TCallScope scope(*this, true);
-    const QString name = TakeNextTagName();
-    if (scope.Saved().PendingEndName.isEmpty())
-        m_peeked = TPeeked{scope.Saved().Offset, name, m_state};
+    QString name = TakeNextTagName();
+    if (!scope.Saved().HasPending()) {
+        m_peeked.Offset = scope.Saved().Offset;
+        m_peeked.Name = name;
+        m_peeked.After = m_state;
+    }
     return name;
 }
 
@@ -508,10 +600,21 @@ QString TVorantXMLProcessor::PeekTagName()
     return PeekNextTagName();
 }
 
+void TVorantXMLProcessor::SkipTag()
+{
+    Load();
+    if (m_peeked.Offset == m_state.Offset && !m_state.HasPending()) {
+        m_state = m_peeked.After;
+        Sync();
+        return;
+    }
+    ReadNextTagName();
+}
+
 int TVorantXMLProcessor::MatchEndTag(const QString &name, bool consume)
 {
     Load();
-    if (!m_state.PendingEndName.isEmpty())
+    if (m_state.HasPending())
         return -1;
     const char *text = m_text.constData();
     const qint64 size = m_text.size();
@@ -522,27 +625,18 @@ int TVorantXMLProcessor::MatchEndTag(const QString &name, bool consume)
     if (charAt(offset + 2) != QLatin1Char('/'))
         return 0;
     const qint64 start = offset + 4;
-    const bool asWritten = IsNameAndTagEnd(text, size, start, name);
-    qint64 end = asWritten ? start + 2 * name.size() : start;
-    for (;; end += 2) {
-        if (end + 2 > size)
+    qint64 end = start + 2 * name.size();
+    // The end tag of an element read is mostly its name as written, then ">".
+    if (!IsKnownName(name) || name.isEmpty() || name.back() == QLatin1Char('/') || end + 2 > size
+        || !IsNameAt(text + start, name.size(), name) || charAt(end) != QLatin1Char('>')) {
+        end = FindTagNameEnd(text, start, WholeEnd(start));
+        if (end + 2 > size || charAt(end) != QLatin1Char('>'))
             return -1;
-        const QChar ch = charAt(end);
-        if (ch == QLatin1Char('>'))
-            break;
-        if (IsWhiteSpace(ch))
-            return -1;
-    }
-    if (!asWritten) {
         // "</>" reads as a self-closing tag of no name, "</x/>" as self-closing too.
         if (end == start || charAt(end - 2) == QLatin1Char('/'))
             return -1;
-        if ((end - start) / 2 != name.size())
+        if (!IsNameAt(text + start, (end - start) / 2, name))
             return 0;
-        for (qsizetype i = 0; i < name.size(); ++i) {
-            if (FoldAscii(charAt(start + 2 * i)) != FoldAscii(name.at(i)))
-                return 0;
-        }
     }
     if (consume) {
         m_state.Offset = end + 2;
@@ -575,24 +669,16 @@ bool TVorantXMLProcessor::ReadPlainData(QStringView &data)
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
     Load();
     const char *start = m_text.constData() + m_state.Offset;
-    if (!m_state.PendingEndName.isEmpty() || reinterpret_cast<quintptr>(start) % alignof(char16_t) != 0)
+    if (m_state.HasPending() || reinterpret_cast<quintptr>(start) % alignof(char16_t) != 0)
         return false;
     // The whole characters up to the next "<", as ReadData takes its runs.
-    const qint64 size = m_text.size();
-    qint64 end = m_state.Offset;
-    for (; end + 2 <= size; end += 2) {
-        const quint16 code = qFromLittleEndian<quint16>(m_text.constData() + end);
-        if (code == '<')
-            break;
-        if (code == '&')
-            return false;
-    }
     const qint64 before = m_state.Offset;
-    m_state.Offset = end;
-    if (!AtEnd() && LookingAt(CommentStart)) {
-        m_state.Offset = before;
+    const qint64 end = FindMarkup(m_text.constData(), before, WholeEnd(before));
+    if (end + 2 <= m_text.size() && qFromLittleEndian<quint16>(m_text.constData() + end) == '&')
         return false;
-    }
+    if (CommentAt(end))
+        return false;
+    m_state.Offset = end;
     data = QStringView(reinterpret_cast<const char16_t *>(start), qsizetype((end - before) / 2));
     Sync();
     return true;
@@ -605,7 +691,7 @@ bool TVorantXMLProcessor::ReadPlainData(QStringView &data)
 QString TVorantXMLProcessor::ReadData()
 {
     Load();
-    if (!m_state.PendingEndName.isEmpty())
+    if (m_state.HasPending())
         return QString();
     TCallScope scope(*this, false);
     QString data;
@@ -628,12 +714,7 @@ QString TVorantXMLProcessor::ReadData()
             continue;
         }
         // The run of plain characters up to the next markup, taken at once.
-        qint64 end = m_state.Offset + 2;
-        for (; end + 2 <= m_text.size(); end += 2) {
-            const quint16 code = qFromLittleEndian<quint16>(m_text.constData() + end);
-            if (code == '<' || code == '&')
-                break;
-        }
+        const qint64 end = FindMarkup(m_text.constData(), m_state.Offset + 2, WholeEnd(m_state.Offset + 2));
         AppendText(data, m_state.Offset, end);
         m_state.Offset = end;
     }
@@ -689,7 +770,7 @@ bool TVorantXMLProcessor::SkipProcessingInstructionInPlace()
     // Every file begins with its declaration: skipped without making its text. What the
     // tag reading would take another way (a "/" closing it) is left to it.
     Load();
-    if (!m_state.PendingEndName.isEmpty())
+    if (m_state.HasPending())
         return false;
     TCallScope scope(*this, true);
     SkipWhiteSpace();
@@ -735,13 +816,13 @@ void TVorantXMLProcessor::SetPosition(qint64 position)
 bool TVorantXMLProcessor::Eof()
 {
     Load();
-    return AtEnd() && m_state.PendingEndName.isEmpty();
+    return AtEnd() && !m_state.HasPending();
 }
 
 bool TVorantXMLProcessor::OnlyBlanksLeft()
 {
     Load();
-    if (!m_state.PendingEndName.isEmpty())
+    if (m_state.HasPending())
         return false;
     TCallScope scope(*this, true);
     SkipWhiteSpace();

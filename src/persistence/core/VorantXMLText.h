@@ -70,6 +70,9 @@ public:
     QString ReadTagName();
     QString PeekTag();
     QString PeekTagName();
+    // Consumes the next tag as ReadTagName does, without making its name: mostly the tag
+    // just peeked.
+    void SkipTag();
     // Whether the next tag is the end tag "/" + name (ASCII case ignored, as SameText), then
     // consumed when consume is set: 1 when it is, 0 when it is not, -1 when that cannot be
     // told in place (data, a comment, a tag with attributes or self-closing, the end of a
@@ -100,42 +103,57 @@ public:
 private:
     class TCallScope;
 
+    // Plain offsets only: the state is saved and put back around every call.
     struct TState
     {
         qint64 Offset = 0;
-        // The end of a self-closing element still to be read, as its name ("/Name").
-        QString PendingEndName;
+        // The end of a self-closing element still to be read: the offsets of its name in
+        // the text (read as "/Name"); PendingFrom < 0 when there is none.
+        qint64 PendingFrom = -1;
+        qint64 PendingTo = -1;
+        bool HasPending() const { return PendingFrom >= 0; }
     };
 
     // Consumes a processing instruction found in the text; false, with nothing moved, when
     // there is none or the tag reading must decide.
     bool SkipProcessingInstructionInPlace();
+    // The pending end tag's name ("/Name"), which is then no longer pending.
+    QString TakePendingEndName();
+    // Reads the whole rest of the text.
+    void LoadText();
+    // The steps every tag and datum takes are declared inline and defined in the source:
+    // they are made part of their callers there.
     // The next tag's name, consumed or not; an end tag's name keeps its "/".
-    QString ReadNextTagName();
-    QString PeekNextTagName();
+    inline QString ReadNextTagName();
+    inline QString PeekNextTagName();
     // ReadNextTagName's work on the state alone: the stream is not moved, and a failure
     // leaves the state for the caller to put back.
-    QString TakeNextTagName();
-    void Load();
-    void Sync();
+    inline QString TakeNextTagName();
+    inline void Load();
+    inline void Sync();
     bool AtEnd() const { return m_state.Offset + 2 > m_text.size(); }
-    QChar PeekChar() const;
-    QChar ReadChar();
+    // The end of the whole characters from from on (an odd last byte is no character).
+    qint64 WholeEnd(qint64 from) const { return from + ((m_text.size() - from) & ~qint64(1)); }
+    inline bool CommentAt(qint64 offset) const;
+    inline QChar PeekChar() const;
+    inline QChar ReadChar();
     // The offset of the first ch from from on; the end of the text when there is none.
     qint64 FindChar(qint64 from, char16_t ch) const;
     bool LookingAt(const QString &text) const;
     // The offset of the first character from from on that is no white space; the end of
     // the whole characters when there is none.
-    qint64 BlanksEnd(qint64 from);
-    void SkipWhiteSpace();
-    bool SkipComment();
+    inline qint64 BlanksEnd(qint64 from);
+    inline void SkipWhiteSpace();
+    inline bool SkipComment();
     // The characters between the two offsets (in bytes), as one string.
     QString TextAt(qint64 from, qint64 to) const;
     void AppendText(QString &text, qint64 from, qint64 to) const;
     // TextAt for a tag name: a name met before in the text is answered by the same string.
-    // hash: the names' hash of those characters.
-    QString NameAt(qint64 from, qint64 to, std::size_t hash);
-    QString ReadTagNameText();
+    inline QString NameAt(qint64 from, qint64 to);
+    inline QString ReadTagNameText();
+    // Whether name is one of the names this processor read (the strings it keeps), which
+    // are known to hold nothing a tag's name ends at.
+    inline bool IsKnownName(const QString &name) const;
     void ReadEntity(QString &data);
     [[noreturn]] void RaiseToken(TVorantXMLToken found);
 
