@@ -67,7 +67,7 @@ void StoreRawTable(TVorantConnector *connector, int t)
 }
 
 template <typename T>
-void StoreRawObjects(TVorantConnector *connector, const char *prefix, TZBVorantString *T::*nameAttribute)
+void StoreRawObjects(TVorantConnector *connector, const char *prefix, TVorantAttributeHandle<TZBVorantString> T::*nameAttribute)
 {
     for (int i = 0; i < OtherCount; ++i) {
         TVorantRef<T> object = VorantCreate<T>(connector);
