@@ -38,9 +38,9 @@ public:
 
     // ---- For the object that holds the field
 
-    // Words that stand for an attribute not made yet: the bit 0 set, the field's offset in
-    // its object (as a TVorantObject) above it, and once the object's attributes are made,
-    // the slot plus one in the high half.
+    // Words that stand for an attribute not made yet: the bit 0 set (attributes are
+    // aligned), the field's offset in its object (as a TVorantObject) above it, and once
+    // the object has told it, the attribute's slot plus one in the high half.
     static bool IsPending(std::uintptr_t word) { return (word & 1) != 0; }
     static std::uintptr_t PendingWord(std::ptrdiff_t offset, std::size_t slot)
     {

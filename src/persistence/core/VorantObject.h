@@ -14,7 +14,9 @@
 // A model class declares each attribute as a member "_" + name published as a MEMBER
 // property, for example
 //     Q_PROPERTY(TVorantString *_Description MEMBER _Description)
-// Creation fills each field the class metadata's member map names with a new attribute.
+// Creation fills each field the class metadata's member map names with a new attribute. A
+// class whose objects come by the hundred thousand declares its fields as attribute handles
+// instead (VorantAttributeHandle.h): a value attribute is then made when first needed.
 //
 // Store and Dispose run inside a transaction of the connector, their own when none is
 // open, around a snapshot of the object's identity state (TVorantObjectState) that is
