@@ -786,11 +786,8 @@ void TVorantObject::KeepAttributesInFields()
         this, m_attributes.data(), m_attributes.size(), {list, list + std::ptrdiff_t(sizeof m_attributes)});
     if (!offsets || offsets->size() != m_attributes.size())
         return;
-    const auto *self = reinterpret_cast<const char *>(this);
     for (std::size_t slot = 0; slot < m_attributes.size(); ++slot) {
-        const void *held = nullptr;
-        std::memcpy(&held, self + (*offsets)[slot], sizeof held);
-        if (held != static_cast<const TVorantAbstractAttribute *>(m_attributes[slot]))
+        if (FieldWord(slot) != reinterpret_cast<std::uintptr_t>(static_cast<TVorantAbstractAttribute *>(m_attributes[slot])))
             return;
     }
     decltype(m_attributes)().swap(m_attributes);
