@@ -89,7 +89,7 @@ TEST_F(DictModelTest, AFieldReadFromItsFileMakesOnlyTheValuesItWasGivenAndKeepsE
 
     // A write makes the attribute, owned by the field and told to it.
     std::vector<QString> changed;
-    field->OnAttributeChanged = [&changed](TVorantObject *, TVorantAttribute *attribute) {
+    field->Events().OnAttributeChanged = [&changed](TVorantObject *, TVorantAttribute *attribute) {
         changed.push_back(attribute->Name());
     };
     field->SetFldEdtMask(QStringLiteral("!99"));

@@ -55,11 +55,11 @@ TEST_F(VorantContainers, OwnerHooksAndEventsAreToldAroundEachContentChange)
 {
     TVorantRef<TTestOwner> owner = NewOwner();
     QStringList events;
-    owner->OnBeforeContentChange = [&events](TVorantObject *, TVorantContainer *container,
+    owner->Events().OnBeforeContentChange = [&events](TVorantObject *, TVorantContainer *container,
                                              TVorantContentChangeType type, int index, TVorantObject *object) {
         events.append(ContentChangeText(QStringLiteral("before"), container, type, index, object));
     };
-    owner->OnAfterContentChange = [&events](TVorantObject *, TVorantContainer *container,
+    owner->Events().OnAfterContentChange = [&events](TVorantObject *, TVorantContainer *container,
                                             TVorantContentChangeType type, int index, TVorantObject *object) {
         events.append(ContentChangeText(QStringLiteral("after"), container, type, index, object));
     };
@@ -113,7 +113,7 @@ TEST_F(VorantContainers, ObjectWhoseLastReferenceIsDeletedIsReadableInTheAfterNo
         TVorantParts *parts = owner.Get()->*container;
         parts->Add(HandOver(Item(QStringLiteral("A"), QStringLiteral("last"))));
         QString seen;
-        owner->OnAfterContentChange = [&seen](TVorantObject *, TVorantContainer *, TVorantContentChangeType, int,
+        owner->Events().OnAfterContentChange = [&seen](TVorantObject *, TVorantContainer *, TVorantContentChangeType, int,
                                               TVorantObject *object) {
             seen = static_cast<TTestItem *>(object)->_Name->Value();
         };
@@ -241,7 +241,7 @@ TEST_F(VorantContainers, VirtualContainerChangesDoNotMarkTheOwnerChanged)
 {
     TVorantRef<TTestOwner> owner = NewOwner();
     QStringList changed;
-    owner->OnAttributeChanged = [&changed](TVorantObject *, TVorantAttribute *attribute) {
+    owner->Events().OnAttributeChanged = [&changed](TVorantObject *, TVorantAttribute *attribute) {
         changed.append(attribute->Name());
     };
     owner->_Virtual->Add(HandOver(Item(QStringLiteral("A"))));

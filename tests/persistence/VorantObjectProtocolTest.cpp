@@ -82,7 +82,7 @@ TEST_F(VorantObjectProtocol, FailedStoreIsRestoredThenHandledAsTheErrorHandlerSa
         broker.FailNext(c.Failures);
         std::size_t answered = 0;
         QStringList handled;
-        item->OnError = [&](TVorantObject *, TVorantOperationType type, const Exception &error,
+        item->Events().OnError = [&](TVorantObject *, TVorantOperationType type, const Exception &error,
                             TVorantErrorAction &action) {
             handled.append(QString::number(int(type)) + QLatin1Char(':') + error.Message());
             action = c.Actions.at(answered++);
@@ -110,7 +110,7 @@ TEST_F(VorantObjectProtocol, HandlerAnsweringRetryRunsTheStoreEachTime)
     TVorantRef<TTestItem> item = NewItem();
     Broker().FailNext(5);
     int answers = 0;
-    item->OnError = [&answers](TVorantObject *, TVorantOperationType, const Exception &, TVorantErrorAction &action) {
+    item->Events().OnError = [&answers](TVorantObject *, TVorantOperationType, const Exception &, TVorantErrorAction &action) {
         action = ++answers < 5 ? eaRetry : eaError;
     };
     EXPECT_EQ(ErrorMessageOf([&] { item->Store(); }), QStringLiteral("disk full"));
@@ -122,7 +122,7 @@ TEST_F(VorantObjectProtocol, SilentAbortIsRaisedWithoutAskingTheHandler)
     TVorantRef<TTestItem> item = StoredItem(QStringLiteral("X1"));
     item->_Name->SetValue(QStringLiteral("edited"));
     bool asked = false;
-    item->OnError = [&asked](TVorantObject *, TVorantOperationType, const Exception &, TVorantErrorAction &) {
+    item->Events().OnError = [&asked](TVorantObject *, TVorantOperationType, const Exception &, TVorantErrorAction &) {
         asked = true;
     };
     TTestItem::Verdict() = ovAbort;
@@ -152,7 +152,7 @@ TEST_F(VorantObjectProtocol, InsideAnOuterTransactionTheSnapshotLivesUntilRollba
 {
     TVorantRef<TTestItem> item = StoredItem(QStringLiteral("X1"));
     item->_Name->SetValue(QStringLiteral("edited"));
-    item->OnError = [](TVorantObject *, TVorantOperationType, const Exception &, TVorantErrorAction &action) {
+    item->Events().OnError = [](TVorantObject *, TVorantOperationType, const Exception &, TVorantErrorAction &action) {
         action = eaError;
     };
     Connector.StartTransaction();

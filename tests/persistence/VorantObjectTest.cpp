@@ -180,8 +180,8 @@ TEST_F(VorantObject, NewObjectStoredWithoutIdGetsAGeneratedIdWithoutIdEvent)
 {
     TVorantRef<TTestItem> item = NewItem();
     int idEvents = 0;
-    item->OnIdChanged = [&idEvents](TVorantObject *, const QString &) { ++idEvents; };
-    item->OnStoreAction = [](TVorantObject *, bool before) {
+    item->Events().OnIdChanged = [&idEvents](TVorantObject *, const QString &) { ++idEvents; };
+    item->Events().OnStoreAction = [](TVorantObject *, bool before) {
         Log().append(before ? QStringLiteral("StoreAction:before") : QStringLiteral("StoreAction:after"));
     };
     const TLogNotifier notifier;
@@ -234,7 +234,7 @@ TEST_F(VorantObject, SetIdChangesTheObjectAndAStoreMovesItsCacheKey)
 {
     TVorantRef<TTestItem> item = StoredItem(QStringLiteral("X1"));
     QStringList ids;
-    item->OnIdChanged = [&ids](TVorantObject *, const QString &id) { ids.append(id); };
+    item->Events().OnIdChanged = [&ids](TVorantObject *, const QString &id) { ids.append(id); };
     item->SetId(QStringLiteral("X1"));
     EXPECT_FALSE(item->IsChanged());
     item->SetId(QStringLiteral("X2"));
@@ -409,8 +409,8 @@ TEST_F(VorantObject, AttributeChangeMarksTheObjectChangedUnlessChangesAreDisable
 {
     TVorantRef<TTestItem> item = NewItem();
     QStringList events;
-    item->OnAttributeChanged = [&events](TVorantObject *, TVorantAttribute *attribute) { events << attribute->Name(); };
-    item->OnChange = [&events](TVorantObject *) { events << QStringLiteral("change"); };
+    item->Events().OnAttributeChanged = [&events](TVorantObject *, TVorantAttribute *attribute) { events << attribute->Name(); };
+    item->Events().OnChange = [&events](TVorantObject *) { events << QStringLiteral("change"); };
     Log().clear();
     item->_Name->SetValue(QStringLiteral("a"));
     EXPECT_EQ(Log(), QStringList({"AfterAttributeChange:Name"}));

@@ -269,6 +269,15 @@ public:
         m_untouched[slot].store(attribute, std::memory_order_release);
         return attribute;
     }
+    // The shared owners (the member map, the readers' hints) hold one use between them;
+    // each object made by the table holds one of its own.
+    void AddUse() const { m_uses.fetch_add(1, std::memory_order_relaxed); }
+    void ReleaseUse() const
+    {
+        if (m_uses.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            delete this;
+    }
+
     ~TVorantAttributeFieldTable()
     {
         for (std::size_t slot = 0; slot < m_slotClasses.size(); ++slot)
@@ -441,7 +450,17 @@ private:
     mutable std::vector<TClass> m_slotClasses;
     mutable std::unique_ptr<std::atomic<const TVorantAttribute *>[]> m_untouched;
     mutable std::mutex m_untouchedLock;
+    mutable std::atomic<long> m_uses{1};
 };
+
+void TVorantFieldTableUse::Reset(const TVorantAttributeFieldTable *table)
+{
+    if (table)
+        table->AddUse();
+    if (m_table)
+        m_table->ReleaseUse();
+    m_table = table;
+}
 
 namespace {
 
@@ -452,7 +471,8 @@ std::shared_ptr<const TVorantAttributeFieldTable> FieldTableOf(const TVorantAttr
     const std::shared_ptr<TVorantAttributeFieldTable> &kept = members.FieldTable();
     if (kept && kept->Fits(members, meta))
         return kept;
-    auto made = std::make_shared<TVorantAttributeFieldTable>();
+    std::shared_ptr<TVorantAttributeFieldTable> made(new TVorantAttributeFieldTable,
+                                                     [](TVorantAttributeFieldTable *table) { table->ReleaseUse(); });
     made->Build(members, meta);
     members.SetFieldTable(made);
     return made;
@@ -574,6 +594,13 @@ const TVorantAbstractAttribute *TVorantAttributeHandleBase::Peeked(TConstruct co
 // ---------------------------------------------------------------------------------------
 // Construction
 
+// What an object holds only once it is asked for: most never are.
+struct TVorantObjectExtras
+{
+    TVorantObjectEvents Events;
+    TVorantObjectStateValues SavedState;
+};
+
 TVorantObject::TVorantObject(TVorantConnector *connector)
 {
     SetConnectorComponent(connector);
@@ -582,6 +609,27 @@ TVorantObject::TVorantObject(TVorantConnector *connector)
 TVorantObject::~TVorantObject()
 {
     ReleaseResources();
+}
+
+TVorantObjectEvents &TVorantObject::Events()
+{
+    if (!m_extras)
+        m_extras = std::make_unique<TVorantObjectExtras>();
+    return m_extras->Events;
+}
+
+template <typename Event, typename... Arguments>
+void TVorantObject::Fire(Event TVorantObjectEvents::*event, Arguments &&...arguments)
+{
+    if (m_extras && m_extras->Events.*event)
+        (m_extras->Events.*event)(this, std::forward<Arguments>(arguments)...);
+}
+
+TVorantAttributeList &TVorantObject::AttributeList()
+{
+    if (!m_attributes)
+        m_attributes = std::make_unique<TVorantAttributeList>();
+    return *m_attributes;
 }
 
 TVorantObject *TVorantObject::Create(TClass aClass, TVorantConnector *connector)
@@ -712,7 +760,7 @@ void TVorantObject::CreateAttributes()
     std::shared_ptr<const TVorantAttributeFieldTable> fields = FieldTableOf(*members, metaObject());
     if (CreateAttributesInFields(*members, fields))
         return;
-    m_attributes.reserve(std::size_t(members->Count()));
+    AttributeList().reserve(std::size_t(members->Count()));
     bool slotsFollowTable = true;
     for (int i = 0; i < members->Count(); ++i) {
         TVorantAttributeMetadata *metadata = members->Items(i);
@@ -729,11 +777,11 @@ void TVorantObject::CreateAttributes()
         VorantCheckClass(made->ClassType(), &TVorantAttribute::staticMetaObject);
         auto *attribute = static_cast<TVorantAttribute *>(made.get());
         TVorantAttributeField(this, entry.PropertyIndex, entry.FieldClass).Set(attribute);
-        m_attributes.push_back(attribute);
+        m_attributes->push_back(attribute);
         made.release();
     }
     if (slotsFollowTable) {
-        m_fieldTable = std::move(fields);
+        m_fieldTable.Reset(fields.get());
         KeepAttributesInFields();
     }
 }
@@ -772,7 +820,7 @@ bool TVorantObject::CreateAttributesInFields(const TVorantAttributeMap &members,
         }
         ++slot;
     }
-    m_fieldTable = fields;
+    m_fieldTable.Reset(fields.get());
     m_attributesInFields = true;
     return true;
 }
@@ -781,22 +829,25 @@ bool TVorantObject::CreateAttributesInFields(const TVorantAttributeMap &members,
 // for hundreds of thousands of objects: the fields alone answer once they are known to.
 void TVorantObject::KeepAttributesInFields()
 {
-    const std::ptrdiff_t list = reinterpret_cast<const char *>(&m_attributes) - reinterpret_cast<const char *>(this);
+    const TVorantAttributeList &list = *m_attributes;
+    const std::ptrdiff_t own = reinterpret_cast<const char *>(&m_attributes) - reinterpret_cast<const char *>(this);
     const std::vector<std::ptrdiff_t> *offsets = m_fieldTable->FieldOffsets(
-        this, m_attributes.data(), m_attributes.size(), {list, list + std::ptrdiff_t(sizeof m_attributes)});
-    if (!offsets || offsets->size() != m_attributes.size())
+        this, list.data(), list.size(), {own, own + std::ptrdiff_t(sizeof m_attributes)});
+    if (!offsets || offsets->size() != list.size())
         return;
-    for (std::size_t slot = 0; slot < m_attributes.size(); ++slot) {
-        if (FieldWord(slot) != reinterpret_cast<std::uintptr_t>(static_cast<TVorantAbstractAttribute *>(m_attributes[slot])))
+    for (std::size_t slot = 0; slot < list.size(); ++slot) {
+        if (FieldWord(slot) != reinterpret_cast<std::uintptr_t>(static_cast<TVorantAbstractAttribute *>(list[slot])))
             return;
     }
-    decltype(m_attributes)().swap(m_attributes);
+    m_attributes.reset();
     m_attributesInFields = true;
 }
 
 std::size_t TVorantObject::AttributeCount() const
 {
-    return m_attributesInFields ? m_fieldTable->KnownFieldOffsets().size() : m_attributes.size();
+    if (m_attributesInFields)
+        return m_fieldTable->KnownFieldOffsets().size();
+    return m_attributes ? m_attributes->size() : 0;
 }
 
 std::uintptr_t TVorantObject::FieldWord(std::size_t slot) const
@@ -816,7 +867,7 @@ void TVorantObject::SetFieldWord(std::size_t slot, std::uintptr_t word)
 TVorantAttribute *TVorantObject::AttributeAt(std::size_t slot) const
 {
     if (!m_attributesInFields)
-        return m_attributes[slot];
+        return (*m_attributes)[slot];
     std::uintptr_t word = FieldWord(slot);
     if (TVorantAttributeHandleBase::IsPending(word)) {
         auto *self = const_cast<TVorantObject *>(this);
@@ -834,7 +885,7 @@ bool TVorantObject::IsMadeAt(std::size_t slot) const
 const TVorantAttribute *TVorantObject::PeekAttributeAt(std::size_t slot) const
 {
     if (!m_attributesInFields)
-        return m_attributes[slot];
+        return (*m_attributes)[slot];
     const std::uintptr_t word = FieldWord(slot);
     if (TVorantAttributeHandleBase::IsPending(word))
         return m_fieldTable->Untouched(slot);
@@ -872,7 +923,7 @@ const TVorantAttributeMetadata *TVorantObject::AdoptListedAttribute(TVorantAttri
                                                                     TVorantAttributeMetadata *metadata)
 {
     const TVorantAttributeMetadata *own = AdoptAttribute(attribute, metadata);
-    m_attributes.push_back(attribute);
+    AttributeList().push_back(attribute);
     return own;
 }
 
@@ -960,14 +1011,15 @@ void TVorantObject::ReleaseResources()
         if (IsMadeAt(slot))
             attributes.append(AttributeAt(slot));
     m_attributesInFields = false;
-    decltype(m_attributes)().swap(m_attributes);
-    m_fieldTable.reset();
+    m_attributes.reset();
+    m_fieldTable.Reset();
     for (TVorantAttribute *attribute : attributes) {
         if (attribute->Owner() == this)
             delete attribute;
     }
     ForgetHolders();
-    m_savedState.reset();
+    if (m_extras)
+        m_extras->SavedState = {};
 }
 
 void VorantFreeQuietly(TVorantObject *object) noexcept
@@ -1051,8 +1103,8 @@ void TVorantObject::RunOperation(TVorantOperationType operationType, TVorantConf
 TVorantErrorAction TVorantObject::DecideErrorAction(TVorantOperationType operationType, const Exception &error)
 {
     TVorantErrorAction action = eaError;
-    if (OnError)
-        OnError(this, operationType, error, action);
+    if (m_extras && m_extras->Events.OnError)
+        m_extras->Events.OnError(this, operationType, error, action);
     else
         HandleOperationError(operationType, error, action);
     return action;
@@ -1081,8 +1133,7 @@ void TVorantObject::StoreBody(TVorantConflictAction conflictAction)
         return;
     if (!ProceedWith(otStore, SCannotStore(), Id()))
         return;
-    if (OnStoreAction)
-        OnStoreAction(this, true);
+    Fire(&TVorantObjectEvents::OnStoreAction, true);
     BeforeStore();
     if (!IsOwned()) {
         CheckId();
@@ -1093,8 +1144,7 @@ void TVorantObject::StoreBody(TVorantConflictAction conflictAction)
         Unchanged();
         m_changeCount = 0;
     }
-    if (OnStoreAction)
-        OnStoreAction(this, false);
+    Fire(&TVorantObjectEvents::OnStoreAction, false);
     AfterStore();
     VorantObjectNotifiers()->Notify(this, onStored);
 }
@@ -1106,8 +1156,7 @@ void TVorantObject::DisposeBody(TVorantConflictAction conflictAction)
     if (!ProceedWith(otDispose, SCannotDispose(), Id()))
         return;
     BeforeDispose();
-    if (OnBeforeDispose)
-        OnBeforeDispose(this);
+    Fire(&TVorantObjectEvents::OnBeforeDispose);
     if (IsOwned()) {
         TVorantObject *owner = m_owner;
         TVorantComplex *ownerAttribute = m_ownerAttribute;
@@ -1196,11 +1245,10 @@ void TVorantObject::RefreshAll(TClass aClass, TVorantConnector *connector, const
 
 void TVorantObject::SetId(const QString &value)
 {
-    if (value == m_id)
+    if (value == m_id.View())
         return;
-    m_id = value;
-    if (OnIdChanged)
-        OnIdChanged(this, value);
+    m_id.Assign(value);
+    Fire(&TVorantObjectEvents::OnIdChanged, value);
     Changed();
 }
 
@@ -1209,7 +1257,7 @@ void TVorantObject::CheckId()
     if (!Trim(Id()).isEmpty())
         return;
     if (Id().isEmpty())
-        m_id = NewObjectId();
+        m_id.Assign(NewObjectId());
     if (Trim(Id()).isEmpty())
         throw EVorantError(SInvalidId().arg(Id(), ClassName()));
 }
@@ -1222,7 +1270,7 @@ QString TVorantObject::NewObjectId()
 
 void TVorantObject::SetPersistentId(const QString &value)
 {
-    m_state.PersistentId = value;
+    m_persistentId.Assign(value);
     if (value.isEmpty())
         return;
     const TVorantDisabledChanges disabled(this);
@@ -1251,20 +1299,19 @@ void TVorantObject::Changed()
 {
     if (ChangesDisabled())
         return;
-    m_state.IsChanged = true;
+    m_isChanged = true;
     ++m_changeCount;
     if (m_owner && !m_owner->ChangesDisabled()) {
         m_owner->Changed();
         m_owner->PartChanged(this);
     }
-    if (OnChange)
-        OnChange(this);
+    Fire(&TVorantObjectEvents::OnChange);
     VorantObjectNotifiers()->Notify(this, onChanged);
 }
 
 void TVorantObject::Unchanged()
 {
-    m_state.IsChanged = false;
+    m_isChanged = false;
     // An attribute still waiting to be made is unchanged.
     for (std::size_t slot = 0, count = AttributeCount(); slot < count; ++slot)
         if (IsMadeAt(slot))
@@ -1292,8 +1339,7 @@ void TVorantObject::NotifyAttributeChange(TVorantAttribute *attribute)
     if (ChangesDisabled())
         return;
     AfterAttributeChange(attribute);
-    if (OnAttributeChanged)
-        OnAttributeChanged(this, attribute);
+    Fire(&TVorantObjectEvents::OnAttributeChanged, attribute);
     if (!IsVirtualContainer(attribute))
         Changed();
 }
@@ -1304,8 +1350,7 @@ void TVorantObject::NotifyBeforeContentChange(TVorantContainer *container, TVora
     if (ChangesDisabled())
         return;
     BeforeContentChange(container, changeType, index, object);
-    if (OnBeforeContentChange)
-        OnBeforeContentChange(this, container, changeType, index, object);
+    Fire(&TVorantObjectEvents::OnBeforeContentChange, container, changeType, index, object);
 }
 
 void TVorantObject::NotifyAfterContentChange(TVorantContainer *container, TVorantContentChangeType changeType,
@@ -1314,8 +1359,7 @@ void TVorantObject::NotifyAfterContentChange(TVorantContainer *container, TVoran
     if (ChangesDisabled())
         return;
     AfterContentChange(container, changeType, index, object);
-    if (OnAfterContentChange)
-        OnAfterContentChange(this, container, changeType, index, object);
+    Fire(&TVorantObjectEvents::OnAfterContentChange, container, changeType, index, object);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1323,9 +1367,21 @@ void TVorantObject::NotifyAfterContentChange(TVorantContainer *container, TVoran
 
 TVorantObjectStateValues &TVorantObject::SavedState()
 {
-    if (!m_savedState)
-        m_savedState = std::make_unique<TVorantObjectStateValues>();
-    return *m_savedState;
+    if (!m_extras)
+        m_extras = std::make_unique<TVorantObjectExtras>();
+    return m_extras->SavedState;
+}
+
+TVorantObjectStateValues TVorantObject::State() const
+{
+    return {PersistentId(), m_updateCount, m_isChanged};
+}
+
+void TVorantObject::SetState(const TVorantObjectStateValues &state)
+{
+    m_persistentId.Assign(state.PersistentId);
+    m_updateCount = state.UpdateCount;
+    m_isChanged = state.IsChanged;
 }
 
 void TVorantObject::SaveState()
@@ -1333,7 +1389,7 @@ void TVorantObject::SaveState()
     if (!IsPersistent())
         return;
     if (m_saveStateLevel == 0) {
-        SavedState() = m_state;
+        SavedState() = State();
         TVorantConnector *connector = Connector();
         if (connector && connector->InTransaction()) {
             // The snapshot then lives until the connector's transaction ends.
@@ -1350,7 +1406,7 @@ void TVorantObject::CommitState()
         return;
     if (m_saveStateLevel == 1) {
         try {
-            SavedState() = m_state;
+            SavedState() = State();
         } catch (const Exception &error) {
             throw EVorantError(SIrreversibleError().arg(ClassName(), Id(), error.Message()), &error);
         }
@@ -1368,7 +1424,7 @@ void TVorantObject::RestoreState()
             // cached again even when the failed step had taken it out.
             TVorantObjectStore *store = ObjectStore();
             store->UncacheObject(this);
-            m_state = SavedState();
+            SetState(SavedState());
             if (IsPersistent())
                 store->CacheObject(this);
         } catch (const Exception &error) {
@@ -1637,10 +1693,16 @@ void TVorantObject::AddHolder(TVorantHolderLink &link)
     if (link.Object)
         link.Object->RemoveHolder(link);
     link.Object = this;
-    link.Previous = m_lastHolder;
-    link.Next = nullptr;
-    (m_lastHolder ? m_lastHolder->Next : m_firstHolder) = &link;
-    m_lastHolder = &link;
+    if (!m_firstHolder) {
+        link.Previous = link.Next = &link;
+        m_firstHolder = &link;
+    } else {
+        TVorantHolderLink *last = m_firstHolder->Previous;
+        link.Previous = last;
+        link.Next = m_firstHolder;
+        last->Next = &link;
+        m_firstHolder->Previous = &link;
+    }
     ++m_holderCount;
 }
 
@@ -1648,8 +1710,14 @@ void TVorantObject::RemoveHolder(TVorantHolderLink &link)
 {
     if (link.Object != this)
         return;
-    (link.Previous ? link.Previous->Next : m_firstHolder) = link.Next;
-    (link.Next ? link.Next->Previous : m_lastHolder) = link.Previous;
+    if (link.Next == &link) {
+        m_firstHolder = nullptr;
+    } else {
+        link.Previous->Next = link.Next;
+        link.Next->Previous = link.Previous;
+        if (m_firstHolder == &link)
+            m_firstHolder = link.Next;
+    }
     link = TVorantHolderLink{link.Holder};
     --m_holderCount;
 }
@@ -1657,9 +1725,11 @@ void TVorantObject::RemoveHolder(TVorantHolderLink &link)
 // A reference that still names this object after it is gone finds its place empty.
 void TVorantObject::ForgetHolders()
 {
-    for (TVorantHolderLink *link = m_firstHolder; link;)
-        link = std::exchange(*link, TVorantHolderLink{link->Holder}).Next;
-    m_firstHolder = m_lastHolder = nullptr;
+    for (int left = m_holderCount; left > 0; --left) {
+        TVorantHolderLink *link = m_firstHolder;
+        m_firstHolder = std::exchange(*link, TVorantHolderLink{link->Holder}).Next;
+    }
+    m_firstHolder = nullptr;
     m_holderCount = 0;
 }
 

@@ -29,6 +29,7 @@
 #include "VorantConnector.h"
 #include "VorantMetadata.h"
 #include "VorantObjectNotifier.h"
+#include "VorantPackedText.h"
 #include "VorantTypes.h"
 
 #include <QList>
@@ -45,6 +46,31 @@ class TVorantAttribute;
 class TVorantComplex;
 class TVorantContainer;
 class TVorantObjectStore;
+struct TVorantObjectExtras;
+
+class TVorantAttributeFieldTable;
+
+// The table an object's attributes were made by, held through a count of the table's own:
+// one word where a shared pointer takes two, for each of hundreds of thousands of objects.
+class TVorantFieldTableUse
+{
+public:
+    TVorantFieldTableUse() = default;
+    ~TVorantFieldTableUse() { Reset(); }
+    TVorantFieldTableUse(const TVorantFieldTableUse &) = delete;
+    TVorantFieldTableUse &operator=(const TVorantFieldTableUse &) = delete;
+
+    // Holds that table instead (nil holds none).
+    void Reset(const TVorantAttributeFieldTable *table = nullptr);
+    const TVorantAttributeFieldTable *operator->() const { return m_table; }
+    explicit operator bool() const { return m_table != nullptr; }
+
+private:
+    const TVorantAttributeFieldTable *m_table = nullptr;
+};
+
+// An object's attributes in member-map order, while its fields do not hold them.
+using TVorantAttributeList = std::vector<TVorantAttribute *, TVorantPoolAllocator<TVorantAttribute *>>;
 
 // One place in an object's list of holders: a reference that counts the object on behalf of
 // its owner attribute keeps its place inside itself, so that a holder leaves in constant
@@ -105,34 +131,18 @@ struct TVorantObjectStateValues
     bool IsChanged = false;
 };
 
-// A handler of one of the object's events, held only once one is set: objects come by the
-// hundred thousand and hardly any has a handler. Set, tested and called as the function.
-template <typename Function>
-class TVorantObjectEvent
+// The handlers of an object's events. Objects come by the hundred thousand and hardly any
+// has a handler, so an object makes this block when the first is set (see Events).
+struct TVorantObjectEvents
 {
-public:
-    TVorantObjectEvent() = default;
-    TVorantObjectEvent(const TVorantObjectEvent &) = delete;
-    TVorantObjectEvent &operator=(const TVorantObjectEvent &) = delete;
-
-    // An empty function (or nullptr) takes the handler away.
-    TVorantObjectEvent &operator=(Function handler)
-    {
-        if (handler)
-            m_handler = std::make_unique<Function>(std::move(handler));
-        else
-            m_handler.reset();
-        return *this;
-    }
-    explicit operator bool() const { return m_handler != nullptr; }
-    template <typename... Arguments>
-    void operator()(Arguments &&...arguments) const
-    {
-        (*m_handler)(std::forward<Arguments>(arguments)...);
-    }
-
-private:
-    std::unique_ptr<Function> m_handler;
+    TVorantAttributeChangeEvent OnAttributeChanged;
+    TVorantContentChangeEvent OnAfterContentChange;
+    TVorantContentChangeEvent OnBeforeContentChange;
+    TVorantNotifyEvent OnBeforeDispose;
+    TVorantNotifyEvent OnChange;
+    TVorantErrorEvent OnError;
+    TVorantIdChangeEvent OnIdChanged;
+    TVorantStoreActionEvent OnStoreAction;
 };
 
 // The published field of an object that holds one attribute: the property's index in the
@@ -232,9 +242,9 @@ public:
 
     QString Id() const { return GetId(); }
     virtual void SetId(const QString &value);
-    QString PersistentId() const { return m_state.PersistentId; }
-    int UpdateCount() const { return m_state.UpdateCount; }
-    bool IsPersistent() const { return !m_state.PersistentId.isEmpty(); }
+    QString PersistentId() const { return m_persistentId.ToString(); }
+    int UpdateCount() const { return m_updateCount; }
+    bool IsPersistent() const { return !m_persistentId.View().isEmpty(); }
     bool IsIdChanged() const { return Id() != PersistentId(); }
     // Makes sure the object has a usable id: an empty one is generated, a blank one refused.
     void CheckId();
@@ -251,7 +261,7 @@ public:
     void DisableChanges() { ++m_changesDisabledCount; }
     void EnableChanges();
     bool ChangesDisabled() const { return m_changesDisabledCount > 0; }
-    bool IsChanged() const { return m_state.IsChanged; }
+    bool IsChanged() const { return m_isChanged; }
     void SetIsChanged(bool value);
     int ChangeCount() const { return m_changeCount; }
 
@@ -337,7 +347,7 @@ public:
                                   TVorantObject *object);
     // A non-empty persistent id becomes the id too, with changes disabled.
     void SetPersistentId(const QString &value);
-    void SetUpdateCount(int value) { m_state.UpdateCount = value; }
+    void SetUpdateCount(int value) { m_updateCount = value; }
     // The reference attributes that point at this object, in the order they came: the
     // link's holder joins at the end, and leaves from wherever it is.
     void AddHolder(TVorantHolderLink &link);
@@ -350,14 +360,8 @@ public:
     virtual void CommitState();
     virtual void RestoreState();
 
-    TVorantObjectEvent<TVorantAttributeChangeEvent> OnAttributeChanged;
-    TVorantObjectEvent<TVorantContentChangeEvent> OnAfterContentChange;
-    TVorantObjectEvent<TVorantContentChangeEvent> OnBeforeContentChange;
-    TVorantObjectEvent<TVorantNotifyEvent> OnBeforeDispose;
-    TVorantObjectEvent<TVorantNotifyEvent> OnChange;
-    TVorantObjectEvent<TVorantErrorEvent> OnError;
-    TVorantObjectEvent<TVorantIdChangeEvent> OnIdChanged;
-    TVorantObjectEvent<TVorantStoreActionEvent> OnStoreAction;
+    // The object's event handlers, to set or take away; made on first use.
+    TVorantObjectEvents &Events();
 
 protected:
     virtual void AfterAddRef() {}
@@ -388,7 +392,7 @@ protected:
     TVorantAttributeField AttributeAddress(const QString &name) const;
     virtual QString NewObjectId();
     virtual QString GetCaption() const { return Id(); }
-    virtual QString GetId() const { return m_id; }
+    virtual QString GetId() const { return m_id.ToString(); }
     // Leaves the action as it is.
     virtual void HandleOperationError(TVorantOperationType operationType, const Exception &error,
                                       TVorantErrorAction &action);
@@ -452,28 +456,40 @@ private:
     bool ProceedWith(TVorantOperationType operationType, const QString &failMessage, const QString &id);
     TVorantErrorAction DecideErrorAction(TVorantOperationType operationType, const Exception &error);
     TVorantObjectStateValues &SavedState();
+    TVorantObjectStateValues State() const;
+    void SetState(const TVorantObjectStateValues &state);
+    TVorantAttributeList &AttributeList();
+    // Calls the handler of that event when the object has one.
+    template <typename Event, typename... Arguments>
+    void Fire(Event TVorantObjectEvents::*event, Arguments &&...arguments);
 
     // Words first, then the counts and flags together: a dictionary holds hundreds of
-    // thousands of objects, and each hole between them costs that many times over.
+    // thousands of objects, and each hole between them costs that many times over. What
+    // hardly any object has (event handlers, a saved state, a list of attributes its
+    // fields do not hold) is reached through one word each.
     TVorantContainer *m_defaultContainer = nullptr;
     TVorantObjectStore *m_objectStore = nullptr;
     TVorantObject *m_owner = nullptr;
     TVorantComplex *m_ownerAttribute = nullptr;
+    // The holders in a ring: the first's Previous is the last.
     TVorantHolderLink *m_firstHolder = nullptr;
-    TVorantHolderLink *m_lastHolder = nullptr;
-    std::unique_ptr<TVorantObjectStateValues> m_savedState;
-    QString m_id;
-    TVorantObjectStateValues m_state;
-    // The attributes the object holds, in member-map order; empty while the fields hold
+    std::unique_ptr<TVorantObjectExtras> m_extras;
+    // The attributes the object holds, in member-map order; none while the fields hold
     // them (m_attributesInFields).
-    std::vector<TVorantAttribute *, TVorantPoolAllocator<TVorantAttribute *>> m_attributes;
+    std::unique_ptr<TVorantAttributeList> m_attributes;
     // The table they were made by, while it describes them (names by slot).
-    std::shared_ptr<const TVorantAttributeFieldTable> m_fieldTable;
+    TVorantFieldTableUse m_fieldTable;
+    // The texts' spare bytes hold the counts that follow them.
+    [[no_unique_address]] TVorantPackedText m_id;
+    int m_updateCount = 0;
+    [[no_unique_address]] TVorantPackedText m_persistentId;
     int m_changeCount = 0;
     int m_changesDisabledCount = 0;
     int m_holderCount = 0;
     int m_refCount = 0;
     int m_saveStateLevel = 0;
+    // Last, so that a derived class's own flags fill the object's tail.
+    bool m_isChanged = false;
     bool m_createdForReading = false;
     bool m_inUpdate = false;
     bool m_attributesInFields = false;

@@ -142,6 +142,11 @@ class TZBVorantObject : public TVorantObject
     Q_PROPERTY(TZBVorantString *_Description MEMBER _Description)
     Q_PROPERTY(TZBVorantDateTime *_UpdateTimeStamp MEMBER _UpdateTimeStamp)
 
+    // First, so that they fill the tail of the persistent object before the fields' words.
+    bool m_wasPersistent = false;
+    bool m_showInProgress = false;
+    bool m_releasingDetails = false;
+
 public:
     Q_INVOKABLE explicit TZBVorantObject(TVorantConnector *connector = nullptr);
     ~TZBVorantObject() override;
@@ -325,13 +330,16 @@ private:
     int CountDetailsPointingHere();
     void ReleaseDetailsPointingHere();
 
-    std::unique_ptr<TStringList> m_errorList;
-    std::unique_ptr<QList<TZBVorantObject *>> m_detailsToDispose;
-    std::unique_ptr<QList<TZBVorantObject *>> m_detailsToStore;
-    // The flags together, after the words.
-    bool m_wasPersistent = false;
-    bool m_showInProgress = false;
-    bool m_releasingDetails = false;
+    // Made on first use: most objects never check their values or remember details.
+    struct TLists
+    {
+        std::unique_ptr<TStringList> Errors;
+        std::unique_ptr<QList<TZBVorantObject *>> DetailsToDispose;
+        std::unique_ptr<QList<TZBVorantObject *>> DetailsToStore;
+    };
+    TLists &Lists();
+
+    std::unique_ptr<TLists> m_lists;
 };
 
 // ---------------------------------------------------------------------------------------

@@ -37,25 +37,35 @@ void TZBVorantObject::SetUpdateTimeStamp(TDateTime value)
     _UpdateTimeStamp->SetValue(value);
 }
 
+TZBVorantObject::TLists &TZBVorantObject::Lists()
+{
+    if (!m_lists)
+        m_lists = std::make_unique<TLists>();
+    return *m_lists;
+}
+
 TStringList *TZBVorantObject::ErrorList()
 {
-    if (!m_errorList)
-        m_errorList = std::make_unique<TStringList>();
-    return m_errorList.get();
+    std::unique_ptr<TStringList> &errors = Lists().Errors;
+    if (!errors)
+        errors = std::make_unique<TStringList>();
+    return errors.get();
 }
 
 QList<TZBVorantObject *> &TZBVorantObject::DetailsToDispose()
 {
-    if (!m_detailsToDispose)
-        m_detailsToDispose = std::make_unique<QList<TZBVorantObject *>>();
-    return *m_detailsToDispose;
+    std::unique_ptr<QList<TZBVorantObject *>> &details = Lists().DetailsToDispose;
+    if (!details)
+        details = std::make_unique<QList<TZBVorantObject *>>();
+    return *details;
 }
 
 QList<TZBVorantObject *> &TZBVorantObject::DetailsToStore()
 {
-    if (!m_detailsToStore)
-        m_detailsToStore = std::make_unique<QList<TZBVorantObject *>>();
-    return *m_detailsToStore;
+    std::unique_ptr<QList<TZBVorantObject *>> &details = Lists().DetailsToStore;
+    if (!details)
+        details = std::make_unique<QList<TZBVorantObject *>>();
+    return *details;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -297,8 +307,10 @@ void TZBVorantObject::AfterRetrieve()
 void TZBVorantObject::AfterRefresh()
 {
     TVorantObject::AfterRefresh();
-    EmptyDetails(m_detailsToDispose);
-    EmptyDetails(m_detailsToStore);
+    if (m_lists) {
+        EmptyDetails(m_lists->DetailsToDispose);
+        EmptyDetails(m_lists->DetailsToStore);
+    }
 }
 
 void TZBVorantObject::BeforeStore()
@@ -314,9 +326,11 @@ void TZBVorantObject::BeforeStore()
 void TZBVorantObject::AfterStore()
 {
     TVorantObject::AfterStore();
-    if (m_detailsToDispose && !m_detailsToDispose->isEmpty())
+    if (!m_lists)
+        return;
+    if (m_lists->DetailsToDispose && !m_lists->DetailsToDispose->isEmpty())
         DisposeRememberedDetails();
-    if (m_detailsToStore && !m_detailsToStore->isEmpty())
+    if (m_lists->DetailsToStore && !m_lists->DetailsToStore->isEmpty())
         StoreRememberedDetails();
 }
 
@@ -328,10 +342,10 @@ void TZBVorantObject::BeforeDispose()
 
 void TZBVorantObject::Finalize()
 {
-    if (RefCount() == 0) {
-        m_errorList.reset();
-        EmptyDetails(m_detailsToDispose);
-        EmptyDetails(m_detailsToStore);
+    if (RefCount() == 0 && m_lists) {
+        m_lists->Errors.reset();
+        EmptyDetails(m_lists->DetailsToDispose);
+        EmptyDetails(m_lists->DetailsToStore);
     }
     TVorantObject::Finalize();
 }
