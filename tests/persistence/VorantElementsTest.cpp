@@ -280,6 +280,49 @@ TEST_F(VorantElements, ReferenceOfItsOwnConnectorResetsWhenTheConnectorChanges)
     EXPECT_EQ(foreign->RefCount(), 1);
 }
 
+// The own connector is watched: once it is destroyed the reference uses its owner's
+// again, and asking for no connector of its own is then no change (nothing is reset).
+TEST_F(VorantElements, ReferenceWhoseOwnConnectorIsDestroyedUsesItsOwnersAgain)
+{
+    TVorantRef<TTestItem> item = StoredItem(QStringLiteral("X1"));
+    TVorantRef<TTestOwner> owner = NewOwner();
+    {
+        TMemoryConnector elsewhere;
+        owner->_Link->SetConnector(&elsewhere);
+        EXPECT_EQ(owner->_Link->Connector(), &elsewhere);
+    }
+    EXPECT_EQ(owner->_Link->Connector(), &Connector);
+    owner->_Link->SetValue(item.Get());
+    owner->_Link->SetConnector(nullptr);
+    EXPECT_EQ(owner->_Link->Value(), item.Get());
+    EXPECT_EQ(item->RefCount(), 2);
+}
+
+// Assign shares the object only between references of the same own connector (or both
+// without one); otherwise the target holds a clone made in its own connector.
+TEST_F(VorantElements, AssignSharesTheObjectOnlyWithinTheSameOwnConnector)
+{
+    TMemoryConnector elsewhere;
+    TVorantRef<TTestItem> foreign = VorantCreate<TTestItem>(&elsewhere);
+    foreign->SetId(QStringLiteral("F1"));
+    TVorantRef<TTestOwner> source = NewOwner();
+    source->_Link->SetConnector(&elsewhere);
+    source->_Link->SetValue(foreign.Get());
+
+    TVorantRef<TTestOwner> sameConnector = NewOwner();
+    sameConnector->_Link->SetConnector(&elsewhere);
+    sameConnector->_Link->Assign(source->_Link);
+    EXPECT_EQ(sameConnector->_Link->Value(), foreign.Get());
+
+    TVorantRef<TTestOwner> ownersConnector = NewOwner();
+    ownersConnector->_Link->Assign(source->_Link);
+    TVorantObject *clone = ownersConnector->_Link->Value();
+    ASSERT_NE(clone, nullptr);
+    EXPECT_NE(clone, foreign.Get());
+    EXPECT_EQ(clone->Id(), QStringLiteral("F1"));
+    EXPECT_EQ(clone->Connector(), &Connector);
+}
+
 TEST_F(VorantElements, AssignedReferenceNamesTheSameObject)
 {
     TVorantRef<TTestItem> item = StoredItem(QStringLiteral("X1"));

@@ -358,6 +358,39 @@ TEST_F(ZBVorantTest, MastersListsFollowTheDetailsReference)
     EXPECT_EQ(detail->_Master->OldReferencedObject(), nullptr);
 }
 
+// The remembered master is counted and kept beside the reference's other settings kept
+// apart, whichever comes first; a copy takes the settings but not the remembered master,
+// and the attribute gives the count back when it goes.
+TEST_F(ZBVorantTest, RememberedMasterIsCountedBesideTheOtherSettingsKeptApart)
+{
+    TVorantRef<THVTestMaster> master = StoredMaster(QStringLiteral("M1"), {});
+    const int count = master->RefCount();
+    for (const bool rememberFirst : {true, false}) {
+        SCOPED_TRACE(rememberFirst);
+        auto reference = std::make_unique<TZBVorantReference>();
+        if (rememberFirst)
+            reference->SetOldReferencedObject(master.Get());
+        reference->SetPosition(5);
+        reference->SetOldReferencedObject(master.Get());
+        EXPECT_EQ(master->RefCount(), count + 1);
+        EXPECT_EQ(reference->Position(), 5);
+        EXPECT_EQ(reference->OldReferencedObject(), master.Get());
+
+        TZBVorantReference copy;
+        copy.Assign(reference.get());
+        EXPECT_EQ(copy.Position(), 5);
+        EXPECT_EQ(copy.OldReferencedObject(), nullptr);
+        EXPECT_EQ(master->RefCount(), count + 1);
+
+        reference->SetOldReferencedObject(nullptr);
+        EXPECT_EQ(master->RefCount(), count);
+        EXPECT_EQ(reference->Position(), 5);
+        reference->SetOldReferencedObject(master.Get());
+        reference.reset();
+        EXPECT_EQ(master->RefCount(), count);
+    }
+}
+
 TEST_F(ZBVorantTest, DisposeReferencesEmptiesTheListFromTheEnd)
 {
     TVorantRef<THVTestMaster> master = StoredMaster(QStringLiteral("M1"), {1, 2});

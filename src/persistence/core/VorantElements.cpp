@@ -285,15 +285,22 @@ TVorantReference::~TVorantReference() = default;
 
 TVorantConnector *TVorantReference::Connector() const
 {
-    return m_connector ? m_connector.data() : TVorantElement::Connector();
+    if (TVorantConnector *own = OwnConnector())
+        return own;
+    return TVorantElement::Connector();
 }
 
 void TVorantReference::SetConnector(TVorantConnector *connector)
 {
-    if (connector == m_connector)
+    if (connector == OwnConnector())
         return;
     Reset();
-    m_connector = connector;
+    if (!connector)
+        m_connector.reset();
+    else if (m_connector)
+        *m_connector = connector;
+    else
+        m_connector = std::make_unique<QPointer<TVorantConnector>>(connector);
 }
 
 TVorantObjectLink *TVorantReference::ObjectReference() const
@@ -434,7 +441,7 @@ void TVorantReference::Assign(const TVorantAbstractAttribute *source)
         return;
     }
     TVorantObject *value = const_cast<TVorantReference *>(other)->GetValue();
-    if (other->m_connector == m_connector || !value) {
+    if (other->OwnConnector() == OwnConnector() || !value) {
         SetValue(value);
         return;
     }

@@ -615,12 +615,23 @@ void TZBVorantBlob::Assign(const TVorantAbstractAttribute *source)
         AssignSettings(*other);
 }
 
+// Every field of an open dictionary holds two program references: their settings end the
+// word of the reference's own flag, and the rarely set values live in blocks.
+static_assert(sizeof(void *) != 8 || sizeof(TZBVorantReference) == 48);
+
 TZBVorantReference::TZBVorantReference(const TInstanceArg &arg) : TVorantReference(arg), TZBVorantSettings(skReference) {}
+
+TVorantObject *TZBVorantReference::OldReferencedObject() const
+{
+    const TReferenceData *data = DataAs<TReferenceData>();
+    return data ? data->OldReferencedObject.Get() : nullptr;
+}
 
 void TZBVorantReference::SetOldReferencedObject(TVorantObject *value)
 {
-    if (value != m_oldReferencedObject.Get())
-        m_oldReferencedObject = TVorantRef<TVorantObject>(value);
+    // Nil while there is no block is already the value: no block is made for it.
+    if (value != OldReferencedObject())
+        EnsuredData<TReferenceData>().OldReferencedObject = TVorantRef<TVorantObject>(value);
 }
 
 void TZBVorantReference::Assign(const TVorantAbstractAttribute *source)

@@ -536,19 +536,25 @@ public:
     Q_INVOKABLE explicit TZBVorantReference(const TInstanceArg &arg = {});
 
     // The object remembered for the master bookkeeping (the value before an edit), held
-    // with a reference of its own.
-    TVorantObject *OldReferencedObject() const { return m_oldReferencedObject.Get(); }
+    // with a reference of its own. Only an object whose master lists are being updated
+    // remembers one, so it is kept in the settings' block.
+    TVorantObject *OldReferencedObject() const;
     void SetOldReferencedObject(TVorantObject *value);
 
     void Assign(const TVorantAbstractAttribute *source) override;
+
+protected:
+    struct TReferenceData : TData
+    {
+        TVorantRef<TVorantObject> OldReferencedObject;
+    };
+    std::unique_ptr<TData> KindNewData() const { return std::make_unique<TReferenceData>(); }
 
 private:
     // No object is referenced (the value is read, so retrieved).
     bool KindIsNull() { return GetValue() == nullptr; }
 
     friend class TZBVorantSettings;
-
-    TVorantRef<TVorantObject> m_oldReferencedObject;
 };
 
 #define ZB_VORANT_LIST_PROPERTIES                                                       \
