@@ -18,6 +18,22 @@ QString ErrorOf(const std::function<void()> &action)
     return QString();
 }
 
+// An owner whose link has a connector of its own and holds the object F1 made there.
+class VorantOwnConnector : public VorantPartsFixture
+{
+protected:
+    VorantOwnConnector()
+    {
+        Foreign->SetId(QStringLiteral("F1"));
+        Source->_Link->SetConnector(&Elsewhere);
+        Source->_Link->SetValue(Foreign.Get());
+    }
+
+    TMemoryConnector Elsewhere;
+    TVorantRef<TTestItem> Foreign = VorantCreate<TTestItem>(&Elsewhere);
+    TVorantRef<TTestOwner> Source = NewOwner();
+};
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -265,19 +281,13 @@ TEST_F(VorantElements, EmptyReferenceWithADefaultValueIsDefaultAndReadsTheDefaul
     EXPECT_FALSE(other->_Fallback->HasReference());
 }
 
-TEST_F(VorantElements, ReferenceOfItsOwnConnectorResetsWhenTheConnectorChanges)
+TEST_F(VorantOwnConnector, ReferenceOfItsOwnConnectorResetsWhenTheConnectorChanges)
 {
-    TMemoryConnector elsewhere;
-    TVorantRef<TTestItem> foreign = VorantCreate<TTestItem>(&elsewhere);
-    foreign->SetId(QStringLiteral("F1"));
-    TVorantRef<TTestOwner> owner = NewOwner();
-    owner->_Link->SetConnector(&elsewhere);
-    EXPECT_EQ(owner->_Link->Connector(), &elsewhere);
-    owner->_Link->SetValue(foreign.Get());
-    EXPECT_EQ(foreign->RefCount(), 2);
-    owner->_Link->SetConnector(nullptr);
-    EXPECT_FALSE(owner->_Link->HasReference());
-    EXPECT_EQ(foreign->RefCount(), 1);
+    EXPECT_EQ(Source->_Link->Connector(), &Elsewhere);
+    EXPECT_EQ(Foreign->RefCount(), 2);
+    Source->_Link->SetConnector(nullptr);
+    EXPECT_FALSE(Source->_Link->HasReference());
+    EXPECT_EQ(Foreign->RefCount(), 1);
 }
 
 // The own connector is watched: once it is destroyed the reference uses its owner's
@@ -300,25 +310,18 @@ TEST_F(VorantElements, ReferenceWhoseOwnConnectorIsDestroyedUsesItsOwnersAgain)
 
 // Assign shares the object only between references of the same own connector (or both
 // without one); otherwise the target holds a clone made in its own connector.
-TEST_F(VorantElements, AssignSharesTheObjectOnlyWithinTheSameOwnConnector)
+TEST_F(VorantOwnConnector, AssignSharesTheObjectOnlyWithinTheSameOwnConnector)
 {
-    TMemoryConnector elsewhere;
-    TVorantRef<TTestItem> foreign = VorantCreate<TTestItem>(&elsewhere);
-    foreign->SetId(QStringLiteral("F1"));
-    TVorantRef<TTestOwner> source = NewOwner();
-    source->_Link->SetConnector(&elsewhere);
-    source->_Link->SetValue(foreign.Get());
-
     TVorantRef<TTestOwner> sameConnector = NewOwner();
-    sameConnector->_Link->SetConnector(&elsewhere);
-    sameConnector->_Link->Assign(source->_Link);
-    EXPECT_EQ(sameConnector->_Link->Value(), foreign.Get());
+    sameConnector->_Link->SetConnector(&Elsewhere);
+    sameConnector->_Link->Assign(Source->_Link);
+    EXPECT_EQ(sameConnector->_Link->Value(), Foreign.Get());
 
     TVorantRef<TTestOwner> ownersConnector = NewOwner();
-    ownersConnector->_Link->Assign(source->_Link);
+    ownersConnector->_Link->Assign(Source->_Link);
     TVorantObject *clone = ownersConnector->_Link->Value();
     ASSERT_NE(clone, nullptr);
-    EXPECT_NE(clone, foreign.Get());
+    EXPECT_NE(clone, Foreign.Get());
     EXPECT_EQ(clone->Id(), QStringLiteral("F1"));
     EXPECT_EQ(clone->Connector(), &Connector);
 }
