@@ -122,8 +122,8 @@ public:
     int UpdateCount = 0;
 };
 
-// The identity state as an object holds it: the same values as TVorantObjectState, without
-// an object of their own for each of the hundreds of thousands of objects of a dictionary.
+// An object's identity state as a snapshot keeps it: the same values as TVorantObjectState,
+// without an object of their own.
 struct TVorantObjectStateValues
 {
     QString PersistentId;
