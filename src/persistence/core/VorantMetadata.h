@@ -390,6 +390,13 @@ class TVorantAttributeMap : public TVorantNamedList
 public:
     explicit TVorantAttributeMap(const TVorantClassMetadata *classMetadata = nullptr, const QString &name = QString());
 
+    // The item at index, unchecked: for loops over 0..Count - 1 of a map that does not
+    // change meanwhile.
+    TVorantAttributeMetadata *Item(int index) const
+    {
+        return static_cast<TVorantAttributeMetadata *>(List()[index]);
+    }
+
     QString Name() const override { return m_name; }
     void SetName(const QString &name) override { m_name = name; }
     TVorantClassMetadata *ClassMetadata() const { return const_cast<TVorantClassMetadata *>(m_classMetadata); }

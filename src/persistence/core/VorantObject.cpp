@@ -193,7 +193,7 @@ public:
         const unsigned generation = VorantAttributeNameGeneration();
         const bool compareNames = generation != m_generation;
         for (std::size_t i = 0; i < m_entries.size(); ++i) {
-            const TVorantAttributeMetadata *metadata = members.Items(int(i));
+            const TVorantAttributeMetadata *metadata = members.Item(int(i));
             if (metadata != m_entries[i].Metadata || !metadata
                 || (compareNames && metadata->Name() != m_entries[i].Name))
                 return false;
@@ -797,7 +797,7 @@ bool TVorantObject::CreateAttributesInFields(const TVorantAttributeMap &members,
         const TVorantAttributeFieldTable::TEntry &entry = fields->Entry(i);
         if (entry.PropertyIndex < 0)
             continue;
-        TVorantAttributeMetadata *metadata = members.Items(i);
+        TVorantAttributeMetadata *metadata = members.Item(i);
         char *field = reinterpret_cast<char *>(this) + (*offsets)[slot];
         std::uintptr_t word = 0;
         std::memcpy(&word, field, sizeof word);

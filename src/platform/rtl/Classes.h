@@ -293,6 +293,8 @@ public:
     // EListError "List index out of bounds (%d)" outside 0..Count - 1.
     void *Items(int index) const;
     void *operator[](int index) const { return Items(index); }
+    // The items themselves, for a loop that reads every one without a call per item.
+    const QList<void *> &List() const { return m_items; }
     void SetItems(int index, void *item);
     int Add(void *item);
     void Insert(int index, void *item);
