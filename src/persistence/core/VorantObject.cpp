@@ -601,6 +601,17 @@ struct TVorantObjectExtras
     TVorantObjectStateValues SavedState;
 };
 
+namespace {
+
+TVorantObjectExtras &EnsuredExtras(std::unique_ptr<TVorantObjectExtras> &extras)
+{
+    if (!extras)
+        extras = std::make_unique<TVorantObjectExtras>();
+    return *extras;
+}
+
+} // namespace
+
 TVorantObject::TVorantObject(TVorantConnector *connector)
 {
     SetConnectorComponent(connector);
@@ -613,9 +624,7 @@ TVorantObject::~TVorantObject()
 
 TVorantObjectEvents &TVorantObject::Events()
 {
-    if (!m_extras)
-        m_extras = std::make_unique<TVorantObjectExtras>();
-    return m_extras->Events;
+    return EnsuredExtras(m_extras).Events;
 }
 
 template <typename Event, typename... Arguments>
@@ -1367,9 +1376,7 @@ void TVorantObject::NotifyAfterContentChange(TVorantContainer *container, TVoran
 
 TVorantObjectStateValues &TVorantObject::SavedState()
 {
-    if (!m_extras)
-        m_extras = std::make_unique<TVorantObjectExtras>();
-    return m_extras->SavedState;
+    return EnsuredExtras(m_extras).SavedState;
 }
 
 TVorantObjectStateValues TVorantObject::State() const
