@@ -253,7 +253,10 @@ public:
         }
         TRead read = std::move(m_ready.front());
         m_ready.pop_front();
-        m_changed.notify_all();
+        // The worker is woken for a few files at once: each wake-up costs the reader more
+        // than a file's decoding.
+        if (m_ready.size() <= Refill)
+            m_changed.notify_all();
         lock.unlock();
         if (read.Index != index || !read.Done)
             return false;
@@ -278,7 +281,9 @@ public:
 
 private:
     // At most this many files wait read: memory stays a few files' texts.
-    static constexpr std::size_t Capacity = 4;
+    static constexpr std::size_t Capacity = 8;
+    // A full worker waits until the reader has taken the files down to this many.
+    static constexpr std::size_t Refill = Capacity / 2;
     // The strings in use at once: those waiting read, the one the reader holds and the one
     // being decoded.
     static constexpr std::size_t SpareTexts = Capacity + 2;
@@ -320,7 +325,8 @@ private:
             QString spareText;
             {
                 std::unique_lock lock(m_mutex);
-                m_changed.wait(lock, [this] { return m_stopped || m_ready.size() < Capacity; });
+                if (m_ready.size() >= Capacity)
+                    m_changed.wait(lock, [this] { return m_stopped || m_ready.size() <= Refill; });
                 // Files the reader went past are not read at all.
                 next = std::max(next, m_wanted > 0 ? m_wanted - 1 : 0);
                 if (m_stopped || next >= m_paths.size())
@@ -622,6 +628,10 @@ QString TXMLFilesAccessor::GetObjectFileName(const QString &storageName, const Q
 void TXMLFilesAccessor::EnsureStorageFolder(const QString &storageName)
 {
     const QString folder = StorageFolder(storageName);
+    // Asked before every object read: a folder there as written, the root with it, takes
+    // one look at the disk.
+    if (DirectoryExists(folder))
+        return;
     const QString root = ExcludeTrailingPathDelimiter(CheckedRootFolder());
     if (!DirectoryExists(root))
         CreateFolder(root);
