@@ -315,6 +315,31 @@ TEST(VorantValueListWriter, ANameOverTwoHundredFiftyFiveBytesIsRefusedAsByTheBin
     EXPECT_TRUE(ErrorMessageOf([&] { valueWriter.WriteStr(QString(127, QChar(0x00E0))); }).isEmpty());
 }
 
+TEST(VorantValueListWriter, TheSameNameStringGivenAgainIsWrittenAndCheckedAsTheFirstTime)
+{
+    // The writer remembers the strings it took as they are: one it refused or changed
+    // must be refused or changed again.
+    const QString tooLong = QString(128, QChar(0x00E0));
+    const QString loneSurrogate = QStringLiteral("a") + QChar(0xD800);
+    const QString plain = QStringLiteral("Name");
+    TMemoryStream bytes;
+    TVorantWriter byteWriter(bytes);
+    TVorantStreamValues values;
+    TVorantValueListWriter writer(values);
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_THROW(writer.WriteStr(tooLong), EWriteError) << round;
+        writer.WriteStr(loneSurrogate);
+        writer.WriteName(plain, nullptr);
+        byteWriter.WriteStr(loneSurrogate);
+        byteWriter.WriteStr(plain);
+    }
+    bytes.SetPosition(0);
+    TVorantReader byteReader(bytes);
+    TVorantValueListReader reader(values);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(reader.ReadStr(), byteReader.ReadStr()) << i;
+}
+
 TEST(VorantValueListWriter, ANameWithAHintReadsAsAPlainNameAndGivesItsHintBack)
 {
     const int entries[2] = {};

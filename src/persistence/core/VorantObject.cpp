@@ -190,13 +190,19 @@ public:
     {
         if (meta != m_class || std::size_t(members.Count()) != m_entries.size())
             return false;
+        // The items as one block against the block kept at Build: a map of forty items is
+        // compared in a few instructions.
+        const QList<void *> &items = members.List();
+        if (m_metadatas.size() != m_entries.size()
+            || (!m_metadatas.empty()
+                && std::memcmp(items.constData(), m_metadatas.data(), m_metadatas.size() * sizeof(void *)) != 0))
+            return false;
         const unsigned generation = VorantAttributeNameGeneration();
-        const bool compareNames = generation != m_generation;
-        for (std::size_t i = 0; i < m_entries.size(); ++i) {
-            const TVorantAttributeMetadata *metadata = members.Item(int(i));
-            if (metadata != m_entries[i].Metadata || !metadata
-                || (compareNames && metadata->Name() != m_entries[i].Name))
-                return false;
+        if (generation != m_generation) {
+            for (std::size_t i = 0; i < m_entries.size(); ++i) {
+                if (members.Item(int(i))->Name() != m_entries[i].Name)
+                    return false;
+            }
         }
         // The names are still those the index was made with.
         m_generation = generation;
@@ -218,6 +224,10 @@ public:
             }
             m_entries.push_back(std::move(entry));
         }
+        // A map holding a nil item never fits (the block is left short): the table is made
+        // anew at each use.
+        if (std::none_of(m_entries.begin(), m_entries.end(), [](const TEntry &entry) { return !entry.Metadata; }))
+            m_metadatas.assign(members.List().cbegin(), members.List().cend());
         BuildNameIndex();
     }
 
@@ -437,6 +447,8 @@ private:
     // The naming generation the entries' names were last seen to hold at.
     mutable unsigned m_generation = 0;
     std::vector<TEntry> m_entries;
+    // The map's items at Build, when none was nil.
+    std::vector<const void *> m_metadatas;
     // Per entry, its attribute's slot in the objects made; -1 for an item without field.
     std::vector<int> m_slots;
     // Per entry, whether it is the first of its name (ASCII case ignored).

@@ -276,8 +276,39 @@ QString TVorantValueListWriter::Shared(const QString &text)
     return m_texts.Shared(text);
 }
 
+namespace {
+
+// The top bits of the scrambled address: as many as pick one of the slots.
+template <std::size_t Slots>
+std::size_t CheckedNameSlot(const QString &value)
+{
+    static_assert(Slots > 1 && (Slots & (Slots - 1)) == 0);
+    constexpr int bits = std::countr_zero(Slots);
+    return std::size_t((quint64(reinterpret_cast<quintptr>(value.constData())) * 0x9E3779B97F4A7C15ULL) >> (64 - bits));
+}
+
+} // namespace
+
+bool TVorantValueListWriter::IsCheckedName(const QString &value) const
+{
+    const QString &known = m_checkedNames[CheckedNameSlot<CheckedNameSlots>(value)];
+    return !value.isEmpty() && known.constData() == value.constData() && known.size() == value.size();
+}
+
+void TVorantValueListWriter::KeepCheckedName(const QString &value)
+{
+    if (!value.isEmpty())
+        m_checkedNames[CheckedNameSlot<CheckedNameSlots>(value)] = value;
+}
+
 void TVorantValueListWriter::WriteStr(const QString &value)
 {
+    if (IsCheckedName(value)) {
+        TVorantStreamValue &added = m_values.emplace_back();
+        added.IsName = true;
+        added.Text = value;
+        return;
+    }
     const TUtf8Size size = Utf8SizeOf(value);
     if (size.Bytes > 255) {
         // Counted as the bytes would be, so the text is named exactly as the binary writer does.
@@ -286,7 +317,12 @@ void TVorantValueListWriter::WriteStr(const QString &value)
     }
     TVorantStreamValue &added = m_values.emplace_back();
     added.IsName = true;
-    added.Text = size.LoneSurrogate ? ThroughUtf8(value) : value;
+    if (size.LoneSurrogate) {
+        added.Text = ThroughUtf8(value);
+        return;
+    }
+    added.Text = value;
+    KeepCheckedName(value);
 }
 
 void TVorantValueListWriter::WriteName(const QString &value, const void *hint)

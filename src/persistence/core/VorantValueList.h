@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <array>
 #include <vector>
 
 struct TVorantStreamValue
@@ -106,8 +107,18 @@ private:
     QString Shared(const QString &text);
     QString Shared(QStringView text);
 
+    // Whether the name is one WriteStr took as it is before: the names of a record are
+    // its few dozen tag names, each given as the same string again and again.
+    bool IsCheckedName(const QString &value) const;
+    void KeepCheckedName(const QString &value);
+
+    // Names taken as they are, by the address of their characters; a name kept here keeps
+    // its characters, so an address found is that name's.
+    static constexpr std::size_t CheckedNameSlots = 64;
+
     TVorantStreamValues &m_values;
     TVorantSharedTexts m_texts;
+    std::array<QString, CheckedNameSlots> m_checkedNames;
 };
 
 // Reads a list as the binary reader reads the same values' bytes.
