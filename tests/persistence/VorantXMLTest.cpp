@@ -5,6 +5,7 @@
 #include "VorantRef.h"
 #include "VorantXML.h"
 #include "VorantBlobAttributes.h"
+#include "VorantConverters.h"
 
 #include "FilePaths.h"
 #include "TestSupport.h"
@@ -593,6 +594,52 @@ TEST_F(VorantXMLReadAhead, AFileStoredWhileTheQueryReadsIsReadAsStored)
         EXPECT_EQ(Described(qobject_cast<TVorantObject *>(query->Objects(i))),
                   Id(i) + QLatin1Char('=') + name + QStringLiteral("/C-") + Id(i));
     }
+}
+
+TEST_F(VorantXML, RecordsConvertedThroughAPlanReadAsFromTheirTextUntilTheirClassChanges)
+{
+    // What the reading thread notes converting a record serves another thread converting
+    // the next records of that class; the values read as the text would, and no longer
+    // once an attribute of the class is named otherwise.
+    const TVorantRef<TTestItem> stored = StoredItem(QStringLiteral("P1"), QStringLiteral("Planned"));
+    const QString text = VorantDecodeXMLText(ReadFileBytes(FileOf(QStringLiteral("P1"))));
+    TVorantStreamValues values;
+    std::vector<std::shared_ptr<const TVorantPlannedRecord>> used;
+
+    const TVorantConversionPlan empty;
+    EXPECT_THROW(VorantConvertXMLTextThroughPlan(text, empty, values, used), TVorantConversionPlan::TMiss);
+
+    TVorantConversionPlan notes;
+    const TVorantRef<TTestItem> fromText = VorantCreate<TTestItem>(&Connector);
+    VorantReadObjectFromXMLText(text, fromText.Get(), notes);
+    ASSERT_FALSE(notes.IsEmpty());
+    ASSERT_TRUE(notes.Find(QStringLiteral("TTestItem")));
+    EXPECT_FALSE(notes.Find(QStringLiteral("TTESTITEM")));
+    EXPECT_TRUE(notes.Covers(notes));
+    EXPECT_FALSE(empty.Covers(notes));
+    EXPECT_TRUE(empty.MergedWith(notes)->Covers(notes));
+
+    VorantConvertXMLTextThroughPlan(text, notes, values, used);
+    ASSERT_EQ(used.size(), 1u);
+    const TVorantRef<TTestItem> fromValues = VorantCreate<TTestItem>(&Connector);
+    ASSERT_TRUE(VorantReadObjectFromPlannedValues(values, used, fromValues.Get()));
+    for (const TTestItem *item : {fromText.Get(), fromValues.Get()}) {
+        EXPECT_EQ(item->Id(), QStringLiteral("P1"));
+        EXPECT_EQ(item->_Name->Value(), QStringLiteral("Planned"));
+        EXPECT_EQ(item->_Code->Value(), QStringLiteral("C-P1"));
+    }
+
+    // A record the plan does not hold, such as a text with two roots, is not converted.
+    EXPECT_THROW(VorantConvertXMLTextThroughPlan(text + QStringLiteral("<TTestItem></TTestItem>"), notes, values, used),
+                 EVorantStreamError);
+
+    VorantConvertXMLTextThroughPlan(text, notes, values, used);
+    TVorantAttributeMetadata *name = Model->Attribute("Name");
+    name->SetName(QStringLiteral("Nome"));
+    const TVorantRef<TTestItem> untouched = VorantCreate<TTestItem>(&Connector);
+    EXPECT_FALSE(VorantReadObjectFromPlannedValues(values, used, untouched.Get()));
+    EXPECT_EQ(untouched->Id(), QString());
+    name->SetName(QStringLiteral("Name"));
 }
 
 #include "VorantXMLTest.moc"

@@ -363,7 +363,12 @@ TPersistent *VorantReadObject(TStream *stream, TVorantStreamFormat format, TPers
     return VorantReadObjectFromXMLText(VorantDecodeXMLText(RemainingBytes(*stream)), object);
 }
 
-TPersistent *VorantReadObjectFromXMLText(const QString &decoded, TPersistent *object)
+namespace {
+
+// One record's text to values, through the plan when one is given, else noting in notes
+// when they are given.
+void ConvertXMLText(const QString &decoded, TVorantStreamValues &values, const TVorantConversionPlan *plan,
+                    std::vector<std::shared_ptr<const TVorantPlannedRecord>> *used, TVorantConversionPlan *notes)
 {
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
     // The string's own characters are the little-endian text the converter reads.
@@ -371,22 +376,65 @@ TPersistent *VorantReadObjectFromXMLText(const QString &decoded, TPersistent *ob
 #else
     TVorantStringStream text(decoded);
 #endif
-    // The values go from the text to the objects as a list: the binary form's bytes would
-    // only be written to be read again.
-    TReadValues read;
-    TVorantStreamValues &values = read.Values();
     values.reserve(64);
-    {
-        TVorantValueListWriter writer(values);
-        TVorantTextToBinaryConverter converter(text, writer);
-        converter.Processor().SkipProcessingInstruction();
-        converter.Convert();
-        if (!converter.Processor().OnlyBlanksLeft())
-            throw EVorantStreamError(SVorantExtraRootElement());
-    }
+    TVorantValueListWriter writer(values);
+    TVorantTextToBinaryConverter converter(text, writer);
+    if (plan)
+        converter.SetPlan(plan, used);
+    converter.SetPlanNotes(notes);
+    converter.Processor().SkipProcessingInstruction();
+    converter.Convert();
+    if (!converter.Processor().OnlyBlanksLeft())
+        throw EVorantStreamError(SVorantExtraRootElement());
+}
+
+TPersistent *ReadObjectFromValues(const TVorantStreamValues &values, TPersistent *object)
+{
     // No wrapper is there to tell about the objects read, as with the binary form's bytes.
     TVorantValueListReader reader(values);
     return reader.ReadObject(object);
+}
+
+TPersistent *ReadObjectFromXMLText(const QString &decoded, TPersistent *object, TVorantConversionPlan *notes)
+{
+    // The values go from the text to the objects as a list: the binary form's bytes would
+    // only be written to be read again.
+    TReadValues read;
+    ConvertXMLText(decoded, read.Values(), nullptr, nullptr, notes);
+    return ReadObjectFromValues(read.Values(), object);
+}
+
+} // namespace
+
+TPersistent *VorantReadObjectFromXMLText(const QString &decoded, TPersistent *object)
+{
+    return ReadObjectFromXMLText(decoded, object, nullptr);
+}
+
+TPersistent *VorantReadObjectFromXMLText(const QString &decoded, TPersistent *object, TVorantConversionPlan &notes)
+{
+    return ReadObjectFromXMLText(decoded, object, &notes);
+}
+
+void VorantConvertXMLTextThroughPlan(const QString &decoded, const TVorantConversionPlan &plan,
+                                     TVorantStreamValues &values,
+                                     std::vector<std::shared_ptr<const TVorantPlannedRecord>> &used)
+{
+    values.clear();
+    used.clear();
+    ConvertXMLText(decoded, values, &plan, &used, nullptr);
+}
+
+bool VorantReadObjectFromPlannedValues(const TVorantStreamValues &values,
+                                       const std::vector<std::shared_ptr<const TVorantPlannedRecord>> &used,
+                                       TPersistent *object)
+{
+    for (const std::shared_ptr<const TVorantPlannedRecord> &record : used) {
+        if (!record->StillHolds || !record->StillHolds())
+            return false;
+    }
+    ReadObjectFromValues(values, object);
+    return true;
 }
 
 TPersistent *VorantReadObjectFromStream(TStream *stream, TPersistent *object, const TInstanceArg &arg,

@@ -411,6 +411,10 @@ QString TVorantTextToBinaryConverter::ReadElementText(const QString &name)
 void TVorantTextToBinaryConverter::Convert()
 {
     const QString name = m_processor.ReadTagName();
+    if (m_plan) {
+        ConvertPlanned(name);
+        return;
+    }
     const TClass aClass = m_classNames.ClassNamed(name);
     TObjectClassScope scope(*this, aClass);
     m_writer.WriteStr(name);
@@ -419,6 +423,7 @@ void TVorantTextToBinaryConverter::Convert()
             Convert();
         m_writer.WriteListEnd();
     } else if (VorantIsStreamable(aClass) || VorantIsCollectionItem(aClass)) {
+        m_recordTag = name;
         VorantConvertToBinary()(aClass, *this);
     } else {
         throw EVorantStreamError(SVorantClassNotSerializable().arg(name));
@@ -506,8 +511,51 @@ TVorantTextToBinaryConverter::TAttributeElement TVorantTextToBinaryConverter::Lo
     return element;
 }
 
+void TVorantTextToBinaryConverter::ConvertPlanned(const QString &name)
+{
+    const std::shared_ptr<const TVorantPlannedRecord> *found = m_plan->Find(name);
+    if (!found)
+        throw TVorantConversionPlan::TMiss();
+    const TVorantPlannedRecord &record = **found;
+    if (m_planUsed && std::find(m_planUsed->begin(), m_planUsed->end(), *found) == m_planUsed->end())
+        m_planUsed->push_back(*found);
+    TObjectClassScope scope(*this, record.Class);
+    m_writer.WriteStr(name);
+    ConvertContent(record.Name, record.Lookup, record.LookupKey);
+    ConsumeEndTag(name);
+    m_writer.WriteListEnd();
+}
+
+void TVorantTextToBinaryConverter::SetPlan(const TVorantConversionPlan *plan,
+                                           std::vector<std::shared_ptr<const TVorantPlannedRecord>> *used)
+{
+    m_plan = plan;
+    m_planUsed = used;
+}
+
+void TVorantTextToBinaryConverter::NoteRecordClass(TClass aClass, TAttributeKindLookup lookup,
+                                                   std::shared_ptr<const void> lookupKey,
+                                                   std::function<bool()> stillHolds)
+{
+    if (!m_planNotes || m_recordTag.isEmpty())
+        return;
+    auto record = std::make_shared<TVorantPlannedRecord>();
+    record->Class = aClass;
+    record->Name = m_classNames.NameOf(aClass);
+    record->Lookup = std::move(lookup);
+    record->LookupKey = std::move(lookupKey);
+    record->StillHolds = std::move(stillHolds);
+    m_planNotes->Add(m_recordTag, std::move(record));
+}
+
 void TVorantTextToBinaryConverter::ConvertObjectContent(const TAttributeKindLookup &lookup,
                                                         const std::shared_ptr<const void> &lookupKey)
+{
+    ConvertContent(m_classNames.NameOf(ObjectClass()), lookup, lookupKey);
+}
+
+void TVorantTextToBinaryConverter::ConvertContent(const QString &objectName, const TAttributeKindLookup &lookup,
+                                                  const std::shared_ptr<const void> &lookupKey)
 {
     QString id;
     if (m_processor.PeekTagName() == IdTag) {
@@ -515,7 +563,6 @@ void TVorantTextToBinaryConverter::ConvertObjectContent(const TAttributeKindLook
         id = ReadElementText(IdTag);
     }
     m_writer.WriteStr(id);
-    const QString objectName = m_classNames.NameOf(ObjectClass());
     while (!AtEndTagOf(objectName)) {
         const QString tag = m_processor.PeekTagName();
         if (IsEndTagName(tag))
@@ -578,4 +625,36 @@ void TVorantTextToBinaryConverter::WriteAttributeName(const QString &name, const
         m_listWriter->WriteName(name, hint);
     else
         m_writer.WriteStr(name);
+}
+
+// ---------------------------------------------------------------------------------------
+// TVorantConversionPlan
+
+const std::shared_ptr<const TVorantPlannedRecord> *TVorantConversionPlan::Find(const QString &tag) const
+{
+    const auto found = m_records.constFind(tag);
+    return found == m_records.cend() ? nullptr : &found.value();
+}
+
+void TVorantConversionPlan::Add(const QString &tag, std::shared_ptr<const TVorantPlannedRecord> record)
+{
+    m_records.insert(tag, std::move(record));
+}
+
+bool TVorantConversionPlan::Covers(const TVorantConversionPlan &other) const
+{
+    for (auto it = other.m_records.cbegin(); it != other.m_records.cend(); ++it) {
+        const auto found = m_records.constFind(it.key());
+        if (found == m_records.cend() || found.value()->LookupKey != it.value()->LookupKey)
+            return false;
+    }
+    return true;
+}
+
+std::shared_ptr<const TVorantConversionPlan> TVorantConversionPlan::MergedWith(const TVorantConversionPlan &other) const
+{
+    auto merged = std::make_shared<TVorantConversionPlan>(*this);
+    for (auto it = other.m_records.cbegin(); it != other.m_records.cend(); ++it)
+        merged->m_records.insert(it.key(), it.value());
+    return merged;
 }

@@ -12,8 +12,10 @@
 
 #include "VorantClasses.h"
 #include "VorantStreams.h"
+#include "VorantValueList.h"
 #include "VorantXMLText.h"
 
+#include <QHash>
 #include <QList>
 
 #include <functional>
@@ -89,6 +91,8 @@ private:
 };
 
 class TVorantValueListWriter;
+class TVorantConversionPlan;
+struct TVorantPlannedRecord;
 
 class TVorantTextToBinaryConverter : public TVorantConverter
 {
@@ -132,7 +136,26 @@ public:
     // asks once per tag name met, not once per element. Nil asks for every element.
     void ConvertObjectContent(const TAttributeKindLookup &lookup, const std::shared_ptr<const void> &lookupKey = {});
 
+    // Converts through the plan (not owned) alone: each record's class and lookup come from
+    // it, and a record of a tag it does not hold fails the conversion with
+    // TVorantConversionPlan::TMiss. used (not owned, may be nil) gets each record class
+    // converted through, once.
+    void SetPlan(const TVorantConversionPlan *plan, std::vector<std::shared_ptr<const TVorantPlannedRecord>> *used);
+    // Records whose class converts its content through a lookup a plan may hold are noted
+    // in notes (not owned; nil notes nothing), under their tag.
+    void SetPlanNotes(TVorantConversionPlan *notes) { m_planNotes = notes; }
+    bool NotesPlan() const { return m_planNotes != nullptr; }
+    // Called by a class's conversion, before ConvertObjectContent, while notes are taken.
+    // lookup must answer on any thread, from what lookupKey keeps alive; stillHolds tells,
+    // on this thread, whether values converted through lookup still read as a conversion
+    // now would make them.
+    void NoteRecordClass(TClass aClass, TAttributeKindLookup lookup, std::shared_ptr<const void> lookupKey,
+                         std::function<bool()> stillHolds);
+
 private:
+    void ConvertPlanned(const QString &name);
+    void ConvertContent(const QString &objectName, const TAttributeKindLookup &lookup,
+                        const std::shared_ptr<const void> &lookupKey);
     // The steps every element takes are declared inline and defined in the source: they
     // are made part of their callers there.
     // The lookup's answer for an element, kept by the key and the tag's characters.
@@ -169,4 +192,64 @@ private:
     static constexpr std::size_t KnownElementSlots = 256;
     std::vector<TKnownElement> m_knownElements;
     std::size_t m_knownElementCount = 0;
+    const TVorantConversionPlan *m_plan = nullptr;
+    std::vector<std::shared_ptr<const TVorantPlannedRecord>> *m_planUsed = nullptr;
+    TVorantConversionPlan *m_planNotes = nullptr;
+    // The tag of the record whose class's conversion runs, for NoteRecordClass.
+    QString m_recordTag;
 };
+
+// What converting a record of one class takes, as TVorantConversionPlan holds it.
+struct TVorantPlannedRecord
+{
+    TClass Class = nullptr;
+    // The class's name, as the record's end tag is matched against it.
+    QString Name;
+    TVorantTextToBinaryConverter::TAttributeKindLookup Lookup;
+    std::shared_ptr<const void> LookupKey;
+    // Only on the thread that noted it.
+    std::function<bool()> StillHolds;
+};
+
+// Converting records from their XML text to values on another thread than the one the
+// classes and their metadata belong to: that thread notes, as it converts records itself,
+// what the other needs of each record class, and hands the plan over. The other thread
+// reads nothing but the plan, the text and what the plan's records keep alive; a record
+// whose tag the plan does not hold fails its conversion there, and the owning thread
+// converts it itself.
+class TVorantConversionPlan
+{
+public:
+    // What a conversion through a plan throws for a tag the plan does not hold.
+    struct TMiss
+    {
+    };
+
+    bool IsEmpty() const { return m_records.isEmpty(); }
+    // The record class of that tag, exactly as written; nil when none.
+    const std::shared_ptr<const TVorantPlannedRecord> *Find(const QString &tag) const;
+    void Add(const QString &tag, std::shared_ptr<const TVorantPlannedRecord> record);
+    // Whether this plan holds each tag of other, through the same lookup key.
+    bool Covers(const TVorantConversionPlan &other) const;
+    // This plan with other's records, which replace those of the same tag.
+    std::shared_ptr<const TVorantConversionPlan> MergedWith(const TVorantConversionPlan &other) const;
+
+private:
+    QHash<QString, std::shared_ptr<const TVorantPlannedRecord>> m_records;
+};
+
+// One object record's XML text (a leading processing instruction skipped) to values through
+// the plan alone, on any thread; used gets the record classes converted through. Throws
+// as the text fails the conversion, and TVorantConversionPlan::TMiss for a record of a tag
+// the plan does not hold.
+void VorantConvertXMLTextThroughPlan(const QString &decoded, const TVorantConversionPlan &plan,
+                                     TVorantStreamValues &values,
+                                     std::vector<std::shared_ptr<const TVorantPlannedRecord>> &used);
+// VorantReadObjectFromXMLText, noting in notes the record classes a plan may hold.
+TPersistent *VorantReadObjectFromXMLText(const QString &decoded, TPersistent *object, TVorantConversionPlan &notes);
+// The object of values converted through a plan, on the thread that noted the plan, when
+// each record class used still holds: false, with nothing read, when one does not (the
+// text is then to be read again).
+bool VorantReadObjectFromPlannedValues(const TVorantStreamValues &values,
+                                       const std::vector<std::shared_ptr<const TVorantPlannedRecord>> &used,
+                                       TPersistent *object);

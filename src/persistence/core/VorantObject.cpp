@@ -319,7 +319,9 @@ public:
         const std::size_t index = (at - first) / sizeof(TEntry);
         // The entry stands for the name only when it is the first of its name and the name
         // is its own, letter for letter.
-        if (!m_firstOfName[index] || m_entries[index].Name != name)
+        const QString &entryName = m_entries[index].Name;
+        if (!m_firstOfName[index] || entryName.size() != name.size()
+            || std::memcmp(entryName.constData(), name.constData(), std::size_t(name.size()) * sizeof(QChar)) != 0)
             return -3;
         return m_slots[index] < 0 ? -2 : m_slots[index];
     }
@@ -488,6 +490,34 @@ std::shared_ptr<const TVorantAttributeFieldTable> FieldTableOf(const TVorantAttr
     made->Build(members, meta);
     members.SetFieldTable(made);
     return made;
+}
+
+// Whether a record of the class converts by the object's own conversion, no descendant's.
+bool ConvertsAsObject(TClass aClass)
+{
+    return VorantConvertToBinary().Find(aClass) == VorantConvertToBinary().Find(&TVorantObject::staticMetaObject);
+}
+
+// The class's records for a plan: their elements are looked up in the field table alone,
+// which the lookup keeps alive and which does not change once made. Values converted so
+// hold while the class still has that table and the attributes their names.
+void NotePlannedRecord(TVorantTextToBinaryConverter &converter, TClass aClass,
+                       const std::shared_ptr<const TVorantAttributeFieldTable> &fields)
+{
+    using TElement = TVorantTextToBinaryConverter::TAttributeElement;
+    converter.NoteRecordClass(
+        aClass,
+        [fields](const QString &name) {
+            const TVorantAttributeFieldTable::TEntry *entry = fields->EntryOf(name);
+            return entry ? TElement{entry->Metadata->AttributeType(), entry} : TElement{};
+        },
+        fields,
+        [aClass, table = std::weak_ptr<const TVorantAttributeFieldTable>(fields)] {
+            const std::shared_ptr<const TVorantAttributeFieldTable> held = table.lock();
+            // The table's check of the map brings its names up to date first.
+            return held && FieldTableOf(*TVorantObject::Metadata(aClass)->MemberMap(), aClass) == held
+                   && held->NamesHold();
+        });
 }
 
 // Gives back, when it ends, the references taken on a list of objects; Release never
@@ -1861,6 +1891,8 @@ void VorantRegisterObjectClasses()
             const TVorantAttributeMap *members = TVorantObject::Metadata(aClass)->MemberMap();
             // Each element of the record is looked up: through the class's table of the map.
             const std::shared_ptr<const TVorantAttributeFieldTable> fields = FieldTableOf(*members, aClass);
+            if (converter.NotesPlan() && fields->NamesHold() && ConvertsAsObject(aClass))
+                NotePlannedRecord(converter, aClass, fields);
             converter.ConvertObjectContent([members, &fields](const QString &name) {
                 using TElement = TVorantTextToBinaryConverter::TAttributeElement;
                 if (!fields->NamesHold()) {

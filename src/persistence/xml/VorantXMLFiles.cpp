@@ -1,6 +1,7 @@
 #include "VorantXMLFiles.h"
 
 #include "VorantClasses.h"
+#include "VorantConverters.h"
 #include "VorantObject.h"
 #include "VorantPersistence.h"
 
@@ -18,6 +19,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -209,30 +211,59 @@ QStringList ListObjectFiles(const QString &folder, const QString &pattern)
 // ---------------------------------------------------------------------------------------
 // TXMLReadAhead
 
+// A file as the worker read it: its text, and its records' values when the worker could
+// convert them through the conversion plan it had.
+struct TXMLFileRead
+{
+    QString Text;
+    int InvalidLine = 0;
+    bool Converted = false;
+    TVorantStreamValues Values;
+    std::vector<std::shared_ptr<const TVorantPlannedRecord>> Used;
+};
+
 // Reads the planned files in their order in a worker thread, a few ahead of the reader:
-// file bytes to text is pure text work, taken off the thread that makes the objects. The
-// worker touches nothing but the files and its own results (no object, class or metadata,
-// no log); a file it could not read is left to the reader, who reads it again and meets
-// the error as without the plan, at that file and in that order. The reader gives each
-// text back once its object is read, and the worker decodes the next files into those
-// strings: a fresh page for every file's text costs more than its decoding.
+// file bytes to text, and text to the records' values, is work taken off the thread that
+// makes the objects. The worker touches nothing but the files, its own results and the
+// conversion plan the reader hands it (no object, class registry or log): a record the
+// plan does not cover is left as text, which the reader converts itself, noting for the
+// plan what the next ones of its class take. A file the worker could not read is left to
+// the reader, who reads it again and meets the error as without the plan, at that file
+// and in that order. The reader gives each text and list of values back once its object
+// is read, and the worker reads the next files into them: a fresh page for every file's
+// text costs more than its decoding.
 class TXMLReadAhead
 {
 public:
-    TXMLReadAhead(std::vector<QString> paths, std::vector<QString> spareTexts)
-        : m_paths(std::move(paths)), m_spareTexts(std::move(spareTexts))
+    TXMLReadAhead(std::vector<QString> paths, std::vector<TXMLFileRead> spareReads,
+                  std::shared_ptr<const TVorantConversionPlan> plan)
+        : m_paths(std::move(paths)), m_spareReads(std::move(spareReads)), m_plan(std::move(plan))
     {
         for (std::size_t i = 0; i < m_paths.size(); ++i)
             m_indexes.insert(m_paths[i], i);
-        m_thread = std::thread([this] { Run(); });
+        // Converting a file takes about as long as making its objects: a second worker
+        // keeps the reader from waiting where the machine has cores to spare.
+        const std::size_t count = std::thread::hardware_concurrency() >= 4 ? 2 : 1;
+        for (std::size_t i = 0; i < count; ++i) {
+            try {
+                m_threads.emplace_back([this] { Run(); });
+            } catch (const std::system_error &) {
+                // One worker is enough to have one.
+                if (i == 0) {
+                    Stop();
+                    throw;
+                }
+                break;
+            }
+        }
     }
     ~TXMLReadAhead() { Stop(); }
     TXMLReadAhead(const TXMLReadAhead &) = delete;
     TXMLReadAhead &operator=(const TXMLReadAhead &) = delete;
 
-    // The text of path when it is still ahead in the plan (the files planned before it are
+    // The read of path when it is still ahead in the plan (the files planned before it are
     // dropped); false when it is not, or when its read ahead failed.
-    bool Take(const QString &path, QString &text, int &invalidLine)
+    bool Take(const QString &path, TXMLFileRead &read)
     {
         const auto found = m_indexes.constFind(path);
         std::unique_lock lock(m_mutex);
@@ -241,42 +272,58 @@ public:
         const std::size_t index = found.value();
         m_wanted = index + 1;
         for (;;) {
-            while (!m_ready.empty() && m_ready.front().Index < index) {
-                KeepSpare(std::move(m_ready.front().Text));
-                m_ready.pop_front();
+            while (!m_ready.empty() && m_ready.begin()->first < index) {
+                KeepSpare(std::move(m_ready.begin()->second.Read));
+                m_ready.erase(m_ready.begin());
             }
-            if (!m_ready.empty())
+            if (!m_ready.empty() && m_ready.begin()->first == index)
                 break;
-            // The room made wakes the worker.
+            // The room made wakes the workers.
             m_changed.notify_all();
             m_changed.wait(lock);
         }
-        TRead read = std::move(m_ready.front());
-        m_ready.pop_front();
-        // The worker is woken for a few files at once: each wake-up costs the reader more
-        // than a file's decoding.
-        if (m_ready.size() <= Refill)
+        TReady ready = std::move(m_ready.begin()->second);
+        m_ready.erase(m_ready.begin());
+        // The workers are woken for a few files at once: each wake-up costs the reader
+        // more than a file's decoding.
+        if (InFlight() <= Refill)
             m_changed.notify_all();
         lock.unlock();
-        if (read.Index != index || !read.Done)
+        if (!ready.Done)
             return false;
-        text = std::move(read.Text);
-        invalidLine = read.InvalidLine;
+        read = std::move(ready.Read);
         return true;
     }
 
-    // A text taken, its object read: its string serves a file still to be read.
-    void GiveBack(QString &&text)
+    // A read taken, its object read: its text and values serve files still to be read.
+    void GiveBack(TXMLFileRead &&read)
     {
         const std::lock_guard lock(m_mutex);
-        KeepSpare(std::move(text));
+        KeepSpare(std::move(read));
     }
 
-    // The strings kept for texts, for the worker of the next folder; the worker is stopped.
-    std::vector<QString> TakeSpareTexts()
+    // What the reader noted converting records itself: the files read from now on are
+    // converted through it too, unless the plan had it all.
+    void AddToPlan(const TVorantConversionPlan &notes)
+    {
+        const std::lock_guard lock(m_mutex);
+        if (!m_plan)
+            m_plan = std::make_shared<TVorantConversionPlan>(notes);
+        else if (!m_plan->Covers(notes))
+            m_plan = m_plan->MergedWith(notes);
+    }
+
+    // The strings and lists kept for reads, and the plan, for the worker of the next
+    // folder; the worker is stopped.
+    std::vector<TXMLFileRead> TakeSpareReads()
     {
         Stop();
-        return std::move(m_spareTexts);
+        return std::move(m_spareReads);
+    }
+    std::shared_ptr<const TVorantConversionPlan> Plan() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_plan;
     }
 
 private:
@@ -284,67 +331,94 @@ private:
     static constexpr std::size_t Capacity = 8;
     // A full worker waits until the reader has taken the files down to this many.
     static constexpr std::size_t Refill = Capacity / 2;
-    // The strings in use at once: those waiting read, the one the reader holds and the one
-    // being decoded.
-    static constexpr std::size_t SpareTexts = Capacity + 2;
+    // The reads in use at once: those waiting, the one the reader holds and the one being
+    // made.
+    static constexpr std::size_t SpareReads = Capacity + 2;
 
-    struct TRead
+    struct TReady
     {
-        std::size_t Index = 0;
         bool Done = false;
-        QString Text;
-        int InvalidLine = 0;
+        TXMLFileRead Read;
     };
 
-    static TRead ReadFile(std::size_t index, const QString &path, QString spareText)
+    // Under the lock: the files read and not taken, and those being read.
+    std::size_t InFlight() const { return m_ready.size() + m_reading; }
+
+    static TReady ReadFile(const QString &path, TXMLFileRead spare, const TVorantConversionPlan *plan)
     {
-        TRead read;
-        read.Index = index;
-        read.Text = std::move(spareText);
+        TReady ready;
+        ready.Read = std::move(spare);
+        TXMLFileRead &read = ready.Read;
+        read.InvalidLine = 0;
+        read.Converted = false;
+        read.Values.clear();
+        read.Used.clear();
         try {
             DecodeXMLTextInto(ReadFileBytes(path), read.Text, read.InvalidLine);
-            read.Done = true;
+            ready.Done = true;
         } catch (...) {
             read.Text = QString();
+            return ready;
         }
-        return read;
+        if (plan && !plan->IsEmpty()) {
+            try {
+                VorantConvertXMLTextThroughPlan(read.Text, *plan, read.Values, read.Used);
+                read.Converted = true;
+            } catch (...) {
+                // Not converted here, for whatever reason: the reader converts the text.
+                read.Used.clear();
+            }
+        }
+        return ready;
     }
 
     // Under the lock. A string that is shared elsewhere would be copied when written: it
-    // is let go.
-    void KeepSpare(QString &&text)
+    // is let go. The values are let go by the worker that takes the read next, off the
+    // reader's thread.
+    void KeepSpare(TXMLFileRead &&read)
     {
-        if (text.isDetached() && m_spareTexts.size() < SpareTexts)
-            m_spareTexts.push_back(std::move(text));
+        if (m_spareReads.size() >= SpareReads)
+            return;
+        if (!read.Text.isDetached())
+            read.Text = QString();
+        m_spareReads.push_back(std::move(read));
     }
 
     void Run()
     {
-        std::size_t next = 0;
         for (;;) {
-            QString spareText;
+            TXMLFileRead spare;
+            std::shared_ptr<const TVorantConversionPlan> plan;
+            std::size_t index = 0;
             {
                 std::unique_lock lock(m_mutex);
-                if (m_ready.size() >= Capacity)
-                    m_changed.wait(lock, [this] { return m_stopped || m_ready.size() <= Refill; });
+                if (InFlight() >= Capacity)
+                    m_changed.wait(lock, [this] { return m_stopped || InFlight() <= Refill; });
                 // Files the reader went past are not read at all.
-                next = std::max(next, m_wanted > 0 ? m_wanted - 1 : 0);
-                if (m_stopped || next >= m_paths.size())
+                m_next = std::max(m_next, m_wanted > 0 ? m_wanted - 1 : 0);
+                if (m_stopped || m_next >= m_paths.size())
                     return;
-                if (!m_spareTexts.empty()) {
-                    spareText = std::move(m_spareTexts.back());
-                    m_spareTexts.pop_back();
+                index = m_next++;
+                ++m_reading;
+                if (!m_spareReads.empty()) {
+                    spare = std::move(m_spareReads.back());
+                    m_spareReads.pop_back();
                 }
+                plan = m_plan;
             }
-            TRead read = ReadFile(next, m_paths[next], std::move(spareText));
+            TReady ready = ReadFile(m_paths[index], std::move(spare), plan.get());
             {
                 const std::lock_guard lock(m_mutex);
+                --m_reading;
                 if (m_stopped)
                     return;
-                m_ready.push_back(std::move(read));
+                // A file the reader went past meanwhile is not kept.
+                if (index + 1 >= m_wanted)
+                    m_ready.emplace(index, std::move(ready));
+                else
+                    KeepSpare(std::move(ready.Read));
             }
             m_changed.notify_all();
-            ++next;
         }
     }
 
@@ -355,20 +429,27 @@ private:
             m_stopped = true;
         }
         m_changed.notify_all();
-        if (m_thread.joinable())
-            m_thread.join();
+        for (std::thread &thread : m_threads) {
+            if (thread.joinable())
+                thread.join();
+        }
     }
 
     const std::vector<QString> m_paths;
     QHash<QString, std::size_t> m_indexes;
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::deque<TRead> m_ready;
-    std::vector<QString> m_spareTexts;
+    // By index in the plan.
+    std::map<std::size_t, TReady> m_ready;
+    std::vector<TXMLFileRead> m_spareReads;
+    std::shared_ptr<const TVorantConversionPlan> m_plan;
     // One past the index the reader last asked for.
     std::size_t m_wanted = 0;
+    // The next file a worker reads, and the files being read.
+    std::size_t m_next = 0;
+    std::size_t m_reading = 0;
     bool m_stopped = false;
-    std::thread m_thread;
+    std::vector<std::thread> m_threads;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -506,9 +587,9 @@ void TXMLFilesAccessor::EndReadPlan()
     m_readPlanned = false;
 }
 
-bool TXMLFilesAccessor::TakeReadAhead(const QString &fileName, QString &text, int &invalidLine)
+bool TXMLFilesAccessor::TakeReadAhead(const QString &fileName, TXMLFileRead &read)
 {
-    if (m_readAhead && m_readAhead->Take(fileName, text, invalidLine))
+    if (m_readAhead && m_readAhead->Take(fileName, read))
         return true;
     if (m_plannedIndexes.isEmpty())
         return false;
@@ -519,9 +600,12 @@ bool TXMLFilesAccessor::TakeReadAhead(const QString &fileName, QString &text, in
     const auto found = m_plannedIndexes.constFind(name);
     if (found == m_plannedIndexes.cend() || found.value() < m_plannedFrom || (m_readAhead && folder == m_readFolder))
         return false;
-    std::vector<QString> spareTexts;
-    if (m_readAhead)
-        spareTexts = m_readAhead->TakeSpareTexts();
+    std::vector<TXMLFileRead> spareReads;
+    std::shared_ptr<const TVorantConversionPlan> plan;
+    if (m_readAhead) {
+        spareReads = m_readAhead->TakeSpareReads();
+        plan = m_readAhead->Plan();
+    }
     m_readAhead.reset();
     m_readFolder = folder;
     m_plannedFrom = found.value() + 1;
@@ -532,7 +616,7 @@ bool TXMLFilesAccessor::TakeReadAhead(const QString &fileName, QString &text, in
     if (paths.empty())
         return false;
     try {
-        m_readAhead = std::make_unique<TXMLReadAhead>(std::move(paths), std::move(spareTexts));
+        m_readAhead = std::make_unique<TXMLReadAhead>(std::move(paths), std::move(spareReads), std::move(plan));
     } catch (const std::system_error &) {
         // No thread to be had: every file is read in its turn.
     }
@@ -663,14 +747,16 @@ bool TXMLFilesAccessor::LoadObjectFromFile(TVorantObject *object, const QString 
     try {
         if (OnCustomLoadXMLFile && OnCustomLoadXMLFile(object, objectId, fileName))
             return true;
-        QString text;
-        int invalidLine = 0;
-        if (!OnCustomLoadXMLFile && TakeReadAhead(fileName, text, invalidLine)) {
-            VorantXMLWarnInvalidUtf8(fileName, invalidLine);
-            VorantReadObjectFromXMLText(text, object);
+        TXMLFileRead read;
+        if (!OnCustomLoadXMLFile && TakeReadAhead(fileName, read)) {
+            VorantXMLWarnInvalidUtf8(fileName, read.InvalidLine);
+            // Values the worker made are read unless a class they were made through has
+            // changed since: then, as for a record it could not convert, from the text.
+            if (!read.Converted || !VorantReadObjectFromPlannedValues(read.Values, read.Used, object))
+                ReadObjectFromText(read.Text, object);
             // The read may have begun another folder's worker: the text goes to the one on.
             if (m_readAhead)
-                m_readAhead->GiveBack(std::move(text));
+                m_readAhead->GiveBack(std::move(read));
             return true;
         }
         QByteArray bytes;
@@ -685,11 +771,24 @@ bool TXMLFilesAccessor::LoadObjectFromFile(TVorantObject *object, const QString 
                 return false;
             throw;
         }
-        VorantReadObjectFromXMLText(VorantXMLDecodeFile(fileName, bytes), object);
+        ReadObjectFromText(VorantXMLDecodeFile(fileName, bytes), object);
         return true;
     } catch (const Exception &error) {
         VorantXMLRaiseLoadError(fileName, error);
     }
+}
+
+void TXMLFilesAccessor::ReadObjectFromText(const QString &text, TVorantObject *object)
+{
+    if (!m_readAhead) {
+        VorantReadObjectFromXMLText(text, object);
+        return;
+    }
+    TVorantConversionPlan notes;
+    VorantReadObjectFromXMLText(text, object, notes);
+    // The object read, the read may have ended the worker.
+    if (m_readAhead && !notes.IsEmpty())
+        m_readAhead->AddToPlan(notes);
 }
 
 bool TXMLFilesAccessor::SaveObjectToFile(TVorantObject *object, const QString &fileName)

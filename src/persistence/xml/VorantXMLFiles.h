@@ -18,6 +18,7 @@
 
 class TVorantObject;
 class TXMLReadAhead;
+struct TXMLFileRead;
 
 namespace VorantXMLTypes {
 Q_NAMESPACE
@@ -131,8 +132,11 @@ protected:
 private:
     const QHash<QString, QString> &FolderIndex(const QString &folder);
 
-    // The text of the file when the plan read it ahead; false when the caller must read it.
-    bool TakeReadAhead(const QString &fileName, QString &text, int &invalidLine);
+    // The file as the plan read it ahead; false when the caller must read it.
+    bool TakeReadAhead(const QString &fileName, TXMLFileRead &read);
+    // The object of a file's text read on this thread; while a plan reads ahead, what it
+    // takes to convert the records met is handed on to the worker.
+    void ReadObjectFromText(const QString &text, TVorantObject *object);
     void DropReadAhead();
 
     bool m_connected = false;
