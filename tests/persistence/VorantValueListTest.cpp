@@ -421,6 +421,40 @@ TEST(VorantValueListWriter, TextsShareAcrossTheTablesGrowthAndNotAcrossWriters)
     EXPECT_NE(later[0].Text.constData(), values[7].Text.constData());
 }
 
+TEST(VorantValueListWriter, AKeptTableSharesTextsAcrossWritersAndStartsAnewPastItsLimit)
+{
+    // Writers through one kept table share the texts of the writers before them; past its
+    // limit the table starts anew, and a text met again is shared from then on.
+    constexpr std::size_t Limit = 64;
+    TVorantSharedTexts texts(Limit);
+    TVorantStreamValues first;
+    TVorantStreamValues second;
+    TVorantValueListWriter(first, &texts).WriteText(u"Carattere");
+    TVorantValueListWriter(second, &texts).WriteText(u"Carattere");
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(second[0].Text, QStringLiteral("Carattere"));
+    EXPECT_EQ(second[0].Text.constData(), first[0].Text.constData());
+
+    TVorantStreamValues many;
+    {
+        TVorantValueListWriter writer(many, &texts);
+        for (std::size_t i = 0; i < 4 * Limit; ++i)
+            writer.WriteString(QStringLiteral("Text %1").arg(i));
+    }
+    TVorantStreamValues after;
+    {
+        TVorantValueListWriter writer(after, &texts);
+        writer.WriteText(u"Carattere");
+        writer.WriteText(u"Carattere");
+    }
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(after[0].Text, QStringLiteral("Carattere"));
+    EXPECT_NE(after[0].Text.constData(), first[0].Text.constData());
+    EXPECT_EQ(after[1].Text.constData(), after[0].Text.constData());
+    for (std::size_t i = 0; i < many.size(); ++i)
+        ASSERT_EQ(many[i].Text, QStringLiteral("Text %1").arg(i)) << i;
+}
+
 TEST(VorantValueListWriter, TextsReadInPlaceAreWrittenAsTheirStringsAre)
 {
     const QString loneSurrogate = QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b");

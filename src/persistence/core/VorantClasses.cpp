@@ -368,7 +368,8 @@ namespace {
 // One record's text to values, through the plan when one is given, else noting in notes
 // when they are given.
 void ConvertXMLText(const QString &decoded, TVorantStreamValues &values, const TVorantConversionPlan *plan,
-                    std::vector<std::shared_ptr<const TVorantPlannedRecord>> *used, TVorantConversionPlan *notes)
+                    std::vector<std::shared_ptr<const TVorantPlannedRecord>> *used, TVorantConversionPlan *notes,
+                    TVorantSharedTexts *texts = nullptr)
 {
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
     // The string's own characters are the little-endian text the converter reads.
@@ -377,7 +378,7 @@ void ConvertXMLText(const QString &decoded, TVorantStreamValues &values, const T
     TVorantStringStream text(decoded);
 #endif
     values.reserve(64);
-    TVorantValueListWriter writer(values);
+    TVorantValueListWriter writer(values, texts);
     TVorantTextToBinaryConverter converter(text, writer);
     if (plan)
         converter.SetPlan(plan, used);
@@ -418,11 +419,12 @@ TPersistent *VorantReadObjectFromXMLText(const QString &decoded, TPersistent *ob
 
 void VorantConvertXMLTextThroughPlan(const QString &decoded, const TVorantConversionPlan &plan,
                                      TVorantStreamValues &values,
-                                     std::vector<std::shared_ptr<const TVorantPlannedRecord>> &used)
+                                     std::vector<std::shared_ptr<const TVorantPlannedRecord>> &used,
+                                     TVorantSharedTexts *texts)
 {
     values.clear();
     used.clear();
-    ConvertXMLText(decoded, values, &plan, &used, nullptr);
+    ConvertXMLText(decoded, values, &plan, &used, nullptr, texts);
 }
 
 bool VorantReadObjectFromPlannedValues(const TVorantStreamValues &values,

@@ -239,12 +239,14 @@ private:
 };
 
 // One object record's XML text (a leading processing instruction skipped) to values through
-// the plan alone, on any thread; used gets the record classes converted through. Throws
-// as the text fails the conversion, and TVorantConversionPlan::TMiss for a record of a tag
-// the plan does not hold.
+// the plan alone, on any thread; used gets the record classes converted through. texts
+// (not owned, nil for none) shares equal texts with the records converted before through
+// it. Throws as the text fails the conversion, and TVorantConversionPlan::TMiss for a
+// record of a tag the plan does not hold.
 void VorantConvertXMLTextThroughPlan(const QString &decoded, const TVorantConversionPlan &plan,
                                      TVorantStreamValues &values,
-                                     std::vector<std::shared_ptr<const TVorantPlannedRecord>> &used);
+                                     std::vector<std::shared_ptr<const TVorantPlannedRecord>> &used,
+                                     TVorantSharedTexts *texts = nullptr);
 // VorantReadObjectFromXMLText, noting in notes the record classes a plan may hold.
 TPersistent *VorantReadObjectFromXMLText(const QString &decoded, TPersistent *object, TVorantConversionPlan &notes);
 // The object of values converted through a plan, on the thread that noted the plan, when

@@ -130,6 +130,11 @@ TVorantSharedTexts::TVorantSharedTexts() : m_slots(std::move(Spare()))
         m_slots = std::vector<TSlot>(InitialSharedSlots);
 }
 
+TVorantSharedTexts::TVorantSharedTexts(std::size_t maxTexts)
+    : m_slots(InitialSharedSlots), m_maxTexts(maxTexts)
+{
+}
+
 TVorantSharedTexts::~TVorantSharedTexts()
 {
     Release();
@@ -137,7 +142,9 @@ TVorantSharedTexts::~TVorantSharedTexts()
 
 void TVorantSharedTexts::Release()
 {
-    if (m_slots.size() > KeptSharedSlots)
+    // A table kept over many reads is let go with its memory, as is one grown larger by a
+    // huge read.
+    if (m_maxTexts || m_slots.size() > KeptSharedSlots)
         return;
     for (TSlot &slot : m_slots) {
         if (!slot.Text.isNull())
@@ -163,18 +170,26 @@ QString TVorantSharedTexts::Find(QStringView text, const QString *given)
     const std::size_t hash = HashOfCharacters(text.constData(), text.size());
     const std::size_t mask = m_slots.size() - 1;
     for (std::size_t index = hash & mask;; index = (index + 1) & mask) {
-        TSlot &slot = m_slots[index];
-        if (slot.Text.isNull()) {
-            slot.Hash = hash;
-            slot.Text = given ? *given : text.toString();
-            const QString shared = slot.Text;
+        TSlot *slot = &m_slots[index];
+        if (slot->Text.isNull()) {
+            if (m_maxTexts && m_count >= m_maxTexts && (m_count + 1) * 2 > m_slots.size()) {
+                // A table kept over many reads starts anew: the texts met again are soon
+                // back, and the others are held by what was read.
+                for (TSlot &kept : m_slots)
+                    kept.Text = QString();
+                m_count = 0;
+                slot = &m_slots[hash & mask];
+            }
+            slot->Hash = hash;
+            slot->Text = given ? *given : text.toString();
+            const QString shared = slot->Text;
             if (++m_count * 2 > m_slots.size())
                 Grow();
             return shared;
         }
-        if (slot.Hash == hash && slot.Text.size() == text.size()
-            && std::memcmp(slot.Text.constData(), text.constData(), std::size_t(text.size()) * sizeof(QChar)) == 0)
-            return slot.Text;
+        if (slot->Hash == hash && slot->Text.size() == text.size()
+            && std::memcmp(slot->Text.constData(), text.constData(), std::size_t(text.size()) * sizeof(QChar)) == 0)
+            return slot->Text;
     }
 }
 
@@ -196,8 +211,8 @@ void TVorantSharedTexts::Grow()
 // ---------------------------------------------------------------------------------------
 // TVorantValueListWriter
 
-TVorantValueListWriter::TVorantValueListWriter(TVorantStreamValues &values)
-    : TVorantWriter(Unused), m_values(values)
+TVorantValueListWriter::TVorantValueListWriter(TVorantStreamValues &values, TVorantSharedTexts *texts)
+    : TVorantWriter(Unused), m_values(values), m_texts(texts ? texts : &m_ownTexts)
 {
 }
 
@@ -263,7 +278,7 @@ QString TVorantValueListWriter::Shared(QStringView text)
 {
     if (text.size() > MaxSharedLength)
         return text.toString();
-    return m_texts.Shared(text);
+    return m_texts->Shared(text);
 }
 
 QString TVorantValueListWriter::Shared(const QString &text)
@@ -273,7 +288,7 @@ QString TVorantValueListWriter::Shared(const QString &text)
     // shares the first one's characters, which the attributes then hold once.
     if (text.isEmpty() || text.size() > MaxSharedLength)
         return text;
-    return m_texts.Shared(text);
+    return m_texts->Shared(text);
 }
 
 namespace {

@@ -38,6 +38,9 @@ class TVorantSharedTexts
 {
 public:
     TVorantSharedTexts();
+    // A table kept over many reads, whose equal texts it keeps once too: up to about
+    // maxTexts different texts, past which it starts anew. Its memory is its own.
+    explicit TVorantSharedTexts(std::size_t maxTexts);
     ~TVorantSharedTexts();
     TVorantSharedTexts(const TVorantSharedTexts &) = delete;
     TVorantSharedTexts &operator=(const TVorantSharedTexts &) = delete;
@@ -63,6 +66,8 @@ private:
 
     std::vector<TSlot> m_slots;
     std::size_t m_count = 0;
+    // 0: no limit.
+    std::size_t m_maxTexts = 0;
 };
 
 namespace VorantValueListDetail {
@@ -79,7 +84,9 @@ struct TUnusedStream
 class TVorantValueListWriter : private VorantValueListDetail::TUnusedStream, public TVorantWriter
 {
 public:
-    explicit TVorantValueListWriter(TVorantStreamValues &values);
+    // texts (not owned): the table the texts written are shared through, when it is kept
+    // over several writers; nil for one of the writer's own.
+    explicit TVorantValueListWriter(TVorantStreamValues &values, TVorantSharedTexts *texts = nullptr);
 
     void WriteValue(TValueType value) override;
     void WriteInteger(qint64 value) override;
@@ -117,7 +124,8 @@ private:
     static constexpr std::size_t CheckedNameSlots = 64;
 
     TVorantStreamValues &m_values;
-    TVorantSharedTexts m_texts;
+    TVorantSharedTexts m_ownTexts;
+    TVorantSharedTexts *m_texts;
     std::array<QString, CheckedNameSlots> m_checkedNames;
 };
 

@@ -235,18 +235,24 @@ struct TXMLFileRead
 class TXMLReadAhead
 {
 public:
+    using TSharedTexts = std::vector<std::unique_ptr<TVorantSharedTexts>>;
+
+    // texts: the tables of equal texts the workers of the plan's folders before kept.
     TXMLReadAhead(std::vector<QString> paths, std::vector<TXMLFileRead> spareReads,
-                  std::shared_ptr<const TVorantConversionPlan> plan)
-        : m_paths(std::move(paths)), m_spareReads(std::move(spareReads)), m_plan(std::move(plan))
+                  std::shared_ptr<const TVorantConversionPlan> plan, TSharedTexts texts)
+        : m_paths(std::move(paths)), m_spareReads(std::move(spareReads)), m_plan(std::move(plan)),
+          m_texts(std::move(texts))
     {
         for (std::size_t i = 0; i < m_paths.size(); ++i)
             m_indexes.insert(m_paths[i], i);
         // Converting a file takes about as long as making its objects: a second worker
         // keeps the reader from waiting where the machine has cores to spare.
         const std::size_t count = std::thread::hardware_concurrency() >= 4 ? 2 : 1;
+        while (m_texts.size() < count)
+            m_texts.push_back(std::make_unique<TVorantSharedTexts>(SharedTextsKept));
         for (std::size_t i = 0; i < count; ++i) {
             try {
-                m_threads.emplace_back([this] { Run(); });
+                m_threads.emplace_back([this, texts = m_texts[i].get()] { Run(*texts); });
             } catch (const std::system_error &) {
                 // One worker is enough to have one.
                 if (i == 0) {
@@ -313,12 +319,17 @@ public:
             m_plan = m_plan->MergedWith(notes);
     }
 
-    // The strings and lists kept for reads, and the plan, for the worker of the next
-    // folder; the worker is stopped.
+    // The strings and lists kept for reads, the tables of texts and the plan, for the
+    // workers of the next folder; the workers are stopped.
     std::vector<TXMLFileRead> TakeSpareReads()
     {
         Stop();
         return std::move(m_spareReads);
+    }
+    TSharedTexts TakeSharedTexts()
+    {
+        Stop();
+        return std::move(m_texts);
     }
     std::shared_ptr<const TVorantConversionPlan> Plan() const
     {
@@ -334,6 +345,10 @@ private:
     // The reads in use at once: those waiting, the one the reader holds and the one being
     // made.
     static constexpr std::size_t SpareReads = Capacity + 2;
+    // The different texts each worker keeps to share with the next files: the captions,
+    // types and names an open dictionary repeats from table to table, a few hundred
+    // kilobytes of table against megabytes of texts held once.
+    static constexpr std::size_t SharedTextsKept = 8192;
 
     struct TReady
     {
@@ -344,7 +359,8 @@ private:
     // Under the lock: the files read and not taken, and those being read.
     std::size_t InFlight() const { return m_ready.size() + m_reading; }
 
-    static TReady ReadFile(const QString &path, TXMLFileRead spare, const TVorantConversionPlan *plan)
+    static TReady ReadFile(const QString &path, TXMLFileRead spare, const TVorantConversionPlan *plan,
+                           TVorantSharedTexts &texts)
     {
         TReady ready;
         ready.Read = std::move(spare);
@@ -362,7 +378,7 @@ private:
         }
         if (plan && !plan->IsEmpty()) {
             try {
-                VorantConvertXMLTextThroughPlan(read.Text, *plan, read.Values, read.Used);
+                VorantConvertXMLTextThroughPlan(read.Text, *plan, read.Values, read.Used, &texts);
                 read.Converted = true;
             } catch (...) {
                 // Not converted here, for whatever reason: the reader converts the text.
@@ -384,7 +400,8 @@ private:
         m_spareReads.push_back(std::move(read));
     }
 
-    void Run()
+    // texts: the worker's own.
+    void Run(TVorantSharedTexts &texts)
     {
         for (;;) {
             TXMLFileRead spare;
@@ -406,7 +423,7 @@ private:
                 }
                 plan = m_plan;
             }
-            TReady ready = ReadFile(m_paths[index], std::move(spare), plan.get());
+            TReady ready = ReadFile(m_paths[index], std::move(spare), plan.get(), texts);
             {
                 const std::lock_guard lock(m_mutex);
                 --m_reading;
@@ -443,6 +460,8 @@ private:
     std::map<std::size_t, TReady> m_ready;
     std::vector<TXMLFileRead> m_spareReads;
     std::shared_ptr<const TVorantConversionPlan> m_plan;
+    // One per worker, the worker's alone while it runs.
+    TSharedTexts m_texts;
     // One past the index the reader last asked for.
     std::size_t m_wanted = 0;
     // The next file a worker reads, and the files being read.
@@ -602,8 +621,10 @@ bool TXMLFilesAccessor::TakeReadAhead(const QString &fileName, TXMLFileRead &rea
         return false;
     std::vector<TXMLFileRead> spareReads;
     std::shared_ptr<const TVorantConversionPlan> plan;
+    TXMLReadAhead::TSharedTexts texts;
     if (m_readAhead) {
         spareReads = m_readAhead->TakeSpareReads();
+        texts = m_readAhead->TakeSharedTexts();
         plan = m_readAhead->Plan();
     }
     m_readAhead.reset();
@@ -616,7 +637,8 @@ bool TXMLFilesAccessor::TakeReadAhead(const QString &fileName, TXMLFileRead &rea
     if (paths.empty())
         return false;
     try {
-        m_readAhead = std::make_unique<TXMLReadAhead>(std::move(paths), std::move(spareReads), std::move(plan));
+        m_readAhead = std::make_unique<TXMLReadAhead>(std::move(paths), std::move(spareReads), std::move(plan),
+                                                      std::move(texts));
     } catch (const std::system_error &) {
         // No thread to be had: every file is read in its turn.
     }
