@@ -312,10 +312,13 @@ public:
     void AddToPlan(const TVorantConversionPlan &notes)
     {
         const std::lock_guard lock(m_mutex);
-        if (!m_plan)
-            m_plan = std::make_shared<TVorantConversionPlan>(notes);
-        else if (!m_plan->Covers(notes))
-            m_plan = m_plan->MergedWith(notes);
+        if (m_plan && m_plan->Covers(notes))
+            return;
+        // A plan replaced is kept until the read ahead ends, on the reader's thread: what
+        // its records hold (a class's field table) is then never let go last by a worker.
+        if (m_plan)
+            m_retiredPlans.push_back(m_plan);
+        m_plan = m_plan ? m_plan->MergedWith(notes) : std::make_shared<TVorantConversionPlan>(notes);
     }
 
     // The strings and lists kept for reads, the tables of texts and the plan, for the
@@ -323,6 +326,10 @@ public:
     std::vector<TXMLFileRead> TakeSpareReads()
     {
         Stop();
+        // The record classes a read was converted through belong to this read ahead's
+        // plans: they are let go here, on the reader's thread.
+        for (TXMLFileRead &read : m_spareReads)
+            read.Used.clear();
         return std::move(m_spareReads);
     }
     TSharedTexts TakeSharedTexts()
@@ -459,6 +466,7 @@ private:
     std::map<std::size_t, TReady> m_ready;
     std::vector<TXMLFileRead> m_spareReads;
     std::shared_ptr<const TVorantConversionPlan> m_plan;
+    std::vector<std::shared_ptr<const TVorantConversionPlan>> m_retiredPlans;
     // One per worker, the worker's alone while it runs.
     TSharedTexts m_texts;
     // One past the index the reader last asked for.
