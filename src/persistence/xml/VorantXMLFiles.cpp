@@ -236,11 +236,18 @@ class TXMLReadAhead
 public:
     using TSharedTexts = std::vector<std::unique_ptr<TVorantSharedTexts>>;
 
-    // texts: the tables of equal texts the workers of the plan's folders before kept.
-    TXMLReadAhead(std::vector<QString> paths, std::vector<TXMLFileRead> spareReads,
-                  std::shared_ptr<const TVorantConversionPlan> plan, TSharedTexts texts)
-        : m_paths(std::move(paths)), m_spareReads(std::move(spareReads)), m_plan(std::move(plan)),
-          m_texts(std::move(texts))
+    // What a folder's read ahead hands on to the next folder's: the strings and lists kept
+    // for reads, the workers' tables of equal texts, and the plan.
+    struct TCarried
+    {
+        std::vector<TXMLFileRead> SpareReads;
+        TSharedTexts Texts;
+        std::shared_ptr<const TVorantConversionPlan> Plan;
+    };
+
+    TXMLReadAhead(std::vector<QString> paths, TCarried carried)
+        : m_paths(std::move(paths)), m_spareReads(std::move(carried.SpareReads)), m_plan(std::move(carried.Plan)),
+          m_texts(std::move(carried.Texts))
     {
         for (std::size_t i = 0; i < m_paths.size(); ++i)
             m_indexes.insert(m_paths[i], i);
@@ -321,26 +328,15 @@ public:
         m_plan = m_plan ? m_plan->MergedWith(notes) : std::make_shared<TVorantConversionPlan>(notes);
     }
 
-    // The strings and lists kept for reads, the tables of texts and the plan, for the
-    // workers of the next folder; the workers are stopped.
-    std::vector<TXMLFileRead> TakeSpareReads()
+    // What the next folder's read ahead takes on; the workers are stopped.
+    TCarried TakeCarried()
     {
         Stop();
         // The record classes a read was converted through belong to this read ahead's
         // plans: they are let go here, on the reader's thread.
         for (TXMLFileRead &read : m_spareReads)
             read.Used.clear();
-        return std::move(m_spareReads);
-    }
-    TSharedTexts TakeSharedTexts()
-    {
-        Stop();
-        return std::move(m_texts);
-    }
-    std::shared_ptr<const TVorantConversionPlan> Plan() const
-    {
-        const std::lock_guard lock(m_mutex);
-        return m_plan;
+        return TCarried{std::move(m_spareReads), std::move(m_texts), m_plan};
     }
 
 private:
@@ -460,7 +456,7 @@ private:
 
     const std::vector<QString> m_paths;
     QHash<QString, std::size_t> m_indexes;
-    mutable std::mutex m_mutex;
+    std::mutex m_mutex;
     std::condition_variable m_changed;
     // By index in the plan.
     std::map<std::size_t, TReady> m_ready;
@@ -626,14 +622,9 @@ bool TXMLFilesAccessor::TakeReadAhead(const QString &fileName, TXMLFileRead &rea
     const auto found = m_plannedIndexes.constFind(name);
     if (found == m_plannedIndexes.cend() || found.value() < m_plannedFrom || (m_readAhead && folder == m_readFolder))
         return false;
-    std::vector<TXMLFileRead> spareReads;
-    std::shared_ptr<const TVorantConversionPlan> plan;
-    TXMLReadAhead::TSharedTexts texts;
-    if (m_readAhead) {
-        spareReads = m_readAhead->TakeSpareReads();
-        texts = m_readAhead->TakeSharedTexts();
-        plan = m_readAhead->Plan();
-    }
+    TXMLReadAhead::TCarried carried;
+    if (m_readAhead)
+        carried = m_readAhead->TakeCarried();
     m_readAhead.reset();
     m_readFolder = folder;
     m_plannedFrom = found.value() + 1;
@@ -644,8 +635,7 @@ bool TXMLFilesAccessor::TakeReadAhead(const QString &fileName, TXMLFileRead &rea
     if (paths.empty())
         return false;
     try {
-        m_readAhead = std::make_unique<TXMLReadAhead>(std::move(paths), std::move(spareReads), std::move(plan),
-                                                      std::move(texts));
+        m_readAhead = std::make_unique<TXMLReadAhead>(std::move(paths), std::move(carried));
     } catch (const std::system_error &) {
         // No thread to be had: every file is read in its turn.
     }
