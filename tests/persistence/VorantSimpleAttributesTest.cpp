@@ -8,6 +8,7 @@
 #include "Variants.h"
 
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -408,8 +409,9 @@ TEST_F(VorantSimpleAttributes, VariantsReadAsTheirKinds)
 
 // A string attribute keeps the text it was given, in whatever form the text came: its own
 // block, a block shared with other strings, a text cut from the front of its block, a
-// static text, an empty or a null one. The text outlives the string it came from, and a
-// string taken from the attribute outlives the attribute.
+// static text (at any character's address), an empty or a null one, and texts on either
+// side of the longest the attribute keeps in place. The text outlives the string it came
+// from, and a string taken from the attribute outlives the attribute.
 TEST_F(VorantSimpleAttributes, StringKeepsEveryFormOfTextItIsGiven)
 {
     static const char16_t RawCharacters[] = u"raw text";
@@ -433,8 +435,20 @@ TEST_F(VorantSimpleAttributes, StringKeepsEveryFormOfTextItIsGiven)
         {"raw characters",
          [] { return QString::fromRawData(reinterpret_cast<const QChar *>(RawCharacters), 8); },
          QStringLiteral("raw text"), false},
+        {"raw characters from the second",
+         [] { return QString::fromRawData(reinterpret_cast<const QChar *>(RawCharacters + 1), 7); },
+         QStringLiteral("aw text"), false},
         {"empty", [] { return QString(QLatin1String("")); }, QString(QLatin1String("")), false},
         {"null", [] { return QString(); }, QString(), true},
+        {"longest kept in place", [] { return QString(65535, QLatin1Char('a')); }, QString(65535, QLatin1Char('a')),
+         false},
+        {"longer", [] { return QString(65536, QLatin1Char('b')); }, QString(65536, QLatin1Char('b')), false},
+        {"longer raw characters",
+         [] {
+             static const std::vector<char16_t> characters(70000, u'c');
+             return QString::fromRawData(reinterpret_cast<const QChar *>(characters.data()), 70000);
+         },
+         QString(70000, QLatin1Char('c')), false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Label);

@@ -479,10 +479,9 @@ private:
     std::unique_ptr<TVorantAttributeList> m_attributes;
     // The table they were made by, while it describes them (names by slot).
     TVorantFieldTableUse m_fieldTable;
-    // The texts' spare bytes hold the counts that follow them.
-    [[no_unique_address]] TVorantPackedText m_id;
+    TVorantPackedText m_id;
+    TVorantPackedText m_persistentId;
     int m_updateCount = 0;
-    [[no_unique_address]] TVorantPackedText m_persistentId;
     int m_changeCount = 0;
     int m_changesDisabledCount = 0;
     int m_holderCount = 0;

@@ -77,9 +77,9 @@ QString SharedName(const QString &name)
 
 } // namespace
 
-// Eighty-eight bytes where a link with its names in QStrings took a hundred and twelve, and
-// a heap header besides.
-static_assert(sizeof(void *) != 8 || sizeof(TVorantObjectLink) == 88);
+// Eighty bytes where a link with its names in QStrings took a hundred and twelve, and a heap
+// header besides.
+static_assert(sizeof(void *) != 8 || sizeof(TVorantObjectLink) == 80);
 
 // ---------------------------------------------------------------------------------------
 // Construction and assignment

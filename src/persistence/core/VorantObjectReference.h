@@ -114,11 +114,10 @@ private:
     // The owner (the holder) and its place in the counted instance's holders.
     TVorantHolderLink m_holderLink;
     std::unique_ptr<TVorantAbstractObjectData> m_objectData;
-    // The flags take the class name's last four bytes.
-    [[no_unique_address]] TVorantPackedText m_objectClassName;
+    TVorantPackedText m_objectClassName;
+    TVorantPackedText m_objectId;
     bool m_broken = false;
     bool m_ownsInstance = false;
-    TVorantPackedText m_objectId;
 };
 
 // A reference as a streamable object of its own, for reference lists and query results.

@@ -1,6 +1,6 @@
 #include "VorantPackedText.h"
 
-#include <limits>
+#include <memory>
 
 namespace {
 
@@ -16,20 +16,26 @@ char16_t *TextStart(QArrayData *block)
 QString TVorantPackedText::ToString() const
 {
     if (m_word & StaticBit)
-        return QString(QStringPrivate(nullptr, reinterpret_cast<char16_t *>(m_word & ~StaticBit), m_size));
-    auto *block = reinterpret_cast<TTextBlock *>(m_word);
+        return QString(QStringPrivate(nullptr, reinterpret_cast<char16_t *>(m_word & AddressMask & ~StaticBit),
+                                      qsizetype(m_word >> SizeShift)));
+    if (m_word & BoxedBit)
+        return *reinterpret_cast<const QString *>(m_word & ~BoxedBit);
+    auto *block = reinterpret_cast<TTextBlock *>(m_word & AddressMask);
     if (!block)
         return QString();
     block->ref();
-    return QString(QStringPrivate(block, TextStart(block), m_size));
+    return QString(QStringPrivate(block, TextStart(block), qsizetype(m_word >> SizeShift)));
 }
 
 QStringView TVorantPackedText::View() const
 {
     if (m_word & StaticBit)
-        return QStringView(reinterpret_cast<const char16_t *>(m_word & ~StaticBit), m_size);
-    auto *block = reinterpret_cast<QArrayData *>(m_word);
-    return block ? QStringView(TextStart(block), m_size) : QStringView();
+        return QStringView(reinterpret_cast<const char16_t *>(m_word & AddressMask & ~StaticBit),
+                           qsizetype(m_word >> SizeShift));
+    if (m_word & BoxedBit)
+        return QStringView(*reinterpret_cast<const QString *>(m_word & ~BoxedBit));
+    auto *block = reinterpret_cast<QArrayData *>(m_word & AddressMask);
+    return block ? QStringView(TextStart(block), qsizetype(m_word >> SizeShift)) : QStringView();
 }
 
 void TVorantPackedText::Assign(QString value)
@@ -39,13 +45,17 @@ void TVorantPackedText::Assign(QString value)
     // block alone finds it again.
     if (data.d && data.ptr != TextStart(data.d))
         return Assign(QString(value.constData(), value.size()));
-    Q_ASSERT(value.size() <= std::numeric_limits<std::int32_t>::max());
+    const auto address = data.d ? reinterpret_cast<std::uintptr_t>(data.d) : reinterpret_cast<std::uintptr_t>(data.ptr);
+    const auto size = std::uintptr_t(data.size);
     Clear();
-    m_size = std::int32_t(data.size);
-    if (data.d)
-        m_word = reinterpret_cast<std::uintptr_t>(data.d);
-    else if (data.ptr)
-        m_word = reinterpret_cast<std::uintptr_t>(data.ptr) | StaticBit;
+    if (!address)
+        return;
+    if (size > (~std::uintptr_t(0) >> SizeShift) || (address & ~AddressMask)) {
+        auto boxed = std::make_unique<QString>(std::move(value));
+        m_word = reinterpret_cast<std::uintptr_t>(boxed.release()) | BoxedBit;
+        return;
+    }
+    m_word = (size << SizeShift) | address | (data.d ? 0 : StaticBit);
     // The reference now belongs here (an assignment would give it back).
     data.d = nullptr;
     data.ptr = nullptr;
@@ -54,11 +64,15 @@ void TVorantPackedText::Assign(QString value)
 
 void TVorantPackedText::Clear() noexcept
 {
-    if (m_word && !(m_word & StaticBit)) {
-        // The QString made from the block gives its reference back.
-        auto *block = reinterpret_cast<TTextBlock *>(m_word);
-        const QString released(QStringPrivate(block, TextStart(block), m_size));
+    // A static text's address may have the second bit set: the lowest bit decides first.
+    if (!(m_word & StaticBit)) {
+        if (m_word & BoxedBit) {
+            delete reinterpret_cast<QString *>(m_word & ~BoxedBit);
+        } else if (m_word) {
+            // The QString made from the block gives its reference back.
+            auto *block = reinterpret_cast<TTextBlock *>(m_word & AddressMask);
+            const QString released(QStringPrivate(block, TextStart(block), qsizetype(m_word >> SizeShift)));
+        }
     }
     m_word = 0;
-    m_size = 0;
 }

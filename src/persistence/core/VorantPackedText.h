@@ -5,13 +5,12 @@
 
 #include <cstdint>
 
-// A text in twelve bytes instead of a QString's twenty-four, for the texts an open
-// dictionary holds by the hundred thousand: half its attributes are strings (the saved
-// words let a program string keep its settings in the same forty-byte block), and each
+// A text in eight bytes instead of a QString's twenty-four, for the texts an open
+// dictionary holds by the hundred thousand: half its attributes are strings, and each
 // reference attribute names its object by class name and id. It holds the same shared
 // text a QString would (its reference counted block, or the static text of a literal), so
-// taking or giving a value copies no characters. The text is at most 2^31 - 1 characters
-// long.
+// taking or giving a value copies no characters. A text too long for the word (more than
+// 65,535 characters) is kept in a QString of its own.
 class TVorantPackedText
 {
 public:
@@ -26,11 +25,19 @@ public:
     void Clear() noexcept;
 
 private:
-    // A block Qt allocated whose text begins at its data start is kept as that block
-    // (its reference travels with it); any other text with characters is a static one,
-    // kept as its characters' address with the lowest bit set (characters are two-byte
-    // aligned, blocks eight); a null text is nil and an empty one the empty static text.
+    // A block Qt allocated whose text begins at its data start is kept as that block (its
+    // reference travels with it); any other text with characters is a static one, kept as
+    // its characters' address with the lowest bit set (characters are two-byte aligned,
+    // blocks eight); both keep their size in the word's top sixteen bits, above the
+    // addresses a process is given. A text that does not fit so is a QString of its own,
+    // kept as its address with the second bit set. A null text is nil and an empty one the
+    // empty static text.
     static constexpr std::uintptr_t StaticBit = 1;
+    static constexpr std::uintptr_t BoxedBit = 2;
+    static constexpr int SizeShift = 48;
+    static constexpr std::uintptr_t AddressMask = (std::uintptr_t(1) << SizeShift) - 1;
+
+    static_assert(sizeof(std::uintptr_t) == 8, "the packed text needs a 64-bit word");
+
     std::uintptr_t m_word = 0;
-    std::int32_t m_size = 0;
 };

@@ -244,8 +244,7 @@ protected:
     void Initialize() override;
 
 private:
-    // No unique address: the program kinds' settings take the packed text's last four bytes.
-    [[no_unique_address]] TVorantPackedText m_value;
+    TVorantPackedText m_value;
 };
 
 // The date-time kinds. The default value is computed again at every call: "NOW", "DATE",

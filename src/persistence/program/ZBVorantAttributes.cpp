@@ -357,8 +357,8 @@ void TZBVorantMultiLanguage::AssignTextSettings(const TZBVorantMultiLanguage &so
 // ---------------------------------------------------------------------------------------
 // TZBVorantString
 
-// Half the attributes of an open dictionary are program strings: their settings end the
-// packed text's last word.
+// Half the attributes of an open dictionary are program strings: their settings take a
+// word after the packed text.
 static_assert(sizeof(void *) != 8 || sizeof(TZBVorantString) == 40);
 
 TZBVorantString::TZBVorantString(const TInstanceArg &arg) : TVorantString(arg), TZBVorantMultiLanguage(skString) {}
