@@ -146,12 +146,13 @@ TEST(VorantAttributePool, AnAttributeFreedThroughItsBaseGoesBackUnderItsOwnSize)
     auto *text = new TZBVorantString;
     void *where = text;
     delete static_cast<TVorantAbstractAttribute *>(text);
-    // A smaller kind does not take the block; the same kind does.
-    auto *flag = new TVorantBoolean;
-    EXPECT_NE(static_cast<void *>(flag), where);
+    // A kind of another size does not take the block; the same kind does.
+    static_assert(sizeof(TZBVorantReference) != sizeof(TZBVorantString));
+    auto *reference = new TZBVorantReference;
+    EXPECT_NE(static_cast<void *>(reference), where);
     auto *again = new TZBVorantString;
     EXPECT_EQ(static_cast<void *>(again), where);
-    delete flag;
+    delete reference;
     delete again;
 }
 

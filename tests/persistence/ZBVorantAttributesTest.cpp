@@ -13,6 +13,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 #include <thread>
 #include <vector>
@@ -367,6 +368,71 @@ TEST_F(ZBVorantAttributesTest, EveryRegisteredAttributeClassIsMadeAndCastAsItsel
         EXPECT_EQ(dynamic_cast<TZBVorantSettings *>(made.get()) != nullptr, program);
     }
     EXPECT_EQ(VorantAttributeCast<TVorantString>(static_cast<TVorantAbstractAttribute *>(nullptr)), nullptr);
+}
+
+// A program kind keeps its settings beside its owner, in the owner's word: each setting
+// reads back as set, whatever the others and whoever the owner, and the owner reads back
+// whatever the settings.
+TEST_F(ZBVorantAttributesTest, EachProgramKindKeepsItsSettingsBesideItsOwner)
+{
+    const char *const classes[] = {
+        "TZBVorantString", "TZBVorantMemo",      "TZBVorantInteger",    "TZBVorantFloat", "TZBVorantBoolean",
+        "TZBVorantDateTime", "TZBVorantBlob",    "TZBVorantReference",  "TZBVorantReferences", "TZBVorantParts",
+    };
+    struct TSetting
+    {
+        const char *Name;
+        QVariant Set;
+    };
+    // Away from each default, then back; the letter case takes its highest value.
+    const std::vector<TSetting> settings = {
+        {"Required", true}, {"ReadOnly", true},         {"Visible", false},
+        {"CharCase", int(ccLowerCase)}, {"IsMultiLanguage", true},
+    };
+    TTestPart first;
+    TTestPart second;
+    for (const char *name : classes) {
+        SCOPED_TRACE(name);
+        const TClass aClass = FindClass(QString::fromLatin1(name));
+        ASSERT_NE(aClass, nullptr);
+        std::unique_ptr<TVorantAbstractAttribute> made(VorantCreateAttribute()(aClass, &first, nullptr));
+        ASSERT_NE(made, nullptr);
+        auto *attribute = static_cast<TVorantAttribute *>(made.get());
+        ASSERT_NE(dynamic_cast<TZBVorantSettings *>(attribute), nullptr);
+        std::vector<std::pair<QMetaProperty, QVariant>> kept;
+        for (const TSetting &setting : settings) {
+            const int index = aClass->indexOfProperty(setting.Name);
+            if (index < 0)
+                continue;
+            const QMetaProperty property = aClass->property(index);
+            const QVariant before = property.readOnGadget(attribute);
+            ASSERT_TRUE(property.writeOnGadget(attribute, setting.Set)) << setting.Name;
+            EXPECT_NE(property.readOnGadget(attribute), before) << setting.Name;
+            kept.emplace_back(property, property.readOnGadget(attribute));
+        }
+        EXPECT_GE(kept.size(), 3u);
+        EXPECT_EQ(attribute->Owner(), &first);
+        attribute->SetOwner(&second);
+        EXPECT_EQ(attribute->Owner(), &second);
+        for (const auto &[property, value] : kept)
+            EXPECT_EQ(property.readOnGadget(attribute), value) << property.name();
+        // Each setting goes back alone.
+        for (const TSetting &setting : settings) {
+            const int index = aClass->indexOfProperty(setting.Name);
+            if (index < 0)
+                continue;
+            const QMetaProperty property = aClass->property(index);
+            const bool isCase = QByteArray(setting.Name) == "CharCase";
+            property.writeOnGadget(attribute, isCase ? QVariant(int(ccNormal)) : QVariant(!setting.Set.toBool()));
+            for (const auto &[other, value] : kept)
+                if (QByteArray(other.name()) != setting.Name)
+                    EXPECT_EQ(other.readOnGadget(attribute), value) << setting.Name << " then " << other.name();
+            kept.erase(std::remove_if(kept.begin(), kept.end(),
+                                      [&](const auto &entry) { return QByteArray(entry.first.name()) == setting.Name; }),
+                       kept.end());
+        }
+        EXPECT_EQ(attribute->Owner(), &second);
+    }
 }
 
 // A program attribute's field holds a pointer to its own class, which reaches the other

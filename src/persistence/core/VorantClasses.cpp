@@ -492,8 +492,14 @@ void VorantCheckClass(TClass aClass, TClass baseClass)
 // TVorantAbstractAttribute
 
 TVorantAbstractAttribute::TVorantAbstractAttribute(const TInstanceArg &arg)
-    : m_owner(VorantOwnerCast<TVorantAbstractObject>(arg.Object))
+    : m_ownerAndBits(OwnerWord(VorantOwnerCast<TVorantAbstractObject>(arg.Object)))
 {
+}
+
+void TVorantAbstractAttribute::FailOwnerAddress()
+{
+    // No supported system gives a process such an address: the extra bits would overwrite it.
+    qFatal("An attribute's owner lies above the 48-bit addresses its word keeps");
 }
 
 TVorantAbstractAttribute::~TVorantAbstractAttribute() = default;

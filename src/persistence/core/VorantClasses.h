@@ -278,7 +278,10 @@ public:
     virtual void ReadObject(TVorantReader &reader);
     virtual void WriteObject(TVorantWriter &writer);
 
-    virtual TVorantAbstractObject *Owner() const { return m_owner; }
+    virtual TVorantAbstractObject *Owner() const
+    {
+        return reinterpret_cast<TVorantAbstractObject *>(m_ownerAndBits & OwnerMask);
+    }
     TVorantCollectionItem *Metadata() const
     {
         return reinterpret_cast<TVorantCollectionItem *>(m_metadataAndFlag & ~FlagBit);
@@ -289,10 +292,20 @@ public:
     // class-level constructor.
     void InitializeMetadata(TVorantCollectionItem *metadata);
 
+    // Sixteen bits a kind may keep for settings of its own, above the owner's address in
+    // its word (a process is given addresses below 2^48): the program kinds keep all their
+    // settings there, where two bytes of their own would cost each of an open dictionary's
+    // hundreds of thousands of attributes a padded word. Zero in a new attribute.
+    std::uint16_t ExtraBits() const { return std::uint16_t(m_ownerAndBits >> OwnerBits); }
+    void SetExtraBits(std::uint16_t bits)
+    {
+        m_ownerAndBits = (m_ownerAndBits & OwnerMask) | (std::uintptr_t(bits) << OwnerBits);
+    }
+
 protected:
     // Runs whenever metadata is attached.
     virtual void Initialize() = 0;
-    void SetAbstractOwner(TVorantAbstractObject *owner) { m_owner = owner; }
+    void SetAbstractOwner(TVorantAbstractObject *owner) { m_ownerAndBits = (m_ownerAndBits & ~OwnerMask) | OwnerWord(owner); }
     // One flag a kind may keep for free in the metadata's word (the changed mark of value
     // attributes): an open dictionary holds hundreds of thousands of attributes, and a flag
     // of its own would cost each of them a padded word.
@@ -302,8 +315,21 @@ protected:
 private:
     // Metadata are objects, aligned for a pointer: their address's lowest bit is free.
     static constexpr std::uintptr_t FlagBit = 1;
+    static constexpr int OwnerBits = 48;
+    static constexpr std::uintptr_t OwnerMask = (std::uintptr_t(1) << OwnerBits) - 1;
+    static_assert(sizeof(std::uintptr_t) == 8, "the owner's word keeps extra bits above a 48-bit address");
 
-    TVorantAbstractObject *m_owner = nullptr;
+    static std::uintptr_t OwnerWord(TVorantAbstractObject *owner)
+    {
+        const auto address = reinterpret_cast<std::uintptr_t>(owner);
+        if (address & ~OwnerMask) [[unlikely]]
+            FailOwnerAddress();
+        return address;
+    }
+    [[noreturn]] static void FailOwnerAddress();
+
+    // The owner's address, with the kind's extra bits above it.
+    std::uintptr_t m_ownerAndBits = 0;
     std::uintptr_t m_metadataAndFlag = 0;
 };
 

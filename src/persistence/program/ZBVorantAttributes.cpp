@@ -75,7 +75,7 @@ decltype(auto) TZBVorantSettings::VisitKind(Settings &settings, Visit &&visit)
         else
             return static_cast<T &>(settings);
     };
-    switch (settings.m_kind) {
+    switch (settings.Kind()) {
     case skString:
         return visit(as(std::type_identity<TZBVorantString>()));
     case skMemo:
@@ -100,6 +100,21 @@ decltype(auto) TZBVorantSettings::VisitKind(Settings &settings, Visit &&visit)
     return visit(as(std::type_identity<TZBVorantParts>()));
 }
 
+// The settings keep their bits in their attribute, which they find at their own address:
+// true of every kind (an empty base sits at its class's start), and known when compiling,
+// so the check costs nothing.
+namespace {
+
+template <typename Kind>
+void CheckSettingsAddress(Kind *kind)
+{
+    if (static_cast<void *>(static_cast<TZBVorantSettings *>(kind)) !=
+        static_cast<void *>(static_cast<TVorantAbstractAttribute *>(kind)))
+        qFatal("A program attribute's settings are not at its address");
+}
+
+} // namespace
+
 TZBVorantSettings::TBlocks &TZBVorantSettings::Blocks()
 {
     // Never destroyed: attributes freed while the process ends still find it.
@@ -109,7 +124,7 @@ TZBVorantSettings::TBlocks &TZBVorantSettings::Blocks()
 
 TZBVorantSettings::~TZBVorantSettings()
 {
-    if (!m_hasData)
+    if (!Bit(HasDataBit))
         return;
     std::unique_ptr<TData> block;
     TBlocks &blocks = Blocks();
@@ -137,7 +152,7 @@ TZBVorantSettings::TData &TZBVorantSettings::MadeBlock()
         const std::lock_guard lock(blocks.Lock);
         blocks.Map.emplace(this, std::move(made));
     }
-    m_hasData = true;
+    SetBit(HasDataBit, true);
     return block;
 }
 
@@ -204,11 +219,11 @@ void TZBVorantSettings::SetDisplaySize(int value)
 
 void TZBVorantSettings::AssignSettings(const TZBVorantSettings &source)
 {
-    m_required = source.m_required;
+    SetRequired(source.Required());
     SetPosition(source.Position());
     SetDisplaySize(source.DisplaySize());
-    SetVisible(source.m_visible);
-    SetReadOnly(source.m_readOnly);
+    SetVisible(source.Bit(VisibleBit));
+    SetReadOnly(source.ReadOnly());
 }
 
 QString TZBVorantSettings::DescriptionOf(const QString &attributeDescription)
@@ -233,23 +248,23 @@ void TZBVorantMultiLanguage::SetLink(TAppLanguage language, TZBVorantMultiLangua
 void TZBVorantMultiLanguage::SetShowTrx(bool value)
 {
     TZBVorantMultiLanguage *owner = OwnerLink();
-    if (!m_isTranslation || !owner) {
-        m_showTrx = false;
+    if (!IsTranslation() || !owner) {
+        SetBit(ShowTrxBit, false);
         return;
     }
-    m_showTrx = value && IsDataLanguageCodeEnabled(SettingsAttribute()->Name().left(3));
-    SetVisible(m_showTrx && owner->Visible());
+    SetBit(ShowTrxBit, value && IsDataLanguageCodeEnabled(SettingsAttribute()->Name().left(3)));
+    SetVisible(ShowTrx() && owner->Visible());
 }
 
 bool TZBVorantMultiLanguage::KindVisible() const
 {
-    return m_isTranslation && !m_showTrx ? false : TZBVorantSettings::KindVisible();
+    return IsTranslation() && !ShowTrx() ? false : TZBVorantSettings::KindVisible();
 }
 
 void TZBVorantMultiLanguage::KindSetVisible(bool value)
 {
     TZBVorantSettings::KindSetVisible(value);
-    if (m_isMultiLanguage)
+    if (IsMultiLanguage())
         for (TAppLanguage language : LinkedLanguages())
             Link(language)->SetVisible(value);
 }
@@ -257,7 +272,7 @@ void TZBVorantMultiLanguage::KindSetVisible(bool value)
 void TZBVorantMultiLanguage::KindSetReadOnly(bool value)
 {
     TZBVorantSettings::KindSetReadOnly(value);
-    if (m_isMultiLanguage)
+    if (IsMultiLanguage())
         for (TAppLanguage language : LinkedLanguages())
             Link(language)->SetReadOnly(value);
 }
@@ -279,7 +294,7 @@ void TZBVorantMultiLanguage::SetTrxText(const QString &value)
 
 bool TZBVorantMultiLanguage::KindIsNull() const
 {
-    if (!m_isMultiLanguage)
+    if (!IsMultiLanguage())
         return TrxText().isEmpty();
     for (TAppLanguage language : LinkedLanguages())
         if (!Link(language)->TrxText().isEmpty())
@@ -346,22 +361,25 @@ std::vector<TAppLanguage> TZBVorantMultiLanguage::LinkedLanguages(const TZBVoran
 void TZBVorantMultiLanguage::AssignTextSettings(const TZBVorantMultiLanguage &source, bool withLanguageFlags)
 {
     AssignSettings(source);
-    m_charCase = source.m_charCase;
+    SetCharCase(source.CharCase());
     if (withLanguageFlags) {
-        m_isMultiLanguage = source.m_isMultiLanguage;
-        m_isTranslation = source.m_isTranslation;
-        m_showTrx = source.m_showTrx;
+        SetIsMultiLanguage(source.IsMultiLanguage());
+        SetIsTranslation(source.IsTranslation());
+        SetBit(ShowTrxBit, source.ShowTrx());
     }
 }
 
 // ---------------------------------------------------------------------------------------
 // TZBVorantString
 
-// Half the attributes of an open dictionary are program strings: their settings take a
-// word after the packed text.
-static_assert(sizeof(void *) != 8 || sizeof(TZBVorantString) == 40);
+// Half the attributes of an open dictionary are program strings: four words, their
+// settings in the owner's.
+static_assert(sizeof(void *) != 8 || sizeof(TZBVorantString) == 32);
 
-TZBVorantString::TZBVorantString(const TInstanceArg &arg) : TVorantString(arg), TZBVorantMultiLanguage(skString) {}
+TZBVorantString::TZBVorantString(const TInstanceArg &arg) : TVorantString(arg), TZBVorantMultiLanguage(skString) 
+{
+    CheckSettingsAddress(this);
+}
 
 void TZBVorantString::SetValue(const QString &value)
 {
@@ -448,7 +466,10 @@ void TZBVorantString::SmartConcantMultiLanguage(const QList<TZBVorantString *> &
 // ---------------------------------------------------------------------------------------
 // TZBVorantMemo
 
-TZBVorantMemo::TZBVorantMemo(const TInstanceArg &arg) : TVorantMemo(arg), TZBVorantMultiLanguage(skMemo) {}
+TZBVorantMemo::TZBVorantMemo(const TInstanceArg &arg) : TVorantMemo(arg), TZBVorantMultiLanguage(skMemo) 
+{
+    CheckSettingsAddress(this);
+}
 
 void TZBVorantMemo::SetValue(const QString &value)
 {
@@ -523,7 +544,10 @@ void TZBVorantMemo::AssignMultiLanguageValue(const QString &value, const TAssign
 // ---------------------------------------------------------------------------------------
 // Numbers and dates
 
-TZBVorantInteger::TZBVorantInteger(const TInstanceArg &arg) : TVorantInteger(arg), TZBVorantRange<int>(skInteger) {}
+TZBVorantInteger::TZBVorantInteger(const TInstanceArg &arg) : TVorantInteger(arg), TZBVorantRange<int>(skInteger) 
+{
+    CheckSettingsAddress(this);
+}
 
 void TZBVorantInteger::KindCheckValid(TStrings *errorList, const QString &attributeDescription)
 {
@@ -540,7 +564,10 @@ void TZBVorantInteger::Assign(const TVorantAbstractAttribute *source)
         AssignRange(*other);
 }
 
-TZBVorantFloat::TZBVorantFloat(const TInstanceArg &arg) : TVorantFloat(arg), TZBVorantRange<double>(skFloat) {}
+TZBVorantFloat::TZBVorantFloat(const TInstanceArg &arg) : TVorantFloat(arg), TZBVorantRange<double>(skFloat) 
+{
+    CheckSettingsAddress(this);
+}
 
 QString TZBVorantFloat::DisplayFormat() const
 {
@@ -567,7 +594,10 @@ void TZBVorantFloat::Assign(const TVorantAbstractAttribute *source)
         AssignRange(*other);
 }
 
-TZBVorantBoolean::TZBVorantBoolean(const TInstanceArg &arg) : TVorantBoolean(arg), TZBVorantSettings(skBoolean) {}
+TZBVorantBoolean::TZBVorantBoolean(const TInstanceArg &arg) : TVorantBoolean(arg), TZBVorantSettings(skBoolean) 
+{
+    CheckSettingsAddress(this);
+}
 
 void TZBVorantBoolean::Assign(const TVorantAbstractAttribute *source)
 {
@@ -578,7 +608,10 @@ void TZBVorantBoolean::Assign(const TVorantAbstractAttribute *source)
     }
 }
 
-TZBVorantDateTime::TZBVorantDateTime(const TInstanceArg &arg) : TVorantDateTime(arg), TZBVorantRange<TDateTime>(skDateTime) {}
+TZBVorantDateTime::TZBVorantDateTime(const TInstanceArg &arg) : TVorantDateTime(arg), TZBVorantRange<TDateTime>(skDateTime) 
+{
+    CheckSettingsAddress(this);
+}
 
 bool TZBVorantDateTime::KindIsNull() const
 {
@@ -606,7 +639,10 @@ void TZBVorantDateTime::Assign(const TVorantAbstractAttribute *source)
 // ---------------------------------------------------------------------------------------
 // Blobs and references
 
-TZBVorantBlob::TZBVorantBlob(const TInstanceArg &arg) : TVorantBlob(arg), TZBVorantSettings(skBlob) {}
+TZBVorantBlob::TZBVorantBlob(const TInstanceArg &arg) : TVorantBlob(arg), TZBVorantSettings(skBlob) 
+{
+    CheckSettingsAddress(this);
+}
 
 void TZBVorantBlob::Assign(const TVorantAbstractAttribute *source)
 {
@@ -615,11 +651,14 @@ void TZBVorantBlob::Assign(const TVorantAbstractAttribute *source)
         AssignSettings(*other);
 }
 
-// Every field of an open dictionary holds two program references: their settings end the
-// word of the reference's own flag, and the rarely set values live in blocks.
+// Every field of an open dictionary holds two program references: their settings are in
+// the owner's word, and the rarely set values live in blocks.
 static_assert(sizeof(void *) != 8 || sizeof(TZBVorantReference) == 48);
 
-TZBVorantReference::TZBVorantReference(const TInstanceArg &arg) : TVorantReference(arg), TZBVorantSettings(skReference) {}
+TZBVorantReference::TZBVorantReference(const TInstanceArg &arg) : TVorantReference(arg), TZBVorantSettings(skReference) 
+{
+    CheckSettingsAddress(this);
+}
 
 TVorantObject *TZBVorantReference::OldReferencedObject() const
 {
@@ -644,7 +683,10 @@ void TZBVorantReference::Assign(const TVorantAbstractAttribute *source)
 // ---------------------------------------------------------------------------------------
 // TZBVorantReferences
 
-TZBVorantReferences::TZBVorantReferences(const TInstanceArg &arg) : TVorantReferences(arg), TZBVorantSettings(skReferences) {}
+TZBVorantReferences::TZBVorantReferences(const TInstanceArg &arg) : TVorantReferences(arg), TZBVorantSettings(skReferences) 
+{
+    CheckSettingsAddress(this);
+}
 
 void TZBVorantReferences::Assign(const TVorantAbstractAttribute *source)
 {
@@ -745,7 +787,10 @@ void TZBVorantReferences::InternalMove(int curIndex, int newIndex)
 // ---------------------------------------------------------------------------------------
 // TZBVorantParts
 
-TZBVorantParts::TZBVorantParts(const TInstanceArg &arg) : TVorantParts(arg), TZBVorantSettings(skParts) {}
+TZBVorantParts::TZBVorantParts(const TInstanceArg &arg) : TVorantParts(arg), TZBVorantSettings(skParts) 
+{
+    CheckSettingsAddress(this);
+}
 
 void TZBVorantParts::Assign(const TVorantAbstractAttribute *source)
 {

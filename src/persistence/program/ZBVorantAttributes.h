@@ -48,23 +48,24 @@ class TZBVorantString;
 // For the same reason the settings have no virtual table of their own: they know which of
 // the ten program kinds they belong to, and what a kind does its own way (the Kind...
 // functions, which a kind's class or its settings family hides by name) is reached
-// through that kind. The settings then take two bytes, which share the word of the
-// kind's value or end the attribute's last word.
+// through that kind. They take no bytes of their own either: the settings are an empty
+// base of their kind, at the attribute's own address, and keep the kind and the flags in
+// the attribute's extra bits (TVorantAbstractAttribute::ExtraBits).
 class TZBVorantSettings
 {
 public:
     TZBVorantSettings(const TZBVorantSettings &) = delete;
     TZBVorantSettings &operator=(const TZBVorantSettings &) = delete;
 
-    bool Required() const { return m_required; }
-    void SetRequired(bool value) { m_required = value; }
+    bool Required() const { return Bit(RequiredBit); }
+    void SetRequired(bool value) { SetBit(RequiredBit, value); }
     int Position() const;
     void SetPosition(int value);
     int DisplaySize() const;
     void SetDisplaySize(int value);
     bool Visible() const;
     void SetVisible(bool value);
-    bool ReadOnly() const { return m_readOnly; }
+    bool ReadOnly() const { return Bit(ReadOnlyBit); }
     void SetReadOnly(bool value);
 
     // Whether the value counts as empty for the required test.
@@ -86,16 +87,30 @@ protected:
         skParts
     };
 
-    explicit TZBVorantSettings(TKind kind) : m_kind(kind) {}
+    // The settings' bits: the kind in the lowest four, then the flags. The multi-language
+    // settings take the bits from MultiLanguageBits on.
+    static constexpr std::uint16_t KindMask = 0x000F;
+    static constexpr std::uint16_t HasDataBit = 1u << 4;
+    static constexpr std::uint16_t RequiredBit = 1u << 5;
+    static constexpr std::uint16_t VisibleBit = 1u << 6;
+    static constexpr std::uint16_t ReadOnlyBit = 1u << 7;
+    static constexpr int MultiLanguageBits = 8;
+
+    // Runs once the kind's attribute base is made, which keeps the bits.
+    explicit TZBVorantSettings(TKind kind) { SetBits(std::uint16_t(kind) | VisibleBit); }
     // Frees the block. Nothing frees an attribute through its settings.
     ~TZBVorantSettings();
 
-    TKind Kind() const { return m_kind; }
+    TKind Kind() const { return TKind(Bits() & KindMask); }
+    std::uint16_t Bits() const { return BitsAttribute().ExtraBits(); }
+    void SetBits(std::uint16_t bits) { BitsAttribute().SetExtraBits(bits); }
+    bool Bit(std::uint16_t bit) const { return (Bits() & bit) != 0; }
+    void SetBit(std::uint16_t bit, bool value) { SetBits(value ? Bits() | bit : Bits() & ~bit); }
 
     // What each kind may do its own way; these are the common forms.
-    bool KindVisible() const { return m_visible; }
-    void KindSetVisible(bool value) { m_visible = value; }
-    void KindSetReadOnly(bool value) { m_readOnly = value; }
+    bool KindVisible() const { return Bit(VisibleBit); }
+    void KindSetVisible(bool value) { SetBit(VisibleBit, value); }
+    void KindSetReadOnly(bool value) { SetBit(ReadOnlyBit, value); }
     // The required test.
     void KindCheckValid(TStrings *errorList, const QString &attributeDescription);
     // The settings kept apart. A kind with more of them derives its own block and makes it
@@ -111,12 +126,12 @@ protected:
     template <typename D>
     const D *DataAs() const
     {
-        return m_hasData ? static_cast<const D *>(Block()) : nullptr;
+        return Bit(HasDataBit) ? static_cast<const D *>(Block()) : nullptr;
     }
     template <typename D>
     D &EnsuredData()
     {
-        return static_cast<D &>(m_hasData ? *Block() : MadeBlock());
+        return static_cast<D &>(Bit(HasDataBit) ? *Block() : MadeBlock());
     }
     // A setting kept in the block: its default while there is no block.
     template <typename D, typename V>
@@ -130,7 +145,7 @@ protected:
     template <typename D, typename V>
     void SetDataValue(V D::*member, const V &value, bool isDefault)
     {
-        if (m_hasData || !isDefault)
+        if (Bit(HasDataBit) || !isDefault)
             EnsuredData<D>().*member = value;
     }
 
@@ -154,11 +169,13 @@ private:
     template <typename Settings, typename Visit>
     static decltype(auto) VisitKind(Settings &settings, Visit &&visit);
 
-    TKind m_kind;
-    bool m_hasData : 1 = false;
-    bool m_required : 1 = false;
-    bool m_visible : 1 = true;
-    bool m_readOnly : 1 = false;
+    // The attribute whose extra bits hold the settings: an empty base sits at the address
+    // of its class's first base (checked for every kind where the kinds are defined).
+    const TVorantAbstractAttribute &BitsAttribute() const
+    {
+        return *reinterpret_cast<const TVorantAbstractAttribute *>(this);
+    }
+    TVorantAbstractAttribute &BitsAttribute() { return *reinterpret_cast<TVorantAbstractAttribute *>(this); }
 };
 
 #define ZB_VORANT_SETTINGS_PROPERTIES                                                   \
@@ -182,17 +199,20 @@ const TZBTranslateFunction &ZBVorantTranslateFunction();
 class TZBVorantMultiLanguage : public TZBVorantSettings
 {
 public:
-    TZBCharCase CharCase() const { return TZBCharCase(m_charCase); }
-    void SetCharCase(TZBCharCase value) { m_charCase = std::uint8_t(value); }
-    bool IsMultiLanguage() const { return m_isMultiLanguage; }
-    void SetIsMultiLanguage(bool value) { m_isMultiLanguage = value; }
-    bool IsTranslation() const { return m_isTranslation; }
-    void SetIsTranslation(bool value) { m_isTranslation = value; }
-    bool ShowTrx() const { return m_showTrx; }
+    TZBCharCase CharCase() const { return TZBCharCase((Bits() & CharCaseMask) >> MultiLanguageBits); }
+    void SetCharCase(TZBCharCase value)
+    {
+        SetBits(std::uint16_t((Bits() & ~CharCaseMask) | ((unsigned(value) << MultiLanguageBits) & CharCaseMask)));
+    }
+    bool IsMultiLanguage() const { return Bit(MultiLanguageBit); }
+    void SetIsMultiLanguage(bool value) { SetBit(MultiLanguageBit, value); }
+    bool IsTranslation() const { return Bit(TranslationBit); }
+    void SetIsTranslation(bool value) { SetBit(TranslationBit, value); }
+    bool ShowTrx() const { return Bit(ShowTrxBit); }
     // Only a linked translation of an enabled data language can be shown; its visibility
     // then follows ShowTrx and the main attribute's.
     void SetShowTrx(bool value);
-    bool AssigningMultiLanguage() const { return m_assigningMultiLanguage; }
+    bool AssigningMultiLanguage() const { return Bit(AssigningBit); }
 
     // Shows or hides each linked translation of an enabled data language but the
     // interface language of the data; whether any was set.
@@ -202,6 +222,13 @@ public:
     bool AutoTrxAttributes(bool forceTranslation);
 
 protected:
+    // The letter case in two bits (its three values), then the flags.
+    static constexpr std::uint16_t CharCaseMask = 3u << MultiLanguageBits;
+    static constexpr std::uint16_t MultiLanguageBit = 1u << (MultiLanguageBits + 2);
+    static constexpr std::uint16_t TranslationBit = 1u << (MultiLanguageBits + 3);
+    static constexpr std::uint16_t ShowTrxBit = 1u << (MultiLanguageBits + 4);
+    static constexpr std::uint16_t AssigningBit = 1u << (MultiLanguageBits + 5);
+
     explicit TZBVorantMultiLanguage(TKind kind) : TZBVorantSettings(kind) {}
 
     // False for a translation whose ShowTrx is off.
@@ -245,22 +272,14 @@ protected:
     class TAssigning
     {
     public:
-        explicit TAssigning(TZBVorantMultiLanguage &owner) : m_owner(owner) { m_owner.m_assigningMultiLanguage = true; }
-        ~TAssigning() { m_owner.m_assigningMultiLanguage = false; }
+        explicit TAssigning(TZBVorantMultiLanguage &owner) : m_owner(owner) { m_owner.SetBit(AssigningBit, true); }
+        ~TAssigning() { m_owner.SetBit(AssigningBit, false); }
         TAssigning(const TAssigning &) = delete;
         TAssigning &operator=(const TAssigning &) = delete;
 
     private:
         TZBVorantMultiLanguage &m_owner;
     };
-
-private:
-    // Bytes and bits, so that the flags share the settings' last word with the common ones.
-    std::uint8_t m_charCase = ccNormal;
-    bool m_isMultiLanguage : 1 = false;
-    bool m_isTranslation : 1 = false;
-    bool m_showTrx : 1 = false;
-    bool m_assigningMultiLanguage : 1 = false;
 };
 
 // Callbacks that replace the built-in text composition of a translation.
