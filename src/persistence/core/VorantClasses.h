@@ -305,7 +305,10 @@ public:
 protected:
     // Runs whenever metadata is attached.
     virtual void Initialize() = 0;
-    void SetAbstractOwner(TVorantAbstractObject *owner) { m_ownerAndBits = (m_ownerAndBits & ~OwnerMask) | OwnerWord(owner); }
+    void SetAbstractOwner(TVorantAbstractObject *owner)
+    {
+        m_ownerAndBits = (m_ownerAndBits & ~OwnerMask) | OwnerWord(owner);
+    }
     // One flag a kind may keep for free in the metadata's word (the changed mark of value
     // attributes): an open dictionary holds hundreds of thousands of attributes, and a flag
     // of its own would cost each of them a padded word.

@@ -100,11 +100,11 @@ decltype(auto) TZBVorantSettings::VisitKind(Settings &settings, Visit &&visit)
     return visit(as(std::type_identity<TZBVorantParts>()));
 }
 
+namespace {
+
 // The settings keep their bits in their attribute, which they find at their own address:
 // true of every kind (an empty base sits at its class's start), and known when compiling,
 // so the check costs nothing.
-namespace {
-
 template <typename Kind>
 void CheckSettingsAddress(Kind *kind)
 {
