@@ -357,3 +357,41 @@ TEST_F(VorantObjectReference, AKeptNameIsTheClassNameAfterTheInstanceGoes)
 }
 
 #include "VorantObjectReferenceTest.moc"
+
+// Object data stays with the reference that carries it until the reference names another
+// object, is reset or goes; each reference keeps its own.
+TEST_F(VorantObjectReference, ObjectDataStaysWithItsReferenceUntilItNamesAnotherOrGoes)
+{
+    struct TCountedData : TVorantAbstractObjectData
+    {
+        explicit TCountedData(int &alive) : Alive(alive) { ++Alive; }
+        ~TCountedData() override { --Alive; }
+        int &Alive;
+    };
+    int alive = 0;
+    auto first = std::make_unique<TVorantObjectReference>();
+    TVorantObjectReference second;
+    EXPECT_EQ(first->ObjectData(), nullptr);
+    auto data = std::make_unique<TCountedData>(alive);
+    TVorantAbstractObjectData *given = data.get();
+    first->ReferenceObject(QStringLiteral("TTestItem"), QStringLiteral("X1"), std::move(data));
+    second.ReferenceObject(QStringLiteral("TTestItem"), QStringLiteral("X2"), std::make_unique<TCountedData>(alive));
+    EXPECT_EQ(first->ObjectData(), given);
+    EXPECT_NE(second.ObjectData(), nullptr);
+    EXPECT_NE(second.ObjectData(), given);
+    EXPECT_EQ(alive, 2);
+    // Naming the same object again keeps the data; another object drops it.
+    first->ReferenceObject(QStringLiteral("TTestItem"), QStringLiteral("X1"));
+    EXPECT_EQ(first->ObjectData(), given);
+    first->ReferenceObject(QStringLiteral("TTestItem"), QStringLiteral("X3"));
+    EXPECT_EQ(first->ObjectData(), nullptr);
+    EXPECT_EQ(alive, 1);
+    first->ReferenceObject(QStringLiteral("TTestItem"), QStringLiteral("X4"), std::make_unique<TCountedData>(alive));
+    first->Reset();
+    EXPECT_EQ(first->ObjectData(), nullptr);
+    first->ReferenceObject(QStringLiteral("TTestItem"), QStringLiteral("X5"), std::make_unique<TCountedData>(alive));
+    EXPECT_EQ(alive, 2);
+    first.reset();
+    EXPECT_EQ(alive, 1);
+    EXPECT_NE(second.ObjectData(), nullptr);
+}

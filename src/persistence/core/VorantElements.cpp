@@ -6,6 +6,9 @@
 
 #include "Streams.h"
 
+#include <mutex>
+#include <unordered_map>
+
 namespace {
 
 QString SInvalidObjectClass()
@@ -281,7 +284,36 @@ void TVorantPart::WriteValue(TVorantWriter &writer) const
 // ---------------------------------------------------------------------------------------
 // TVorantReference
 
-TVorantReference::~TVorantReference() = default;
+struct TVorantReference::TOwnConnectors
+{
+    std::mutex Lock;
+    std::unordered_map<const TVorantReference *, QPointer<TVorantConnector>> Map;
+};
+
+TVorantReference::TOwnConnectors &TVorantReference::OwnConnectors()
+{
+    // Never destroyed: references freed while the process ends still find it.
+    static TOwnConnectors *const connectors = new TOwnConnectors;
+    return *connectors;
+}
+
+TVorantReference::~TVorantReference()
+{
+    if (!m_hasOwnConnector)
+        return;
+    TOwnConnectors &connectors = OwnConnectors();
+    const std::lock_guard lock(connectors.Lock);
+    connectors.Map.erase(this);
+}
+
+TVorantConnector *TVorantReference::OwnConnector() const
+{
+    if (!m_hasOwnConnector)
+        return nullptr;
+    TOwnConnectors &connectors = OwnConnectors();
+    const std::lock_guard lock(connectors.Lock);
+    return connectors.Map.at(this).data();
+}
 
 TVorantConnector *TVorantReference::Connector() const
 {
@@ -295,12 +327,13 @@ void TVorantReference::SetConnector(TVorantConnector *connector)
     if (connector == OwnConnector())
         return;
     Reset();
-    if (!connector)
-        m_connector.reset();
-    else if (m_connector)
-        *m_connector = connector;
+    TOwnConnectors &connectors = OwnConnectors();
+    const std::lock_guard lock(connectors.Lock);
+    if (connector)
+        connectors.Map[this] = connector;
     else
-        m_connector = std::make_unique<QPointer<TVorantConnector>>(connector);
+        connectors.Map.erase(this);
+    m_hasOwnConnector = connector != nullptr;
 }
 
 TVorantObjectLink *TVorantReference::ObjectReference() const

@@ -237,14 +237,16 @@ protected:
 
 private:
     // The own connector, or nil (also once that connector is destroyed).
-    TVorantConnector *OwnConnector() const { return m_connector ? m_connector->data() : nullptr; }
+    TVorantConnector *OwnConnector() const;
+    // An open dictionary holds hundreds of thousands of references and almost none has a
+    // connector of its own: the guarded pointers are kept apart, under the reference's
+    // address, while one is set.
+    struct TOwnConnectors;
+    static TOwnConnectors &OwnConnectors();
 
     mutable std::unique_ptr<TVorantObjectLink> m_objectReference;
-    // An open dictionary holds hundreds of thousands of references and almost none has a
-    // connector of its own: the guarded pointer lives in a block made when one is set.
-    std::unique_ptr<QPointer<TVorantConnector>> m_connector;
-    // Last, so that a derived class's small members fill the rest of this word.
     bool m_allowOwned = false;
+    bool m_hasOwnConnector = false;
 };
 
 // Reads the objects a stream holds, one after the other from its position, in the binary

@@ -11,6 +11,8 @@
 
 #include <array>
 #include <cstring>
+#include <mutex>
+#include <unordered_map>
 
 namespace {
 
@@ -77,9 +79,50 @@ QString SharedName(const QString &name)
 
 } // namespace
 
-// Eighty bytes where a link with its names in QStrings took a hundred and twelve, and a heap
-// header besides.
-static_assert(sizeof(void *) != 8 || sizeof(TVorantObjectLink) == 80);
+// Seventy-two bytes where a link with its names in QStrings took a hundred and twelve, and a
+// heap header besides.
+static_assert(sizeof(void *) != 8 || sizeof(TVorantObjectLink) == 72);
+
+// The object data links carry, under the link's address: only the links of a store's query
+// results carry any, while an open dictionary holds a link for each of its hundreds of
+// thousands of reference attributes. Links of any thread may carry data.
+struct TVorantObjectLink::TObjectDatas
+{
+    std::mutex Lock;
+    std::unordered_map<const TVorantObjectLink *, std::unique_ptr<TVorantAbstractObjectData>> Map;
+};
+
+TVorantObjectLink::TObjectDatas &TVorantObjectLink::ObjectDatas()
+{
+    // Never destroyed: links freed while the process ends still find it.
+    static TObjectDatas *const datas = new TObjectDatas;
+    return *datas;
+}
+
+TVorantAbstractObjectData *TVorantObjectLink::ObjectData() const
+{
+    if (!m_hasObjectData)
+        return nullptr;
+    TObjectDatas &datas = ObjectDatas();
+    const std::lock_guard lock(datas.Lock);
+    return datas.Map.at(this).get();
+}
+
+void TVorantObjectLink::SetObjectData(std::unique_ptr<TVorantAbstractObjectData> objectData)
+{
+    // The old data is freed outside the lock: its destructor is the store's.
+    std::unique_ptr<TVorantAbstractObjectData> old;
+    TObjectDatas &datas = ObjectDatas();
+    const std::lock_guard lock(datas.Lock);
+    if (m_hasObjectData) {
+        const auto found = datas.Map.find(this);
+        old = std::move(found->second);
+        datas.Map.erase(found);
+    }
+    m_hasObjectData = objectData != nullptr;
+    if (objectData)
+        datas.Map.emplace(this, std::move(objectData));
+}
 
 // ---------------------------------------------------------------------------------------
 // Construction and assignment
@@ -102,7 +145,7 @@ TVorantObjectLink::TVorantObjectLink(TVorantObject *instance, bool ownsInstance,
 
 TVorantObjectLink::~TVorantObjectLink()
 {
-    m_objectData.reset();
+    ResetObjectData();
     DropInstance(true);
     if (TVorantObject *holding = m_holderLink.Object)
         holding->RemoveHolder(m_holderLink);
@@ -156,7 +199,7 @@ void TVorantObjectLink::SetInstance(TVorantObject *value)
     PointAt(value, m_ownsInstance);
     if (!renamed)
         return;
-    m_objectData.reset();
+    ResetObjectData();
     // Dropping the old instance kept its names; nil names nothing.
     if (!value)
         ClearNames();
@@ -257,10 +300,10 @@ void TVorantObjectLink::ReferenceObject(const QString &objectClassName, const QS
 {
     if (Equals(objectClassName, objectId))
         return;
-    m_objectData.reset();
+    ResetObjectData();
     DestroyInstance();
     SetNames(objectClassName, objectId);
-    m_objectData = std::move(objectData);
+    SetObjectData(std::move(objectData));
 }
 
 void TVorantObjectLink::ReferenceObject(TClass objectClass, const QString &objectId,
@@ -273,7 +316,7 @@ void TVorantObjectLink::Reset()
 {
     DestroyInstance();
     ClearNames();
-    m_objectData.reset();
+    ResetObjectData();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -325,7 +368,7 @@ TVorantObject *TVorantObjectLink::Dereference(TVorantConnector *connector, bool,
     TVorantConnector *resolved = VorantResolveConnector(connector);
     if (HasReference()) {
         TVorantObject *retrieved = TVorantObject::Retrieve(ObjectClass(), ObjectId(), false, false, resolved,
-                                                           m_objectData.get());
+                                                           ObjectData());
         PointAt(retrieved, true);
         // The reference keeps its own count only.
         if (retrieved)
@@ -337,7 +380,7 @@ TVorantObject *TVorantObjectLink::Dereference(TVorantConnector *connector, bool,
 
 TVorantObject *TVorantObjectLink::RetrieveObjectFromObjectData(TVorantConnector *connector)
 {
-    Assert(m_objectData != nullptr, QStringLiteral("The reference carries no object data"));
+    Assert(m_hasObjectData, QStringLiteral("The reference carries no object data"));
     return Dereference(connector, true, false);
 }
 
@@ -369,7 +412,7 @@ void TVorantObjectLink::ReadNames(TVorantReader &reader)
     reader.ReadStr();
     m_objectClassName.Assign(SharedName(reader.ReadStr()));
     m_objectId.Assign(SharedName(reader.ReadStr()));
-    m_objectData.reset();
+    ResetObjectData();
 }
 
 void TVorantObjectReference::ReadObject(TVorantReader &reader)

@@ -68,7 +68,7 @@ public:
     QString ObjectId() const;
     // The registered class named; EVorantError "Classe %s non registrata" otherwise.
     TClass ObjectClass() const;
-    TVorantAbstractObjectData *ObjectData() const { return m_objectData.get(); }
+    TVorantAbstractObjectData *ObjectData() const;
     // "Class.Id"; empty without a reference.
     QString Signature() const;
     bool HasInstance() const { return Instance() != nullptr; }
@@ -109,15 +109,24 @@ private:
     void KeepNamesOf(const TVorantObject *instance);
     void SetNames(const QString &objectClassName, const QString &objectId);
     void ClearNames();
+    // The object data: kept apart (see TObjectDatas), as almost no link carries any.
+    void SetObjectData(std::unique_ptr<TVorantAbstractObjectData> objectData);
+    void ResetObjectData()
+    {
+        if (m_hasObjectData)
+            SetObjectData({});
+    }
+    struct TObjectDatas;
+    static TObjectDatas &ObjectDatas();
 
     QPointer<TVorantObject> m_instance;
     // The owner (the holder) and its place in the counted instance's holders.
     TVorantHolderLink m_holderLink;
-    std::unique_ptr<TVorantAbstractObjectData> m_objectData;
     TVorantPackedText m_objectClassName;
     TVorantPackedText m_objectId;
     bool m_broken = false;
     bool m_ownsInstance = false;
+    bool m_hasObjectData = false;
 };
 
 // A reference as a streamable object of its own, for reference lists and query results.

@@ -651,9 +651,9 @@ void TZBVorantBlob::Assign(const TVorantAbstractAttribute *source)
         AssignSettings(*other);
 }
 
-// Every field of an open dictionary holds two program references: their settings are in
-// the owner's word, and the rarely set values live in blocks.
-static_assert(sizeof(void *) != 8 || sizeof(TZBVorantReference) == 48);
+// Every field of an open dictionary holds two program references: five words, their
+// settings in the owner's, and the rarely set values kept apart.
+static_assert(sizeof(void *) != 8 || sizeof(TZBVorantReference) == 40);
 
 TZBVorantReference::TZBVorantReference(const TInstanceArg &arg) : TVorantReference(arg), TZBVorantSettings(skReference) 
 {
