@@ -1,13 +1,11 @@
 #include "VorantElements.h"
 
 #include "VorantConnector.h"
+#include "VorantKeptApart.h"
 #include "VorantPersistence.h"
 #include "VorantStreams.h"
 
 #include "Streams.h"
-
-#include <mutex>
-#include <unordered_map>
 
 namespace {
 
@@ -284,35 +282,17 @@ void TVorantPart::WriteValue(TVorantWriter &writer) const
 // ---------------------------------------------------------------------------------------
 // TVorantReference
 
-struct TVorantReference::TOwnConnectors
-{
-    std::mutex Lock;
-    std::unordered_map<const TVorantReference *, QPointer<TVorantConnector>> Map;
-};
-
-TVorantReference::TOwnConnectors &TVorantReference::OwnConnectors()
-{
-    // Never destroyed: references freed while the process ends still find it.
-    static TOwnConnectors *const connectors = new TOwnConnectors;
-    return *connectors;
-}
+using TOwnConnectors = TVorantKeptApart<TVorantReference, QPointer<TVorantConnector>>;
 
 TVorantReference::~TVorantReference()
 {
-    if (!m_hasOwnConnector)
-        return;
-    TOwnConnectors &connectors = OwnConnectors();
-    const std::lock_guard lock(connectors.Lock);
-    connectors.Map.erase(this);
+    if (m_hasOwnConnector)
+        TOwnConnectors::Process().Take(this);
 }
 
 TVorantConnector *TVorantReference::OwnConnector() const
 {
-    if (!m_hasOwnConnector)
-        return nullptr;
-    TOwnConnectors &connectors = OwnConnectors();
-    const std::lock_guard lock(connectors.Lock);
-    return connectors.Map.at(this).data();
+    return m_hasOwnConnector ? TOwnConnectors::Process().At(this).data() : nullptr;
 }
 
 TVorantConnector *TVorantReference::Connector() const
@@ -327,13 +307,13 @@ void TVorantReference::SetConnector(TVorantConnector *connector)
     if (connector == OwnConnector())
         return;
     Reset();
-    TOwnConnectors &connectors = OwnConnectors();
-    const std::lock_guard lock(connectors.Lock);
-    if (connector)
-        connectors.Map[this] = connector;
-    else
-        connectors.Map.erase(this);
-    m_hasOwnConnector = connector != nullptr;
+    if (m_hasOwnConnector)
+        TOwnConnectors::Process().Take(this);
+    m_hasOwnConnector = false;
+    if (connector) {
+        TOwnConnectors::Process().Keep(this, connector);
+        m_hasOwnConnector = true;
+    }
 }
 
 TVorantObjectLink *TVorantReference::ObjectReference() const

@@ -236,13 +236,10 @@ protected:
     bool TakesOverValue() const override { return false; }
 
 private:
-    // The own connector, or nil (also once that connector is destroyed).
+    // The own connector, or nil (also once that connector is destroyed). An open
+    // dictionary holds hundreds of thousands of references and almost none has one: the
+    // guarded pointer is kept apart (VorantKeptApart.h) while one is set.
     TVorantConnector *OwnConnector() const;
-    // An open dictionary holds hundreds of thousands of references and almost none has a
-    // connector of its own: the guarded pointers are kept apart, under the reference's
-    // address, while one is set.
-    struct TOwnConnectors;
-    static TOwnConnectors &OwnConnectors();
 
     mutable std::unique_ptr<TVorantObjectLink> m_objectReference;
     bool m_allowOwned = false;

@@ -2,6 +2,7 @@
 
 #include "VorantAttributePool.h"
 #include "VorantConnector.h"
+#include "VorantKeptApart.h"
 #include "VorantObject.h"
 #include "VorantPersistence.h"
 #include "VorantStreams.h"
@@ -11,8 +12,6 @@
 
 #include <array>
 #include <cstring>
-#include <mutex>
-#include <unordered_map>
 
 namespace {
 
@@ -84,44 +83,22 @@ QString SharedName(const QString &name)
 static_assert(sizeof(void *) != 8 || sizeof(TVorantObjectLink) == 72);
 
 // The object data links carry, under the link's address: only the links of a store's query
-// results carry any, while an open dictionary holds a link for each of its hundreds of
-// thousands of reference attributes. Links of any thread may carry data.
-struct TVorantObjectLink::TObjectDatas
-{
-    std::mutex Lock;
-    std::unordered_map<const TVorantObjectLink *, std::unique_ptr<TVorantAbstractObjectData>> Map;
-};
-
-TVorantObjectLink::TObjectDatas &TVorantObjectLink::ObjectDatas()
-{
-    // Never destroyed: links freed while the process ends still find it.
-    static TObjectDatas *const datas = new TObjectDatas;
-    return *datas;
-}
+// results carry any.
+using TObjectDatas = TVorantKeptApart<TVorantObjectLink, std::unique_ptr<TVorantAbstractObjectData>>;
 
 TVorantAbstractObjectData *TVorantObjectLink::ObjectData() const
 {
-    if (!m_hasObjectData)
-        return nullptr;
-    TObjectDatas &datas = ObjectDatas();
-    const std::lock_guard lock(datas.Lock);
-    return datas.Map.at(this).get();
+    return m_hasObjectData ? TObjectDatas::Process().At(this).get() : nullptr;
 }
 
 void TVorantObjectLink::SetObjectData(std::unique_ptr<TVorantAbstractObjectData> objectData)
 {
-    // The old data is freed outside the lock: its destructor is the store's.
-    std::unique_ptr<TVorantAbstractObjectData> old;
-    TObjectDatas &datas = ObjectDatas();
-    const std::lock_guard lock(datas.Lock);
-    if (m_hasObjectData) {
-        const auto found = datas.Map.find(this);
-        old = std::move(found->second);
-        datas.Map.erase(found);
+    const std::unique_ptr<TVorantAbstractObjectData> old = m_hasObjectData ? TObjectDatas::Process().Take(this) : nullptr;
+    m_hasObjectData = false;
+    if (objectData) {
+        TObjectDatas::Process().Keep(this, std::move(objectData));
+        m_hasObjectData = true;
     }
-    m_hasObjectData = objectData != nullptr;
-    if (objectData)
-        datas.Map.emplace(this, std::move(objectData));
 }
 
 // ---------------------------------------------------------------------------------------

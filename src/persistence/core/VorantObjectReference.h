@@ -109,15 +109,13 @@ private:
     void KeepNamesOf(const TVorantObject *instance);
     void SetNames(const QString &objectClassName, const QString &objectId);
     void ClearNames();
-    // The object data: kept apart (see TObjectDatas), as almost no link carries any.
+    // The object data, kept apart (VorantKeptApart.h): almost no link carries any.
     void SetObjectData(std::unique_ptr<TVorantAbstractObjectData> objectData);
     void ResetObjectData()
     {
         if (m_hasObjectData)
             SetObjectData({});
     }
-    struct TObjectDatas;
-    static TObjectDatas &ObjectDatas();
 
     QPointer<TVorantObject> m_instance;
     // The owner (the holder) and its place in the counted instance's holders.

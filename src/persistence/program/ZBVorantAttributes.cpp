@@ -12,9 +12,7 @@
 
 #include <QPointer>
 
-#include <mutex>
 #include <type_traits>
-#include <unordered_map>
 
 namespace {
 
@@ -56,14 +54,6 @@ const TZBTranslateFunction &ZBVorantTranslateFunction()
 
 // ---------------------------------------------------------------------------------------
 // TZBVorantSettings
-
-// Attributes of any thread may make and free blocks; the lock is taken only by the few
-// attributes that have one.
-struct TZBVorantSettings::TBlocks
-{
-    std::mutex Lock;
-    std::unordered_map<const TZBVorantSettings *, std::unique_ptr<TData>> Map;
-};
 
 template <typename Settings, typename Visit>
 decltype(auto) TZBVorantSettings::VisitKind(Settings &settings, Visit &&visit)
@@ -115,43 +105,21 @@ void CheckSettingsAddress(Kind *kind)
 
 } // namespace
 
-TZBVorantSettings::TBlocks &TZBVorantSettings::Blocks()
-{
-    // Never destroyed: attributes freed while the process ends still find it.
-    static TBlocks *const blocks = new TBlocks;
-    return *blocks;
-}
-
 TZBVorantSettings::~TZBVorantSettings()
 {
-    if (!Bit(HasDataBit))
-        return;
-    std::unique_ptr<TData> block;
-    TBlocks &blocks = Blocks();
-    const std::lock_guard lock(blocks.Lock);
-    const auto found = blocks.Map.find(this);
-    if (found != blocks.Map.end()) {
-        block = std::move(found->second);
-        blocks.Map.erase(found);
-    }
+    if (Bit(HasDataBit))
+        TBlocks::Process().Take(this);
 }
 
 TZBVorantSettings::TData *TZBVorantSettings::Block() const
 {
-    TBlocks &blocks = Blocks();
-    const std::lock_guard lock(blocks.Lock);
-    return blocks.Map.at(this).get();
+    return TBlocks::Process().At(this).get();
 }
 
 TZBVorantSettings::TData &TZBVorantSettings::MadeBlock()
 {
     std::unique_ptr<TData> made = VisitKind(*this, [](auto &kind) -> std::unique_ptr<TData> { return kind.KindNewData(); });
-    TData &block = *made;
-    TBlocks &blocks = Blocks();
-    {
-        const std::lock_guard lock(blocks.Lock);
-        blocks.Map.emplace(this, std::move(made));
-    }
+    TData &block = *TBlocks::Process().Keep(this, std::move(made));
     SetBit(HasDataBit, true);
     return block;
 }

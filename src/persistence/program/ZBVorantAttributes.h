@@ -17,6 +17,7 @@
 #include "VorantBlobAttributes.h"
 #include "VorantContainers.h"
 #include "VorantElements.h"
+#include "VorantKeptApart.h"
 #include "VorantRef.h"
 #include "VorantSimpleAttributes.h"
 
@@ -159,8 +160,7 @@ protected:
     void AddError(TStrings *errorList, const QString &line);
 
 private:
-    struct TBlocks;
-    static TBlocks &Blocks();
+    using TBlocks = TVorantKeptApart<TZBVorantSettings, std::unique_ptr<TData>>;
     // The block, which exists.
     TData *Block() const;
     // A new block of the kind's type, kept for this attribute.
