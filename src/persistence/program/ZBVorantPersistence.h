@@ -24,6 +24,7 @@
 
 #include "DateUtils.h"
 #include "StringList.h"
+#include "VorantKeptApart.h"
 #include "VorantObject.h"
 #include "VorantRef.h"
 #include "ZBMultiLanguage.h"
@@ -146,6 +147,7 @@ class TZBVorantObject : public TVorantObject
     bool m_wasPersistent = false;
     bool m_showInProgress = false;
     bool m_releasingDetails = false;
+    bool m_hasLists = false;
 
 public:
     Q_INVOKABLE explicit TZBVorantObject(TVorantConnector *connector = nullptr);
@@ -330,16 +332,18 @@ private:
     int CountDetailsPointingHere();
     void ReleaseDetailsPointingHere();
 
-    // Made on first use: most objects never check their values or remember details.
+    // Made on first use, and kept apart (VorantKeptApart.h): most objects never check their
+    // values or remember details.
     struct TLists
     {
         std::unique_ptr<TStringList> Errors;
         std::unique_ptr<QList<TZBVorantObject *>> DetailsToDispose;
         std::unique_ptr<QList<TZBVorantObject *>> DetailsToStore;
     };
+    using TKeptLists = TVorantKeptApart<TZBVorantObject, TLists>;
     TLists &Lists();
-
-    std::unique_ptr<TLists> m_lists;
+    // The lists once made; nil before.
+    TLists *MadeLists();
 };
 
 // ---------------------------------------------------------------------------------------

@@ -25,7 +25,11 @@ QString TraceText(const char *step, const TZBVorantObject *object)
 
 TZBVorantObject::TZBVorantObject(TVorantConnector *connector) : TVorantObject(connector) {}
 
-TZBVorantObject::~TZBVorantObject() = default;
+TZBVorantObject::~TZBVorantObject()
+{
+    if (m_hasLists)
+        TKeptLists::Process().Take(this);
+}
 
 TDateTime TZBVorantObject::UpdateTimeStamp() const
 {
@@ -39,9 +43,16 @@ void TZBVorantObject::SetUpdateTimeStamp(TDateTime value)
 
 TZBVorantObject::TLists &TZBVorantObject::Lists()
 {
-    if (!m_lists)
-        m_lists = std::make_unique<TLists>();
-    return *m_lists;
+    if (TLists *made = MadeLists())
+        return *made;
+    TLists &made = TKeptLists::Process().Keep(this, TLists());
+    m_hasLists = true;
+    return made;
+}
+
+TZBVorantObject::TLists *TZBVorantObject::MadeLists()
+{
+    return m_hasLists ? &TKeptLists::Process().At(this) : nullptr;
 }
 
 TStringList *TZBVorantObject::ErrorList()
@@ -307,9 +318,9 @@ void TZBVorantObject::AfterRetrieve()
 void TZBVorantObject::AfterRefresh()
 {
     TVorantObject::AfterRefresh();
-    if (m_lists) {
-        EmptyDetails(m_lists->DetailsToDispose);
-        EmptyDetails(m_lists->DetailsToStore);
+    if (TLists *lists = MadeLists()) {
+        EmptyDetails(lists->DetailsToDispose);
+        EmptyDetails(lists->DetailsToStore);
     }
 }
 
@@ -326,11 +337,12 @@ void TZBVorantObject::BeforeStore()
 void TZBVorantObject::AfterStore()
 {
     TVorantObject::AfterStore();
-    if (!m_lists)
+    TLists *lists = MadeLists();
+    if (!lists)
         return;
-    if (m_lists->DetailsToDispose && !m_lists->DetailsToDispose->isEmpty())
+    if (lists->DetailsToDispose && !lists->DetailsToDispose->isEmpty())
         DisposeRememberedDetails();
-    if (m_lists->DetailsToStore && !m_lists->DetailsToStore->isEmpty())
+    if (lists->DetailsToStore && !lists->DetailsToStore->isEmpty())
         StoreRememberedDetails();
 }
 
@@ -342,10 +354,11 @@ void TZBVorantObject::BeforeDispose()
 
 void TZBVorantObject::Finalize()
 {
-    if (RefCount() == 0 && m_lists) {
-        m_lists->Errors.reset();
-        EmptyDetails(m_lists->DetailsToDispose);
-        EmptyDetails(m_lists->DetailsToStore);
+    TLists *lists = RefCount() == 0 ? MadeLists() : nullptr;
+    if (lists) {
+        lists->Errors.reset();
+        EmptyDetails(lists->DetailsToDispose);
+        EmptyDetails(lists->DetailsToStore);
     }
     TVorantObject::Finalize();
 }
