@@ -7,6 +7,8 @@
 
 #include "Streams.h"
 
+#include <utility>
+
 namespace {
 
 QString SInvalidObjectClass()
@@ -286,7 +288,8 @@ using TOwnConnectors = TVorantKeptApart<TVorantReference, QPointer<TVorantConnec
 
 TVorantReference::~TVorantReference()
 {
-    if (m_hasOwnConnector)
+    // Cleared first: the link, freed after this, may still ask for the connector.
+    if (std::exchange(m_hasOwnConnector, false))
         TOwnConnectors::Process().Take(this);
 }
 

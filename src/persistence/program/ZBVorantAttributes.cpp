@@ -107,8 +107,10 @@ void CheckSettingsAddress(Kind *kind)
 
 TZBVorantSettings::~TZBVorantSettings()
 {
-    if (Bit(HasDataBit))
-        TBlocks::Process().Take(this);
+    if (!Bit(HasDataBit))
+        return;
+    TBlocks::Process().Take(this);
+    SetBit(HasDataBit, false);
 }
 
 TZBVorantSettings::TData *TZBVorantSettings::Block() const

@@ -13,6 +13,8 @@
 
 #include <QMetaProperty>
 
+#include <utility>
+
 namespace {
 
 QString TraceText(const char *step, const TZBVorantObject *object)
@@ -27,7 +29,7 @@ TZBVorantObject::TZBVorantObject(TVorantConnector *connector) : TVorantObject(co
 
 TZBVorantObject::~TZBVorantObject()
 {
-    if (m_hasLists)
+    if (std::exchange(m_hasLists, false))
         TKeptLists::Process().Take(this);
 }
 
