@@ -212,7 +212,7 @@ void TVorantSharedTexts::Grow()
 // TVorantValueListWriter
 
 TVorantValueListWriter::TVorantValueListWriter(TVorantStreamValues &values, TVorantSharedTexts *texts)
-    : TVorantWriter(Unused), m_values(values), m_texts(texts ? texts : &m_ownTexts)
+    : TVorantWriter(Unused), m_values(values), m_texts(texts ? texts : &m_ownTexts.emplace())
 {
 }
 

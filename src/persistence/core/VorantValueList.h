@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 struct TVorantStreamValue
@@ -124,7 +125,9 @@ private:
     static constexpr std::size_t CheckedNameSlots = 64;
 
     TVorantStreamValues &m_values;
-    TVorantSharedTexts m_ownTexts;
+    // Made only without a kept table: a writer per file would otherwise take and walk a
+    // table it never uses.
+    std::optional<TVorantSharedTexts> m_ownTexts;
     TVorantSharedTexts *m_texts;
     std::array<QString, CheckedNameSlots> m_checkedNames;
 };
