@@ -14,7 +14,13 @@
 //     TVorantAttributeHandle<TZBVorantString> _Description;
 // and reads and writes through the property make the attribute, as any pointer use does.
 
+// The field takes 32 bits, not a pointer's 64: a field object of a dictionary holds three
+// dozen of them. An attribute made in the attribute pool's region is held by its distance
+// from the region's base; one made anywhere else (the region spent, or an attribute not
+// made by the pool) is kept apart under the field's address.
+
 #include "ClassRegistry.h"
+#include "VorantAttributePool.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -31,16 +37,23 @@ public:
     TVorantAttributeHandleBase() = default;
     TVorantAttributeHandleBase(const TVorantAttributeHandleBase &) = delete;
     TVorantAttributeHandleBase &operator=(const TVorantAttributeHandleBase &) = delete;
+    ~TVorantAttributeHandleBase()
+    {
+        if (m_code == OutsideCode)
+            DropOutside();
+    }
 
     // The attribute exists (a pointer is held); false while it waits to be made or for
     // the framework to make it.
-    bool IsMade() const { return m_word != 0 && !IsPending(m_word); }
+    bool IsMade() const { return m_code != 0 && !(m_code & PendingBit); }
 
     // ---- For the object that holds the field
 
-    // Words that stand for an attribute not made yet: the bit 0 set (attributes are
-    // aligned), the field's offset in its object (as a TVorantObject) above it, and once
-    // the object has told it, the attribute's slot plus one in the high half.
+    // The object reads and writes its fields as words of a pointer's width, whatever their
+    // kind: nil, the attribute's address, or a word that stands for an attribute not made
+    // yet: the bit 0 set (attributes are aligned), the field's offset in its object (as a
+    // TVorantObject) above it, and once the object has told it, the attribute's slot plus
+    // one in the high half.
     static bool IsPending(std::uintptr_t word) { return (word & 1) != 0; }
     static std::uintptr_t PendingWord(std::ptrdiff_t offset, std::size_t slot)
     {
@@ -49,12 +62,30 @@ public:
     static std::ptrdiff_t PendingOffset(std::uintptr_t word) { return std::ptrdiff_t((word & 0xFFFFFFFFu) >> 1); }
     // The slot of a pending word; -1 while the object has not told it.
     static std::ptrdiff_t PendingSlot(std::uintptr_t word) { return std::ptrdiff_t(word >> 32) - 1; }
+    // Whether a field of this kind can wait at that offset with that slot told.
+    static bool CanWait(std::ptrdiff_t offset, std::size_t slot)
+    {
+        return offset > 0 && offset % 4 == 0 && offset < (std::ptrdiff_t(1) << (OffsetBits + 2)) && slot + 1 <= SlotLimit;
+    }
+
+    // The field as a word (see above), and set from one.
+    std::uintptr_t Word() const { return (m_code & PendingBit) ? WaitingWord() : MadeAddress(); }
+    void SetWord(std::uintptr_t word);
+    // What a field holding the attribute at that address keeps in its 32 bits; 0 when the
+    // address lies outside the pool's region, where its field keeps no word of its own.
+    static std::uint32_t CodeOf(std::uintptr_t address)
+    {
+        if (!VorantAttributePool::InRegion(reinterpret_cast<const void *>(address)) || (address & 7) != 0)
+            return 0;
+        return std::uint32_t((address - VorantAttributePool::Region().Base.load(std::memory_order_relaxed)) >> 1);
+    }
 
 protected:
     using TConstruct = TVorantAbstractAttribute *(*)(TVorantObject *owner);
 
-    // Leaves the attribute to be made when first needed.
-    void Defer(TVorantObject *owner);
+    // Leaves the attribute to be made when first needed; false when the field lies where
+    // it cannot wait (it is then to be made now).
+    bool Defer(TVorantObject *owner);
     // The attribute, made now as the class construct makes it.
     TVorantAbstractAttribute *Made(TConstruct construct) const;
     // The attribute when made, else the class's untouched one for the slot (made now when
@@ -62,8 +93,46 @@ protected:
     const TVorantAbstractAttribute *Peeked(TConstruct construct) const;
     TVorantObject *Owner() const;
 
+    bool Waits() const { return (m_code & PendingBit) != 0; }
+    // The attribute's address (nil for none); only while the field does not wait.
+    std::uintptr_t MadeAddress() const
+    {
+        if (m_code == 0)
+            return 0;
+        if (m_code == OutsideCode)
+            return OutsideAddress();
+        return VorantAttributePool::Region().Base.load(std::memory_order_relaxed) + (std::uintptr_t(m_code) << 1);
+    }
+    // Holds the attribute at that address (nil for none).
+    void Hold(std::uintptr_t address) const
+    {
+        const std::uint32_t code = CodeOf(address);
+        if (code && m_code != OutsideCode)
+            m_code = code;
+        else
+            HoldSlowly(address, code);
+    }
+
+private:
+    // A waiting field: the bit 0 set, the offset over 4 above it, the slot plus one in the
+    // high half (0 while not told). A made one: its distance from the region's base over
+    // 2 (a multiple of 4), or OutsideCode.
+    static constexpr std::uint32_t PendingBit = 1;
+    static constexpr std::uint32_t OutsideCode = 2;
+    static constexpr unsigned OffsetBits = 15;
+    static constexpr std::size_t SlotLimit = 0xFFFF;
+
+    std::uintptr_t WaitingWord() const
+    {
+        const std::size_t offset = std::size_t((m_code >> 1) & ((1u << OffsetBits) - 1)) << 2;
+        return PendingWord(std::ptrdiff_t(offset), std::size_t(m_code >> 16) - 1);
+    }
+    std::uintptr_t OutsideAddress() const;
+    void HoldSlowly(std::uintptr_t address, std::uint32_t code) const;
+    void DropOutside() const;
+
     // Written by reads: a field made on first use is still the object's own state.
-    mutable std::uintptr_t m_word = 0;
+    mutable std::uint32_t m_code = 0;
 };
 
 template <typename T>
@@ -77,14 +146,14 @@ public:
     TVorantAttributeHandle() = default;
     TVorantAttributeHandle &operator=(T *attribute)
     {
-        m_word = reinterpret_cast<std::uintptr_t>(attribute);
+        Hold(reinterpret_cast<std::uintptr_t>(attribute));
         return *this;
     }
 
-    T *Get() { return IsPending(m_word) ? static_cast<T *>(Made(&Construct)) : reinterpret_cast<T *>(m_word); }
+    T *Get() { return Waits() ? static_cast<T *>(Made(&Construct)) : reinterpret_cast<T *>(MadeAddress()); }
     const T *Get() const
     {
-        return IsPending(m_word) ? static_cast<const T *>(Peeked(&Construct)) : reinterpret_cast<const T *>(m_word);
+        return Waits() ? static_cast<const T *>(Peeked(&Construct)) : reinterpret_cast<const T *>(MadeAddress());
     }
     T *operator->() { return Get(); }
     const T *operator->() const { return Get(); }
@@ -94,7 +163,7 @@ public:
     // Compared without making it: one that waits is no pointer a caller could hold.
     friend bool operator==(const TVorantAttributeHandle &handle, const T *attribute)
     {
-        return handle.m_word == reinterpret_cast<std::uintptr_t>(attribute);
+        return handle.Word() == reinterpret_cast<std::uintptr_t>(attribute);
     }
     friend bool operator!=(const TVorantAttributeHandle &handle, const T *attribute) { return !(handle == attribute); }
 
@@ -102,12 +171,13 @@ public:
     // is made now. Nothing when the field holds an attribute already.
     void MakeFor(TVorantObject *owner)
     {
-        if (m_word != 0)
+        if (Word() != 0)
             return;
-        if constexpr (Deferrable)
-            Defer(owner);
-        else
-            m_word = reinterpret_cast<std::uintptr_t>(static_cast<T *>(Construct(owner)));
+        if constexpr (Deferrable) {
+            if (Defer(owner))
+                return;
+        }
+        Hold(reinterpret_cast<std::uintptr_t>(static_cast<T *>(Construct(owner))));
     }
 
 private:

@@ -300,11 +300,73 @@ std::size_t SlotOf(std::size_t size)
     return (size + Grain - 1) / Grain;
 }
 
+// The address space all threads carve their chunks from. Reserved without access, so that
+// it costs no memory and counts against no commit limit; each chunk is opened as it is
+// taken. A few sizes are tried, for processes whose address space is bounded.
+class TRegionReserve
+{
+public:
+    static TRegionReserve &Instance()
+    {
+        // Never unmapped: blocks stay in use while the program's statics end.
+        static TRegionReserve *const reserve = new TRegionReserve;
+        return *reserve;
+    }
+
+    // A chunk of that size from the region, open for reading and writing; nil when the
+    // region is spent, or none could be reserved.
+    char *TakeChunk(std::size_t size)
+    {
+        if (!m_first)
+            return nullptr;
+        const std::lock_guard lock(m_lock);
+        if (size > std::size_t(m_last - m_next))
+            return nullptr;
+        char *chunk = m_next;
+        if (::mprotect(chunk, size, PROT_READ | PROT_WRITE) != 0)
+            return nullptr;
+        m_next += size;
+        VorantAttributePool::Region().End.store(reinterpret_cast<std::uintptr_t>(m_next), std::memory_order_release);
+        return chunk;
+    }
+
+private:
+    TRegionReserve()
+    {
+        using VorantAttributePool::RegionDistanceFloor;
+        using VorantAttributePool::RegionDistanceLimit;
+        const std::size_t largest = RegionDistanceLimit - RegionDistanceFloor - PageSize();
+        for (std::size_t size : {largest, largest / 8, largest / 64}) {
+            void *reserved = ::mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+            if (reserved == MAP_FAILED)
+                continue;
+            // The base lies below the region: it must not wrap.
+            if (reinterpret_cast<std::uintptr_t>(reserved) <= RegionDistanceFloor) {
+                ::munmap(reserved, size);
+                continue;
+            }
+            m_first = m_next = static_cast<char *>(reserved);
+            m_last = m_first + size;
+            VorantAttributePool::TRegion &region = VorantAttributePool::Region();
+            region.End.store(reinterpret_cast<std::uintptr_t>(m_first), std::memory_order_relaxed);
+            region.Base.store(reinterpret_cast<std::uintptr_t>(m_first) - RegionDistanceFloor, std::memory_order_release);
+            return;
+        }
+    }
+
+    char *m_first = nullptr;
+    char *m_last = nullptr;
+    std::mutex m_lock;
+    char *m_next = nullptr;
+};
+
 void StartChunk()
 {
     // The rest of the chunk stays unused: the next block may not fit it.
     const std::size_t size = Pool.LastChunk ? std::min(2 * Pool.LastChunk, LastChunkSize) : FirstChunkSize;
-    Pool.Cursor = static_cast<char *>(::operator new(size, std::align_val_t(Grain)));
+    Pool.Cursor = TRegionReserve::Instance().TakeChunk(size);
+    if (!Pool.Cursor)
+        Pool.Cursor = static_cast<char *>(::operator new(size, std::align_val_t(Grain)));
     Pool.End = Pool.Cursor + size;
     Pool.LastChunk = size;
     Pool.ClaimedTo = Pool.End;

@@ -10,11 +10,48 @@
 // again reuses them. The pages of the large chunks are first read by a thread of their
 // own, ahead of the attributes made in them.
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <new>
 
 namespace VorantAttributePool {
+
+// The pool carves its chunks from one region of address space, reserved at its first use,
+// while the region lasts: a block there is told by its distance from the region's base,
+// which fits 32 bits (see TVorantAttributeHandle). Outside it are the chunks made once the
+// region is spent (or when none could be reserved) and the blocks of the largest sizes.
+struct TRegion
+{
+    // RegionDistanceFloor below the region's first byte; 0 until the region is reserved, and
+    // for good when none could be.
+    std::atomic<std::uintptr_t> Base{0};
+    // The end of the part chunks were carved from so far.
+    std::atomic<std::uintptr_t> End{0};
+};
+
+inline TRegion &Region()
+{
+    // Constant-initialised: read by every narrow field without a guard.
+    static constinit TRegion region;
+    return region;
+}
+
+// Every block of the region lies at least this far from its base, so that the narrow word
+// of a block is never a small number some other field of an object might hold.
+constexpr std::uintptr_t RegionDistanceFloor = std::uintptr_t(1) << 24;
+// How far from the base a block may lie: a distance is kept over 2 in 32 bits.
+constexpr std::uintptr_t RegionDistanceLimit = std::uintptr_t(1) << 33;
+
+// Whether the block lies in the region.
+inline bool InRegion(const void *block)
+{
+    const auto at = reinterpret_cast<std::uintptr_t>(block);
+    const TRegion &region = Region();
+    const std::uintptr_t base = region.Base.load(std::memory_order_relaxed);
+    return base != 0 && at >= base + RegionDistanceFloor && at < region.End.load(std::memory_order_acquire);
+}
 
 // A block for an attribute (or object) of that size; std::bad_alloc when memory runs out.
 void *Allocate(std::size_t size);

@@ -29,6 +29,13 @@ public:
         const std::lock_guard lock(m_lock);
         return m_values.at(owner);
     }
+    // The owner's value; nil when it has none.
+    Value *Find(const Owner *owner)
+    {
+        const std::lock_guard lock(m_lock);
+        const auto found = m_values.find(owner);
+        return found == m_values.end() ? nullptr : &found->second;
+    }
     // Keeps the value for an owner that has none yet.
     Value &Keep(const Owner *owner, Value value)
     {

@@ -5,6 +5,7 @@
 #include "VorantContainers.h"
 #include "VorantConverters.h"
 #include "VorantElements.h"
+#include "VorantKeptApart.h"
 #include "VorantObjectReference.h"
 #include "VorantObjectStore.h"
 #include "VorantPersistence.h"
@@ -148,6 +149,32 @@ TClass AttributeFieldClass(const QMetaObject *meta, int index)
 
 } // namespace
 
+// Where an object keeps a slot's attribute: in bytes from the object (as a TVorantObject),
+// and whether the field is a narrow one (a TVorantAttributeHandle) or a plain pointer.
+struct TVorantFieldPlace
+{
+    std::ptrdiff_t Offset;
+    bool Narrow;
+
+    std::uintptr_t Word(const TVorantObject *object) const
+    {
+        const char *at = reinterpret_cast<const char *>(object) + Offset;
+        if (Narrow)
+            return reinterpret_cast<const TVorantAttributeHandleBase *>(at)->Word();
+        std::uintptr_t word = 0;
+        std::memcpy(&word, at, sizeof word);
+        return word;
+    }
+    void SetWord(TVorantObject *object, std::uintptr_t word) const
+    {
+        char *at = reinterpret_cast<char *>(object) + Offset;
+        if (Narrow)
+            reinterpret_cast<TVorantAttributeHandleBase *>(at)->SetWord(word);
+        else
+            std::memcpy(at, &word, sizeof word);
+    }
+};
+
 // For each item of a member map, the field of the class that holds it (index -1 when the
 // class has none). Made for the class that asks and checked against the items at each use,
 // since attribute names may change without the map being rebuilt; a table that no longer
@@ -233,31 +260,31 @@ public:
 
     const TEntry &Entry(int index) const { return m_entries[std::size_t(index)]; }
 
-    // Where the objects of the table's class keep each slot's field, in bytes from the
-    // object (as a TVorantObject); nil when that cannot be told. Found once, from the first
-    // object asked for whose fields hold its attributes in slot order: each attribute's
-    // address shows exactly once in the object, at its field, outside the object's own
-    // list of them (list, in bytes from the object), whose end may be the address of the
-    // attribute made next.
-    const std::vector<std::ptrdiff_t> *FieldOffsets(const TVorantObject *object, const TVorantAttribute *const *attributes,
-                                                    std::size_t count, std::pair<std::ptrdiff_t, std::ptrdiff_t> list) const
+    // Where the objects of the table's class keep each slot's field; nil when that cannot
+    // be told. Found once, from the first object asked for whose fields hold its attributes
+    // in slot order: each attribute shows exactly once in the object, as its address or
+    // (in a narrow field) its code, at its field, outside the object's own list of them
+    // (list, in bytes from the object), whose end may be the address of the attribute made
+    // next.
+    const std::vector<TVorantFieldPlace> *FieldPlaces(const TVorantObject *object, const TVorantAttribute *const *attributes,
+                                                      std::size_t count, std::pair<std::ptrdiff_t, std::ptrdiff_t> list) const
     {
-        std::call_once(m_fieldOffsetsFound, [&] {
-            FindFieldOffsets(object, attributes, count, list);
-            m_fieldOffsetsKnown.store(!m_fieldOffsets.empty(), std::memory_order_release);
+        std::call_once(m_fieldPlacesFound, [&] {
+            FindFieldPlaces(object, attributes, count, list);
+            m_fieldPlacesKnown.store(!m_fieldPlaces.empty(), std::memory_order_release);
         });
-        return m_fieldOffsets.empty() ? nullptr : &m_fieldOffsets;
+        return m_fieldPlaces.empty() ? nullptr : &m_fieldPlaces;
     }
-    // What FieldOffsets answered for an object, once it has.
-    const std::vector<std::ptrdiff_t> &KnownFieldOffsets() const { return m_fieldOffsets; }
-    // The offsets once an object has shown them; nil before, or when it could not.
-    const std::vector<std::ptrdiff_t> *FoundFieldOffsets() const
+    // What FieldPlaces answered for an object, once it has.
+    const std::vector<TVorantFieldPlace> &KnownFieldPlaces() const { return m_fieldPlaces; }
+    // The places once an object has shown them; nil before, or when it could not.
+    const std::vector<TVorantFieldPlace> *FoundFieldPlaces() const
     {
-        return m_fieldOffsetsKnown.load(std::memory_order_acquire) ? &m_fieldOffsets : nullptr;
+        return m_fieldPlacesKnown.load(std::memory_order_acquire) ? &m_fieldPlaces : nullptr;
     }
 
     // The slot's metadata and attribute class (the class the first object held there).
-    // Only once the offsets are found.
+    // Only once the places are found.
     TVorantAttributeMetadata *SlotMetadata(std::size_t slot) const
     {
         return const_cast<TVorantAttributeMetadata *>(m_entries[m_slotEntries[slot]].Metadata);
@@ -265,7 +292,7 @@ public:
     TClass SlotClass(std::size_t slot) const { return m_slotClasses[slot]; }
     // An attribute of the slot's class and metadata that nothing has touched: what a slot
     // not made yet answers to reads. Made at the first such read, kept with the table.
-    // Only once the offsets are found.
+    // Only once the places are found.
     const TVorantAttribute *Untouched(std::size_t slot) const
     {
         if (const TVorantAttribute *made = m_untouched[slot].load(std::memory_order_acquire))
@@ -335,8 +362,8 @@ public:
     }
 
 private:
-    void FindFieldOffsets(const TVorantObject *object, const TVorantAttribute *const *attributes, std::size_t count,
-                          std::pair<std::ptrdiff_t, std::ptrdiff_t> list) const
+    void FindFieldPlaces(const TVorantObject *object, const TVorantAttribute *const *attributes, std::size_t count,
+                         std::pair<std::ptrdiff_t, std::ptrdiff_t> list) const
     {
         const QMetaType type = m_class->metaType();
         const std::size_t size = type.isValid() ? std::size_t(type.sizeOf()) : 0;
@@ -346,32 +373,43 @@ private:
         // The whole object, whichever base the persistent object is.
         const auto *start = static_cast<const char *>(dynamic_cast<const void *>(object));
         const std::ptrdiff_t base = start - reinterpret_cast<const char *>(object);
-        std::vector<std::ptrdiff_t> offsets;
-        offsets.reserve(count);
+        const auto outsideList = [&](std::size_t at, std::size_t width) {
+            const std::ptrdiff_t fromObject = base + std::ptrdiff_t(at);
+            return fromObject + std::ptrdiff_t(width) <= list.first || fromObject >= list.second;
+        };
+        std::vector<TVorantFieldPlace> places;
+        places.reserve(count);
         for (std::size_t slot = 0; slot < count; ++slot) {
-            const void *wanted = static_cast<const TVorantAbstractAttribute *>(attributes[slot]);
+            const auto wanted = reinterpret_cast<std::uintptr_t>(static_cast<const TVorantAbstractAttribute *>(attributes[slot]));
+            const std::uint32_t code = TVorantAttributeHandleBase::CodeOf(wanted);
             std::ptrdiff_t found = -1;
-            for (std::size_t at = 0; at + sizeof(void *) <= size; at += alignof(void *)) {
-                const std::ptrdiff_t fromObject = base + std::ptrdiff_t(at);
-                if (fromObject >= list.first && fromObject < list.second)
+            bool narrow = false;
+            for (std::size_t at = 0; at + sizeof(std::uint32_t) <= size; at += alignof(std::uint32_t)) {
+                std::uintptr_t word = 0;
+                std::uint32_t half = 0;
+                const bool wide = at % alignof(void *) == 0 && at + sizeof word <= size && outsideList(at, sizeof word);
+                if (wide)
+                    std::memcpy(&word, start + at, sizeof word);
+                if (code && outsideList(at, sizeof half))
+                    std::memcpy(&half, start + at, sizeof half);
+                const bool asWord = wide && word == wanted;
+                const bool asCode = code && half == code;
+                if (!asWord && !asCode)
                     continue;
-                const void *word = nullptr;
-                std::memcpy(&word, start + at, sizeof word);
-                if (word != wanted)
-                    continue;
-                if (found >= 0)
+                if (found >= 0 || (asWord && asCode))
                     return;
                 found = std::ptrdiff_t(at);
+                narrow = asCode;
             }
             if (found < 0)
                 return;
-            offsets.push_back(base + found);
+            places.push_back({base + found, narrow});
         }
         m_slotClasses.clear();
         for (std::size_t slot = 0; slot < count; ++slot)
             m_slotClasses.push_back(attributes[slot]->ClassType());
         m_untouched = std::make_unique<std::atomic<const TVorantAttribute *>[]>(count);
-        m_fieldOffsets = std::move(offsets);
+        m_fieldPlaces = std::move(places);
     }
 
     // A moc-made class reads its own properties in its static meta-call, by their index
@@ -458,9 +496,9 @@ private:
     std::vector<TNamedEntry> m_nameIndex;
     // Per slot, its entry.
     std::vector<std::size_t> m_slotEntries;
-    mutable std::once_flag m_fieldOffsetsFound;
-    mutable std::atomic<bool> m_fieldOffsetsKnown{false};
-    mutable std::vector<std::ptrdiff_t> m_fieldOffsets;
+    mutable std::once_flag m_fieldPlacesFound;
+    mutable std::atomic<bool> m_fieldPlacesKnown{false};
+    mutable std::vector<TVorantFieldPlace> m_fieldPlaces;
     mutable std::vector<TClass> m_slotClasses;
     mutable std::unique_ptr<std::atomic<const TVorantAttribute *>[]> m_untouched;
     mutable std::mutex m_untouchedLock;
@@ -608,27 +646,83 @@ void TVorantAttributeField::Set(TVorantAttribute *attribute) const
 // ---------------------------------------------------------------------------------------
 // TVorantAttributeHandleBase
 
-void TVorantAttributeHandleBase::Defer(TVorantObject *owner)
+namespace {
+
+// The attributes of fields that hold one made outside the pool's region, under the field's
+// address.
+using TOutsideAttributes = TVorantKeptApart<TVorantAttributeHandleBase, std::uintptr_t>;
+
+} // namespace
+
+bool TVorantAttributeHandleBase::Defer(TVorantObject *owner)
 {
     const std::ptrdiff_t offset = reinterpret_cast<const char *>(this) - reinterpret_cast<const char *>(owner);
-    Q_ASSERT(offset > 0 && offset < (std::ptrdiff_t(1) << 31));
-    m_word = PendingWord(offset, std::size_t(-1));
+    if (!CanWait(offset, 0))
+        return false;
+    SetWord(PendingWord(offset, std::size_t(-1)));
+    return true;
+}
+
+void TVorantAttributeHandleBase::SetWord(std::uintptr_t word)
+{
+    if (!IsPending(word)) {
+        Hold(word);
+        return;
+    }
+    const std::ptrdiff_t offset = PendingOffset(word);
+    const std::size_t slot = std::size_t(PendingSlot(word));
+    Q_ASSERT(CanWait(offset, slot));
+    if (m_code == OutsideCode)
+        DropOutside();
+    m_code = std::uint32_t((std::size_t(slot + 1) << 16) | (std::size_t(offset) >> 2 << 1) | PendingBit);
+}
+
+std::uintptr_t TVorantAttributeHandleBase::OutsideAddress() const
+{
+    // None once the field is gone, for an object freed without being destroyed.
+    const std::uintptr_t *kept = TOutsideAttributes::Process().Find(this);
+    return kept ? *kept : 0;
+}
+
+void TVorantAttributeHandleBase::HoldSlowly(std::uintptr_t address, std::uint32_t code) const
+{
+    if (code) {
+        DropOutside();
+        m_code = code;
+    } else if (!address) {
+        if (m_code == OutsideCode)
+            DropOutside();
+        m_code = 0;
+    } else if (m_code == OutsideCode) {
+        TOutsideAttributes::Process().At(this) = address;
+    } else {
+        TOutsideAttributes::Process().Keep(this, address);
+        m_code = OutsideCode;
+    }
+}
+
+void TVorantAttributeHandleBase::DropOutside() const
+{
+    TOutsideAttributes::Process().Take(this);
 }
 
 TVorantObject *TVorantAttributeHandleBase::Owner() const
 {
     return reinterpret_cast<TVorantObject *>(const_cast<char *>(reinterpret_cast<const char *>(this))
-                                             - PendingOffset(m_word));
+                                             - PendingOffset(WaitingWord()));
 }
 
 TVorantAbstractAttribute *TVorantAttributeHandleBase::Made(TConstruct construct) const
 {
-    return Owner()->MakeWaitingAttribute(m_word, construct);
+    std::uintptr_t word = WaitingWord();
+    TVorantAbstractAttribute *made = Owner()->MakeWaitingAttribute(word, construct);
+    Hold(word);
+    return made;
 }
 
 const TVorantAbstractAttribute *TVorantAttributeHandleBase::Peeked(TConstruct construct) const
 {
-    if (const TVorantAbstractAttribute *untouched = Owner()->WaitingAttribute(m_word))
+    if (const TVorantAbstractAttribute *untouched = Owner()->WaitingAttribute(WaitingWord()))
         return untouched;
     return Made(construct);
 }
@@ -840,8 +934,8 @@ void TVorantObject::CreateAttributes()
 bool TVorantObject::CreateAttributesInFields(const TVorantAttributeMap &members,
                                              const std::shared_ptr<const TVorantAttributeFieldTable> &fields)
 {
-    const std::vector<std::ptrdiff_t> *offsets = fields->FoundFieldOffsets();
-    if (!offsets)
+    const std::vector<TVorantFieldPlace> *places = fields->FoundFieldPlaces();
+    if (!places)
         return false;
     std::size_t slot = 0;
     for (int i = 0; i < members.Count(); ++i) {
@@ -849,16 +943,15 @@ bool TVorantObject::CreateAttributesInFields(const TVorantAttributeMap &members,
         if (entry.PropertyIndex < 0)
             continue;
         TVorantAttributeMetadata *metadata = members.Item(i);
-        char *field = reinterpret_cast<char *>(this) + (*offsets)[slot];
-        std::uintptr_t word = 0;
-        std::memcpy(&word, field, sizeof word);
+        const TVorantFieldPlace &place = (*places)[slot];
+        const std::uintptr_t word = place.Word(this);
         if (TVorantAttributeHandleBase::IsPending(word)) {
-            if (TVorantAttributeHandleBase::PendingOffset(word) != (*offsets)[slot])
+            if (TVorantAttributeHandleBase::PendingOffset(word) != place.Offset || !place.Narrow
+                || !TVorantAttributeHandleBase::CanWait(place.Offset, slot))
                 return false;
             // Told its slot; until the object answers from its fields, a field made in
             // the meantime is made as before and adopted with the others.
-            word = TVorantAttributeHandleBase::PendingWord((*offsets)[slot], slot);
-            std::memcpy(field, &word, sizeof word);
+            place.SetWord(this, TVorantAttributeHandleBase::PendingWord(place.Offset, slot));
         } else if (word != 0) {
             auto *held = static_cast<TVorantAttribute *>(reinterpret_cast<TVorantAbstractAttribute *>(word));
             if (AdoptAttribute(held, metadata) != metadata)
@@ -882,9 +975,9 @@ void TVorantObject::KeepAttributesInFields()
 {
     const TVorantAttributeList &list = *m_attributes;
     const std::ptrdiff_t own = reinterpret_cast<const char *>(&m_attributes) - reinterpret_cast<const char *>(this);
-    const std::vector<std::ptrdiff_t> *offsets = m_fieldTable->FieldOffsets(
+    const std::vector<TVorantFieldPlace> *places = m_fieldTable->FieldPlaces(
         this, list.data(), list.size(), {own, own + std::ptrdiff_t(sizeof m_attributes)});
-    if (!offsets || offsets->size() != list.size())
+    if (!places || places->size() != list.size())
         return;
     for (std::size_t slot = 0; slot < list.size(); ++slot) {
         if (FieldWord(slot) != reinterpret_cast<std::uintptr_t>(static_cast<TVorantAbstractAttribute *>(list[slot])))
@@ -897,20 +990,18 @@ void TVorantObject::KeepAttributesInFields()
 std::size_t TVorantObject::AttributeCount() const
 {
     if (m_attributesInFields)
-        return m_fieldTable->KnownFieldOffsets().size();
+        return m_fieldTable->KnownFieldPlaces().size();
     return m_attributes ? m_attributes->size() : 0;
 }
 
 std::uintptr_t TVorantObject::FieldWord(std::size_t slot) const
 {
-    std::uintptr_t word = 0;
-    std::memcpy(&word, reinterpret_cast<const char *>(this) + m_fieldTable->KnownFieldOffsets()[slot], sizeof word);
-    return word;
+    return m_fieldTable->KnownFieldPlaces()[slot].Word(this);
 }
 
 void TVorantObject::SetFieldWord(std::size_t slot, std::uintptr_t word)
 {
-    std::memcpy(reinterpret_cast<char *>(this) + m_fieldTable->KnownFieldOffsets()[slot], &word, sizeof word);
+    m_fieldTable->KnownFieldPlaces()[slot].SetWord(this, word);
 }
 
 // The field holds the attribute as its own class's pointer, which is the attribute base's
@@ -1065,7 +1156,9 @@ void TVorantObject::ReleaseResources()
     m_attributes.reset();
     m_fieldTable.Reset();
     for (TVorantAttribute *attribute : attributes) {
-        if (attribute->Owner() == this)
+        // None, when the object is freed without being destroyed: its narrow fields are
+        // gone by then, and one that held an attribute kept apart tells it no more.
+        if (attribute && attribute->Owner() == this)
             delete attribute;
     }
     ForgetHolders();
