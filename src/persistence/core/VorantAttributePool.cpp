@@ -13,6 +13,7 @@
 #include <thread>
 #include <utility>
 
+#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -60,10 +61,8 @@ static_assert(Grain >= alignof(double) && Grain >= alignof(std::int64_t));
 // busy machine the kernel's compaction to find them made the first open slower.)
 constexpr std::size_t FirstChunkSize = 256 * 1024;
 constexpr std::size_t LastChunkSize = 4 * 1024 * 1024;
-// From this chunk size on, a program is making attributes by the thousand: the page
-// toucher goes over the chunk's pages ahead of the cursor (see TPageToucher).
-constexpr std::size_t TouchedChunkSize = 1024 * 1024;
-// The pages of a touched chunk are shared out between the toucher and the pool by windows.
+// The pages of a chunk are shared out between the page toucher and the pool by windows
+// (see TPageToucher).
 constexpr std::size_t WindowSize = 64 * 1024;
 
 std::uintptr_t PageSize()
@@ -77,11 +76,22 @@ struct TFreeBlock
     TFreeBlock *Next;
 };
 
-// Who has a window of a touched chunk: nobody yet, the toucher (reading its pages), or the
+// The kernel fills the pages, so that their first write finds them: one call, where a
+// fault per page costs far more on a virtual machine. Filling changes no byte of a page, so
+// a page in use, filled twice or given back meanwhile takes no harm (a range no longer
+// mapped only fails the call).
+void FillPages([[maybe_unused]] std::uintptr_t from, [[maybe_unused]] std::uintptr_t to)
+{
+#ifdef HV_FILL_HEAP_AHEAD
+    ::madvise(reinterpret_cast<void *>(from), to - from, MADV_POPULATE_WRITE);
+#endif
+}
+
+// Who has a window of a chunk: nobody yet, the toucher (reading its pages), or the
 // pool (the pages are its own to write).
 enum TWindowState : std::uint8_t { wsUntouched, wsTouching, wsReady };
 
-// The whole pages of a touched chunk, in windows. Like the chunk, it lives as long as the
+// The whole pages of a chunk, in windows. Like the chunk, it lives as long as the
 // process.
 struct TChunkPages
 {
@@ -102,7 +112,7 @@ struct TChunkPages
 // The first access to a fresh page costs a fault, and on a virtual machine far more than
 // the attributes made in it: an open dictionary takes tens of thousands of pages. Filling
 // them from the making thread (madvise) saves only part of it, as the first access still
-// pays. One or two threads of the process read the pages of the large chunks a few windows
+// pays. One or two threads of the process read the pages of the chunks a few windows
 // ahead of the pools' cursors, while the making threads do their own work; a page read so
 // is written afterwards at almost no cost. They stay a few windows ahead only, as a page
 // read takes memory like a page written.
@@ -111,9 +121,14 @@ struct TChunkPages
 // there first): the toucher only reads pages no block has been carved from, and a pool
 // writes a window only after the toucher let go of it, so the two never share a page.
 //
+// A window the toucher has not reached when its pool needs it (the first ones of a chunk,
+// mostly) is filled by the kernel in one call: part of the cost, but less than a fault
+// for each of its pages.
+//
 // The rest of an object (its QObject data, texts, lists) comes from the general heap,
 // whose pages cost the same first fault. Whenever it wakes, the toucher also has the
-// kernel fill the pages the main heap grew by since (see ClaimHeapGrowth).
+// kernel fill the pages the main heap grew by since (see ClaimHeapGrowth); the heap grows
+// by a megabyte beyond each request, so that the filling runs ahead of the allocations.
 class TPageToucher
 {
 public:
@@ -167,9 +182,15 @@ public:
 private:
     // The windows read ahead of a pool's cursor.
     static constexpr std::size_t Lead = 4;
+    // What the main heap grows by beyond each request (the C library's default is 128 KiB,
+    // used up before the toucher wakes).
+    static constexpr std::size_t HeapLead = 1024 * 1024;
 
     TPageToucher()
     {
+#ifdef HV_FILL_HEAP_AHEAD
+        ::mallopt(M_TOP_PAD, int(HeapLead));
+#endif
         // A second thread where the machine has cores to spare: one alone falls behind a
         // load that makes pages in the pool and the heap at once.
         const unsigned count = std::thread::hardware_concurrency() >= 4 ? 2 : 1;
@@ -251,16 +272,6 @@ private:
         return true;
 #else
         return false;
-#endif
-    }
-
-    // The kernel fills the pages, so that their first write finds them. Filling changes no
-    // byte of a page, so a page in use, filled twice or given back meanwhile takes no harm
-    // (a range no longer mapped only fails the call).
-    static void FillPages([[maybe_unused]] std::uintptr_t from, [[maybe_unused]] std::uintptr_t to)
-    {
-#ifdef HV_FILL_HEAP_AHEAD
-        ::madvise(reinterpret_cast<void *>(from), to - from, MADV_POPULATE_WRITE);
 #endif
     }
 
@@ -373,8 +384,6 @@ void StartChunk()
     if (Pool.Pages)
         TPageToucher::Instance()->Leave(*std::exchange(Pool.Pages, nullptr));
     HV_POISON(Pool.Cursor, size);
-    if (size < TouchedChunkSize)
-        return;
     const std::uintptr_t firstPage = (reinterpret_cast<std::uintptr_t>(Pool.Cursor) + PageSize() - 1) & ~(PageSize() - 1);
     const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(Pool.End);
     TPageToucher *toucher = TPageToucher::Instance();
@@ -392,7 +401,11 @@ void ClaimWindow()
     TChunkPages &pages = *Pool.Pages;
     std::atomic<std::uint8_t> &state = pages.States[Pool.NextWindow];
     std::uint8_t untouched = wsUntouched;
-    if (!state.compare_exchange_strong(untouched, wsReady, std::memory_order_acquire)) {
+    if (state.compare_exchange_strong(untouched, wsReady, std::memory_order_acquire)) {
+        // Not read ahead (the first windows of a chunk, mostly): filled at once.
+        const auto first = reinterpret_cast<std::uintptr_t>(pages.First + Pool.NextWindow * WindowSize);
+        FillPages(first, first + WindowSize);
+    } else {
         // A few pages at most: the toucher is reading them.
         while (state.load(std::memory_order_acquire) != wsReady)
             std::this_thread::yield();

@@ -7,7 +7,7 @@
 // at the next large request. The pool hands out
 // blocks of a few fixed sizes from large chunks and keeps freed blocks for the next
 // attribute of the same size; its chunks stay with the process, so a dictionary opened
-// again reuses them. The pages of the large chunks are first read by a thread of their
+// again reuses them. The pages of the chunks are first read by a thread of their
 // own, ahead of the attributes made in them.
 
 #include <atomic>
