@@ -94,6 +94,7 @@ protected:
     TVorantObject *Owner() const;
 
     bool Waits() const { return (m_code & PendingBit) != 0; }
+    bool HoldsNothing() const { return m_code == 0; }
     // The attribute's address (nil for none); only while the field does not wait.
     std::uintptr_t MadeAddress() const
     {
@@ -122,6 +123,10 @@ private:
     static constexpr unsigned OffsetBits = 15;
     static constexpr std::size_t SlotLimit = 0xFFFF;
 
+    static std::uint32_t PendingCode(std::ptrdiff_t offset, std::size_t slot)
+    {
+        return std::uint32_t((std::size_t(slot + 1) << 16) | (std::size_t(offset) >> 2 << 1) | PendingBit);
+    }
     std::uintptr_t WaitingWord() const
     {
         const std::size_t offset = std::size_t((m_code >> 1) & ((1u << OffsetBits) - 1)) << 2;
@@ -171,7 +176,7 @@ public:
     // is made now. Nothing when the field holds an attribute already.
     void MakeFor(TVorantObject *owner)
     {
-        if (Word() != 0)
+        if (!HoldsNothing())
             return;
         if constexpr (Deferrable) {
             if (Defer(owner))

@@ -659,7 +659,8 @@ bool TVorantAttributeHandleBase::Defer(TVorantObject *owner)
     const std::ptrdiff_t offset = reinterpret_cast<const char *>(this) - reinterpret_cast<const char *>(owner);
     if (!CanWait(offset, 0))
         return false;
-    SetWord(PendingWord(offset, std::size_t(-1)));
+    // Only a field that holds nothing is left to wait.
+    m_code = PendingCode(offset, std::size_t(-1));
     return true;
 }
 
@@ -674,7 +675,7 @@ void TVorantAttributeHandleBase::SetWord(std::uintptr_t word)
     Q_ASSERT(CanWait(offset, slot));
     if (m_code == OutsideCode)
         DropOutside();
-    m_code = std::uint32_t((std::size_t(slot + 1) << 16) | (std::size_t(offset) >> 2 << 1) | PendingBit);
+    m_code = PendingCode(offset, slot);
 }
 
 std::uintptr_t TVorantAttributeHandleBase::OutsideAddress() const
