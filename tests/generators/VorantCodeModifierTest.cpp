@@ -608,7 +608,9 @@ TGeneratedClassText GeneratedClassText(const QString &code, const QString &class
 class GoldenSalesTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    void SetUp() override { Load(CodeFixtureText(QStringLiteral("units/Sales.pas"))); }
+
+    void Load(const QString &code)
     {
         // The framework's root class, as the workbench's model holds it, makes the unit's
         // classes persistent.
@@ -616,7 +618,7 @@ protected:
                                 "  TZBVorantObject = class(TVorantObject)\n  end;\n"
                                 "implementation\nend.\n"),
                            QStringLiteral("ZBVorantPersistence.pas"), scImplementation);
-        m_code = CodeFixtureText(QStringLiteral("units/Sales.pas"));
+        m_code = code;
         m_model.LoadModule(m_code, QStringLiteral("Sales.pas"), scImplementation);
     }
 
@@ -842,4 +844,104 @@ TEST_F(GoldenSalesTest, DeletingAClassAnotherRefersToLeavesACompilingUnit)
     EXPECT_TRUE(m_code.contains(QStringLiteral("type\r\n  TCustomer = class;\r\n  TOrder = class;\r\n  TOrderRow = class;\r\n\r\n")))
         << qPrintable(m_code.left(1500));
     EXPECT_EQ(CompileErrors(), QString()) << qPrintable(m_code);
+}
+
+// Statements of the block as the generator writes them (a default after the width, in
+// double quotes) and as a hand may have spaced them: an edit of each kind rewrites only the
+// lines it must, and leaves these byte for byte.
+class GoldenSalesStatementsTest : public GoldenSalesTest
+{
+protected:
+    static constexpr const char *KeptLines[] = {
+        "    Code: String(10) stored 'CODE' width 10 default \"A\" required;\r\n",
+        "    Descr: String(60) stored 'DESCR' width 60 usenull localized;\r\n",
+        "    Since:  DateTime   stored \"SINCE\" mask '!99/99/9999;1; '  width 10 usenull;\r\n",
+    };
+
+    void SetUp() override
+    {
+        QString code = CodeFixtureText(QStringLiteral("units/Sales.pas"));
+        const char *const generated[] = {
+            "    Code: String(10) stored 'CODE' width 10 required;\r\n",
+            "    Descr: String(60) stored 'DESCR' width 60 localized;\r\n",
+            "    Since: DateTime stored 'SINCE' mask '!99/99/9999;1; ' width 10 usenull;\r\n",
+        };
+        for (size_t i = 0; i < std::size(generated); ++i) {
+            ASSERT_TRUE(code.contains(QString::fromLatin1(generated[i]))) << generated[i];
+            code.replace(QString::fromLatin1(generated[i]), QString::fromLatin1(KeptLines[i]));
+        }
+        Load(code);
+    }
+
+    void ExpectKept(const char *step) const
+    {
+        for (const char *line : KeptLines)
+            EXPECT_TRUE(m_code.contains(QString::fromLatin1(line))) << step << ": " << line << qPrintable(m_code);
+    }
+};
+
+TEST_F(GoldenSalesStatementsTest, AnEditOfEachKindLeavesTheLinesItDoesNotChange)
+{
+    TVorantCodeClass *customer = Class("TCustomer");
+    ASSERT_NE(customer, nullptr);
+    ExpectKept("as read");
+
+    TVorantCodeClassChangeInfo added = EditOf(customer);
+    added.NewAttributes = {AddAttribute(customer, "Email", "String")};
+    customer->ApplyToSource(m_code, added);
+    EXPECT_TRUE(m_code.contains(QStringLiteral("    Email: String;")));
+    ExpectKept("an attribute added");
+
+    TVorantCodeClassChangeInfo renamed = EditOf(customer);
+    TVorantCodeAttribute *contact = customer->FindAttribute(QStringLiteral("Contact"));
+    ASSERT_NE(contact, nullptr);
+    contact->SetName(QStringLiteral("Person"));
+    contact->Realize();
+    renamed.ChangedAttributes.append({QStringLiteral("Contact"), contact});
+    customer->ApplyToSource(m_code, renamed);
+    EXPECT_TRUE(m_code.contains(QStringLiteral("    Person: String(40) stored 'CONTACT' width 40;\r\n")));
+    ExpectKept("an attribute renamed");
+
+    const TVorantCodeClassChangeInfo deleted = EditOf(customer);
+    delete customer->FindAttribute(QStringLiteral("Discount"));
+    customer->ApplyToSource(m_code, deleted);
+    EXPECT_FALSE(m_code.contains(QStringLiteral("_Discount")));
+    ExpectKept("an attribute deleted");
+
+    // A statement that changes is written in the code model's own form.
+    TVorantCodeClassChangeInfo changed = EditOf(customer);
+    TVorantCodeAttribute *code = customer->FindAttribute(QStringLiteral("Code"));
+    code->SetIsRequired(false);
+    customer->ApplyToSource(m_code, changed);
+    EXPECT_TRUE(m_code.contains(QStringLiteral("    Code: String(10) stored 'CODE' default 'A' width 10;\r\n")));
+    if (FreePascalAvailable())
+        EXPECT_EQ(CompileErrors(), QString()) << qPrintable(m_code);
+
+    // Other classes name the class in members the modifier does not own: its rename is
+    // checked for the lines it keeps only.
+    code->SetIsRequired(true);
+    TVorantCodeClassChangeInfo classRenamed = EditOf(customer);
+    customer->SetName(QStringLiteral("TClient"));
+    customer->ApplyToSource(m_code, classRenamed);
+    EXPECT_TRUE(m_code.contains(QStringLiteral("  TClient = class(")));
+    EXPECT_TRUE(m_code.contains(QString::fromLatin1(KeptLines[1])));
+    EXPECT_TRUE(m_code.contains(QString::fromLatin1(KeptLines[2])));
+}
+
+// A name the generated methods would see hidden by the property is refused before the
+// unit is touched.
+TEST_F(GoldenSalesTest, AnAttributeNamedAsTheCompilersOwnIsRefusedAndTheUnitKept)
+{
+    TVorantCodeClass *country = Class("TCountry");
+    const QString before = m_code;
+    for (const char *name : {"True", "SameText", "TVorantString", "GetDisplayLabel"}) {
+        TVorantCodeClassChangeInfo edit = EditOf(country);
+        TVorantCodeAttribute *attribute = AddAttribute(country, name, "String");
+        edit.NewAttributes = {attribute};
+        EXPECT_EQ(ErrorMessageOf([&] { country->ApplyToSource(m_code, edit); }),
+                  QStringLiteral("The metadata block of class TCountry cannot hold attribute %1 with the value %1")
+                      .arg(QString::fromLatin1(name)));
+        EXPECT_EQ(m_code, before) << name;
+        delete attribute;
+    }
 }

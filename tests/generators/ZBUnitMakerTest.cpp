@@ -430,6 +430,41 @@ TEST_F(UnitMakerTest, AnInheritedTimeStampCompilesWithFreePascal)
     EXPECT_EQ(CompileWithFreePascal(Folder(), SalesUnitNames()), QString());
 }
 
+// Field names the compiler takes for its own: a property of such a name hides, inside the
+// class's own methods, a constant or routine they call, a class they create or a method
+// the class declares, so the name is refused. The names the methods could meet but do not
+// call without a unit's name are taken: one of each in every class of the unit compiles.
+TEST_F(UnitMakerTest, FieldNamesTheCompilerTakesForItsOwnAreRefusedAndTheRestCompile)
+{
+    if (!FreePascalAvailable())
+        GTEST_SKIP() << "fpc is not installed (scripts/setup.sh installs it)";
+    const char *const refused[] = {
+        "True", "false", "SameText", "Format", "GetStrProp", "SetStrProp", "Ord", "VOAppLanguage", "VODbLanguage",
+        "AAppLanguageID", "mlItalian", "mlEnglish", "mlPortuguese", "ccUpperCase", "ccLowerCase", "ctAdd", "ctRemove",
+        "TZBVorantString", "TZBVorantReferences", "TVorantInteger", "GetDisplayLabel", "GetAttribute", "CheckValues",
+        "BeforeCreateAttributes", "ClassDescription", "IDSize", "Bitpacked", "Otherwise", "Nil", "Self", "Begin"};
+    const char *const taken[] = {
+        "Result", "Exit", "Length", "Copy", "Assigned", "Inc", "Dec", "Integer", "Double", "Boolean", "TDateTime",
+        "Currency", "Value", "Index", "ErrorList", "PropertyName", "AObject", "Container", "ChangeType", "Create",
+        "Free", "Position", "Required", "Visible", "CharCase", "DisplayLabel", "Attribute", "VOClassPrefix",
+        "IntToStr", "UpperCase", "Default", "Stored", "Read", "Write", "Message", "Abstract", "On", "At"};
+    TZBUnitMaker maker;
+    FillSalesMaker(maker, Folder());
+    for (int i = 0; i < maker.Classes()->Count(); ++i) {
+        TZBVOClass *voClass = maker.Classes()->Items(i);
+        for (const char *name : refused)
+            EXPECT_FALSE(voClass->AttributeList()->IsAcceptableName(QString::fromLatin1(name))) << name;
+        for (const char *name : taken) {
+            const QString attribute = QString::fromLatin1(name);
+            ASSERT_TRUE(voClass->AttributeList()->IsAcceptableName(attribute)) << name;
+            AddAttribute(*voClass, attribute, atString, attribute.toUpper(), 20)->SetAttributeDisplaySize(20);
+        }
+    }
+    maker.CreateUnit(true, false);
+    EXPECT_TRUE(UnitText(QStringLiteral("Sales.pas")).contains(QStringLiteral("property Result: string read GetResult")));
+    EXPECT_EQ(CompileWithFreePascal(Folder(), SalesUnitNames()), QString());
+}
+
 TEST_F(UnitMakerTest, ResourceStringUnitsCompileWithFreePascal)
 {
     if (!FreePascalAvailable())

@@ -1,5 +1,6 @@
 #include "VorantCodeMetadata.h"
 
+#include "PascalReservedNames.h"
 #include "VorantCodeAttributeTailor.h"
 #include "VorantCodeClass.h"
 #include "VorantCodeProject.h"
@@ -68,6 +69,8 @@ void TVorantCodeAttribute::Assign(const TPersistent *source)
         return;
     Metadata()->Assign(other->Metadata());
     m_visibility = other->m_visibility;
+    m_readText = other->m_readText;
+    m_readForm = other->m_readForm;
     SetIsDefault(other->IsDefault());
 }
 
@@ -330,7 +333,7 @@ void TVorantCodeAttribute::CheckWritable() const
     const auto refuse = [&](const QString &value) {
         throw EVorantError(SNotWritable().arg(className, Name(), value));
     };
-    if (!IsValidIdent(Name()) || IsClassPartWord(Name()))
+    if (!IsValidIdent(Name()) || IsClassPartWord(Name()) || IsReservedPascalName(Name()))
         refuse(Name());
     if (metadata->AttributeType() == atUnknown)
         refuse(AttributeTypeName());
@@ -349,6 +352,22 @@ void TVorantCodeAttribute::CheckWritable() const
 }
 
 void TVorantCodeAttribute::ReadContent(TVorantCodeReader &reader)
+{
+    const TVorantTextPos start = reader.Position();
+    ReadStatement(reader);
+    const TVorantTextPos end = reader.Position();
+    // The statement as it stands in the unit, kept to be written again while it says the same.
+    reader.SetPosition(start);
+    QString text;
+    while (reader.Position().Offset < end.Offset && !reader.Eof())
+        text += reader.ReadTextChar();
+    reader.SetPosition(end);
+    const bool oneLine = !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'));
+    m_readText = oneLine ? text : QString();
+    m_readForm = oneLine ? StatementText() : QString();
+}
+
+void TVorantCodeAttribute::ReadStatement(TVorantCodeReader &reader)
 {
     SetName(reader.ReadToken());
     reader.ReadTokenMatching(QStringLiteral(":"));
@@ -380,26 +399,33 @@ void TVorantCodeAttribute::ReadContent(TVorantCodeReader &reader)
 
 void TVorantCodeAttribute::WriteContent(TVorantCodeWriter &writer)
 {
+    // A statement that says what it said when read keeps its own order, quotes and spacing.
+    const QString text = StatementText();
+    writer.Write(!m_readText.isEmpty() && text == m_readForm ? m_readText : text);
+}
+
+QString TVorantCodeAttribute::StatementText() const
+{
     const TVorantAttributeMetadata *metadata = Metadata();
-    writer.Write(Name() + QStringLiteral(": ") + AttributeTypeText());
+    QString text = Name() + QStringLiteral(": ") + AttributeTypeText();
 
     const QString storageName = metadata->StorageName();
     const QString externalName = metadata->ExternalStorageName();
-    const auto writeQuoted = [&writer](const char *word, const QString &value) {
-        writer.Write(QLatin1Char(' ') + QLatin1String(word) + QLatin1Char(' ') + QuoteMetadataValue(value));
+    const auto writeQuoted = [&text](const char *word, const QString &value) {
+        text += QLatin1Char(' ') + QLatin1String(word) + QLatin1Char(' ') + QuoteMetadataValue(value);
     };
     switch (metadata->StorageKind()) {
     case skExternal:
         if (metadata->AttributeType() == atPart && !storageName.isEmpty())
             writeQuoted("stored", storageName);
-        writer.Write(QStringLiteral(" external"));
+        text += QStringLiteral(" external");
         if (!externalName.isEmpty())
-            writer.Write(QLatin1Char(' ') + QuoteMetadataValue(externalName));
+            text += QLatin1Char(' ') + QuoteMetadataValue(externalName);
         break;
     case skVirtual:
-        writer.Write(QStringLiteral(" virtual"));
+        text += QStringLiteral(" virtual");
         if (!externalName.isEmpty())
-            writer.Write(QLatin1Char(' ') + QuoteMetadataValue(externalName));
+            text += QLatin1Char(' ') + QuoteMetadataValue(externalName);
         break;
     case skEmbedded:
         if (!storageName.isEmpty())
@@ -414,25 +440,25 @@ void TVorantCodeAttribute::WriteContent(TVorantCodeWriter &writer)
     if (metadata->HasValidChars())
         writeQuoted("valid", metadata->ValidCharsString());
     if (metadata->DisplayWidth() != 0)
-        writer.Write(QStringLiteral(" width %1").arg(metadata->DisplayWidth()));
+        text += QStringLiteral(" width %1").arg(metadata->DisplayWidth());
     if (metadata->HasDisplayLabel())
         writeQuoted("label", metadata->DisplayLabel());
     if (metadata->IsIndexed()) {
-        writer.Write(QStringLiteral(" index"));
+        text += QStringLiteral(" index");
         if (metadata->HasIndexName())
-            writer.Write(QLatin1Char(' ') + QuoteMetadataValue(metadata->IndexName()));
+            text += QLatin1Char(' ') + QuoteMetadataValue(metadata->IndexName());
     }
     if (metadata->IsUnique())
-        writer.Write(QStringLiteral(" unique"));
+        text += QStringLiteral(" unique");
     if (metadata->IsRequired())
-        writer.Write(QStringLiteral(" required"));
+        text += QStringLiteral(" required");
     if (metadata->IsLocalized())
-        writer.Write(QStringLiteral(" localized"));
+        text += QStringLiteral(" localized");
     if (metadata->UseNull())
-        writer.Write(QStringLiteral(" usenull"));
+        text += QStringLiteral(" usenull");
     if (metadata->IsDefault())
-        writer.Write(QStringLiteral(" default"));
-    writer.Write(QStringLiteral(";"));
+        text += QStringLiteral(" default");
+    return text + QLatin1Char(';');
 }
 
 // ---------------------------------------------------------------------------------------

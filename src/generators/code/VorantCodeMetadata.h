@@ -160,10 +160,16 @@ private:
     void ApplyTypeChange(bool wasContainer);
     // EVorantError naming class, attribute and value when the statement would not read back.
     void CheckWritable() const;
+    void ReadStatement(TVorantCodeReader &reader);
+    // "Name: Type storage options;" in the writer's own order and quotes.
+    QString StatementText() const;
 
     QString m_singularName;
     mutable std::unique_ptr<TVorantCodeAttributeTailor> m_tailor;
     TVorantCodeVisibility m_visibility = viPublished;
+    // The statement as read (one line), and what StatementText answered then.
+    QString m_readText;
+    QString m_readForm;
     // Freed with the attribute, also out of its class metadata.
     mutable TVorantAttributeMetadata *m_metadata = nullptr;
 };

@@ -115,18 +115,6 @@ void CheckMetadataValues(const TZBVOAttribute &attribute)
                            QStringLiteral("CLASS;") + attribute.AttributeMasterField() + QStringLiteral("ID"));
 }
 
-// The table of the class name; nil when none.
-const TDictTable *FindTable(const QList<TDictTable *> &tables, const QString &className)
-{
-    if (className.isEmpty())
-        return nullptr;
-    for (const TDictTable *table : tables) {
-        if (QString::compare(table->TabLgName(), className, Qt::CaseInsensitive) == 0)
-            return table;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 TVOUnitsDriver::TVOUnitsDriver(TVorantConnector *connector, const TGeneratorLogResult &log)
@@ -168,6 +156,14 @@ bool TVOUnitsDriver::Execute(const QList<TDictModule *> &modules, const QList<TD
     m_moduleUnits.clear();
     for (const TDictModule *module : modules)
         m_moduleUnits.insert(module->ModName().toUpper(), module->ModName());
+    // Each module takes its tables from one pass over the list, not a walk of its own.
+    m_tablesByClass.clear();
+    QHash<QString, QList<TDictTable *>> tablesByModule;
+    for (TDictTable *table : tables) {
+        tablesByModule[table->ModuleName().toUpper()].append(table);
+        if (!table->TabLgName().isEmpty() && !m_tablesByClass.contains(table->TabLgName().toUpper()))
+            m_tablesByClass.insert(table->TabLgName().toUpper(), table);
+    }
     for (TDictModule *module : modules) {
         const QString modName = module->ModName();
         if (!IsValidModule(modName, module->ChildUnitPrefix())) {
@@ -175,8 +171,8 @@ bool TVOUnitsDriver::Execute(const QList<TDictModule *> &modules, const QList<TD
             continue;
         }
         const QString fileName = ModuleUnitFileName(DictionaryDir, module->SourcePath(), modName);
-        if (!GenerateModuleUnit(*module, tables, fileName, DBLanguages, VOChildClassPrefix,
-                                module->ChildUnitPrefix(), ProgressEvent))
+        if (!GenerateModuleUnit(*module, tablesByModule.value(modName.toUpper()), fileName, DBLanguages,
+                                VOChildClassPrefix, module->ChildUnitPrefix(), ProgressEvent))
             return false;
     }
     return true;
@@ -210,15 +206,13 @@ bool TVOUnitsDriver::GenerateModuleUnit(TDictModule &module, const QList<TDictTa
     FillMaker(*maker, module, FileName, VOChildClassPrefix);
     const QString modName = module.ModName();
     for (TDictTable *table : tables) {
-        if (QString::compare(table->ModuleName(), modName, Qt::CaseInsensitive) != 0)
-            continue;
         if (ProgressEvent && !ProgressEvent(table->TabLgName(), 1))
             return false;
         if (IsFrameworkBaseClass(table->TabLgName()))
             continue;
         AddClass(*maker, *table, ChildUnitPrefix, DBLanguages);
         // A base of another module is declared by that module's unit.
-        const TDictTable *base = FindTable(tables, table->ParentClassName());
+        const TDictTable *base = m_tablesByClass.value(table->ParentClassName().toUpper());
         if (base && QString::compare(base->ModuleName(), modName, Qt::CaseInsensitive) != 0)
             maker->InterfaceUses().Add(m_moduleUnits.value(base->ModuleName().toUpper(), base->ModuleName()));
     }

@@ -57,6 +57,7 @@ private:
         TAppLanguage TrxLang = mlItalian;
     };
 
+    // The tables of the module, in the list's order.
     bool GenerateModuleUnit(TDictModule &module, const QList<TDictTable *> &tables, const QString &FileName,
                             const QString &DBLanguages, const QString &VOChildClassPrefix,
                             const QString &ChildUnitPrefix, const TZBProgressEvent &ProgressEvent);
@@ -74,4 +75,7 @@ private:
     TGeneratorLogResult m_log;
     // The unit name of each module of the run, by its name in capitals (as tables hold it).
     QHash<QString, QString> m_moduleUnits;
+    // The run's tables by class name in capitals (the first of a name), so that finding a
+    // base costs no walk of every table.
+    QHash<QString, const TDictTable *> m_tablesByClass;
 };

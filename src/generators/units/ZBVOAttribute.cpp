@@ -1,6 +1,7 @@
 #include "ZBVOAttribute.h"
 
 #include "FloatText.h"
+#include "PascalReservedNames.h"
 #include "SysUtils.h"
 #include "ZBUnitMaker.h"
 #include "VorantMetadataQuoting.h"
@@ -47,23 +48,6 @@ const TAttributeTypeInfo &TypeInfo(TVOAttributeType attributeType)
     return AttributeTypeInfos.at(size_t(attributeType));
 }
 
-// Words Delphi and Free Pascal's Delphi mode keep for themselves, and "Self", which the
-// generated methods use: a property of such a name would not compile.
-constexpr std::array<std::u16string_view, 67> ReservedWords{
-    u"and",          u"array",          u"as",          u"asm",         u"begin",       u"case",
-    u"class",        u"const",          u"constructor", u"destructor",  u"dispinterface", u"div",
-    u"do",           u"downto",         u"else",        u"end",         u"except",      u"exports",
-    u"file",         u"finalization",   u"finally",     u"for",         u"function",    u"goto",
-    u"if",           u"implementation", u"in",          u"inherited",   u"initialization", u"inline",
-    u"interface",    u"is",             u"label",       u"library",     u"mod",         u"nil",
-    u"not",          u"object",         u"of",          u"or",          u"out",         u"packed",
-    u"procedure",    u"program",        u"property",    u"raise",       u"record",      u"repeat",
-    u"resourcestring", u"set",          u"shl",         u"shr",         u"string",      u"then",
-    u"threadvar",    u"to",             u"try",         u"type",        u"unit",        u"until",
-    u"uses",         u"var",            u"while",       u"with",        u"xor",         u"operator",
-    u"self",
-};
-
 constexpr std::array<const char16_t *, AppLanguageCount> LanguageIdentifiers{
     u"mlItalian", u"mlEnglish", u"mlGerman", u"mlSpanish", u"mlFrench", u"mlPortuguese"};
 
@@ -108,12 +92,7 @@ QString AppLanguageIdentifier(TAppLanguage language)
 
 bool IsValidAttributeIdentifier(const QString &name)
 {
-    if (!IsValidIdent(name))
-        return false;
-    const QString lower = name.toLower();
-    return std::none_of(ReservedWords.begin(), ReservedWords.end(), [&lower](std::u16string_view word) {
-        return QStringView(word) == QStringView(lower);
-    });
+    return IsValidIdent(name) && !IsReservedPascalName(name);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -78,7 +78,7 @@ QString VOAttributeTypeName(TVOAttributeType attributeType);
 QString DoubledQuotes(const QString &text);
 // The Delphi identifier of a language ("mlEnglish").
 QString AppLanguageIdentifier(TAppLanguage language);
-// A Pascal identifier that is no reserved word of Delphi (letter case ignored).
+// A Pascal identifier that a property of a generated class may take (IsReservedPascalName).
 bool IsValidAttributeIdentifier(const QString &name);
 
 class TZBVOAttribute : public TCollectionItem
