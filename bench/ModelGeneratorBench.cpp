@@ -9,6 +9,7 @@
 
 #include "BenchDictionary.h"
 #include "BenchDictLayers.h"
+#include "BenchModuleDictionary.h"
 #include "BenchLibxml2.h"
 #include "BenchTiming.h"
 
@@ -40,66 +41,6 @@ namespace {
 
 constexpr int FieldCount = 30;
 constexpr int ModuleCount = 10;
-
-template <typename T>
-void StoreLookup(TVorantConnector *connector, const QString &code, const QString &caption)
-{
-    TVorantRef<T> lookup = VorantCreate<T>(connector);
-    lookup->SetId(code);
-    lookup->SetDescription(caption);
-    lookup->Store();
-}
-
-QString TableName(int t)
-{
-    return QStringLiteral("TTable%1").arg(t, 4, 10, QLatin1Char('0'));
-}
-
-void StoreDictionary(const QString &root, int tableCount)
-{
-    TBenchConnection connection(root);
-    TVorantConnector *connector = connection.Connector();
-    StoreLookup<TDictFieldType>(connector, QStringLiteral("1"), QStringLiteral("String"));
-    StoreLookup<TDictFieldType>(connector, QStringLiteral("3"), QStringLiteral("Integer"));
-    StoreLookup<TDictFieldKind>(connector, QStringLiteral("0"), QStringLiteral("Data"));
-    const auto integerType = VorantRetrieve<TDictFieldType>(QStringLiteral("3"), false, false, connector);
-    for (int t = 0; t < tableCount; ++t) {
-        TVorantRef<TDictTable> table = VorantCreate<TDictTable>(connector);
-        table->SetTabLgName(TableName(t));
-        table->SetTabPhName(TableName(t).mid(1).toUpper());
-        table->SetDescription(QStringLiteral("Tabella %1").arg(t));
-        table->SetDescription2(QStringLiteral("Table %1").arg(t));
-        for (int f = 0; f < FieldCount; ++f) {
-            TVorantRef<TDictField> field = VorantCreate<TDictField>(connector);
-            field->SetFldLgName(QStringLiteral("Field%1").arg(f));
-            field->SetFldPhName(QStringLiteral("FIELD_%1").arg(f));
-            field->SetDescription(QStringLiteral("Campo numero %1 della tabella").arg(f));
-            field->SetFldEditCap(QStringLiteral("Campo %1").arg(f));
-            field->SetFldColTit(QStringLiteral("C%1").arg(f));
-            field->SetDescription2(QStringLiteral("Field number %1 of the table").arg(f));
-            field->SetFldEditCap2(QStringLiteral("Field %1").arg(f));
-            if (f % 5 == 0)
-                field->SetFldType(integerType.Get());
-            else
-                field->SetFldLen(10 + f);
-            table->AddDictField(field.Get());
-            field.Detach();
-        }
-        table->Store();
-    }
-    for (int m = 0; m < ModuleCount; ++m) {
-        TVorantRef<TDictModule> module = VorantCreate<TDictModule>(connector);
-        module->SetModName(QStringLiteral("Module%1").arg(m));
-        module->SetDescription(QStringLiteral("Module %1").arg(m));
-        for (int t = m; t < tableCount; t += ModuleCount) {
-            TVorantRef<TDictObjectIdentifier> item = VorantCreate<TDictObjectIdentifier>(connector);
-            item->SetDescription(QStringLiteral("TDictTable"));
-            item->SetId(TableName(t));
-            module->AddDictClassItem(item.Detach());
-        }
-        module->Store();
-    }
-}
 
 int ReadEverything(const QString &root, const QString &project)
 {
@@ -144,7 +85,7 @@ TRunFigures Measure(int tableCount)
 {
     QTemporaryDir folder;
     const QString root = folder.filePath(QStringLiteral("root/"));
-    StoreDictionary(root, tableCount);
+    StoreModuleDictionary(root, tableCount, FieldCount, ModuleCount);
     const int rounds = tableCount > 500 ? 2 : 3;
 
     TRunFigures figures;
@@ -181,14 +122,6 @@ TRunFigures Measure(int tableCount)
     return figures;
 }
 
-void ReportPerTable(const char *what, double small, const TRunFigures &smallRun, double large,
-                    const TRunFigures &largeRun)
-{
-    const double smallPer = small / smallRun.Tables;
-    const double largePer = large / largeRun.Tables;
-    std::printf("%-40s %7.3f ms/table at %d %7.3f ms/table at %d  (%.2f x small per table)\n", what, smallPer,
-                smallRun.Tables, largePer, largeRun.Tables, largePer / smallPer);
-}
 
 } // namespace
 
@@ -203,13 +136,13 @@ int main(int argc, char **argv)
 
     const TRunFigures small = Measure(200);
     const TRunFigures large = Measure(2000);
-    ReportPerTable("libxml2 reading the dictionary", small.Libxml2, small, large.Libxml2, large);
-    ReportPerTable("first run", small.First, small, large.First, large);
-    ReportPerTable("second run", small.Second, small, large.Second, large);
-    std::printf("%-40s %7.2f x libxml2 at %d %7.2f x libxml2 at %d\n", "first run", small.First / small.Libxml2,
-                small.Tables, large.First / large.Libxml2, large.Tables);
-    std::printf("%-40s %7.2f x libxml2 at %d %7.2f x libxml2 at %d\n", "second run", small.Second / small.Libxml2,
-                small.Tables, large.Second / large.Libxml2, large.Tables);
+    ReportPerTable("libxml2 reading the dictionary", small.Libxml2, small.Tables, large.Libxml2, large.Tables);
+    ReportPerTable("first run", small.First, small.Tables, large.First, large.Tables);
+    ReportPerTable("second run", small.Second, small.Tables, large.Second, large.Tables);
+    ReportAgainstBaselineAtTwoSizes("first run", "libxml2", small.First, small.Libxml2, small.Tables, large.First,
+                                    large.Libxml2, large.Tables);
+    ReportAgainstBaselineAtTwoSizes("second run", "libxml2", small.Second, small.Libxml2, small.Tables, large.Second,
+                                    large.Libxml2, large.Tables);
 
     TBConfig::SetAppHomePath(QString());
     MetadataFinalize();

@@ -1,146 +1,120 @@
-// Times the unit maker: "units-200" is 200 tables of 30 fields in 10 modules, each module
-// one maker in master mode with message captions and a child unit per class, written into
-// an empty folder (so the child units are written too). The baseline writes the same
-// bytes, one file per unit, through the generated-file writer alone.
+// Timing of the unit generation, "units-200" and "units-2000" side by side: the units of a
+// dictionary of 200 or 2,000 tables with 30 fields each, 20 tables to a module (10 or 100
+// modules), each module's main unit, captions unit and one child unit per class written
+// into an empty folder, as the workbench's command does from the tables it lists. The
+// baselines, measured in the same run: libxml2 alone parsing the dictionary's files (what
+// xmllint does with them), and reading every table and field on a fresh connector, which
+// no generation can do without. A run must cost in step with the dictionary: the cost per
+// table of the large one is printed as a ratio of the small one's.
 
+#include "BenchDictionary.h"
+#include "BenchDictLayers.h"
+#include "BenchLibxml2.h"
+#include "BenchModuleDictionary.h"
 #include "BenchTiming.h"
-#include "GeneratedTextFile.h"
-#include "ZBMultiLanguage.h"
-#include "ZBUnitMaker.h"
+
+#include "TDictModule.h"
+#include "TDictTable.h"
+#include "StringList.h"
+#include "VOUnitsDriver.h"
+#include "VorantConnector.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
-constexpr int ModuleCount = 10;
+constexpr int FieldCount = 30;
 constexpr int TablesPerModule = 20;
-constexpr int FieldsPerTable = 30;
-constexpr int Rounds = 3;
 
-void FillField(TZBVOAttribute &attribute, int table, int field)
+template <typename T>
+QList<T *> StoredObjects(TVorantQuery &query, const QString &className)
 {
-    using enum ZBUnitMakerTypes::TVOAttributeType;
-    const QString name = QStringLiteral("Field%1").arg(field);
-    attribute.SetAttributeName(name);
-    attribute.SetStorageName(name.toUpper());
-    attribute.SetAttributeDesc(QStringLiteral("Field %1 of table %2").arg(field).arg(table));
-    attribute.SetAttributeDesc2(QStringLiteral("Campo %1 della tabella %2").arg(field).arg(table));
-    switch (field % 6) {
-    case 0:
-        attribute.SetAttributeType(atString);
-        attribute.SetAttributeSize(40);
-        attribute.SetAttributeRequired(true);
-        break;
-    case 1:
-        attribute.SetAttributeType(atInteger);
-        break;
-    case 2:
-        attribute.SetAttributeType(atFloat);
-        attribute.SetAttributeMaxValue(99.5);
-        break;
-    case 3:
-        attribute.SetAttributeType(atDateTime);
-        attribute.SetAttributeEditMask(QStringLiteral("!99/99/9999;1; "));
-        break;
-    case 4:
-        attribute.SetAttributeType(atReference);
-        attribute.SetReferenceClass(QStringLiteral("TTable%1").arg(table == 0 ? 1 : table - 1));
-        break;
-    default:
-        attribute.SetAttributeType(atMemo);
-        attribute.SetAttributeUseNull(true);
-        break;
+    query.SetCommand(QStringLiteral("SELECT * FROM ") + className);
+    query.Open();
+    QList<T *> objects;
+    for (int i = 0; i < query.ObjectCount(); ++i) {
+        if (auto *object = qobject_cast<T *>(query.Objects(i)))
+            objects << object;
     }
-    attribute.SetAttributeDisplaySize(20);
+    return objects;
 }
 
-void FillModule(TZBUnitMaker &maker, int module, const QString &folder)
+// Answers the number of errors the run logged.
+int Generate(const QString &root, const QString &folder)
 {
-    maker.SetChildPrefix(QStringLiteral("HV"));
-    maker.SetOutUnitName(QStringLiteral("Module%1").arg(module));
-    maker.SetPathName(folder);
-    maker.SetAppMultiLanguageUnit(QStringLiteral("ZBMultiLanguage"));
-    for (int t = 0; t < TablesPerModule; ++t) {
-        const int table = module * TablesPerModule + t;
-        TZBVOClass *voClass = maker.Classes()->Add();
-        voClass->SetVOClassName(QStringLiteral("TTable%1").arg(table));
-        voClass->SetBaseClass(QStringLiteral("TZBVorantObject"));
-        voClass->SetStorageName(QStringLiteral("TABLE%1").arg(table));
-        voClass->SetVOClassDesc(QStringLiteral("Table %1").arg(table));
-        voClass->SetChildUnitPrefix(QStringLiteral("U"));
-        for (int field = 0; field < FieldsPerTable; ++field)
-            FillField(*voClass->AttributeList()->Add(), table, field);
-    }
+    TBenchConnection connection(root);
+    std::unique_ptr<TVorantQuery> modules(connection.Connector()->CreateQuery());
+    std::unique_ptr<TVorantQuery> tables(connection.Connector()->CreateQuery());
+    TStringList log;
+    int errors = 0;
+    int warnings = 0;
+    TVOUnitsDriver driver(connection.Connector(), {log, errors, warnings});
+    driver.Execute(StoredObjects<TDictModule>(*modules, QStringLiteral("TDictModule")),
+                   StoredObjects<TDictTable>(*tables, QStringLiteral("TDictTable")), {}, QStringLiteral("HV"),
+                   folder, QStringLiteral("ITA"));
+    return errors;
 }
 
-struct TWritten
+struct TRunFigures
 {
-    int Files = 0;
-    qint64 Bytes = 0;
-    QStringList Names;
+    int Tables = 0;
+    double Units = 0;
+    double Read = 0;
+    double Libxml2 = 0;
 };
 
-TWritten Written(const QString &folder)
+TRunFigures Measure(int tableCount)
 {
-    TWritten written;
-    QDirIterator files(folder, {QStringLiteral("*.pas")}, QDir::Files);
-    while (files.hasNext()) {
-        QFile file(files.next());
-        written.Names.append(file.fileName());
-        ++written.Files;
-        written.Bytes += file.size();
-    }
-    return written;
+    QTemporaryDir folder;
+    const QString root = folder.filePath(QStringLiteral("root/"));
+    const int moduleCount = tableCount / TablesPerModule;
+    StoreModuleDictionary(root, tableCount, FieldCount, moduleCount, true);
+    const int rounds = tableCount > 500 ? 2 : 3;
+    TRunFigures figures;
+    figures.Tables = tableCount;
+    int fields = ReadDictionary(root); // warms the file cache for all three
+    figures.Read = BestOfRounds(rounds, [&] { fields = ReadDictionary(root); });
+    int parsed = 0;
+    figures.Libxml2 = BestOfRounds(rounds, [&] { parsed = ParseWithLibxml2(root); });
+    int round = 0;
+    int errors = 0;
+    int files = 0;
+    figures.Units = BestOfRounds(rounds, [&] {
+        const QString units = folder.filePath(QStringLiteral("units%1/").arg(++round));
+        QDir().mkpath(units);
+        errors = Generate(root, units);
+        files = int(QDir(units).entryList({QStringLiteral("*.pas")}, QDir::Files).size());
+    });
+
+    const QByteArray name = QStringLiteral("units-%1").arg(tableCount).toLatin1();
+    const int expected = moduleCount * 2 + tableCount;
+    std::printf("%s  %d tables x %d fields in %d modules, %d fields read, %d files parsed by libxml2\n",
+                name.constData(), tableCount, FieldCount, moduleCount, fields, parsed);
+    std::printf("%s  %d units written (%s), %d errors logged\n", name.constData(), files,
+                files == expected ? "complete" : "INCOMPLETE", errors);
+    ReportAgainstBaseline((name + " units vs libxml2").constData(), figures.Units, figures.Libxml2);
+    ReportAgainstBaseline((name + " units vs reading the dictionary").constData(), figures.Units, figures.Read);
+    return figures;
 }
+
 
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    InitializeMultiLanguage();
-    TWritten written;
-    const double generate = BestOfRounds(Rounds, [&written] {
-        QTemporaryDir folder;
-        const QString path = folder.path() + QLatin1Char('/');
-        for (int module = 0; module < ModuleCount; ++module) {
-            TZBUnitMaker maker;
-            FillModule(maker, module, path);
-            maker.CreateUnit(true, false);
-        }
-        written = Written(folder.path());
-    });
-
-    QTemporaryDir source;
-    for (int module = 0; module < ModuleCount; ++module) {
-        TZBUnitMaker maker;
-        FillModule(maker, module, source.path() + QLatin1Char('/'));
-        maker.CreateUnit(true, false);
-    }
-    QList<QPair<QString, QString>> texts;
-    for (const QString &name : Written(source.path()).Names) {
-        QFile file(name);
-        file.open(QIODevice::ReadOnly);
-        texts.append({QFileInfo(name).fileName(), QString::fromLatin1(file.readAll())});
-    }
-    const double baseline = BestOfRounds(Rounds, [&texts] {
-        QTemporaryDir folder;
-        for (const auto &[name, text] : texts) {
-            TGeneratedTextFile file(folder.path() + QLatin1Char('/') + name);
-            file.Write(text);
-            file.Save();
-        }
-    });
-
-    std::printf("units-200: %d modules, %d tables x %d fields, %d files, %lld bytes\n", ModuleCount,
-                ModuleCount * TablesPerModule, FieldsPerTable, written.Files, static_cast<long long>(written.Bytes));
-    ReportAgainstBaseline("generate and write the units", generate, baseline);
-    FinalizeMultiLanguage();
-    return written.Files == ModuleCount * (2 + TablesPerModule) ? 0 : 1;
+    BenchDict::TDictLayers layers;
+    SetCurrentLanguage(mlEnglish);
+    const TRunFigures small = Measure(200);
+    const TRunFigures large = Measure(2000);
+    ReportPerTable("libxml2 reading the dictionary", small.Libxml2, small.Tables, large.Libxml2, large.Tables);
+    ReportPerTable("units", small.Units, small.Tables, large.Units, large.Tables);
+    ReportAgainstBaselineAtTwoSizes("units", "libxml2", small.Units, small.Libxml2, small.Tables, large.Units,
+                                    large.Libxml2, large.Tables);
+    return 0;
 }
