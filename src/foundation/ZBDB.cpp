@@ -5,12 +5,16 @@
 #include "FieldsDateTime.h"
 #include "FieldsNumeric.h"
 #include "FloatText.h"
+#include "Format.h"
 #include "FormatSettings.h"
 #include "Variants.h"
+#include "ZBCommonMessages.h"
 #include "ZBStrUtils.h"
 #include "ZBXMLUtils.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace {
 
@@ -41,13 +45,31 @@ QString NestedRowsXML(const QString &path, TField *field, TDataSet *nested, cons
     return rows;
 }
 
-QString CallbackValueText(TField *field, const TZBFieldValueEvent &onFieldValue)
+QString CheckedCharacterData(const QString &fieldName, const QString &text)
 {
+    const qsizetype at = FirstNonXMLCharacter(text);
+    if (at >= 0)
+        throw EXMLCharacterError(fieldName, text.at(at).unicode());
+    return XMLCharacterData(text);
+}
+
+// The element's text, or nothing for a null value, which the record leaves out.
+std::optional<QString> ValueText(TField *field, const TZBFieldValueEvent &onFieldValue)
+{
+    if (!onFieldValue)
+        return field->IsNull() ? std::nullopt : std::optional<QString>(FieldXMLValue(field));
     QVariant value = field->AsVariant();
     onFieldValue(field, value);
     if (VarIsNull(value) || !value.isValid())
-        return QString();
-    return XMLCharacterData(VarToStr(value));
+        return std::nullopt;
+    return CheckedCharacterData(field->FieldName(), VarToStr(value));
+}
+
+// The fixed decimals of the element form; a negative zero keeps its sign.
+QString FixedDecimals(const QString &pattern, double value)
+{
+    const QString text = FormatFloat(pattern, value, TFormatSettings::Invariant());
+    return value == 0 && std::signbit(value) && !text.startsWith(QLatin1Char('-')) ? QLatin1Char('-') + text : text;
 }
 
 } // namespace
@@ -56,6 +78,7 @@ QString DataSetRecordToXML(const QString &RowTag, const QString &Path, TDataSet 
                            const TZBIncludeFieldEvent &OnIncludeField, const TZBFieldValueEvent &OnFieldValue)
 {
     QString text;
+    bool anyValue = false;
     for (TField *field : DataSet->Fields()) {
         if (!IncludeField(OnIncludeField, DataSet, Path, field))
             continue;
@@ -64,10 +87,12 @@ QString DataSetRecordToXML(const QString &RowTag, const QString &Path, TDataSet 
                 text += NestedRowsXML(Path, field, nested, OnIncludeField, OnFieldValue);
             continue;
         }
-        const QString value = OnFieldValue ? CallbackValueText(field, OnFieldValue) : FieldXMLValue(field);
-        text += XMLElement(field->FieldName(), value);
+        // A record of nulls stays a record: an empty one.
+        anyValue = true;
+        if (const std::optional<QString> value = ValueText(field, OnFieldValue))
+            text += XMLElement(field->FieldName(), *value);
     }
-    return text.isEmpty() ? QString() : XMLElement(RowTag, text);
+    return text.isEmpty() && !anyValue ? QString() : XMLElement(RowTag, text);
 }
 
 QString DataSetToXML(const QString &RowTag, const QString &Path, TDataSet *DataSet,
@@ -92,8 +117,8 @@ QString FieldsToXML(const QString &ListTag, const QString &FieldTag, const QStri
     for (TField *field : Fields) {
         if (!IncludeField(OnIncludeField, field->DataSet(), QString(), field))
             continue;
-        QString entry = XMLElement(QStringLiteral("FieldName"), XMLCharacterData(field->FieldName()))
-                        + XMLElement(QStringLiteral("DisplayLabel"), XMLCharacterData(field->DisplayLabel()))
+        QString entry = XMLElement(QStringLiteral("FieldName"), CheckedCharacterData(field->FieldName(), field->FieldName()))
+                        + XMLElement(QStringLiteral("DisplayLabel"), CheckedCharacterData(field->FieldName(), field->DisplayLabel()))
                         + XMLElement(QStringLiteral("DataType"), FieldTypeName(field->DataType()))
                         + XMLElement(QStringLiteral("Size"), QString::number(field->Size()))
                         + XMLElement(QStringLiteral("Visible"), field->Visible() ? QStringLiteral("-1") : QStringLiteral("0"));
@@ -114,14 +139,25 @@ QString FieldXMLValue(TField *Field)
             text = Field->DisplayText();
     } else if (qobject_cast<TIntegerField *>(Field)) {
         text = QString::number(Field->AsInteger());
-    } else if (qobject_cast<TCurrencyField *>(Field)) {
-        text = FormatFloat(QStringLiteral("0.0000"), Field->AsFloat(), TFormatSettings::Invariant());
+    } else if (qobject_cast<TCurrencyField *>(Field) || qobject_cast<TBCDField *>(Field)) {
+        text = FormatCurr(QStringLiteral("0.0000"), Field->AsCurrency(), TFormatSettings::Invariant());
     } else if (qobject_cast<TFloatField *>(Field)) {
-        text = FormatFloat(QStringLiteral("0.00000000"), Field->AsFloat(), TFormatSettings::Invariant());
+        text = FixedDecimals(QStringLiteral("0.00000000"), Field->AsFloat());
     } else {
         text = Field->AsString();
     }
-    return XMLCharacterData(text);
+    return CheckedCharacterData(Field->FieldName(), text);
+}
+
+EXMLCharacterError::EXMLCharacterError(const QString &fieldName, char16_t code)
+    : EConvertError(Format(ZBCommonMessages::ERR_XML_CHARACTER(), {fieldName, CharacterCodeText(code)})),
+      m_fieldName(fieldName), m_code(code)
+{
+}
+
+QString EXMLCharacterError::CharacterText() const
+{
+    return CharacterCodeText(m_code);
 }
 
 void CopyRecordValues(TDataSet *Source, TClientDataSet *Destination)
@@ -131,7 +167,9 @@ void CopyRecordValues(TDataSet *Source, TClientDataSet *Destination)
         TField *sourceField = Source->Fields()[i];
         TField *destinationField = Destination->Fields()[i];
         const TFieldType type = sourceField->DataType();
-        if (IsStringFieldType(type) || IsMemoFieldType(type))
+        if (sourceField->IsNull())
+            destinationField->Clear();
+        else if (IsStringFieldType(type) || IsMemoFieldType(type))
             destinationField->SetAsString(sourceField->AsString());
         else
             destinationField->SetAsVariant(sourceField->AsVariant());

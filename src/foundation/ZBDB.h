@@ -5,6 +5,7 @@
 // editing off.
 
 #include "DataSource.h"
+#include "Exceptions.h"
 
 #include <QString>
 #include <QVariant>
@@ -25,8 +26,28 @@ using TZBFieldValueEvent = std::function<void(TField *Field, QVariant &Value)>;
 using TZBDbIncludeFieldEvent =
     std::function<void(QObject *Sender, const QString &MasterField, TField *Field, bool &Include)>;
 
-// The current record: one element per field (nested datasets as their rows), wrapped in
-// rowTag; "" when nothing is written.
+// A field's value (or name) holds a character XML 1.0 has no form for, not even a
+// character reference: a control character other than tab, LF and CR, a lone surrogate,
+// U+FFFE or U+FFFF.
+class EXMLCharacterError : public EConvertError
+{
+public:
+    EXMLCharacterError(const QString &fieldName, char16_t code);
+    QString FieldName() const { return m_fieldName; }
+    // "U+0000".
+    QString CharacterText() const;
+    QString ClassName() const override { return QStringLiteral("EXMLCharacterError"); }
+    std::shared_ptr<Exception> Clone() const override { return std::make_shared<EXMLCharacterError>(*this); }
+    [[noreturn]] void Raise() const override { throw *this; }
+
+private:
+    QString m_fieldName;
+    char16_t m_code;
+};
+
+// The current record: one element per field whose value is not null (nested datasets as
+// their rows), wrapped in rowTag; "" when nothing is written. EXMLCharacterError when a
+// value cannot be written.
 QString DataSetRecordToXML(const QString &RowTag, const QString &Path, TDataSet *DataSet,
                            const TZBIncludeFieldEvent &OnIncludeField, const TZBFieldValueEvent &OnFieldValue);
 // All records from the first (the cursor ends after the last), or the current one only.
@@ -37,11 +58,12 @@ QString DataSetToXML(const QString &RowTag, const QString &Path, TDataSet *DataS
 QString FieldsToXML(const QString &ListTag, const QString &FieldTag, const QString &ChildTag, const TFields &Fields,
                     const TZBIncludeFieldEvent &OnIncludeField);
 // The field's value as XML character data (XMLCharacterData): dates empty when null or 0, floats with eight and
-// currency with four decimals after a ".".
+// currency with four decimals after a "." (a negative zero with its sign, currency exact).
+// EXMLCharacterError when the value holds a character XML cannot carry.
 QString FieldXMLValue(TField *Field);
 
 // For each field position of the destination, the source's field at that position: as text
-// for texts and memos, else as a value.
+// for texts and memos, else as a value; a null stays null.
 void CopyRecordValues(TDataSet *Source, TClientDataSet *Destination);
 // Appends, copies and posts; on any error the new record is dropped and the error passed on.
 void AppendRecordCopy(TDataSet *Source, TClientDataSet *Destination);

@@ -1,6 +1,9 @@
 #include "ZBXMLUtils.h"
 
 #include "DataPacketValues.h"
+#include "Exceptions.h"
+#include "Format.h"
+#include "ZBCommonMessages.h"
 
 #include <iterator>
 #include <utility>
@@ -151,32 +154,40 @@ QString XMLElement(const QString &tag, const QString &value)
     return QLatin1Char('<') + tag + QLatin1Char('>') + value + QStringLiteral("</") + tag + QLatin1Char('>');
 }
 
-QString XMLCharacterData(QStringView text)
+qsizetype FirstNonXMLCharacter(QStringView text)
 {
-    QString result;
-    result.reserve(text.size() + text.size() / 8);
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t code = text[i].unicode();
-        switch (code) {
-        case u'&': result += QLatin1String("&amp;"); continue;
-        case u'<': result += QLatin1String("&lt;"); continue;
-        case u'>': result += QLatin1String("&gt;"); continue;
-        case u'"': result += QLatin1String("&quot;"); continue;
-        case u'\r': result += QLatin1String("&#13;"); continue;
-        default: break;
+        if (QChar::isHighSurrogate(code) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            ++i;
+            continue;
         }
-        if (IsForbiddenControl(code)) {
-            result += QChar(char16_t(ControlCharBase + code));
-        } else if (IsControlForm(code)) {
-            result += QChar(ControlCharEscape);
-            result += QChar(code);
-        } else if (QChar::isHighSurrogate(code) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            result += QChar(code);
-            result += text[++i];
-        } else if (QChar::isSurrogate(code) || code == 0xFFFE || code == 0xFFFF) {
-            result += QChar(char16_t(0xFFFD)); // no XML character
-        } else {
-            result += QChar(code);
+        if (IsForbiddenControl(code) || QChar::isSurrogate(code) || code == 0xFFFE || code == 0xFFFF)
+            return i;
+    }
+    return -1;
+}
+
+QString CharacterCodeText(char16_t code)
+{
+    return QStringLiteral("U+") + QStringLiteral("%1").arg(uint(code), 4, 16, QLatin1Char('0')).toUpper();
+}
+
+QString XMLCharacterData(QStringView text)
+{
+    const qsizetype bad = FirstNonXMLCharacter(text);
+    if (bad >= 0)
+        throw EConvertError(Format(ZBCommonMessages::ERR_XML_CHARACTER(), {QString(), CharacterCodeText(text[bad].unicode())}));
+    QString result;
+    result.reserve(text.size() + text.size() / 8);
+    for (const QChar ch : text) {
+        switch (ch.unicode()) {
+        case u'&': result += QLatin1String("&amp;"); break;
+        case u'<': result += QLatin1String("&lt;"); break;
+        case u'>': result += QLatin1String("&gt;"); break;
+        case u'"': result += QLatin1String("&quot;"); break;
+        case u'\r': result += QLatin1String("&#13;"); break;
+        default: result += ch; break;
         }
     }
     return result;

@@ -13,9 +13,15 @@
 QString XMLDeclaration(int encodingIndex);
 // The value is inserted unchanged: it may be markup.
 QString XMLElement(const QString &tag, const QString &value);
+// Where the text holds a character XML 1.0 has no form for, not even a reference (a
+// control character other than tab, LF and CR, a lone surrogate, U+FFFE, U+FFFF); -1 when
+// it holds none.
+qsizetype FirstNonXMLCharacter(QStringView text);
+// How a message names a character: "U+0001".
+QString CharacterCodeText(char16_t code);
 // The text as XML character data that reads back exactly: every "&", "<", ">" and '"'
-// escaped, CR as a reference (a parser would turn it into LF), and the characters XML 1.0
-// cannot carry in the data packets' private-use form.
+// escaped, CR as a reference (a parser would turn it into LF). A text with a character
+// FirstNonXMLCharacter finds raises EConvertError: no reader could get it back.
 QString XMLCharacterData(QStringView text);
 // count blanks; none for 0 or less.
 QString IndentText(int count);

@@ -139,7 +139,7 @@ TEST_F(RepositoryTest, RegistrationFillsAnEmptyRepositoryWithExactlyTheRegistere
     ZBCommonMessages::RegisterMessages();
     EXPECT_EQ(LanguageName(mlGerman), QStringLiteral("German"));
     EXPECT_EQ(OpenSaved(QStringLiteral("ZBLibMessages"))->RecordCount(), 121);
-    EXPECT_EQ(OpenSaved(QStringLiteral("ZBCommonMessages"))->RecordCount(), 197);
+    EXPECT_EQ(OpenSaved(QStringLiteral("ZBCommonMessages"))->RecordCount(), 198);
     FinalizeMultiLanguage();
     EXPECT_EQ(QDir(Repository() + QStringLiteral("ENG/Units")).entryList(QDir::Files),
               QStringList({QStringLiteral("ZBCommonMessages.xml"), QStringLiteral("ZBLibMessages.xml")}));

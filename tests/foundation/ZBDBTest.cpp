@@ -87,8 +87,12 @@ TEST(ZBDB, FieldValueCallbackTextIsEscaped)
     const TZBFieldValueEvent markup = [](TField *, QVariant &value) { value = QStringLiteral("<x>"); };
     EXPECT_EQ(DataSetRecordToXML(QStringLiteral("R"), QString(), dataSet.get(), onlyText, markup),
               QStringLiteral("<R><Text>&lt;x&gt;</Text></R>"));
+    // A null leaves the element out, apart from an empty text; the record stays.
     const TZBFieldValueEvent nothing = [](TField *, QVariant &value) { value = Null(); };
     EXPECT_EQ(DataSetRecordToXML(QStringLiteral("R"), QString(), dataSet.get(), onlyText, nothing),
+              QStringLiteral("<R></R>"));
+    const TZBFieldValueEvent empty = [](TField *, QVariant &value) { value = QStringLiteral(""); };
+    EXPECT_EQ(DataSetRecordToXML(QStringLiteral("R"), QString(), dataSet.get(), onlyText, empty),
               QStringLiteral("<R><Text></Text></R>"));
 }
 

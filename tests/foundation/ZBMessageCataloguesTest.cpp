@@ -19,7 +19,7 @@ struct TCatalogue
 std::vector<TCatalogue> Catalogues()
 {
     return {{"ZBMultiLanguageMessages", ZBMultiLanguageMessages::Messages(), 8},
-            {"ZBCommonMessages", ZBCommonMessages::Messages(), 197},
+            {"ZBCommonMessages", ZBCommonMessages::Messages(), 198},
             {"ZBLibMessages", ZBLibMessages::Messages(), 121}};
 }
 

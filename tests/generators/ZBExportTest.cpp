@@ -129,7 +129,12 @@ TEST_F(ExchangeTest, FixedWidthValuesByType)
         {"negative integer", ftInteger, 0, [](TField *f) { f->SetAsInteger(-42); }, "-0000000042"},
         {"negative smallint", ftSmallint, 0, [](TField *f) { f->SetAsInteger(-7); }, "-0007"},
         {"boolean", ftBoolean, 0, [](TField *f) { f->SetAsBoolean(true); }, "1"},
-        {"midnight", ftDateTime, 0, [](TField *f) { f->SetAsDateTime(EncodeDate(2024, 3, 5)); }, "20240305"},
+        // A date-time column has its width whatever the value: the columns after it stay put.
+        {"midnight", ftDateTime, 0, [](TField *f) { f->SetAsDateTime(EncodeDate(2024, 3, 5)); }, "20240305-00:00:00"},
+        {"date", ftDate, 0, [](TField *f) { f->SetAsDateTime(EncodeDate(2024, 3, 5)); }, "20240305"},
+        {"null integer", ftInteger, 0, [](TField *f) { f->Clear(); }, "           "},
+        {"null date", ftDate, 0, [](TField *f) { f->Clear(); }, "        "},
+        {"null boolean", ftBoolean, 0, [](TField *f) { f->Clear(); }, " "},
         {"time", ftTime, 0, [](TField *f) { f->SetAsDateTime(EncodeTime(14, 7, 9, 0)); }, "14:07:09"},
         {"datetime", ftDateTime, 0,
          [](TField *f) { f->SetAsDateTime(EncodeDateTime(2024, 3, 5, 14, 7, 9, 0)); }, "20240305-14:07:09"},
@@ -198,7 +203,7 @@ TEST_F(ExchangeTest, FixedWidthDateTimesBeforeDayZeroKeepTheirDate)
     exporter.SetDataSet(data.get());
     const QString file = m_folder.File(QStringLiteral("old.txt"));
     exporter.ExportFile(file);
-    EXPECT_EQ(ReadFileBytes(file), QByteArray("18991229-18:00:00\r\n06:00:00\r\n18500615-10:30:00\r\n"));
+    EXPECT_EQ(ReadFileBytes(file), QByteArray("18991229-18:00:00\r\n18991230-06:00:00\r\n18500615-10:30:00\r\n"));
 }
 
 TEST_F(ExchangeTest, FixedWidthCurrencyFollowsTheLocale)
@@ -263,11 +268,12 @@ TEST_F(ZBExportXmlTest, DeclarationAndRecords)
     EXPECT_TRUE(bytes.contains("perch\xC3\xA9"));
 }
 
-// Texts a parser would refuse or read otherwise: control characters, a typed "&amp;", CR.
+// Texts a parser would read otherwise: a typed "&amp;", CR; a private-use character is a
+// character like any other (control characters are refused: ExchangeRoundTripTest).
 TEST_F(ZBExportXmlTest, ElementsAreWellFormedAndReadBackAsTyped)
 {
     auto data = NewDataSet({{"NOTE", ftString, 40}});
-    const QString typed = QStringLiteral("a\u0001b &amp; <c> \"d\"\r\ne \uF701");
+    const QString typed = QStringLiteral("a\uF701b &amp; <c> \"d\"\r\ne \uF701");
     data->AppendRecord({typed});
     TZBDatasetToXML exporter;
     exporter.SetDataSet(data.get());
@@ -279,7 +285,7 @@ TEST_F(ZBExportXmlTest, ElementsAreWellFormedAndReadBackAsTyped)
         GTEST_SKIP() << "xmllint is not installed";
     EXPECT_EQ(errors, QString());
     const QString text = QString::fromUtf8(ReadFileBytes(file));
-    EXPECT_TRUE(text.contains(QStringLiteral("<NOTE>a\uF701b &amp;amp; &lt;c&gt; &quot;d&quot;&#13;\ne \uF720\uF701</NOTE>")))
+    EXPECT_TRUE(text.contains(QStringLiteral("<NOTE>a\uF701b &amp;amp; &lt;c&gt; &quot;d&quot;&#13;\ne \uF701</NOTE>")))
         << text.toStdString();
 }
 

@@ -102,6 +102,26 @@ TEST(Currency, ComputesExactly)
     EXPECT_THROW(a / Currency(), EInvalidOperation);
 }
 
+// A double near the ends of the range holds a whole amount exactly: scaling it whole would
+// round it to the double's spacing there (2,048 ten-thousandths).
+TEST(Currency, DoublesNearTheEndsOfTheRangeConvertExactly)
+{
+    struct Case { double value; qint64 raw; };
+    const Case cases[] = {
+        {922337203685477.0, qint64(922337203685477) * 10000},
+        {-922337203685477.0, -qint64(922337203685477) * 10000},
+        {922337203685477.5, qint64(922337203685477) * 10000 + 5000},
+        {-922337203685477.5, -qint64(922337203685477) * 10000 - 5000},
+        {1e14 + 0.25, qint64(100000000000000) * 10000 + 2500},
+        {-0.00005, 0},
+        {-0.125, -1250},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Currency::FromDouble(c.value).Raw(), c.raw) << c.value;
+    for (const double outside : {922337203685477.625, -922337203685477.625, 1e300, -1e19})
+        EXPECT_THROW(Currency::FromDouble(outside), EConvertError) << outside;
+}
+
 TEST(Variants, KeepsUnassignedApartFromNull)
 {
     EXPECT_TRUE(VarIsEmpty(Unassigned()));

@@ -214,6 +214,16 @@ TEST(Fields, ConvertsBetweenForms)
     }
     EXPECT_EQ(dataSet->FieldByName("I")->AsFloat(), 2.0);
     EXPECT_EQ(dataSet->FieldByName("C")->AsCurrency(), Currency::FromRaw(31400));
+    // Two decimals of an amount near the top of the range: rounded in whole numbers, halves
+    // to even, never through a double.
+    TField *amount = dataSet->FieldByName("C");
+    for (const auto &[raw, kept] : {std::pair{qint64(9223372036854770051), qint64(9223372036854770100)},
+                                    std::pair{qint64(-9223372036854770150), qint64(-9223372036854770200)},
+                                    std::pair{qint64(9223372036854770250), qint64(9223372036854770200)},
+                                    std::pair{std::numeric_limits<qint64>::max(), qint64(9223372036854775800)}}) {
+        amount->SetAsCurrency(Currency::FromRaw(raw));
+        EXPECT_EQ(amount->AsCurrency().Raw(), kept) << raw;
+    }
     EXPECT_TRUE(dataSet->FieldByName("B")->AsVariant().typeId() == QMetaType::Bool);
     EXPECT_EQ(YearOf(dataSet->FieldByName("D")->AsDateTime()), 2024);
     EXPECT_EQ(HourOf(dataSet->FieldByName("D")->AsDateTime()), 0) << "a date field keeps the date only";

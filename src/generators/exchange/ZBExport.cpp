@@ -64,19 +64,37 @@ QString TwoDigits(int value)
     return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
 }
 
-QString DateTimeText(TDateTime value)
+// A column's width comes from its field's type, whatever the value: a date-time at midnight
+// keeps its time, so that the columns after it stay where the definitions say.
+QString DateTimeText(TDateTime value, TFieldType type)
 {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, msec = 0;
     DecodeDate(value, year, month, day);
     DecodeTime(value, hour, minute, second, msec);
     const QString date = QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0')) + TwoDigits(month) + TwoDigits(day);
     const QString time = TwoDigits(hour) + QLatin1Char(':') + TwoDigits(minute) + QLatin1Char(':') + TwoDigits(second);
-    const double days = std::trunc(value.Value);
-    if (value.Value == days)
+    if (type == ftDate)
         return date;
-    if (days == 0)
+    if (type == ftTime)
         return time;
     return date + QLatin1Char('-') + time;
+}
+
+// The width of a column whose text has no width of its own (every kind but texts).
+int FixedColumnWidth(TField *field)
+{
+    switch (field->DataType()) {
+    case ftSmallint: case ftWord: return 5;
+    case ftBoolean: return 1;
+    case ftFloat: {
+        const auto *numeric = qobject_cast<TDoubleValueField *>(field);
+        return numeric ? numeric->Precision() : 15;
+    }
+    case ftDate: case ftTime: return 8;
+    case ftDateTime: case ftTimeStamp: return 17;
+    case ftGuid: return 38;
+    default: return 11;
+    }
 }
 
 [[noreturn]] void RaiseTooWide(TField *field, int recordNo, int width)
@@ -125,8 +143,7 @@ QString PlainFloatText(const QString &text, qsizetype exponentAt, QChar separato
 QString FloatFixedText(TField *field, int recordNo)
 {
     QString text = field->DisplayText();
-    const auto *numeric = qobject_cast<TDoubleValueField *>(field);
-    const int width = numeric ? numeric->Precision() : 15;
+    const int width = FixedColumnWidth(field);
     const QChar separator = FormatSettings().DecimalSeparator;
     QString exponent;
     const qsizetype exponentAt = text.indexOf(QLatin1Char('E'), 0, Qt::CaseInsensitive);
@@ -411,6 +428,11 @@ TZBDatasetToText::TZBDatasetToText(TComponent *owner) : TZBDataSetToCustomExport
 QString TZBDatasetToText::FixedWidthValue(TField *field, int recordNo)
 {
     QString text;
+    const bool isText = field->DataType() == ftString || field->DataType() == ftFixedChar
+                        || field->DataType() == ftWideString;
+    // Blanks are a number's, a date's or a flag's null: zeros would read back as a value.
+    if (field->IsNull() && !isText)
+        return ApplyValueEvent(OnGetFieldValue, field, QString(FixedColumnWidth(field), QLatin1Char(' ')));
     switch (field->DataType()) {
     case ftString:
     case ftFixedChar:
@@ -424,12 +446,10 @@ QString TZBDatasetToText::FixedWidthValue(TField *field, int recordNo)
     }
     case ftSmallint:
     case ftWord:
-        text = PadLeft(field, recordNo, field->DisplayText(), 5);
-        break;
     case ftInteger:
     case ftAutoInc:
     case ftLargeint:
-        text = PadLeft(field, recordNo, field->DisplayText(), 11);
+        text = PadLeft(field, recordNo, field->DisplayText(), FixedColumnWidth(field));
         break;
     case ftBoolean:
         text = field->AsBoolean() ? QStringLiteral("1") : QStringLiteral("0");
@@ -440,13 +460,13 @@ QString TZBDatasetToText::FixedWidthValue(TField *field, int recordNo)
     case ftCurrency:
     case ftBCD:
     case ftFMTBcd:
-        text = PadLeft(field, recordNo, CurrToStr(field->AsCurrency()), 11);
+        text = PadLeft(field, recordNo, CurrToStr(field->AsCurrency()), FixedColumnWidth(field));
         break;
     case ftDate:
     case ftTime:
     case ftDateTime:
     case ftTimeStamp:
-        text = DateTimeText(field->AsDateTime());
+        text = DateTimeText(field->AsDateTime(), field->DataType());
         break;
     case ftGuid:
         text = field->AsString();
@@ -568,8 +588,14 @@ void TZBDatasetToXML::ExportElements(const TZBProgressEvent &progress)
         content += FieldsToXML(m_headerRootNodeName, m_headerFieldNodeName, m_headerChildDataSetNodeName,
                                DataSet()->Fields(), include);
     }
-    ForEachAcceptedRecord(progress, [&](int) {
-        content += DataSetRecordToXML(m_recordNodeName, QString(), DataSet(), include, OnGetFieldValue);
+    // Other programs read these files: a value no XML reader could get back is refused.
+    ForEachAcceptedRecord(progress, [&](int recordNo) {
+        try {
+            content += DataSetRecordToXML(m_recordNodeName, QString(), DataSet(), include, OnGetFieldValue);
+        } catch (const EXMLCharacterError &error) {
+            throw TZBDBToExportError(
+                Format(ZBExchangeMessages::ERR_VALUE_NOT_XML(), {error.FieldName(), recordNo, error.CharacterText()}));
+        }
     });
     QString text = XMLElement(m_rootNodeName, content);
     if (m_utfEncoding)

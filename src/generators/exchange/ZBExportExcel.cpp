@@ -3,6 +3,7 @@
 #include "DataSet.h"
 #include "DateUtils.h"
 #include "FilePaths.h"
+#include "FloatText.h"
 #include "Format.h"
 #include "IniFiles.h"
 #include "Variants.h"
@@ -11,6 +12,8 @@
 #include "ZBCommonMessages.h"
 #include "ZBExchangeMessages.h"
 #include "ZBStrUtils.h"
+
+#include <cmath>
 
 namespace {
 
@@ -53,6 +56,17 @@ TXlsxCell IntegerCell(qint64 value)
     if (value > LargestExactInteger || value < -LargestExactInteger)
         return TXlsxCell::FromText(QString::number(value));
     return TXlsxCell::FromNumber(double(value));
+}
+
+// An amount a double cannot hold exactly (beyond fifteen or so digits) is written as its
+// exact text, as a large integer is.
+TXlsxCell AmountCell(const QVariant &value, int format)
+{
+    const Currency amount = VarAsCurrency(value);
+    const double number = amount.ToDouble();
+    if (std::fabs(number) < 922337203685477.0 && Currency::FromDouble(number) == amount)
+        return TXlsxCell::FromNumber(number, format);
+    return TXlsxCell::FromText(CurrToInvariantStr(amount));
 }
 
 QString TwoDigits(int value)
@@ -163,12 +177,15 @@ TXlsxCell TZBDatasetToExcel::CellValue(TField *field, int recordNo)
     switch (ExcelColumnType(field)) {
     case 2:
     case 3:
-    case 5:
         return TXlsxCell::FromNumber(VarAsFloat(value));
+    case 5:
+        if (field->DataType() != ftBCD)
+            return TXlsxCell::FromNumber(VarAsFloat(value));
+        return AmountCell(value, 0);
     case 20:
         return IntegerCell(VarAsInt64(value));
     case 6:
-        return TXlsxCell::FromNumber(VarAsFloat(value), CurrencyFormat);
+        return AmountCell(value, CurrencyFormat);
     case 7:
         return DateCell(VarAsDateTime(value), field->DataType());
     case 11:

@@ -5,6 +5,7 @@
 #include "DateText.h"
 #include "DateUtils.h"
 #include "Fields.h"
+#include "FloatText.h"
 #include "Format.h"
 #include "FormatSettings.h"
 #include "TextFiles.h"
@@ -90,9 +91,44 @@ double DecimalNumber(const QString &text, const TImportFieldDef &definition)
     return value;
 }
 
+// A value whose ten-thousandths no double can count (from 2^53 of them) has no decimals to
+// round: scaling it would only overflow (1E308) or change it.
 double RoundTo4(double value)
 {
-    return std::round(value * 10000.0) / 10000.0;
+    constexpr double Exact = 9007199254740992.0; // 2^53
+    const double scaled = value * 10000.0;
+    if (!(std::fabs(scaled) < Exact))
+        return value;
+    return std::round(scaled) / 10000.0;
+}
+
+// The exact amount of a currency text ("." or the first "," as decimal point), with the
+// implied decimals of a fixed-width column taken off it, rounding half away from zero: a
+// double would lose the last digits near the ends of the range.
+Currency CurrencyNumber(const QString &text, const TImportFieldDef &definition, bool impliedDecimals)
+{
+    QString normal = NormalizeNumberText(text, definition);
+    const int comma = int(normal.indexOf(QLatin1Char(',')));
+    if (comma >= 0)
+        normal[comma] = QLatin1Char('.');
+    Currency value;
+    if (!TryInvariantStrToCurr(normal, value))
+        RaiseNotANumber(text);
+    if (!impliedDecimals || definition.Precision <= 0)
+        return value;
+    if (definition.Precision > 18)
+        return Currency();
+    qint64 divisor = 1;
+    for (int i = 0; i < definition.Precision; ++i)
+        divisor *= 10;
+    const qint64 raw = value.Raw();
+    qint64 quotient = raw / divisor;
+    const qint64 remainder = raw % divisor;
+    if (remainder >= divisor - remainder)
+        ++quotient;
+    else if (-remainder >= divisor + remainder)
+        --quotient;
+    return Currency::FromRaw(quotient);
 }
 
 // Reads digits and literals along a pattern of y, m, d, h, n, s runs; a run followed by
@@ -168,6 +204,11 @@ QVariant DateValue(const QString &text, const TImportFieldDef &definition)
 
 void SetFieldText(TField *field, const QString &text, const TImportFieldDef &definition, bool impliedDecimals)
 {
+    // Blanks are the null of every kind but a text (the exporters write a null so).
+    if (definition.DataType != ftString && text.trimmed().isEmpty()) {
+        field->Clear();
+        return;
+    }
     switch (definition.DataType) {
     case ftInteger: {
         const QString normal = NormalizeNumberText(text, definition);
@@ -189,13 +230,9 @@ void SetFieldText(TField *field, const QString &text, const TImportFieldDef &def
     case ftFloat:
         field->SetAsFloat(RoundTo4(DecimalNumber(text, definition)));
         break;
-    case ftCurrency: {
-        double value = DecimalNumber(text, definition);
-        if (impliedDecimals && definition.Precision > 0)
-            value /= std::pow(10.0, definition.Precision);
-        field->SetAsCurrency(Currency::FromDouble(value));
+    case ftCurrency:
+        field->SetAsCurrency(CurrencyNumber(text, definition, impliedDecimals));
         break;
-    }
     case ftDate:
     case ftDateTime:
         field->SetValue(DateValue(text, definition));
@@ -344,8 +381,12 @@ void BuildClientFieldDefs(const QStringList &Lines, TClientDataSet &DataSet)
             continue;
         }
         const TImportFieldDef definition = ParseFieldDefinition(line);
-        DataSet.FieldDefs().Add(definition.FieldName, definition.DataType,
-                                definition.DataType == ftString ? definition.Size : 0);
+        // A currency column is kept as an exact amount of four decimals, never as a double.
+        if (definition.DataType == ftCurrency)
+            DataSet.FieldDefs().Add(definition.FieldName, ftBCD, 4);
+        else
+            DataSet.FieldDefs().Add(definition.FieldName, definition.DataType,
+                                    definition.DataType == ftString ? definition.Size : 0);
     }
 }
 

@@ -383,8 +383,13 @@ void AppendPacketValueAscii(QByteArray &out, TFieldStorage storage, const QVaria
     case TFieldStorage::Boolean:
         out += value.toBool() ? "TRUE" : "FALSE";
         return;
-    case TFieldStorage::Float:
-        return AppendLatin1(out, FloatToInvariantStr(value.toDouble()));
+    case TFieldStorage::Float: {
+        // A negative zero keeps its sign: "-0" reads back as the value written.
+        const double number = value.toDouble();
+        if (number == 0 && std::signbit(number))
+            out += '-';
+        return AppendLatin1(out, FloatToInvariantStr(number));
+    }
     case TFieldStorage::Bcd:
         return AppendLatin1(out, CurrToInvariantStr(value.value<Currency>()));
     case TFieldStorage::FmtBcd: {

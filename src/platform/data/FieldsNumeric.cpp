@@ -438,7 +438,17 @@ void TBCDField::SetAsCurrency(Currency value)
         qint64 divisor = 1;
         for (int i = size; i < 4; ++i)
             divisor *= 10;
-        value = Currency::FromRaw(Round(double(value.Raw()) / double(divisor)) * divisor);
+        // In whole numbers, halves to even: a double would lose the last digits of a large
+        // amount. A rounding beyond the range keeps the amount cut instead.
+        const qint64 raw = value.Raw();
+        qint64 quotient = raw / divisor;
+        const qint64 twice = 2 * (raw % divisor < 0 ? -(raw % divisor) : raw % divisor);
+        if (twice > divisor || (twice == divisor && quotient % 2 != 0))
+            quotient += raw < 0 ? -1 : 1;
+        const __int128 rounded = __int128(quotient) * divisor;
+        if (rounded > std::numeric_limits<qint64>::max() || rounded < std::numeric_limits<qint64>::min())
+            quotient = raw / divisor;
+        value = Currency::FromRaw(quotient * divisor);
     }
     SetData(QVariant::fromValue(value));
 }

@@ -2,13 +2,31 @@
 #include "Exceptions.h"
 
 #include <cmath>
+#include <limits>
+
+namespace {
+
+[[noreturn]] void RaiseOutOfRange()
+{
+    throw EConvertError(QStringLiteral("Floating point value out of currency range"));
+}
+
+} // namespace
 
 Currency Currency::FromDouble(double value)
 {
-    const double scaled = value * Scale;
-    if (!std::isfinite(scaled) || std::fabs(scaled) >= 9.2233720368547758e18)
-        throw EConvertError(QStringLiteral("Floating point value out of currency range"));
-    return FromRaw(qint64(std::nearbyint(scaled)));
+    // Scaling the whole value would round a large one to the double's own spacing (2,048
+    // ten-thousandths near the top of the range): the whole part is an exact integer and
+    // the fraction is exact too, so each is scaled on its own.
+    constexpr double Limit = 922337203685477.5808; // 2^63 ten-thousandths
+    if (!std::isfinite(value) || value >= Limit || value < -Limit)
+        RaiseOutOfRange();
+    const double whole = std::trunc(value);
+    const qint64 fraction = qint64(std::nearbyint((value - whole) * Scale));
+    const __int128 raw = __int128(qint64(whole)) * Scale + fraction;
+    if (raw > std::numeric_limits<qint64>::max() || raw < std::numeric_limits<qint64>::min())
+        RaiseOutOfRange();
+    return FromRaw(qint64(raw));
 }
 
 Currency Currency::operator*(Currency other) const
