@@ -148,27 +148,6 @@ void CheckSuccessStatus(const TAzureState &state, const THttpResponse &response)
     throw Exception(Format(AnswerNotValid(), {fault}));
 }
 
-// The translated text of one answer; nothing when the answer is an empty array.
-std::optional<QString> TranslationOf(const QByteArray &body)
-{
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
-    if (parseError.error != QJsonParseError::NoError)
-        RaiseAnswerNotValid(parseError.errorString());
-    if (!document.isArray())
-        RaiseAnswerNotValid(QStringLiteral("not an array"));
-    const QJsonArray answer = document.array();
-    if (answer.isEmpty())
-        return std::nullopt;
-    const QJsonArray translations = answer.first().toObject().value(QLatin1String("translations")).toArray();
-    if (translations.isEmpty())
-        RaiseAnswerNotValid(QStringLiteral("member \"translations\" missing"));
-    const QJsonValue text = translations.first().toObject().value(QLatin1String("text"));
-    if (!text.isString())
-        RaiseAnswerNotValid(QStringLiteral("member \"text\" missing"));
-    return text.toString();
-}
-
 // Where a part of at most maxLength characters ends.
 qsizetype PartLength(QStringView rest, int maxLength)
 {
@@ -187,6 +166,26 @@ qsizetype PartLength(QStringView rest, int maxLength)
 }
 
 } // namespace
+
+std::optional<QString> AzureTranslationOfAnswer(const QByteArray &body)
+{
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
+    if (parseError.error != QJsonParseError::NoError)
+        RaiseAnswerNotValid(parseError.errorString());
+    if (!document.isArray())
+        RaiseAnswerNotValid(QStringLiteral("not an array"));
+    const QJsonArray answer = document.array();
+    if (answer.isEmpty())
+        return std::nullopt;
+    const QJsonArray translations = answer.first().toObject().value(QLatin1String("translations")).toArray();
+    if (translations.isEmpty())
+        RaiseAnswerNotValid(QStringLiteral("member \"translations\" missing"));
+    const QJsonValue text = translations.first().toObject().value(QLatin1String("text"));
+    if (!text.isString())
+        RaiseAnswerNotValid(QStringLiteral("member \"text\" missing"));
+    return text.toString();
+}
 
 void InitializeAzureTranslator()
 {
@@ -279,7 +278,7 @@ QString AzureTranslateText(const QString &text, const QString &fromLanguage, con
         if (response.StatusCode != 200)
             throw Exception(Format(QStringLiteral("%s\r\n%s"), {Masked(state, response.ReasonPhrase),
                                                                 Masked(state, QString::fromUtf8(response.Body))}));
-        const std::optional<QString> translation = TranslationOf(response.Body);
+        const std::optional<QString> translation = AzureTranslationOfAnswer(response.Body);
         // An empty answer ends the translation with what came before it.
         if (!translation)
             return result;

@@ -18,6 +18,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 // Where and how the service is reached. Only tests change them.
 struct TAzureTranslatorSettings
@@ -51,6 +52,9 @@ QString AzureTranslateText(const QString &text, const QString &fromLanguage, con
 void SplitTextForTranslation(const QString &text, int maxLength, QStringList &parts);
 // The JSON body that carries one part: every character outside printable ASCII escaped.
 QByteArray AzureRequestBody(const QString &text);
+// The translated text of one answer of the service; nothing when the answer is an empty
+// array. Raises "Translation service answer not valid: %s" naming the fault for any other shape.
+std::optional<QString> AzureTranslationOfAnswer(const QByteArray &body);
 
 TAzureTranslatorSettings AzureTranslatorSettings();
 // Takes only https addresses. A change builds a new client and forgets the token.

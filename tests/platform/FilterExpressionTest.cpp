@@ -73,3 +73,23 @@ TEST(FilterExpression, FaultyTextsRaiseErrorsWithThePosition)
         EXPECT_EQ(error.Message(), "Filter expression incorrect: unexpected ')' at position 9 of \"QTY = 1 )\"");
     }
 }
+
+TEST(FilterExpression, NestingPastTheLimitIsRefusedAtItsLineAndColumnAndLongRunsAreNot)
+{
+    const QVector<QVariant> row{QStringLiteral("Rossi"), 3, 2.5, QVariant(), true};
+    const QString deep = QStringLiteral("QTY = 3 and\n  ") + QStringLiteral("(").repeated(600) + QStringLiteral("QTY = 3")
+                         + QStringLiteral(")").repeated(600);
+    try {
+        TFilterExpression(deep, Resolve);
+        FAIL() << "no error";
+    } catch (const EDatabaseError &error) {
+        EXPECT_EQ(error.Message(), "Filter expression incorrect: nested deeper than 500 levels at line 2, column 503");
+    }
+    EXPECT_THROW(TFilterExpression(QStringLiteral("not ").repeated(1000) + QStringLiteral("QTY = 3"), Resolve),
+                 EDatabaseError);
+    // Just inside the limit, and runs of fifty thousand terms, read and evaluate.
+    EXPECT_TRUE(Matches(QStringLiteral("(").repeated(499) + QStringLiteral("QTY = 3") + QStringLiteral(")").repeated(499), row));
+    EXPECT_TRUE(Matches(QStringLiteral("not ").repeated(498) + QStringLiteral("QTY = 3"), row));
+    EXPECT_TRUE(Matches(QStringLiteral("QTY = 1 or ").repeated(50000) + QStringLiteral("QTY = 3"), row));
+    EXPECT_FALSE(Matches(QStringLiteral("QTY = 3 and ").repeated(50000) + QStringLiteral("QTY = 1"), row));
+}

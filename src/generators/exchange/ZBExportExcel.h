@@ -7,7 +7,7 @@
 #include "ZBExport.h"
 #include "ZBImportExport.h"
 
-class TXlsxCell;
+struct TXlsxCell;
 
 // The field name with blanks and "." turned into "_" and line breaks, "!", "(", ")", "="
 // and "\" removed.

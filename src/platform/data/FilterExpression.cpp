@@ -8,6 +8,10 @@
 #include "SysUtils.h"
 #include "Variants.h"
 
+#include <QPair>
+#include <QScopedValueRollback>
+
+#include <algorithm>
 #include <vector>
 
 struct TFilterExpression::TNode
@@ -19,11 +23,15 @@ struct TFilterExpression::TNode
     TOperator Operator = Equal;
     std::unique_ptr<TNode> Left;
     std::unique_ptr<TNode> Right;
+    // The terms of an Or or an And, in their order: a long run of them stays one level deep.
+    std::vector<std::unique_ptr<TNode>> Terms;
     TFilterField FieldRef{-1, ftUnknown};
     QVariant Value;
 };
 
 namespace {
+
+QString SFilterNestedTooDeeply() { return QStringLiteral("nested deeper than %1 levels at line %2, column %3"); }
 
 using TNode = TFilterExpression::TNode;
 
@@ -43,6 +51,9 @@ public:
         Tokenize();
     }
 
+    // Parentheses and NOTs nest at most this deep: each level is a few calls of the parser.
+    static constexpr int MaxNestingDepth = 500;
+
     std::unique_ptr<TNode> Parse()
     {
         auto root = ParseOr();
@@ -58,6 +69,15 @@ private:
                                                        .arg(message)
                                                        .arg(Current().Position + 1)
                                                        .arg(m_text)));
+    }
+
+    // The current token's line and column, from 1.
+    QPair<int, int> LineAndColumn() const
+    {
+        const int position = std::min(Current().Position, int(m_text.size()));
+        const QStringView before = QStringView(m_text).left(position);
+        const qsizetype lineStart = before.lastIndexOf(QLatin1Char('\n')) + 1;
+        return {int(before.count(QLatin1Char('\n'))) + 1, int(position - lineStart) + 1};
     }
 
     const TToken &Current() const { return m_tokens[m_index]; }
@@ -161,28 +181,39 @@ private:
         return node;
     }
 
+    // The terms of a run of one operator; a single term stands for itself.
+    template <typename ParseTerm>
+    std::unique_ptr<TNode> ParseRun(TNode::TKind kind, const char *keyword, ParseTerm parseTerm)
+    {
+        auto first = parseTerm();
+        if (!IsKeyword(keyword))
+            return first;
+        auto run = MakeBinary(kind, nullptr, nullptr);
+        run->Terms.push_back(std::move(first));
+        while (IsKeyword(keyword)) {
+            Advance();
+            run->Terms.push_back(parseTerm());
+        }
+        return run;
+    }
+
     std::unique_ptr<TNode> ParseOr()
     {
-        auto left = ParseAnd();
-        while (IsKeyword("or")) {
-            Advance();
-            left = MakeBinary(TNode::Or, std::move(left), ParseAnd());
-        }
-        return left;
+        return ParseRun(TNode::Or, "or", [this] { return ParseAnd(); });
     }
 
     std::unique_ptr<TNode> ParseAnd()
     {
-        auto left = ParseNot();
-        while (IsKeyword("and")) {
-            Advance();
-            left = MakeBinary(TNode::And, std::move(left), ParseNot());
-        }
-        return left;
+        return ParseRun(TNode::And, "and", [this] { return ParseNot(); });
     }
 
     std::unique_ptr<TNode> ParseNot()
     {
+        if (m_depth >= MaxNestingDepth) {
+            const QPair<int, int> at = LineAndColumn();
+            DatabaseError(SFilterExpressionError().arg(SFilterNestedTooDeeply().arg(MaxNestingDepth).arg(at.first).arg(at.second)));
+        }
+        const QScopedValueRollback<int> deeper(m_depth, m_depth + 1);
         if (IsKeyword("not")) {
             Advance();
             return MakeBinary(TNode::Not, ParseNot(), nullptr);
@@ -284,6 +315,7 @@ private:
     const TFilterFieldResolver &m_resolver;
     std::vector<TToken> m_tokens;
     std::size_t m_index = 0;
+    int m_depth = 0;
 };
 
 QVariant OperandValue(const TNode &node, const QVector<QVariant> &values)
@@ -401,9 +433,11 @@ bool EvaluateNode(const TNode &node, const QVector<QVariant> &values, TFilterOpt
 {
     switch (node.Kind) {
     case TNode::Or:
-        return EvaluateNode(*node.Left, values, options) || EvaluateNode(*node.Right, values, options);
+        return std::any_of(node.Terms.begin(), node.Terms.end(),
+                           [&](const std::unique_ptr<TNode> &term) { return EvaluateNode(*term, values, options); });
     case TNode::And:
-        return EvaluateNode(*node.Left, values, options) && EvaluateNode(*node.Right, values, options);
+        return std::all_of(node.Terms.begin(), node.Terms.end(),
+                           [&](const std::unique_ptr<TNode> &term) { return EvaluateNode(*term, values, options); });
     case TNode::Not:
         return !EvaluateNode(*node.Left, values, options);
     case TNode::Compare:
