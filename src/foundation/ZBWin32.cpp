@@ -149,30 +149,29 @@ QString ExpandPathMacros(quintptr WindowHandle, const QString &Path)
 
 void CompressPathMacros(quintptr WindowHandle, QString &Path)
 {
-    const QString path = NormalizePathSeparators(Path);
-    QStringList parts = path.split(QLatin1Char('/'));
-    if (path.endsWith(QLatin1Char('/')))
-        parts.removeLast();
-    QString accumulator;
-    bool matched = false;
-    for (const QString &part : std::as_const(parts)) {
-        accumulator += part + QLatin1Char('/');
-        for (const TPathMacro &macro : PathMacros) {
-            if (matched)
-                break;
-            const QString macroFolder = MacroName(macro) + QLatin1Char('/');
-            const QString folder = ExpandPathMacros(WindowHandle, macroFolder);
-            // A macro without a folder would stand for every absolute path.
-            if (folder == QLatin1String("/"))
-                continue;
-            if (folder == accumulator) {
-                accumulator = macroFolder;
-                matched = true;
+    // Each macro's folder once: a shell folder is asked of the system, and a long path
+    // would otherwise ask it again for every one of its folders.
+    QList<QPair<QString, QString>> folders;
+    for (const TPathMacro &macro : PathMacros) {
+        const QString macroFolder = MacroName(macro) + QLatin1Char('/');
+        const QString folder = ExpandPathMacros(WindowHandle, macroFolder);
+        // A macro without a folder would stand for every absolute path.
+        if (folder != QLatin1String("/"))
+            folders.append({macroFolder, folder});
+    }
+    QString path = NormalizePathSeparators(Path);
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    // The leading folders end at each "/", shortest first.
+    for (qsizetype end = path.indexOf(QLatin1Char('/')); end >= 0; end = path.indexOf(QLatin1Char('/'), end + 1)) {
+        const QStringView leading = QStringView(path).left(end + 1);
+        for (const QPair<QString, QString> &folder : std::as_const(folders)) {
+            if (folder.second == leading) {
+                Path = folder.first + path.mid(end + 1);
+                return;
             }
         }
     }
-    if (matched)
-        Path = accumulator;
 }
 
 void SetExpandPathMacrosHook(TExpandPathMacrosHook hook)

@@ -111,6 +111,11 @@ TEST_F(ZBWin32Test, CompressesTheLeadingFolderThatIsExactlyAMacrosFolder)
         {QStringLiteral("/W/DICT/x/"), QStringLiteral("/W/DICT/x/")},
         {QStringLiteral("/etc/x"), QStringLiteral("/etc/x")},
         {QStringLiteral("/w/Dictionary/x"), QStringLiteral("/w/Dictionary/x")},
+        // Empty folders count as folders; a path of many folders keeps every one after the macro's.
+        {QStringLiteral("/w/Dict//x//"), QStringLiteral("{Dictionary}//x//")},
+        {QStringLiteral("/w/Dict/") + QStringLiteral("d/").repeated(100) + QStringLiteral("f.txt"),
+         QStringLiteral("{Dictionary}/") + QStringLiteral("d/").repeated(100) + QStringLiteral("f.txt/")},
+        {QStringLiteral("/w/") + QStringLiteral("d/").repeated(100), QStringLiteral("/w/") + QStringLiteral("d/").repeated(100)},
     };
     for (const auto &test : cases) {
         QString path = test.Path;

@@ -246,3 +246,34 @@ TEST(QFTreeMacroExpanderTest, ValuesNamingEachOtherStopAtTheBoundsNamingTheMacro
     engine.Expand(again);
     EXPECT_EQ(again, QString(100, QLatin1Char('x')));
 }
+
+TEST(QFTreeMacroExpanderTest, EachValueIsExpandedOncePerExpansionHoweverOftenItIsNamed)
+{
+    TQFTree tree;
+    tree.SetString(QStringLiteral("Id"), QStringLiteral("%GUID%"));
+    tree.SetString(QStringLiteral("Pair"), QStringLiteral("%T:Id% %T:Id%"));
+    // Levels each naming the next twice: V1 holds 2^11 characters.
+    for (int level = 1; level <= 12; ++level)
+        tree.SetString(QStringLiteral("V%1").arg(level),
+                       level < 12 ? QStringLiteral("%T:V%1%").arg(level + 1).repeated(2) : QStringLiteral("x"));
+    // Inside the default engine, as a configuration's expander is: values expand nested.
+    TQFMacroExpander *added =
+        DefaultMacroEngine()->AddExpander(std::make_unique<TQFTreeMacroExpander>(&tree, QStringLiteral("T")));
+    const auto expanded = [](const char *text) {
+        QString result = QString::fromLatin1(text);
+        DefaultMacroEngine()->Expand(result);
+        return result;
+    };
+    const QStringList ids = expanded("%T:Pair% %T:Id%").split(QLatin1Char(' '));
+    const QString again = expanded("%T:Id%");
+    const QString levels = expanded("%T:V1%");
+    DefaultMacroEngine()->RemoveExpander(added);
+
+    ASSERT_EQ(ids.size(), 3);
+    EXPECT_FALSE(ids[0].isEmpty() || ids[0].contains(QLatin1Char('%')));
+    EXPECT_EQ(ids[1], ids[0]);
+    EXPECT_EQ(ids[2], ids[0]);
+    // Nothing is kept past the expansion.
+    EXPECT_NE(again, ids[0]);
+    EXPECT_EQ(levels, QString(2048, QLatin1Char('x')));
+}

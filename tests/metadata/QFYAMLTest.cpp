@@ -248,9 +248,17 @@ TEST(QFYAMLRoundTripTest, ValuesAndNamesUnderEveryLocale)
         numbers.GetNode(QStringLiteral("d"), true)->SetAsDate(EncodeDate(2013, 5, 1));
         numbers.GetNode(QStringLiteral("t"), true)->SetAsTime(EncodeTime(12, 30, 5, 0));
         numbers.GetNode(QStringLiteral("c"), true)->SetAsCurrency(Currency::FromDouble(-12.25));
-        EXPECT_EQ(Written(&numbers), QStringLiteral("f: 1.5\r\nd: 2013/05/01\r\nt: 12:30:05\r\nc: -12.25\r\n")) << localeName;
+        // Whole floats keep a fraction, so that they read back as floats, not integers.
+        numbers.SetFloat(QStringLiteral("w"), 11.0);
+        numbers.SetFloat(QStringLiteral("n"), -3.0);
+        numbers.SetFloat(QStringLiteral("z"), 0.0);
+        EXPECT_EQ(Written(&numbers), QStringLiteral("f: 1.5\r\nd: 2013/05/01\r\nt: 12:30:05\r\nc: -12.25\r\n"
+                                                    "w: 11.0\r\nn: -3.0\r\nz: 0.0\r\n")) << localeName;
         std::unique_ptr<TQFTree> back = Read(Written(&numbers));
         EXPECT_EQ(back->GetFloat(QStringLiteral("f")), 1.5) << localeName;
+        for (const char *name : {"w", "n", "z"})
+            EXPECT_EQ(TypeAt(back.get(), name), QStringLiteral("Float")) << localeName << " " << name;
+        EXPECT_EQ(back->GetFloat(QStringLiteral("w")), 11.0) << localeName;
         EXPECT_EQ(TypeAt(back.get(), "d"), QStringLiteral("Date")) << localeName;
         EXPECT_EQ(TypeAt(back.get(), "t"), QStringLiteral("Time")) << localeName;
     }

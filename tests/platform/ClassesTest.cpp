@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <memory>
 
 namespace {
@@ -139,6 +141,26 @@ TEST(Classes, ComponentsAreFreedByTheirOwnerAndNamedUniquely)
 
     owner.reset();
     EXPECT_TRUE(child.isNull());
+}
+
+TEST(Classes, AFreedComponentLeavesTheOthersInTheirOrderWhereverItStood)
+{
+    TComponent owner;
+    std::vector<TComponent *> made;
+    for (int i = 0; i < 6; ++i)
+        made.push_back(new TComponent(&owner));
+    const auto order = [&owner] {
+        std::vector<TComponentCore *> components;
+        for (int i = 0; i < owner.ComponentCount(); ++i)
+            components.push_back(owner.Components(i));
+        return components;
+    };
+    for (const int index : {5, 0, 2}) {
+        TComponent *freed = made[size_t(index)];
+        made.erase(made.begin() + index);
+        delete freed;
+        EXPECT_EQ(order(), std::vector<TComponentCore *>(made.begin(), made.end())) << "after freeing " << index;
+    }
 }
 
 namespace {

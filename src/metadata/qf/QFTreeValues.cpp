@@ -21,6 +21,27 @@ QString SNoFields() { return QStringLiteral("A field list must be given"); }
 
 const QString LineBreak = QString::fromLatin1(sLineBreak);
 
+// The values of the nodes expanded so far in the outermost tree macro expansion running on
+// this thread (the values' own expansions nest inside it): a value that names others is
+// expanded once however many times it is named. Expanded again at every use, values that
+// name each other in levels cost time exponential in their depth.
+thread_local QHash<const TQFNode *, QString> ExpandedNodes;
+thread_local int TreeExpansionDepth = 0;
+
+class TTreeExpansionScope
+{
+public:
+    TTreeExpansionScope() { ++TreeExpansionDepth; }
+    // A tree may change between expansions: nothing is kept past the outermost.
+    ~TTreeExpansionScope()
+    {
+        if (--TreeExpansionDepth == 0)
+            ExpandedNodes.clear();
+    }
+    TTreeExpansionScope(const TTreeExpansionScope &) = delete;
+    TTreeExpansionScope &operator=(const TTreeExpansionScope &) = delete;
+};
+
 QString Expanded(QString text)
 {
     DefaultMacroEngine()->Expand(text);
@@ -410,12 +431,10 @@ TQFTreeMacroExpander::TQFTreeMacroExpander(TQFTree *tree, const QString &nameSpa
 void TQFTreeMacroExpander::DoExpand(QString &text)
 {
     TQFMacroExpander::DoExpand(text);
+    const TTreeExpansionScope scope;
     const QString opening = QLatin1Char('%') + m_prefix;
     // Built as it goes: a text of many macros is not moved once per macro.
     QString built;
-    // A value its expansion left as it was is the same for every one of its macros here;
-    // a value with macros of its own (dates, GUIDs) is expanded again for each.
-    QHash<const TQFNode *, QString> settled;
     qsizetype position = 0;
     bool replaced = false;
     while (position < text.size()) {
@@ -436,10 +455,10 @@ void TQFTreeMacroExpander::DoExpand(QString &text)
         // Counted before the value is expanded: values naming others many times over
         // stop at the bound, not after the work.
         CountMacroExpansions(macro, 1, built.size());
-        const auto known = settled.constFind(node);
-        const QString value = known != settled.cend() ? *known : node->AsExpandedString();
-        if (known == settled.cend() && value == node->AsString())
-            settled.insert(node, value);
+        const auto known = ExpandedNodes.constFind(node);
+        const QString value = known != ExpandedNodes.cend() ? *known : node->AsExpandedString();
+        if (known == ExpandedNodes.cend())
+            ExpandedNodes.insert(node, value);
         CountMacroExpansions(macro, 0, built.size() + (start - position) + value.size() + (text.size() - end));
         built += QStringView(text).mid(position, start - position);
         built += value;

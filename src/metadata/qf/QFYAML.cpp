@@ -659,8 +659,14 @@ QString YamlValueText(TQFNode *node)
     case varUString:
         return value.toString();
     case varDouble:
-    case varSingle:
-        return FloatToInvariantStr(value.toDouble());
+    case varSingle: {
+        // A whole float keeps a fraction: "11" would read back as an Integer.
+        QString text = FloatToInvariantStr(value.toDouble());
+        int whole = 0;
+        if (TryYamlInteger(text, whole))
+            text += QStringLiteral(".0");
+        return text;
+    }
     case varCurrency:
         return CurrToInvariantStr(value.value<Currency>());
     case varBoolean:

@@ -215,10 +215,12 @@ void TDataSet::CreateFields()
 void TDataSet::DestroyFields()
 {
     const QList<TField *> fields = m_fields.TakeAll();
-    for (TField *field : fields) {
+    for (TField *field : fields)
         field->m_dataSet = nullptr;
-        if (field->parent() == this)
-            delete field;
+    // From the last: each leaves the owner's list at its end (a sheet may have 16,384 fields).
+    for (auto field = fields.crbegin(); field != fields.crend(); ++field) {
+        if ((*field)->parent() == this)
+            delete *field;
     }
     DataEvent(deFieldListChange, 0);
 }

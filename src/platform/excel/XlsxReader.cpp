@@ -222,18 +222,24 @@ QList<TXlsxRow> TXlsxReader::ReadSheet(const QString &sheetName) const
 QList<TXlsxRow> TXlsxReader::ReadSheetXml(const QByteArray &xml) const
 {
     const TXlsxSheetCells sheet = ReadSheetCellsXml(xml);
-    QList<TXlsxRow> rows(sheet.RowCount);
-    // Each row is as long as its last cell: the padding is counted before it is made.
+    const auto lastOfRow = [&sheet](size_t i) {
+        return i + 1 == sheet.Cells.size() || sheet.Cells[i + 1].Row != sheet.Cells[i].Row;
+    };
+    // Each row is as long as its last cell: the whole padding is counted before any row is
+    // made, so that a small file of far cells is refused before it takes any memory.
     qint64 spanned = 0;
     for (size_t i = 0; i < sheet.Cells.size(); ++i) {
-        const TXlsxPlacedCell &placed = sheet.Cells[i];
-        const bool lastOfRow = i + 1 == sheet.Cells.size() || sheet.Cells[i + 1].Row != placed.Row;
-        if (!lastOfRow)
+        if (!lastOfRow(i))
             continue;
+        const TXlsxPlacedCell &placed = sheet.Cells[i];
         spanned += placed.Column + 1;
         if (spanned > XlsxMaxSheetCells)
             XlsxSheetTooLarge(m_state->FileName, placed.Column, placed.Row);
-        rows[placed.Row].resize(placed.Column + 1);
+    }
+    QList<TXlsxRow> rows(sheet.RowCount);
+    for (size_t i = 0; i < sheet.Cells.size(); ++i) {
+        if (lastOfRow(i))
+            rows[sheet.Cells[i].Row].resize(sheet.Cells[i].Column + 1);
     }
     for (const TXlsxPlacedCell &placed : sheet.Cells)
         rows[placed.Row][placed.Column] = placed.Cell;

@@ -4,6 +4,7 @@
 #include "TypInfo.h"
 
 #include <algorithm>
+#include <iterator>
 
 QString SAssignError() { return QStringLiteral("Cannot assign a %1 to a %2"); }
 
@@ -285,9 +286,14 @@ TOwnedCollection::TOwnedCollection(TPersistent *owner, TClass itemClass)
 
 namespace {
 
+// An item is in a list at most once. Looked for from the end: components and receivers
+// mostly go in the reverse order of their coming, so that freeing a thousand of them does
+// not search a thousand times through the ones still there.
 void Erase(std::vector<TComponentCore *> &list, const TComponentCore *item)
 {
-    list.erase(std::remove(list.begin(), list.end(), item), list.end());
+    const auto found = std::find(list.rbegin(), list.rend(), item);
+    if (found != list.rend())
+        list.erase(std::next(found).base());
 }
 
 bool Contains(const std::vector<TComponentCore *> &list, const TComponentCore *item)
