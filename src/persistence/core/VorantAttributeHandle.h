@@ -165,12 +165,21 @@ public:
     operator T *() { return Get(); }
     operator const T *() const { return Get(); }
 
-    // Compared without making it: one that waits is no pointer a caller could hold.
-    friend bool operator==(const TVorantAttributeHandle &handle, const T *attribute)
+    // Compared without making it: one that waits is no pointer a caller could hold. Any
+    // pointer the attribute converts to takes this comparison as an exact match, where the
+    // built-in one needs the conversion above (moc's property code compares a mutable one).
+    template <typename P>
+        requires(std::is_pointer_v<P> || std::is_null_pointer_v<P>) && std::is_convertible_v<P, const T *>
+    friend bool operator==(const TVorantAttributeHandle &handle, P attribute)
     {
-        return handle.Word() == reinterpret_cast<std::uintptr_t>(attribute);
+        return handle.Word() == reinterpret_cast<std::uintptr_t>(static_cast<const T *>(attribute));
     }
-    friend bool operator!=(const TVorantAttributeHandle &handle, const T *attribute) { return !(handle == attribute); }
+    template <typename P>
+        requires(std::is_pointer_v<P> || std::is_null_pointer_v<P>) && std::is_convertible_v<P, const T *>
+    friend bool operator!=(const TVorantAttributeHandle &handle, P attribute)
+    {
+        return !(handle == attribute);
+    }
 
     // What BeforeCreateAttributes does for the field: a value kind waits, any other kind
     // is made now. Nothing when the field holds an attribute already.
@@ -192,5 +201,8 @@ private:
 template <typename T>
 TVorantAbstractAttribute *TVorantAttributeHandle<T>::Construct(TVorantObject *owner)
 {
-    return new T(TInstanceArg(owner));
+    // The owner reaches TInstanceArg as a QObject only once the class is instantiated,
+    // where TVorantObject is complete: this header sees it declared only.
+    using TOwner = std::conditional_t<sizeof(T) != 0, TVorantObject, void>;
+    return new T(TInstanceArg(static_cast<TOwner *>(owner)));
 }

@@ -185,7 +185,9 @@ public:
     static void *operator new(std::size_t size, std::align_val_t alignment) { return ::operator new(size, alignment); }
     static void operator delete(void *block, std::size_t size, std::align_val_t alignment) noexcept
     {
-        ::operator delete(block, size, alignment);
+        // The unsized form: clang before 19 offers the sized one only under -fsized-deallocation.
+        static_cast<void>(size);
+        ::operator delete(block, alignment);
     }
     // Construction in place stays available.
     static void *operator new(std::size_t, void *place) noexcept { return place; }
