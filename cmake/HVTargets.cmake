@@ -34,12 +34,12 @@ endfunction()
 # CI run on two cores; every shard takes each n-th case of its executable.
 set(HV_TEST_SHARDS 8 CACHE STRING "Processes that share the cases of a test executable")
 
-# hv_add_test_executable(<target> [EACH_CASE] [DEPS <targets>...])
+# hv_add_test_executable(<target> [EACH_CASE] [SHARDS <count>] [DEPS <targets>...])
 # One GoogleTest executable from the .cpp files of the calling folder, registered with ctest
-# as HV_TEST_SHARDS tests "<target>.<shard>", or with EACH_CASE one test per case, each in a
-# process of its own (for cases that run the whole program).
+# as HV_TEST_SHARDS (or SHARDS) tests "<target>.<shard>", or with EACH_CASE one test per case,
+# each in a process of its own (for cases that run the whole program).
 function(hv_add_test_executable target)
-  cmake_parse_arguments(ARG "EACH_CASE" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "EACH_CASE" "SHARDS" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
     "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp"
     "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
@@ -54,10 +54,14 @@ function(hv_add_test_executable target)
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
     return()
   endif()
-  math(EXPR last "${HV_TEST_SHARDS} - 1")
+  set(shards ${HV_TEST_SHARDS})
+  if(ARG_SHARDS)
+    set(shards ${ARG_SHARDS})
+  endif()
+  math(EXPR last "${shards} - 1")
   foreach(shard RANGE ${last})
     add_test(NAME ${target}.${shard} COMMAND ${target} --gtest_brief=1)
     set_tests_properties(${target}.${shard} PROPERTIES ENVIRONMENT
-      "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${HV_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}")
+      "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}")
   endforeach()
 endfunction()

@@ -1,6 +1,7 @@
 #include "FDConnection.h"
 
 #include "DataTypes.h"
+#include "Exceptions.h"
 #include "FDCatalogue.h"
 #include "FDConnectionDefs.h"
 #include "FDConsts.h"
@@ -98,6 +99,79 @@ bool NamesServer(const QString &database)
 {
     const qsizetype colon = database.indexOf(QLatin1Char(':'));
     return colon > 1;
+}
+
+// The server part of a Firebird definition ("host" or "host/port", empty for the embedded
+// engine), the full database name the client library takes, and the login.
+struct TFirebirdLogin
+{
+    QString Server;
+    QString File;
+    QString Name;
+    QString User;
+    QString Password;
+};
+
+TFirebirdLogin FirebirdLoginOf(const TStrings &params)
+{
+    TFirebirdLogin login;
+    const QString server = params.Values(QStringLiteral("Server"));
+    const QString port = params.Values(QStringLiteral("Port"));
+    login.File = params.Values(QStringLiteral("Database"));
+    login.User = params.Values(QStringLiteral("User_Name"));
+    if (login.User.isEmpty())
+        login.User = DefaultUser;
+    login.Password = params.Values(QStringLiteral("Password"));
+    if (!server.isEmpty()) {
+        login.Server = server + (port.isEmpty() ? QString() : QLatin1Char('/') + port);
+        login.Name = login.Server + QLatin1Char(':') + login.File;
+    } else {
+        if (NamesServer(login.File))
+            login.Server = login.File.left(login.File.indexOf(QLatin1Char(':')));
+        login.Name = login.File;
+    }
+    return login;
+}
+
+// A definition asking for its database makes it when missing: the embedded engine makes the
+// file (and its folder, as a fresh copy of a dictionary has none), a server makes it on the
+// server once it has said that the file is not there.
+void CreateMissingFirebirdDatabase(const TFirebirdLogin &login)
+{
+    if (login.Server.isEmpty()) {
+        if (QFileInfo::exists(login.File))
+            return;
+        QDir().mkpath(QFileInfo(login.File).absolutePath());
+        CreateFirebirdDatabase(login.File, login.User);
+        return;
+    }
+    if (!FirebirdDatabaseExists(login.Name, login.User, login.Password))
+        CreateFirebirdDatabase(login.Name, login.User, login.Password);
+}
+
+// Opens a Firebird database; a failure on a server names the server and the user, never
+// the password.
+void OpenFirebird(QSqlDatabase &database, const TStrings &params)
+{
+    const TFirebirdLogin login = FirebirdLoginOf(params);
+    const bool create = params.Values(QStringLiteral("CreateDatabase")).compare(QLatin1String("Yes"), Qt::CaseInsensitive) == 0;
+    // Without a server the embedded engine opens the file itself.
+    database.setDatabaseName(login.Name);
+    database.setUserName(login.User);
+    database.setPassword(login.Password);
+    database.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+    try {
+        if (create)
+            CreateMissingFirebirdDatabase(login);
+        if (!database.open())
+            DatabaseError(DriverMessage(database.lastError()));
+    } catch (const EDatabaseError &error) {
+        // A server's refusal alone does not say whom it refused nor which server refused.
+        const QString message = login.Server.isEmpty()
+                                    ? error.Message()
+                                    : SServerConnectionFailed().arg(login.Server, login.User, error.Message());
+        DatabaseError(MaskSecret(message, login.Password));
+    }
 }
 
 QStringList ODBCInstFiles()
@@ -281,31 +355,13 @@ void TFDConnection::OpenDatabase(const TStrings &params)
         QSqlDatabase::removeDatabase(m_connectionName);
     const TDriverInfo *driver = FindDriver(DriverName());
     QSqlDatabase database = QSqlDatabase::addDatabase(QLatin1String(driver->QtDriver), m_connectionName);
-    const QString password = params.Values(QStringLiteral("Password"));
     if (driver->Kind == dkMSSQL) {
         database.setDatabaseName(BuildODBCConnectionString(params));
-    } else {
-        const QString server = params.Values(QStringLiteral("Server"));
-        const QString port = params.Values(QStringLiteral("Port"));
-        const QString file = params.Values(QStringLiteral("Database"));
-        const QString user = params.Values(QStringLiteral("User_Name"));
-        const bool embedded = server.isEmpty() && !NamesServer(file);
-        if (embedded && !QFileInfo::exists(file)
-            && params.Values(QStringLiteral("CreateDatabase")).compare(QLatin1String("Yes"), Qt::CaseInsensitive) == 0) {
-            // The definition names a file beside a dictionary folder that may be a fresh copy.
-            QDir().mkpath(QFileInfo(file).absolutePath());
-            CreateFirebirdDatabase(file, user.isEmpty() ? DefaultUser : user);
-        }
-        // Without a server the embedded engine opens the file itself.
-        database.setDatabaseName(server.isEmpty() ? file
-                                                  : server + (port.isEmpty() ? QString() : QLatin1Char('/') + port)
-                                                        + QLatin1Char(':') + file);
-        database.setUserName(user.isEmpty() ? DefaultUser : user);
-        database.setPassword(password);
-        database.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+        if (!database.open())
+            DatabaseError(MaskSecret(DriverMessage(database.lastError()), params.Values(QStringLiteral("Password"))));
+        return;
     }
-    if (!database.open())
-        DatabaseError(MaskSecret(DriverMessage(database.lastError()), password));
+    OpenFirebird(database, params);
 }
 
 void TFDConnection::ApplyIsolation()

@@ -10,3 +10,7 @@ QString SNoKeyFields() { return QStringLiteral("%1: table %2 has no primary key 
 QString SUpdateRowNotFound() { return QStringLiteral("%1: the row to update was not found in table %2"); }
 QString SCommandTextEmpty() { return QStringLiteral("%1: the command text is empty"); }
 QString SNoConnection() { return QStringLiteral("%1: no open connection"); }
+QString SServerConnectionFailed()
+{
+    return QStringLiteral("Connection to the Firebird server \"%1\" as user \"%2\" failed: %3");
+}

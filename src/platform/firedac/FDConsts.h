@@ -14,3 +14,4 @@ QString SNoKeyFields();
 QString SUpdateRowNotFound();
 QString SCommandTextEmpty();
 QString SNoConnection();
+QString SServerConnectionFailed();
