@@ -2,26 +2,24 @@
 
 #include "ExceptionGuard.h"
 #include "Forms.h"
+#include "ZBErrorMessages.h"
 
 namespace {
 
 struct TCaptionRule
 {
     const char16_t *ClassNamePart;
-    const char16_t *Caption;
+    QString (*Caption)();
 };
 
-// The captions are the program's fixed texts, not translated.
+// The box speaks the interface language like the message under its title.
 constexpr TCaptionRule CaptionRules[] = {
-    {u"Vorant", u"Errore nei dati"},
-    {u"Database", u"Errore nei dati"},
-    {u"FilerError", u"Errore nell'input/output dei files"},
-    {u"OpenOffice", u"Errore nell'interfacciamento con OpenOffice"},
-    {u"LibreOffice", u"Errore nell'interfacciamento con LibreOffice"},
+    {u"Vorant", ZBErrorMessages::ERR_CAPTION_DATI},
+    {u"Database", ZBErrorMessages::ERR_CAPTION_DATI},
+    {u"FilerError", ZBErrorMessages::ERR_CAPTION_FILES},
+    {u"OpenOffice", ZBErrorMessages::ERR_CAPTION_OPENOFFICE},
+    {u"LibreOffice", ZBErrorMessages::ERR_CAPTION_LIBREOFFICE},
 };
-
-constexpr const char16_t *UnforeseenCaption = u"Errore non previsto nel programma";
-constexpr const char16_t *PlainCaption = u"Errore";
 
 } // namespace
 
@@ -29,9 +27,9 @@ QString ErrorCaptionForClassName(const QString &className, bool isAccessViolatio
 {
     for (const TCaptionRule &rule : CaptionRules) {
         if (className.contains(QString::fromUtf16(rule.ClassNamePart), Qt::CaseSensitive))
-            return QString::fromUtf16(rule.Caption);
+            return rule.Caption();
     }
-    return QString::fromUtf16(isAccessViolation ? UnforeseenCaption : PlainCaption);
+    return isAccessViolation ? ZBErrorMessages::ERR_CAPTION_NON_PREVISTO() : ZBErrorMessages::ERR_CAPTION();
 }
 
 QString ErrorCaptionForException(const Exception &error)

@@ -29,8 +29,6 @@
 #include "VorantXML.h"
 #include "ZBXMenus.h"
 
-#include <QMenuBar>
-#include <QResizeEvent>
 
 namespace {
 
@@ -182,7 +180,7 @@ void TfmDBStructureEnt::BuildFrame()
     };
     addMenu("miDatabase", QStringLiteral("Database"), DBDatabaseMenuTable());
     addMenu("miStrutture", QStringLiteral("Strutture dati"), DBStructureMenuTable());
-    mmDBStructure->MenuBar()->setParent(this);
+    mmDBStructure->PlaceOn(this);
 
     tbDBStructure = new TToolBar(this);
     tbDBStructure->SetName(QStringLiteral("tbDBStructure"));
@@ -326,18 +324,6 @@ void TfmDBStructureEnt::InstallCommands()
         if (def.Rule != TDBActionRule::Library && def.Rule != TDBActionRule::Always)
             action->OnUpdate = [this](QObject *) { ActionsUpdate(); };
     }
-}
-
-void TfmDBStructureEnt::resizeEvent(QResizeEvent *event)
-{
-    if (mmDBStructure) {
-        QMenuBar *bar = mmDBStructure->MenuBar();
-        const int barHeight = bar->sizeHint().height();
-        bar->setGeometry(0, 0, width(), barHeight);
-        if (contentsMargins().top() != barHeight)
-            setContentsMargins(0, barHeight, 0, 0);
-    }
-    TfmTrxBase::resizeEvent(event);
 }
 
 // ---- Lookups

@@ -137,7 +137,6 @@ public:
     QList<int> SelectedTableRecords() const;
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void BuildCommands();
@@ -155,8 +154,8 @@ private:
     void ShowSummary(const QString &Section);
     void GiveDictionaryParams();
     bool ChooseImportMode(TZBAppendMode &Mode);
-    // The options' end of every operation: log or script, as ExecuteImmediate says.
-    void ShowResults(const QString &Operation);
+    // The options' end of every operation: the log, the script when asked, or a box saying that the run found nothing to report.
+    void ShowResults(const QString &Operation, bool Verification = false);
     void ShowScript();
 };
 

@@ -67,19 +67,24 @@ void TfmDBStructureEnt::RunOperation(TDBOperation Operation)
     // The whole-database loops close the data table while they run.
     ShowCurrentTableData();
     if (def.ShowsResult)
-        ShowResults(text);
+        ShowResults(text, Operation == TDBOperation::Verify);
     else if (dmHVDbManager->Errors() > 0)
         // The fetch of the read-only rows otherwise ends in silence: a table it could not
         // read must not look like success.
         ShowLogResult(Alias(), dmHVDbManager->DictionaryDir(), text, &dmHVDbManager->LogResult());
 }
 
-void TfmDBStructureEnt::ShowResults(const QString &Operation)
+void TfmDBStructureEnt::ShowResults(const QString &Operation, bool Verification)
 {
     if (OptionBox(QStringLiteral("cbScript"))->Checked())
         ShowScript();
-    else
+    else if (dmHVDbManager->LogResult().Count() > 0)
         ShowLogResult(Alias(), dmHVDbManager->DictionaryDir(), Operation, &dmHVDbManager->LogResult());
+    else
+        // An empty log would show nothing at all, which reads as if the run never happened.
+        ShowInfoMessageFmt(Verification ? PvxGlobal::VERIFICA_NESSUNA_DIFFERENZA()
+                                        : PvxGlobal::OPERAZIONE_SENZA_MESSAGGI(),
+                           {Operation});
 }
 
 void TfmDBStructureEnt::ShowScript()

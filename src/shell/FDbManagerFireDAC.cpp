@@ -6,7 +6,9 @@
 #include "Exceptions.h"
 #include "ExtCtrls.h"
 #include "FDConnectionDefs.h"
+#include "FDbManagerFireDACMessages.h"
 #include "FileDialogs.h"
+#include "Format.h"
 #include "Fields.h"
 #include "IniFiles.h"
 #include "PageControl.h"
@@ -36,22 +38,17 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QMenuBar>
-#include <QResizeEvent>
 
 #include <algorithm>
 
 namespace {
 
 const QString TableNameField = QStringLiteral("TABLE_NAME");
-const QString ConfigFilter = QStringLiteral("Connection ini file (.ini)|*.ini|All files|*.*");
-const QString ScriptFilter = QStringLiteral("SQL script (*.sql)|*.sql|All files|*.*");
-const QString UnsavedDataQuestion =
-    QStringLiteral("Attenzione: i dati non sono stati memorizzati! Uscire ugualmente?");
+using namespace FDbManagerFireDACMessages;
 
 QString AliasNotFound(const QString &alias, const QString &fileName)
 {
-    return QStringLiteral("Alias %1 non trovato nel file di configurazione %2").arg(alias, fileName);
+    return Format(ALIAS_NON_TROVATO(), {alias, fileName});
 }
 
 void OpenListOfObject(TZBFDMetadata &list, const QString &objectName)
@@ -120,8 +117,6 @@ TfmDbManagerFireDAC::TfmDbManagerFireDAC(TComponentCore *owner) : TForm(owner)
 {
     SetName(QStringLiteral("fmDbManagerFireDAC"));
     SetCaption(QStringLiteral("Corvane Database Manager"));
-    SetClientWidth(981);
-    SetClientHeight(670);
     SetPosition(poScreenCenter);
     SetShowHint(true);
     // The resources' own actions carry the library's shortcuts (F10, Ctrl+F5...): held apart
@@ -132,6 +127,9 @@ TfmDbManagerFireDAC::TfmDbManagerFireDAC(TComponentCore *owner) : TForm(owner)
     BuildDataComponents();
     BuildActions();
     BuildMenus();
+    // The client area lies below the menu bar.
+    SetClientWidth(981);
+    SetClientHeight(670);
     BuildToolBars();
     BuildAliasList();
     BuildPages();
@@ -251,42 +249,36 @@ void TfmDbManagerFireDAC::BuildActions()
     const QString query = QStringLiteral("Query");
     const QString edit = QStringLiteral("Edit");
     const QString dataset = QStringLiteral("Dataset");
-    acOpenConfig = MakeAction("acOpenConfig", QStringLiteral("&Open configuration..."),
-                              QStringLiteral("Open connection ini file..."), file, &T::acOpenConfigExecute);
-    acConnect = MakeAction("acConnect", QStringLiteral("Connect"), QString(), database, &T::acConnectExecute);
-    acDisconnect =
-        MakeAction("acDisconnect", QStringLiteral("Disconnect"), QString(), database, &T::acDisconnectExecute);
-    acFileExit = MakeAction("acFileExit", QStringLiteral("E&xit"), QStringLiteral("Exit window"), file, nullptr);
+    acOpenConfig = MakeAction("acOpenConfig", CAP_OPEN_CONFIG(), HINT_OPEN_CONFIG(), file, &T::acOpenConfigExecute);
+    acConnect = MakeAction("acConnect", CAP_CONNECT(), QString(), database, &T::acConnectExecute);
+    acDisconnect = MakeAction("acDisconnect", CAP_DISCONNECT(), QString(), database, &T::acDisconnectExecute);
+    acFileExit = MakeAction("acFileExit", CAP_EXIT(), HINT_EXIT(), file, nullptr);
     acFileExit->OnExecute = [this](QObject *) { Close(); };
-    actnExecuteQuery = MakeAction("actnExecuteQuery", QStringLiteral("Esegui la query"),
-                                  QStringLiteral("Esegui la query"), query, &T::actnExecuteQueryExecute);
+    actnExecuteQuery = MakeAction("actnExecuteQuery", CAP_EXECUTE_QUERY(), HINT_EXECUTE_QUERY(), query,
+                                  &T::actnExecuteQueryExecute);
     actnExecuteQuery->SetShortCut(TextToShortCut(QStringLiteral("F5")));
-    acExecuteScript = MakeAction("acExecuteScript", QStringLiteral("Esegui Script"),
-                                 QStringLiteral("Esegui più interrogazioni SQL in sequenza"), query,
+    acExecuteScript = MakeAction("acExecuteScript", CAP_EXECUTE_SCRIPT(), HINT_EXECUTE_SCRIPT(), query,
                                  &T::acExecuteScriptExecute);
     acExecuteScript->SetShortCut(TextToShortCut(QStringLiteral("Ctrl+F5")));
-    actnCommit = MakeAction("actnCommit", QStringLiteral("Commit operazioni"),
-                            QStringLiteral("Salva le operazioni (SQL commit)"), query, &T::actnCommitExecute);
+    actnCommit = MakeAction("actnCommit", CAP_COMMIT(), HINT_COMMIT(), query, &T::actnCommitExecute);
     actnCommit->SetShortCut(TextToShortCut(QStringLiteral("F10")));
-    actnRollBack = MakeAction("actnRollBack", QStringLiteral("Rollback operazioni"),
-                              QStringLiteral("Annulla le operazioni (SQL Rollback)"), query, &T::actnRollBackExecute);
+    actnRollBack = MakeAction("actnRollBack", CAP_ROLLBACK(), HINT_ROLLBACK(), query, &T::actnRollBackExecute);
     actnRollBack->SetShortCut(TextToShortCut(QStringLiteral("Ctrl+U")));
-    actnCloseQuery =
-        MakeAction("actnCloseQuery", QStringLiteral("Close results"), QString(), query, &T::actnCloseQueryExecute);
+    actnCloseQuery = MakeAction("actnCloseQuery", CAP_CLOSE_RESULTS(), QString(), query, &T::actnCloseQueryExecute);
     BuildFileActions();
     const struct
     {
         TAction *T::*Action;
         const char *Name;
-        const char *Caption;
+        QString (*Caption)();
         const char *ShortCut;
         const char *Slot;
-    } edits[] = {{&T::actnEditCut, "actnEditCut", "Cut", "Ctrl+X", "cut"},
-                 {&T::actnEditCopy, "actnEditCopy", "Copy", "Ctrl+C", "copy"},
-                 {&T::actnEditPaste, "actnEditPaste", "Paste", "Ctrl+V", "paste"},
-                 {&T::actnEditUndo, "actnEditUndo", "Undo", "Ctrl+Z", "undo"}};
+    } edits[] = {{&T::actnEditCut, "actnEditCut", CAP_CUT, "Ctrl+X", "cut"},
+                 {&T::actnEditCopy, "actnEditCopy", CAP_COPY, "Ctrl+C", "copy"},
+                 {&T::actnEditPaste, "actnEditPaste", CAP_PASTE, "Ctrl+V", "paste"},
+                 {&T::actnEditUndo, "actnEditUndo", CAP_UNDO, "Ctrl+Z", "undo"}};
     for (const auto &def : edits) {
-        TAction *action = MakeAction(def.Name, QLatin1String(def.Caption), QString(), edit, nullptr);
+        TAction *action = MakeAction(def.Name, def.Caption(), QString(), edit, nullptr);
         action->SetShortCut(TextToShortCut(QLatin1String(def.ShortCut)));
         const char *slot = def.Slot;
         action->OnExecute = [slot](QObject *) {
@@ -295,10 +287,10 @@ void TfmDbManagerFireDAC::BuildActions()
         };
         this->*def.Action = action;
     }
-    acClientDataSetApply = MakeAction("acClientDataSetApply", QStringLiteral("Apply Updates"), QString(), dataset,
+    acClientDataSetApply = MakeAction("acClientDataSetApply", CAP_APPLY_UPDATES(), QString(), dataset,
                                       &T::acClientDataSetApplyExecute);
     acClientDataSetUndo =
-        MakeAction("acClientDataSetUndo", QStringLiteral("Undo"), QString(), dataset, &T::acClientDataSetUndoExecute);
+        MakeAction("acClientDataSetUndo", CAP_UNDO_UPDATES(), QString(), dataset, &T::acClientDataSetUndoExecute);
     // One rule sets every command from the window's state, whichever command asks.
     alMain->OnUpdate = [this](TBasicAction *, bool &handled) {
         alMainUpdate();
@@ -307,25 +299,25 @@ void TfmDbManagerFireDAC::BuildActions()
     odConfig = new TOpenDialog(this);
     odConfig->SetName(QStringLiteral("odConfig"));
     odConfig->SetDefaultExt(QStringLiteral("*.ini"));
-    odConfig->SetFilter(ConfigFilter);
+    odConfig->SetFilter(FILTER_CONFIG());
 }
 
 void TfmDbManagerFireDAC::BuildFileActions()
 {
     actnFileOpen = new TFileOpen(this);
     actnFileOpen->SetName(QStringLiteral("actnFileOpen"));
-    actnFileOpen->SetCaption(QStringLiteral("Open..."));
-    actnFileOpen->SetHint(QStringLiteral("Open an SQL script..."));
+    actnFileOpen->SetCaption(CAP_OPEN_SCRIPT());
+    actnFileOpen->SetHint(HINT_OPEN_SCRIPT());
     actnFileOpen->SetCategory(QStringLiteral("File"));
     actnFileOpen->SetShortCut(TextToShortCut(QStringLiteral("Ctrl+O")));
     actnFileSaveAs = new TFileSaveAs(this);
     actnFileSaveAs->SetName(QStringLiteral("actnFileSaveAs"));
-    actnFileSaveAs->SetCaption(QStringLiteral("Salva come..."));
-    actnFileSaveAs->SetHint(QStringLiteral("Save an SQL script as..."));
+    actnFileSaveAs->SetCaption(CAP_SAVE_SCRIPT_AS());
+    actnFileSaveAs->SetHint(HINT_SAVE_SCRIPT_AS());
     actnFileSaveAs->SetCategory(QStringLiteral("File"));
     for (TFileAction *action : {static_cast<TFileAction *>(actnFileOpen), static_cast<TFileAction *>(actnFileSaveAs)}) {
         action->Dialog()->SetDefaultExt(QStringLiteral("*.sql"));
-        action->Dialog()->SetFilter(ScriptFilter);
+        action->Dialog()->SetFilter(FILTER_SCRIPT());
         action->BeforeExecute = [this, action](QObject *) {
             action->Dialog()->SetFileName(FSQLScriptFileName);
             if (!FSQLScriptFileName.isEmpty())
@@ -345,16 +337,16 @@ void TfmDbManagerFireDAC::BuildMenus()
     const struct
     {
         const char *Name;
-        const char *Caption;
+        QString Caption;
         std::vector<TBasicAction *> Items;
-    } menus[] = {{"miDatabase", "Database",
+    } menus[] = {{"miDatabase", CAP_MENU_DATABASE(),
                   {acOpenConfig, acConnect, acDisconnect, actnCommit, actnRollBack, acFileExit}},
-                 {"miSQLScript", "SQL Script",
+                 {"miSQLScript", CAP_MENU_SQL_SCRIPT(),
                   {actnFileOpen, actnFileSaveAs, actnExecuteQuery, acExecuteScript, actnCloseQuery}}};
     for (const auto &def : menus) {
         auto *menu = new TZBXMenuItem(this);
         menu->SetName(QLatin1String(def.Name));
-        menu->SetCaption(QLatin1String(def.Caption));
+        menu->SetCaption(def.Caption);
         mmMain->Items()->Add(menu);
         for (TBasicAction *action : def.Items) {
             auto *item = new TZBXMenuItem(this);
@@ -363,7 +355,7 @@ void TfmDbManagerFireDAC::BuildMenus()
             menu->Add(item);
         }
     }
-    mmMain->MenuBar()->setParent(this);
+    mmMain->PlaceOn(this);
     pmQuery = new TZBXPopupMenu(this);
     pmQuery->SetName(QStringLiteral("pmQuery"));
     pmQuery->SetImages(DmActionResources->ImageList());
@@ -371,18 +363,6 @@ void TfmDbManagerFireDAC::BuildMenus()
         pmQuery->Items()->Clear();
         pmQuery->AddToolBarButtons(toQuery);
     };
-}
-
-void TfmDbManagerFireDAC::resizeEvent(QResizeEvent *event)
-{
-    if (mmMain) {
-        QMenuBar *bar = mmMain->MenuBar();
-        const int barHeight = bar->sizeHint().height();
-        bar->setGeometry(0, 0, width(), barHeight);
-        if (contentsMargins().top() != barHeight)
-            setContentsMargins(0, barHeight, 0, 0);
-    }
-    TForm::resizeEvent(event);
 }
 
 namespace {
@@ -434,7 +414,7 @@ void TfmDbManagerFireDAC::BuildAliasList()
     paAlias->SetCaption(QString());
     tiAlias = PlaceControl<TZBXTitle>(this, paAlias, "tiAlias", {0, 0, 185, 22});
     tiAlias->SetAlign(alTop);
-    tiAlias->SetCaption(QStringLiteral("Database List"));
+    tiAlias->SetCaption(CAP_DATABASE_LIST());
     lbAlias = PlaceControl<TZBXListBox>(this, paAlias, "lbAlias", {0, 22, 185, 622});
     lbAlias->SetAlign(alClient);
     lbAlias->OnClick = [this](QObject *sender) { lbAliasClick(sender); };
@@ -447,7 +427,7 @@ void TfmDbManagerFireDAC::BuildPages()
 {
     pcDatabase = PlaceControl<TZBXPageControl>(this, this, "pcDatabase", {189, 26, 792, 644});
     pcDatabase->SetAlign(alClient);
-    tsSummary = AddPage(this, pcDatabase, "tsSummary", QStringLiteral("Summary"));
+    tsSummary = AddPage(this, pcDatabase, "tsSummary", CAP_SUMMARY());
     sgSummary = PlaceControl<TZBXStringGrid>(this, tsSummary, "sgSummary", {0, 0, 784, 616});
     sgSummary->SetAlign(alClient);
     sgSummary->SetColCount(2);
@@ -467,10 +447,10 @@ void TfmDbManagerFireDAC::BuildPages()
 
 void TfmDbManagerFireDAC::BuildStructurePage()
 {
-    tsStructure = AddPage(this, pcDatabase, "tsStructure", QStringLiteral("Data structure"));
+    tsStructure = AddPage(this, pcDatabase, "tsStructure", CAP_DATA_STRUCTURE());
     cbShowDetails = PlaceControl<TZBXCheckBox>(this, tsStructure, "cbShowDetails", {0, 0, 784, 22});
     cbShowDetails->SetAlign(alTop);
-    cbShowDetails->SetCaption(QStringLiteral("Show fields, indexes and data of selected table/view"));
+    cbShowDetails->SetCaption(CAP_SHOW_DETAILS());
     cbShowDetails->SetChecked(true);
     cbShowDetails->OnClick = [this](QObject *sender) { cbShowDetailsClick(sender); };
     dbgTabelle = PlaceControl<TZBXDbGrid>(this, tsStructure, "dbgTabelle", {0, 22, 784, 200});
@@ -488,11 +468,11 @@ void TfmDbManagerFireDAC::BuildStructurePage()
 
 void TfmDbManagerFireDAC::BuildDetailPages()
 {
-    tsColumns = AddPage(this, pcDetails, "tsColumns", QStringLiteral("Columns"));
+    tsColumns = AddPage(this, pcDetails, "tsColumns", CAP_COLUMNS());
     dbgCampiTabella = PlaceControl<TZBXDbGrid>(this, tsColumns, "dbgCampiTabella", {0, 0, 776, 362});
     dbgCampiTabella->SetAlign(alClient);
     dbgCampiTabella->SetDataSource(dsCampiTabella);
-    tsIndexes = AddPage(this, pcDetails, "tsIndexes", QStringLiteral("Indexes"));
+    tsIndexes = AddPage(this, pcDetails, "tsIndexes", CAP_INDEXES());
     dbgIndiciTabella = PlaceControl<TZBXDbGrid>(this, tsIndexes, "dbgIndiciTabella", {0, 0, 776, 180});
     dbgIndiciTabella->SetAlign(alTop);
     dbgIndiciTabella->SetDataSource(dsIndiciTabella);
@@ -501,7 +481,7 @@ void TfmDbManagerFireDAC::BuildDetailPages()
     dbgCampiIndici->SetDataSource(dsCampiIndici);
     for (TZBXDbGrid *grid : {dbgCampiTabella, dbgIndiciTabella, dbgCampiIndici})
         grid->SetOptions(grid->Options() & ~TDBGridOptions(dgEditing));
-    tsData = AddPage(this, pcDetails, "tsData", QStringLiteral("Data"));
+    tsData = AddPage(this, pcDetails, "tsData", CAP_DATA());
     paDati = PlaceControl<TZBXPanel>(this, tsData, "paDati", {0, 0, 776, 33});
     paDati->SetAlign(alTop);
     paDati->SetCaption(QString());
@@ -524,7 +504,7 @@ void TfmDbManagerFireDAC::BuildDetailPages()
 
 void TfmDbManagerFireDAC::BuildSQLPage()
 {
-    tsSQL = AddPage(this, pcDatabase, "tsSQL", QStringLiteral("SQL Script"));
+    tsSQL = AddPage(this, pcDatabase, "tsSQL", CAP_SQL_SCRIPT());
     toQuery = MakeToolBar(this, tsSQL, "toQuery", DmActionResources->ImageList(),
                           {actnFileOpen, actnFileSaveAs, nullptr, actnEditCut, actnEditCopy, actnEditPaste,
                            actnEditUndo, nullptr, actnExecuteQuery, acExecuteScript, nullptr, actnCommit,
@@ -551,7 +531,7 @@ void TfmDbManagerFireDAC::BuildResultPages()
 {
     pcResults = PlaceControl<TZBXPageControl>(this, tsSQL, "pcResults", {0, 314, 784, 302});
     pcResults->SetAlign(alClient);
-    tsQueryResults = AddPage(this, pcResults, "tsQueryResults", QStringLiteral("Query results"));
+    tsQueryResults = AddPage(this, pcResults, "tsQueryResults", CAP_QUERY_RESULTS());
     dbmQuery = PlaceControl<TZBXDBMemo>(this, tsQueryResults, "dbmQuery", {576, 0, 200, 274});
     dbmQuery->SetAlign(alRight);
     dbmQuery->SetVisible(false);
@@ -564,7 +544,7 @@ void TfmDbManagerFireDAC::BuildResultPages()
     dbgQuery->OnEnter = [this](QObject *sender) { dbgQueryEnter(sender); };
     dbgQuery->OnColEnter = [this](QObject *sender) { dbgQueryEnter(sender); };
     dbgQuery->OnExit = [this](QObject *sender) { dbgQueryExit(sender); };
-    tsMessages = AddPage(this, pcResults, "tsMessages", QStringLiteral("Messages"));
+    tsMessages = AddPage(this, pcResults, "tsMessages", CAP_MESSAGES());
     QueryMemo = PlaceControl<TZBXMemo>(this, tsMessages, "QueryMemo", {0, 0, 776, 274});
     QueryMemo->SetAlign(alClient);
     QueryMemo->SetReadOnly(true);
@@ -600,7 +580,7 @@ void TfmDbManagerFireDAC::SetConnectionIniFileName(const QString &Value)
     if (Value.isEmpty())
         return;
     if (!QFileInfo(Value).isFile())
-        throw EIniFileException(QStringLiteral("Connection file %1 not found").arg(Value));
+        throw EIniFileException(Format(FILE_CONNESSIONI_NON_TROVATO(), {Value}));
     ConnIni = std::make_unique<TIniFile>(Value);
     TStringList sections;
     ConnIni->ReadSections(sections);
@@ -623,8 +603,8 @@ void TfmDbManagerFireDAC::SetConnectionIniFileName(const QString &Value)
 void TfmDbManagerFireDAC::lbAliasClick(QObject *)
 {
     sgSummary->SetRowCount(1);
-    sgSummary->SetCells(0, 0, QStringLiteral("Parametro"));
-    sgSummary->SetCells(1, 0, QStringLiteral("Valore"));
+    sgSummary->SetCells(0, 0, STR_PARAMETRO());
+    sgSummary->SetCells(1, 0, STR_VALORE());
     const int index = lbAlias->ItemIndex();
     if (!ConnIni || index < 0)
         return;
@@ -778,7 +758,7 @@ void TfmDbManagerFireDAC::FormCloseQuery(bool &CanClose)
 {
     if (!DataChangesPending())
         return;
-    CanClose = ShowMessageDlg(UnsavedDataQuestion, mtWarning, {mbYes, mbNo, mbCancel}) == mrYes;
+    CanClose = ShowMessageDlg(DATI_NON_MEMORIZZATI(), mtWarning, {mbYes, mbNo, mbCancel}) == mrYes;
 }
 
 // ---- Statements

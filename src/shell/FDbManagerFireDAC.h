@@ -4,8 +4,8 @@
 // file, shows one's parameters, connects, browses tables, columns, indexes and rows (edited
 // with cached updates), and runs statements or whole scripts in an SQL editor. What the
 // statements change stays in an open transaction until the user commits or rolls back;
-// disconnecting or closing the window rolls it back, never commits unasked. Its captions
-// are fixed texts: the window is not translated.
+// disconnecting or closing the window rolls it back, never commits unasked. The form
+// translator leaves it alone: its texts come from its own messages in the interface language.
 
 #include "FDConnection.h"
 #include "Classes.h"
@@ -16,7 +16,6 @@
 
 #include <memory>
 
-class QResizeEvent;
 class TAction;
 class TActionList;
 class TComponent;
@@ -171,7 +170,6 @@ public:
 
 protected:
     void Created() override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void BuildDataComponents();

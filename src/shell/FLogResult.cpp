@@ -4,6 +4,7 @@
 #include "DHVDbManagerFireDAC.h"
 #include "FileDialogs.h"
 #include "PlacedControl.h"
+#include "PvxGlobalMessages.h"
 #include "Printers.h"
 #include "StringList.h"
 #include "TextFiles.h"
@@ -20,7 +21,6 @@ TfmLogResult *fmLogResult = nullptr;
 
 namespace {
 
-const QString LogFilter = QStringLiteral("Solo testo (*.txt)|*.txt|Tutti i file (*.*)|*");
 const QString LogExtension = QStringLiteral("txt");
 // What marks a database name as a file rather than an alias.
 const QString PathChars = QStringLiteral("/\\:");
@@ -70,9 +70,12 @@ TfmLogResult::TfmLogResult(TComponentCore *owner) : TfmTrxBase(owner)
     meVerifyResult->SetAlign(alClient);
     meVerifyResult->SetReadOnly(true);
     meVerifyResult->SetWordWrap(false);
-    meVerifyResult->SetTabStop(false);
+    // The log has the focus, so that the keys scroll it and Enter presses nothing: on the
+    // "Carica" button it opened a file dialog the reader never asked for. Esc closes.
+    meVerifyResult->SetTabStop(true);
+    btEsci->SetCancel(true);
     BuildDialogs();
-    SetActiveControl(btCarica);
+    SetActiveControl(meVerifyResult);
     OnShow = [this](QObject *sender) { FormShow(sender); };
     ReadState(QStringLiteral("fmLogResult"));
 }
@@ -136,15 +139,15 @@ void TfmLogResult::BuildDialogs()
 {
     sdLog = new TSaveDialog(this);
     sdLog->SetName(QStringLiteral("sdLog"));
-    sdLog->SetTitle(QStringLiteral("Salva il Log"));
+    sdLog->SetTitle(PvxGlobal::LOG_TITOLO_SALVA());
     sdLog->SetDefaultExt(LogExtension);
-    sdLog->SetFilter(LogFilter);
+    sdLog->SetFilter(PvxGlobal::LOG_FILTRO());
     sdLog->SetOptions(sdLog->Options() | ofOverwritePrompt);
     odLog = new TOpenDialog(this);
     odLog->SetName(QStringLiteral("odLog"));
-    odLog->SetTitle(QStringLiteral("Carica un log salvato"));
+    odLog->SetTitle(PvxGlobal::LOG_TITOLO_CARICA());
     odLog->SetDefaultExt(LogExtension);
-    odLog->SetFilter(LogFilter);
+    odLog->SetFilter(PvxGlobal::LOG_FILTRO());
 }
 
 void TfmLogResult::AttachActions()

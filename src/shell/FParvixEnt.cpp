@@ -48,10 +48,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QMenuBar>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QStyle>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 TfmParvixEnt *fmParvixEnt = nullptr;
 
@@ -207,7 +209,7 @@ void TfmParvixEnt::BuildFrame()
 
     Actions = CreateParvixActions(this, SVGIconImageAction);
     mmMain = CreateParvixMainMenu(this, Actions);
-    mmMain->MenuBar()->setParent(this);
+    mmMain->PlaceOn(this);
     toFile = CreateParvixToolBar(this, this, Actions);
     toFile->SetAlign(alTop);
     toFile->SetHeight(FSmallIconSize + 8);
@@ -250,6 +252,58 @@ void TfmParvixEnt::BuildFrame()
         repair->OnClick = [this](QObject *sender) { btRiparaModuloClick(sender); };
 }
 
+namespace {
+
+// The side bar is as wide as its longest caption beside its icon, whatever the language,
+// font and icon size, and each caption is also its item's tooltip: no view's name is cut.
+class TSideBarFit : public QObject
+{
+public:
+    TSideBarFit(TZBXPanel *bar, TZBXListView *view) : QObject(view), m_bar(bar), m_view(view)
+    {
+        view->installEventFilter(this);
+        connect(view, &QAbstractItemView::iconSizeChanged, this, [this] { Fit(); });
+        connect(view->model(), &QAbstractItemModel::rowsInserted, this, [this] { Fit(); });
+        connect(view->model(), &QAbstractItemModel::dataChanged, this, [this] { Fit(); });
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            Fit();
+        return false;
+    }
+
+private:
+    void Fit()
+    {
+        if (m_fitting)
+            return;
+        m_fitting = true;
+        const QFontMetrics metrics = m_view->fontMetrics();
+        int widest = 0;
+        for (int i = 0; i < m_view->topLevelItemCount(); ++i) {
+            QTreeWidgetItem *item = m_view->topLevelItem(i);
+            widest = std::max(widest, metrics.horizontalAdvance(item->text(0)));
+            if (item->toolTip(0) != item->text(0))
+                item->setToolTip(0, item->text(0));
+        }
+        const int indent = m_view->rootIsDecorated() ? m_view->indentation() : 0;
+        // Room for the item's margins, the icon's gap and a vertical scroll bar in a low window.
+        const int room = m_view->iconSize().width() + indent + 2 * m_view->frameWidth() + 24
+                         + m_view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_view);
+        m_bar->SetWidth(std::clamp(widest + room, 120, 320));
+        m_fitting = false;
+    }
+
+    TZBXPanel *m_bar;
+    TZBXListView *m_view;
+    bool m_fitting = false;
+};
+
+} // namespace
+
 void TfmParvixEnt::BuildSideBar()
 {
     paSideBar = PlaceAlignedControl<TZBXPanel>(this, this, "paSideBar", alLeft);
@@ -258,6 +312,7 @@ void TfmParvixEnt::BuildSideBar()
     IconView = PlaceAlignedControl<TZBXListView>(this, paSideBar, "IconView", alClient);
     IconView->setHeaderHidden(true);
     IconView->setIconSize(QSize(FLargeIconSize, FLargeIconSize));
+    new TSideBarFit(paSideBar, IconView);
     QObject::connect(IconView, &QTreeWidget::itemSelectionChanged, this, [this] { SideBarSelectionChanged(); });
 }
 
@@ -461,14 +516,9 @@ void TfmParvixEnt::resizeEvent(QResizeEvent *event)
         return;
     }
     if (m_created && (width() < MinimumWidth || height() < MinimumHeight)) {
-        resize(MinimumWidth, MinimumHeight);
+        resize(std::max(width(), int(MinimumWidth)), std::max(height(), int(MinimumHeight)));
         return;
     }
-    QMenuBar *bar = mmMain->MenuBar();
-    const int barHeight = bar->sizeHint().height();
-    bar->setGeometry(0, 0, width(), barHeight);
-    if (contentsMargins().top() != barHeight)
-        setContentsMargins(0, barHeight, 0, 0);
     TfmTrxBase::resizeEvent(event);
 }
 
@@ -676,6 +726,8 @@ void TfmParvixEnt::SetPageTitle()
         dmHVWorkbench->tbModels->Active())
         title += Format(PvxGlobal::DEL_MODULO(), {dmHVWorkbench->tbModels->FieldByName(QStringLiteral("MODNAME"))->AsString()});
     lbTitle->SetCaption(title);
+    // A narrow window cuts the title: the whole of it shows under the mouse.
+    lbTitle->setToolTip(title.trimmed());
 }
 
 void TfmParvixEnt::ShowViewPages()

@@ -274,6 +274,9 @@ QWidget *BuildGridAndEditArea(TComponentCore *owner, TTabSheet *page, const TPar
     page->installEventFilter(new TGridHalfHeight(page, grid));
     auto *splitter = MakeNamed<TZBXSplitter>(owner, page, QStringLiteral("sp") + base);
     splitter->SetAlign(alTop);
+    // A splitter is made upright (3 by 100): lying across the page it kept its 100 pixels,
+    // a blank band between the grid and the edits.
+    splitter->SetHeight(4);
     auto *area = MakeNamed<TZBXScrollBox>(owner, page, QStringLiteral("sb") + base);
     area->SetAlign(alClient);
     return area;
@@ -424,6 +427,19 @@ void BuildControls(TComponentCore *owner, QWidget *area, const TParvixPageDef &p
     }
 }
 
+// The lowest edge of the controls placed on the area so far.
+int ContentBottom(const QWidget *area)
+{
+    int bottom = 0;
+    for (const QObject *child : area->children()) {
+        if (const auto *widget = qobject_cast<const QWidget *>(child))
+            bottom = std::max(bottom, widget->geometry().bottom() + 1);
+    }
+    return bottom;
+}
+
+// The texts' pages stand below the edits in the same scrolling area: aligned to the
+// area's bottom they covered the edits whenever the window was too low for both.
 TZBXPageControl *InnerPageControl(TComponentCore *owner, const TParvixBodyPageDef &def)
 {
     const QString name = QLatin1String(def.PageControl);
@@ -431,10 +447,15 @@ TZBXPageControl *InnerPageControl(TComponentCore *owner, const TParvixBodyPageDe
         return qobject_cast<TZBXPageControl *>(existing->ComponentObject());
     TTabSheet *page = FindSheet(owner, def.OwnerPage);
     auto *area = owner->FindComponent(QStringLiteral("sb") + QLatin1String(def.OwnerPage).mid(2));
-    QWidget *parent = area ? qobject_cast<QWidget *>(area->ComponentObject()) : page;
-    auto *pageControl = MakeNamed<TZBXPageControl>(owner, parent, name);
-    pageControl->SetAlign(alBottom);
-    pageControl->SetHeight(220);
+    auto *scrollBox = area ? qobject_cast<TZBXScrollBox *>(area->ComponentObject()) : nullptr;
+    auto *pageControl = MakeNamed<TZBXPageControl>(owner, scrollBox ? static_cast<QWidget *>(scrollBox) : page, name);
+    if (!scrollBox) {
+        pageControl->SetAlign(alBottom);
+        pageControl->SetHeight(220);
+        return pageControl;
+    }
+    const int top = ContentBottom(scrollBox->ClientArea()) + 8;
+    pageControl->SetBounds(8, top, 2 * EditWidth + 16, 220);
     return pageControl;
 }
 

@@ -20,11 +20,6 @@ namespace {
 // The codes of the languages the command offers.
 const QString OfferedLanguages = QStringLiteral("ENG;ITA");
 
-QString CodeOfLine(const QString &line)
-{
-    return line.section(QLatin1Char('='), 0, 0);
-}
-
 // The stored language; none when it cannot be read.
 int StoredLanguageOrNone()
 {
@@ -47,7 +42,8 @@ TLanguageOptions LanguageOptions()
             continue;
         if (language == stored)
             options.Selected = int(options.Lines.size());
-        options.Lines << code + QLatin1Char('=') + LanguageName(TAppLanguage(language));
+        options.Lines << LanguageName(TAppLanguage(language));
+        options.Codes << code;
     }
     return options;
 }
@@ -68,7 +64,7 @@ bool ChangeInterfaceLanguage(TCustomForm &mainWindow, const TLanguageChooser &ch
     const int chosen = chooser(options.Lines.join(QStringLiteral("\r\n")), ZBLibMessages::STR_SELECT(), options.Selected);
     if (chosen < 0 || chosen >= options.Lines.size())
         return false;
-    const TAppLanguage language = LanguageFromCode(CodeOfLine(options.Lines.at(chosen)));
+    const TAppLanguage language = LanguageFromCode(options.Codes.at(chosen));
     ShowMessageDlgTitle(Application->Title(),
                         Format(ZBMultiLanguageMessages::RIAVVIA_APP(), {LanguageName(language)}), mtWarning, {mbOK});
     WriteUILanguage(MakerName(), LanguageAppName(), language);

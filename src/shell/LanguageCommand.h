@@ -12,12 +12,14 @@
 class TCustomAction;
 class TCustomForm;
 
-// The lines the command offers ("ITA=Italiano"...), one per offered language in language
-// order, and the line of the stored language (the first when that one is not offered or
-// cannot be read).
+// The lines the command offers, the languages' names in the interface language ("Italiano",
+// "Inglese"), one per offered language in language order; the code of each line's language;
+// and the line of the stored language (the first when that one is not offered or cannot be
+// read). A person chooses a name, not a code.
 struct TLanguageOptions
 {
     QStringList Lines;
+    QStringList Codes;
     int Selected = 0;
 };
 TLanguageOptions LanguageOptions();

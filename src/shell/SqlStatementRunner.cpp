@@ -2,6 +2,8 @@
 
 #include "Exceptions.h"
 #include "FDConnectionDefs.h"
+#include "FDbManagerFireDACMessages.h"
+#include "Format.h"
 #include "Forms.h"
 #include "StringList.h"
 #include "ZBDbLib.h"
@@ -9,20 +11,6 @@
 #include "ZBXMessage.h"
 
 #include <QApplication>
-
-namespace {
-
-QString CommitQuestion()
-{
-    return QStringLiteral("Ci sono operazioni pendenti sul database: confermi registrazione (SQL commit)?");
-}
-
-QString RollbackQuestion()
-{
-    return QStringLiteral("Ci sono operazioni pendenti sul database: confermi abbandono (SQL Rollback)?");
-}
-
-} // namespace
 
 TSqlStatementRunner::TSqlStatementRunner(TZBFDConnection &connection, TFDQuery &query, TStrings &messages)
     : m_connection(connection), m_query(query), m_messages(messages)
@@ -37,12 +25,12 @@ bool TSqlStatementRunner::IsQueryText(const QString &text)
 
 QString TSqlStatementRunner::SQLErrorText(const QString &message)
 {
-    return QStringLiteral("Errore operazione SQL:") + QStringLiteral("\r\n") + message;
+    return Format(FDbManagerFireDACMessages::ERRORE_OPERAZIONE_SQL(), {QStringLiteral("\r\n"), message});
 }
 
 QString TSqlStatementRunner::RowCountText(int rows)
 {
-    return QStringLiteral("La query ha interessato %1 righe").arg(rows);
+    return Format(FDbManagerFireDACMessages::RIGHE_INTERESSATE(), {rows});
 }
 
 bool TSqlStatementRunner::Run(const QString &text, bool clearMessages)
@@ -88,13 +76,13 @@ bool TSqlStatementRunner::InTransaction() const
 
 void TSqlStatementRunner::Commit()
 {
-    ConfirmOrAbort(CommitQuestion());
+    ConfirmOrAbort(FDbManagerFireDACMessages::CONFERMA_COMMIT());
     m_connection.Commit();
 }
 
 void TSqlStatementRunner::Rollback()
 {
-    ConfirmWarningOrAbort(RollbackQuestion());
+    ConfirmWarningOrAbort(FDbManagerFireDACMessages::CONFERMA_ROLLBACK());
     m_connection.Rollback();
 }
 
@@ -141,7 +129,7 @@ void TSqlStatementRunner::ReportError(const QString &message)
         OnSQLError(text);
         return;
     }
-    ShowInfoMessage(text);
+    ShowMessageDlg(text, mtError, {mbOK});
     QApplication::beep();
 }
 

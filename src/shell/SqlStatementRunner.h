@@ -3,8 +3,8 @@
 // Runs what the user typed in the SQL console on one connection: a query opens the result
 // data set with every row fetched; any other statement runs inside a transaction that stays
 // open until the user commits or rolls it back, so nothing is written by accident. Each
-// statement adds its row count to the messages; a database error is shown in an information
-// box (the connection's password masked) and the next statement of a script still runs.
+// statement adds its row count to the messages; a database error is shown in an error box
+// (the connection's password masked) and the next statement of a script still runs.
 
 #include <QString>
 
@@ -22,7 +22,7 @@ public:
 
     // A query when the text, trimmed and upper-cased, begins with "SELECT" or "WITH".
     static bool IsQueryText(const QString &text);
-    // "Errore operazione SQL:" and a line break before the message.
+    // "SQL operation error:" (in the interface language) and a line break before the message.
     static QString SQLErrorText(const QString &message);
     static QString RowCountText(int rows);
 
@@ -45,7 +45,7 @@ public:
     std::function<void(TDataSet *results)> OnResults;
     // Told the number of statements of a script (step 0), then each statement's number.
     std::function<void(int step, int count)> OnScriptProgress;
-    // Shows a database error; the information box and a beep by default.
+    // Shows a database error; the error box and a beep by default.
     std::function<void(const QString &text)> OnSQLError;
 
 private:

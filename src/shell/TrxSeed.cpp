@@ -7,6 +7,7 @@
 #include "DHVDbManagerFireDAC.h"
 #include "DHVWorkbench.h"
 #include "FDBStructureEnt.h"
+#include "FDbManagerFireDACMessages.h"
 #include "FDefIndiceEnt.h"
 #include "FElencoCampiEnt.h"
 #include "FElencoModelliEnt.h"
@@ -21,6 +22,7 @@
 #include "VorantXML.h"
 #include "ZBCommonMessages.h"
 #include "ZBDbLib.h"
+#include "ZBErrorMessages.h"
 #include "ZBFopReport.h"
 #include "ZBLibMessages.h"
 #include "ZBMultiLanguageMessages.h"
@@ -65,7 +67,8 @@ using TCatalogue = std::span<const TMessageText> (*)();
 constexpr TCatalogue Catalogues[] = {
     ZBVorantMessages::Messages, ZBCommonMessages::Messages,  ZBLibMessages::Messages,
     ZBFopReport::Messages,      ZBDbLib::Messages,           PvxGlobal::Messages,
-    ZBMultiLanguageMessages::Messages, DHVDbManagerFireDAC::Messages,
+    ZBMultiLanguageMessages::Messages, DHVDbManagerFireDAC::Messages, FDbManagerFireDACMessages::Messages,
+    ZBErrorMessages::Messages,
 };
 
 const QString UnitsFolder = QStringLiteral("ENG/Units/");

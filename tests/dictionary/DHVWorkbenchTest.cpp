@@ -115,13 +115,16 @@ TEST_F(WorkbenchTest, FolderWithOnlySendrixIniOpens)
     EXPECT_TRUE(module.tbTables->Active());
 }
 
+// What a folder that is no dictionary is told: the missing file and what belongs in the folder.
+const QString MissingSettings = QStringLiteral("the file HVWorkbench.ini is missing. A dictionary folder holds HVWorkbench.ini, the project's settings, and the XML files of its objects, one file per object.");
+
 TEST_F(WorkbenchTest, FolderWithoutSettingsFileRaisesAndLeavesNothingOpen)
 {
     SetCurrentLanguage(mlEnglish);
     TdmHVWorkbench &module = Workbench();
     const QString root = Dictionary.Root();
     EXPECT_EQ(MessageOf<EVorantAccessError>([&] { module.OpenXMLRepository(root); }),
-              QStringLiteral("Error opening dictionary from folder ") + root + QStringLiteral(": HVWorkbench.ini"));
+              QStringLiteral("Error opening dictionary from folder ") + root + QStringLiteral(": ") + MissingSettings);
     EXPECT_FALSE(module.Connected());
     EXPECT_FALSE(module.tbTables->Active());
     EXPECT_TRUE(module.DictCacheList().isEmpty());
@@ -355,7 +358,7 @@ TEST_F(WorkbenchTest, EmptyFolderIsNoFolderWithDefaultSettings)
 
     SetCurrentLanguage(mlEnglish);
     EXPECT_EQ(MessageOf<EVorantAccessError>([&] { module.OpenXMLRepository(QString()); }),
-              QStringLiteral("Error opening dictionary from folder : HVWorkbench.ini"));
+              QStringLiteral("Error opening dictionary from folder : ") + MissingSettings);
     EXPECT_FALSE(module.Connected());
 }
 

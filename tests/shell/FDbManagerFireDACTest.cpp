@@ -7,6 +7,7 @@
 #include "Exceptions.h"
 #include "FDConnection.h"
 #include "FDConnectionDefs.h"
+#include "FDbManagerFireDACMessages.h"
 #include "FileDialogs.h"
 #include "Fields.h"
 #include "Fonts.h"
@@ -32,6 +33,7 @@
 #include "ZBXDBNavigator.h"
 #include "ZBXExtCtrls.h"
 #include "ZBXGrids.h"
+#include "ZBXMenus.h"
 
 #include <QFileInfo>
 #include <QTabBar>
@@ -118,7 +120,7 @@ protected:
     }
     int RowCountLines() const
     {
-        return window->QueryMemo->Lines().Text().count(QStringLiteral("La query ha interessato"));
+        return window->QueryMemo->Lines().Text().count(QStringLiteral("The query affected"));
     }
     void RunQuery(const QString &text)
     {
@@ -166,8 +168,8 @@ TEST_F(DbManagerWindow, ListsTheConnectionsSortedAndShowsParametersWithThePasswo
     Select(QStringLiteral("Main"));
     const TZBXStringGrid &grid = *window->sgSummary;
     ASSERT_EQ(grid.RowCount(), 5);
-    EXPECT_EQ(grid.Cells(0, 0), QStringLiteral("Parametro"));
-    EXPECT_EQ(grid.Cells(1, 0), QStringLiteral("Valore"));
+    EXPECT_EQ(grid.Cells(0, 0), QStringLiteral("Parameter"));
+    EXPECT_EQ(grid.Cells(1, 0), QStringLiteral("Value"));
     EXPECT_EQ(grid.Cells(0, 1), QStringLiteral("DriverID"));
     EXPECT_EQ(grid.Cells(1, 1), QStringLiteral("FB"));
     EXPECT_EQ(grid.Cells(0, 4), QStringLiteral("PASSWORD"));
@@ -184,7 +186,7 @@ TEST_F(DbManagerWindow, AConnectionWithoutParametersIsNamedWithItsFile)
         FAIL() << "connected without a definition";
     } catch (const EIniFileException &error) {
         EXPECT_EQ(error.Message(),
-                  QStringLiteral("Alias Empty non trovato nel file di configurazione %1").arg(iniFile));
+                  QStringLiteral("Alias Empty not found in the configuration file %1").arg(iniFile));
     }
     EXPECT_FALSE(window->SQLMetadata->Connected());
 }
@@ -261,7 +263,7 @@ TEST_F(DbManagerWindow, AQueryShowsItsRowsAndTheMemoOfAMemoColumn)
     RunQuery(QStringLiteral("   select ID, NAME, NOTE from T order by ID"));
     ASSERT_EQ(window->dsQuery->DataSet(), window->tbQuery);
     EXPECT_EQ(window->tbQuery->RecordCount(), 3);
-    EXPECT_EQ(window->QueryMemo->Lines().Text().trimmed(), QStringLiteral("La query ha interessato 3 righe"));
+    EXPECT_EQ(window->QueryMemo->Lines().Text().trimmed(), QStringLiteral("The query affected 3 rows"));
     window->UpdateActions();
     EXPECT_TRUE(TabShown(window->tsQueryResults));
     EXPECT_EQ(window->pcResults->ActivePage(), window->tsQueryResults);
@@ -290,7 +292,7 @@ TEST_F(DbManagerWindow, AnUpdateWaitsForCommit)
     EXPECT_TRUE(window->actnCommit->Enabled());
     EXPECT_TRUE(window->actnRollBack->Enabled());
     EXPECT_EQ(RowCountLines(), 1);
-    EXPECT_TRUE(window->QueryMemo->Lines().Text().contains(QStringLiteral("La query ha interessato 2 righe")));
+    EXPECT_TRUE(window->QueryMemo->Lines().Text().contains(QStringLiteral("The query affected 2 rows")));
     EXPECT_EQ(NameOf(2), QStringLiteral("two"));
     AnswerNextMessageBox(mbYes);
     window->actnCommit->Execute();
@@ -331,7 +333,7 @@ TEST_F(DbManagerWindow, AScriptWithAFailingStatementRunsTheOthersAndHidesTheGaug
     QString error;
     AnswerNextMessageBox(mbOK, &error);
     window->acExecuteScript->Execute();
-    EXPECT_TRUE(error.startsWith(QStringLiteral("Errore operazione SQL:"))) << error.toStdString();
+    EXPECT_TRUE(error.startsWith(QStringLiteral("SQL operation error:"))) << error.toStdString();
     EXPECT_TRUE(error.contains(QStringLiteral("NO_SUCH_TABLE"))) << error.toStdString();
     EXPECT_EQ(RowCountLines(), 2);
     EXPECT_FALSE(window->paGauge->Visible());
@@ -452,7 +454,7 @@ TEST_F(DbManagerWindow, PendingDataChangesAskBeforeClosing)
     QString question;
     AnswerNextMessageBox(mbNo, &question);
     EXPECT_FALSE(window->CloseQuery());
-    EXPECT_EQ(question, QStringLiteral("Attenzione: i dati non sono stati memorizzati! Uscire ugualmente?"));
+    EXPECT_EQ(question, QStringLiteral("Warning: the data have not been saved! Exit anyway?"));
     AnswerNextMessageBox(mbCancel);
     EXPECT_FALSE(window->CloseQuery());
     AnswerNextMessageBox(mbYes);
@@ -536,3 +538,58 @@ TEST_F(DbManagerWindow, ShowDbManagerShowsTheWindowOnTheFileWithTheLoginHandler)
 }
 
 } // namespace
+
+namespace {
+
+// Every caption, hint and tab of the window but its product name, and the menus' titles.
+QStringList WindowTexts(const TfmDbManagerFireDAC &window)
+{
+    QStringList texts;
+    for (int i = 0; i < window.alMain->ActionCount(); ++i) {
+        const auto *action = qobject_cast<const TCustomAction *>(window.alMain->Actions(i));
+        if (action)
+            texts << action->Caption() << action->Hint();
+    }
+    for (const TTabSheet *page : {window.tsSummary, window.tsStructure, window.tsColumns, window.tsIndexes,
+                                  window.tsData, window.tsSQL, window.tsQueryResults, window.tsMessages})
+        texts << page->Caption();
+    texts << window.tiAlias->Caption() << window.cbShowDetails->Caption();
+    for (int i = 0; i < window.mmMain->Items()->Count(); ++i)
+        texts << window.mmMain->Items()->Items(i)->Caption();
+    texts.removeAll(QString());
+    return texts;
+}
+
+} // namespace
+
+// The window's texts speak the interface language only: an Italian interface reads no
+// English command, an English one no Italian question, button or row count.
+TEST_F(DbManagerWindow, EveryTextSpeaksTheInterfaceLanguage)
+{
+    QSet<QString> italian;
+    QSet<QString> english;
+    for (const TMessageText &message : FDbManagerFireDACMessages::Messages()) {
+        italian.insert(QString::fromUtf16(message.Italian));
+        english.insert(QString::fromUtf16(message.English));
+    }
+    const struct
+    {
+        TAppLanguage Language;
+        const QSet<QString> &Own;
+        const char *RowCount;
+        const char *SaveAs;
+    } cases[] = {{mlItalian, italian, "La query ha interessato 3 righe", "Salva come..."},
+                 {mlEnglish, english, "The query affected 3 rows", "Save as..."}};
+    for (const auto &c : cases) {
+        window.reset();
+        SetCurrentLanguage(c.Language);
+        window.reset(CreateForm<TfmDbManagerFireDAC>(nullptr));
+        window->SetConnectionIniFileName(iniFile);
+        for (const QString &text : WindowTexts(*window))
+            EXPECT_TRUE(c.Own.contains(text)) << int(c.Language) << ": " << text.toStdString();
+        EXPECT_EQ(window->actnFileSaveAs->Caption(), QString::fromUtf8(c.SaveAs));
+        Connect(QStringLiteral("Main"));
+        RunQuery(QStringLiteral("SELECT * FROM T"));
+        EXPECT_EQ(window->QueryMemo->Lines().Text().trimmed(), QString::fromUtf8(c.RowCount));
+    }
+}

@@ -100,17 +100,17 @@ TEST_F(LogViewer, ShowsTheLinesWithTheActionAsCaption)
     QStringList shown;
     QString caption;
     bool ticked = false;
-    bool cargaFocused = false;
+    bool logFocused = false;
     Show(QStringLiteral("FB"), QStringLiteral("Verifica"), [&](TfmLogResult &form) {
         shown = LinesOf(form);
         caption = form.Caption();
         ticked = form.cbWarning->Checked();
-        cargaFocused = form.ActiveControl() == form.btCarica;
+        logFocused = form.ActiveControl() == form.meVerifyResult;
     });
     EXPECT_EQ(shown, QStringList({"one", "two", "three"}));
     EXPECT_EQ(caption, QStringLiteral("Verifica"));
     EXPECT_TRUE(ticked);
-    EXPECT_TRUE(cargaFocused);
+    EXPECT_TRUE(logFocused);
     EXPECT_EQ(window->LogResult, nullptr) << "the lent list is given back";
     EXPECT_EQ(log.Count(), 3);
 }
@@ -170,7 +170,7 @@ TEST_F(LogViewer, SaveProposalsFollowTheDatabaseName)
         EXPECT_EQ(asked.FileName, QString::fromUtf8(item.Proposed)) << item.Database;
         EXPECT_FALSE(asked.FileName.contains(QLatin1Char('/')));
         EXPECT_FALSE(asked.FileName.contains(QLatin1Char('"')));
-        EXPECT_EQ(asked.Title, QStringLiteral("Salva il Log"));
+        EXPECT_EQ(asked.Title, QStringLiteral("Save the log"));
         EXPECT_EQ(asked.DefaultSuffix, QStringLiteral("txt"));
         EXPECT_TRUE(asked.ConfirmOverwrite);
     }
@@ -198,7 +198,7 @@ TEST_F(LogViewer, SavesTheShownLinesAsUtf8AndLoadsThemBack)
     EXPECT_EQ(loaded, QStringList({unusual, QString(), QStringLiteral("last")}));
     EXPECT_FALSE(loadAsked.Save);
     EXPECT_EQ(loadAsked.Directory, folder.Path());
-    EXPECT_EQ(loadAsked.Title, QStringLiteral("Carica un log salvato"));
+    EXPECT_EQ(loadAsked.Title, QStringLiteral("Load a saved log"));
 }
 
 TEST_F(LogViewer, ALoadedFileShowsWholeWithTheBoxClearedAndLeavesTheLentLogAlone)
@@ -266,6 +266,32 @@ TEST_F(LogViewer, ExitClosesTheWindow)
     ShowLogResult(QString(), QString(), QStringLiteral("x"), &log);
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(window->ModalResult(), mrCancel);
+}
+
+// Enter on the opened viewer presses no button (it opened the load dialog before); Esc
+// closes it like "Esci".
+TEST_F(LogViewer, EnterPressesNothingAndEscCloses)
+{
+    Fill(log, {QStringLiteral("a")});
+    int dialogs = 0;
+    SetFileDialogExecutor([&dialogs](const TFileDialogRequest &) {
+        ++dialogs;
+        return TFileDialogAnswer();
+    });
+    bool stillOpen = false;
+    AnswerNextModalForm([&stillOpen](TCustomForm &form) {
+        auto &viewer = dynamic_cast<TfmLogResult &>(form);
+        QWidget *focused = viewer.meVerifyResult;
+        focused->setFocus();
+        QTest::keyClick(focused, Qt::Key_Return);
+        stillOpen = viewer.ModalResult() == mrNone;
+        QTest::keyClick(focused, Qt::Key_Escape);
+    });
+    ShowLogResult(QString(), QString(), QStringLiteral("x"), &log);
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(window->ModalResult(), mrCancel);
+    EXPECT_FALSE(window->isVisible());
 }
 
 // The PDF Qt writes for the same pages is the same but for its dates and document id.

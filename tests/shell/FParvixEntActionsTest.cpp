@@ -11,7 +11,9 @@
 #include "ZBXMenus.h"
 #include "ZBXTypes.h"
 
+#include <QMenu>
 #include <QMenuBar>
+#include <QSet>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -224,6 +226,33 @@ TEST_F(ParvixActions, TheMenusHoldTheirItemsInOrder)
     // The shortcut shows beside the linked item's caption.
     EXPECT_EQ(root->Items(2)->Items(1)->ShortCut(), TextToShortCut(QStringLiteral("F5")));
     EXPECT_EQ(menu->MenuBar()->actions().size(), 6);
+}
+
+// Every menu and every command of a menu answers a letter of its own, so the keyboard reaches
+// all of them; separators show no text.
+TEST_F(ParvixActions, EveryMenuAndEntryHasAMnemonicOfItsOwn)
+{
+    Vcl::TMainMenu *menu = CreateParvixMainMenu(form.get(), actions);
+    const auto letters = [](const QList<QAction *> &entries, const QString &where) {
+        QSet<QChar> seen;
+        for (const QAction *entry : entries) {
+            if (entry->isSeparator()) {
+                EXPECT_TRUE(entry->text().isEmpty()) << where.toStdString();
+                continue;
+            }
+            const QKeySequence mnemonic = QKeySequence::mnemonic(entry->text());
+            EXPECT_FALSE(mnemonic.isEmpty()) << entry->text().toStdString();
+            const qsizetype at = entry->text().indexOf(QLatin1Char('&'));
+            if (at < 0 || at + 1 >= entry->text().size())
+                continue;
+            const QChar letter = entry->text()[at + 1].toLower();
+            EXPECT_FALSE(seen.contains(letter)) << where.toStdString() << ": " << entry->text().toStdString();
+            seen.insert(letter);
+        }
+    };
+    letters(menu->MenuBar()->actions(), QStringLiteral("menu bar"));
+    for (QAction *top : menu->MenuBar()->actions())
+        letters(top->menu()->actions(), top->text());
 }
 
 TEST_F(ParvixActions, TheHelpItemKeepsItsOwnCaptionAndRunsTheHelpCommand)

@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QFile>
 #include <QTextStream>
 
@@ -61,6 +62,10 @@ TEST_F(MainWindowTest, OpensTheDemoOfTheFirstArgumentOnTheFirstUpdate)
     EXPECT_TRUE(window.FirstTime);
     EXPECT_TRUE(PvxGlobals().FolderFromCommandLine);
     EXPECT_EQ(window.Caption(), QStringLiteral("[Demo] HVWorkbench 7.5 for Halverin Multilanguage 7.5.0 - ") + DemoFolder());
+    // The window system appends Qt's display name to a caption: were it the title, the
+    // program would be named twice.
+    EXPECT_NE(QGuiApplication::applicationDisplayName(), Application->Title());
+    EXPECT_EQ(window.Caption().count(QStringLiteral("HVWorkbench")), 1);
     EXPECT_EQ(Caption(window.lbTitle), QStringLiteral(" Demo: Modules Units"));
     ASSERT_TRUE(Module->Connected());
     EXPECT_EQ(window.pcMain->ActivePage(), window.Page(QStringLiteral("tsModels")));
@@ -95,8 +100,9 @@ TEST_F(MainWindowTest, AFolderWithoutSettingsEndsInTheErrorBoxWithNoFolderLeft)
     TSeenBox seen;
     AnswerMessageBox(mbOK, &seen);
     TfmParvixEnt &window = OpenWindow(empty);
-    EXPECT_TRUE(seen.Text.endsWith(QStringLiteral("Error opening dictionary from folder ") + empty +
-                                   QStringLiteral(": HVWorkbench.ini")))
+    EXPECT_TRUE(seen.Text.contains(QStringLiteral("Error opening dictionary from folder ") + empty +
+                                   QStringLiteral(": the file HVWorkbench.ini is missing. A dictionary folder "
+                                                  "holds HVWorkbench.ini")))
         << seen.Text.toStdString();
     EXPECT_EQ(window.DictionaryDir(), QString());
     EXPECT_FALSE(window.Caption().contains(QStringLiteral(" - ")));
@@ -239,7 +245,7 @@ TEST_F(MainWindowTest, TheErrorBoxOfAnAccessViolationOffersAbort)
     TSeenBox seen;
     AnswerMessageBox(mbOK, &seen);
     Application->HandleException(EAccessViolation(QStringLiteral("bad pointer")));
-    EXPECT_TRUE(seen.Text.startsWith(QStringLiteral("ERRORE NON PREVISTO NEL PROGRAMMA\n"))) << seen.Text.toStdString();
+    EXPECT_TRUE(seen.Text.startsWith(QStringLiteral("UNEXPECTED ERROR IN THE PROGRAM\n"))) << seen.Text.toStdString();
     EXPECT_TRUE(seen.Text.trimmed().endsWith(QStringLiteral("contattare il supporto tecnico")));
     EXPECT_TRUE(seen.Text.contains(QStringLiteral("Si è verificato un errore inatteso nel programma.\n\nbad pointer\n")));
     EXPECT_EQ(seen.Buttons, (QStringList{QStringLiteral("OK"), QStringLiteral("Abort")}));
@@ -256,7 +262,7 @@ TEST_F(MainWindowTest, TheErrorBoxOffersHelpForAnErrorWithAHelpContextAndNothing
     AnswerMessageBox(mbOK, &seen);
     Application->HandleException(EDatabaseError(QStringLiteral("no such field"), 120));
     // The box is titled after the kind of error.
-    EXPECT_EQ(seen.Text, QStringLiteral("ERRORE NEI DATI\nno such field"));
+    EXPECT_EQ(seen.Text, QStringLiteral("DATA ERROR\nno such field"));
     EXPECT_EQ(seen.Buttons, (QStringList{QStringLiteral("OK"), QStringLiteral("Help")}));
     AnswerMessageBox(mbOK, &seen);
     Application->HandleException(Exception(QStringLiteral("plain")));

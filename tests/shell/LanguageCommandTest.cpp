@@ -91,7 +91,8 @@ TEST_F(LanguageCommandTest, OffersItalianThenEnglishInTheInterfaceLanguageWithTh
 {
     WriteUILanguage(MakerName(), LanguageAppName(), mlEnglish);
     TLanguageOptions options = LanguageOptions();
-    EXPECT_EQ(options.Lines, QStringList({"ITA=Italiano", "ENG=Inglese"}));
+    EXPECT_EQ(options.Lines, QStringList({"Italiano", "Inglese"})) << "names, not raw codes";
+    EXPECT_EQ(options.Codes, QStringList({"ITA", "ENG"}));
     EXPECT_EQ(options.Selected, 1);
 
     WriteUILanguage(MakerName(), LanguageAppName(), mlGerman);
@@ -104,7 +105,7 @@ TEST_F(LanguageCommandTest, CancelStoresNothingAndKeepsTheWindow)
 {
     EXPECT_FALSE(RunCommand(-1));
 
-    EXPECT_EQ(Offered, QStringLiteral("ITA=Italiano\r\nENG=Inglese"));
+    EXPECT_EQ(Offered, QStringLiteral("Italiano\r\nInglese"));
     EXPECT_EQ(Title, QStringLiteral("Seleziona"));
     EXPECT_EQ(Preselected, 1);
     EXPECT_FALSE(LanguageStored());

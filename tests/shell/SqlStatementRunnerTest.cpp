@@ -96,7 +96,7 @@ TEST_F(StatementRunner, AQueryInLowerCaseAfterBlanksShowsItsRows)
     ASSERT_EQ(shown, &query);
     EXPECT_EQ(query.RecordCount(), 3);
     EXPECT_EQ(query.FieldByName(QStringLiteral("ID"))->AsInteger(), 1) << "the first row is current";
-    EXPECT_EQ(messages.Text(), QStringLiteral("\r\nLa query ha interessato 3 righe\r\n"));
+    EXPECT_EQ(messages.Text(), QStringLiteral("\r\nThe query affected 3 rows\r\n"));
     EXPECT_FALSE(runner->InTransaction()) << "a query opens no transaction";
 }
 
@@ -105,7 +105,7 @@ TEST_F(StatementRunner, AQueryBeginningWithWithReturnsRows)
     EXPECT_TRUE(runner->Run(QStringLiteral("with x as (select ID, NAME from T where ID > 1) select * from x"), true));
     ASSERT_EQ(shown, &query);
     EXPECT_EQ(query.RecordCount(), 2);
-    EXPECT_EQ(CountLines(QStringLiteral("La query ha interessato 2 righe")), 1);
+    EXPECT_EQ(CountLines(QStringLiteral("The query affected 2 rows")), 1);
     EXPECT_FALSE(runner->InTransaction());
 }
 
@@ -116,13 +116,13 @@ TEST_F(StatementRunner, AnUpdateStaysInAnOpenTransactionUntilCommitted)
     EXPECT_EQ(shown, nullptr) << "the statement detached the results";
     EXPECT_FALSE(query.Active());
     EXPECT_TRUE(runner->InTransaction());
-    EXPECT_EQ(messages.Text(), QStringLiteral("\r\nLa query ha interessato 2 righe\r\n"));
+    EXPECT_EQ(messages.Text(), QStringLiteral("\r\nThe query affected 2 rows\r\n"));
     EXPECT_EQ(NameOfTwo(), QStringLiteral("two")) << "another connection sees nothing before the commit";
 
     QString question;
     AnswerNextMessageBox(mbYes, &question);
     runner->Commit();
-    EXPECT_EQ(question, QStringLiteral("Ci sono operazioni pendenti sul database: confermi registrazione (SQL commit)?"));
+    EXPECT_EQ(question, QStringLiteral("There are pending operations on the database: save them (SQL commit)?"));
     EXPECT_FALSE(runner->InTransaction());
     EXPECT_EQ(NameOfTwo(), QStringLiteral("changed"));
 }
@@ -139,11 +139,11 @@ TEST_F(StatementRunner, RollbackUndoesTheStatements)
 {
     runner->Run(QStringLiteral("UPDATE T SET NAME = 'changed' WHERE ID = 2"), true);
     runner->Run(QStringLiteral("DELETE FROM T WHERE ID = 3"), false);
-    EXPECT_EQ(CountLines(QStringLiteral("La query ha interessato 1 righe")), 2);
+    EXPECT_EQ(CountLines(QStringLiteral("The query affected 1 rows")), 2);
     QString question;
     AnswerNextMessageBox(mbYes, &question);
     runner->Rollback();
-    EXPECT_EQ(question, QStringLiteral("Ci sono operazioni pendenti sul database: confermi abbandono (SQL Rollback)?"));
+    EXPECT_EQ(question, QStringLiteral("There are pending operations on the database: discard them (SQL Rollback)?"));
     EXPECT_FALSE(runner->InTransaction());
     EXPECT_EQ(connection.ExecSQLScalar(QStringLiteral("SELECT NAME FROM T WHERE ID = 2")).toString(),
               QStringLiteral("two"));
@@ -170,9 +170,9 @@ TEST_F(StatementRunner, AScriptGoesOnAfterAFailingStatement)
                                            QStringLiteral(";"));
     EXPECT_EQ(failures, 1);
     ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("Errore operazione SQL:\r\n"))) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("SQL operation error:\r\n"))) << errors[0].toStdString();
     EXPECT_TRUE(errors[0].contains(QStringLiteral("NO_SUCH_TABLE"))) << errors[0].toStdString();
-    EXPECT_EQ(CountLines(QStringLiteral("La query ha interessato 1 righe")), 2);
+    EXPECT_EQ(CountLines(QStringLiteral("The query affected 1 rows")), 2);
     EXPECT_EQ(progress, (std::vector<std::pair<int, int>>{{0, 3}, {1, 3}, {2, 3}, {3, 3}}));
     EXPECT_EQ(connection.ExecSQLScalar(QStringLiteral("SELECT NAME FROM T WHERE ID = 1")).toString(),
               QStringLiteral("a"));
@@ -185,7 +185,7 @@ TEST_F(StatementRunner, AScriptSplitsAtTheGivenSeparator)
     runner->RunScript(QStringLiteral("UPDATE T SET NAME = 'a' WHERE ID = 1^\nUPDATE T SET NAME = 'b' WHERE ID = 2^\n"),
                       QStringLiteral("^"));
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral("|")).toStdString();
-    EXPECT_EQ(CountLines(QStringLiteral("La query ha interessato 1 righe")), 2);
+    EXPECT_EQ(CountLines(QStringLiteral("The query affected 1 rows")), 2);
 }
 
 TEST_F(StatementRunner, TheErrorBoxShowsTheMessageWithoutThePassword)
@@ -193,9 +193,16 @@ TEST_F(StatementRunner, TheErrorBoxShowsTheMessageWithoutThePassword)
     runner->OnSQLError = {};
     connection.Params().SetValue(QStringLiteral("Password"), QStringLiteral("Secret42"));
     QString text;
-    AnswerNextMessageBox(mbOK, &text);
+    QString title;
+    AnswerNextModalForm([&text, &title](TCustomForm &form) {
+        auto &box = dynamic_cast<TMessageForm &>(form);
+        text = box.MessageLabel()->Caption();
+        title = box.Caption();
+        box.Button(mbOK)->Click();
+    });
     EXPECT_FALSE(runner->Run(QStringLiteral("SELECT * FROM \"Secret42\""), true));
-    EXPECT_TRUE(text.startsWith(QStringLiteral("Errore operazione SQL:"))) << text.toStdString();
+    EXPECT_EQ(title, QStringLiteral("Error")) << "a failed statement is an error, not an information";
+    EXPECT_TRUE(text.startsWith(QStringLiteral("SQL operation error:"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("Secret42"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("***"))) << text.toStdString();
     EXPECT_TRUE(messages.Count() == 0);

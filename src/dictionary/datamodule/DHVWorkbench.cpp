@@ -396,7 +396,7 @@ void TdmHVWorkbench::OpenXMLRepository(const QString &DictionaryDir)
         // No folder is no folder: the working folder is never searched for settings.
         if (DictionaryDir.isEmpty() || !QFileInfo::exists(DictionarySettingsFileName(DictionaryDir)))
             throw EVorantAccessError(
-                Format(PvxGlobal::ERR_OPEN_DICTIONARY(), {DictionaryDir, QStringLiteral("HVWorkbench.ini")}));
+                Format(PvxGlobal::ERR_OPEN_DICTIONARY(), {DictionaryDir, PvxGlobal::ERR_INI_DIZIONARIO_MANCANTE()}));
         faDictXML->SetRootFolder(DictionaryDir);
         try {
             vcDictXML->SetConnected(true);

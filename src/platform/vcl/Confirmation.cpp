@@ -1,5 +1,7 @@
 #include "Confirmation.h"
 
+#include "Forms.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -22,6 +24,6 @@ bool AskConfirmation(const QString &text)
 {
     if (Handler())
         return Handler()(text);
-    return QMessageBox::question(QApplication::activeWindow(), QApplication::applicationDisplayName(), text,
+    return QMessageBox::question(QApplication::activeWindow(), Application->Title(), text,
                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }

@@ -660,6 +660,10 @@ bool TControl::ControlEvent(QEvent *event)
             Realign();
         Resize();
         break;
+    case QEvent::ContentsRectChange:
+        // A margin taken by something the window draws itself (a menu bar) moves the client area.
+        Realign();
+        break;
     case QEvent::ShowToParent:
     case QEvent::HideToParent:
         // Shown or hidden through Qt itself: the property follows.

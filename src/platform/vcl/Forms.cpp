@@ -460,14 +460,26 @@ bool TApplication::ShowHintWindow(QWidget *widget, const QPoint &globalPos)
     return shown;
 }
 
+namespace {
+
+// The title is not Qt's display name: the window system appends that to every window's
+// caption, and the main window, whose caption begins with the title, named the program twice.
+QString &ApplicationTitle()
+{
+    static QString title;
+    return title;
+}
+
+} // namespace
+
 QString TApplication::Title() const
 {
-    return QGuiApplication::applicationDisplayName();
+    return ApplicationTitle().isEmpty() ? QCoreApplication::applicationName() : ApplicationTitle();
 }
 
 void TApplication::SetTitle(const QString &title)
 {
-    QGuiApplication::setApplicationDisplayName(title);
+    ApplicationTitle() = title;
 }
 
 void TApplication::SetBiDiMode(TBiDiMode mode)

@@ -1,7 +1,8 @@
 #pragma once
 
 // Menus: the main menu, popup menus and their items. An item shows as a Qt action, an item
-// with sub-items as a Qt menu; a caption of "-" makes a separator line. An item linked to
+// with sub-items as a Qt menu; a caption of "-" makes a separator line. An entry whose
+// caption marks no mnemonic gets the first letter free in its menu. An item linked to
 // an action takes its caption, hint, state, shortcut and picture from it and runs it when
 // clicked without an OnClick of its own. Shortcuts show beside the caption; the action's
 // own shortcut is what acts on them, so that one key never has two owners.
@@ -14,6 +15,7 @@
 #include "ImageList.h"
 
 #include <QPointer>
+#include <QtContainerFwd>
 
 #include <memory>
 #include <vector>
@@ -98,6 +100,9 @@ private:
     int ShortCutValue() const { return m_shortCut; }
     void SetShortCutValue(int value) { SetShortCut(TShortCut(value)); }
     void ShowText();
+    // Shows the sub-items' texts, each with a mnemonic of its own within this menu.
+    void ShowItemTexts();
+    void ShowTextWith(QSet<QChar> &used);
     void UpdateSubItems();
     void ShowSubItems();
     void AttachTo(QMenu *menu);
@@ -155,6 +160,10 @@ public:
     // The bar that shows the menu, made on first use; the window places it. Placed on a
     // widget, the bar goes with that widget; otherwise with the menu.
     QMenuBar *MenuBar();
+    // Places the bar at the top of the window, across its width, and keeps the window's top
+    // margin equal to the bar's height (more than one row when the window is too narrow for
+    // its menus), so that the window's aligned controls start below the bar.
+    void PlaceOn(QWidget *window);
 
 protected:
     void ItemsChanged() override;

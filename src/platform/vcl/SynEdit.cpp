@@ -262,7 +262,12 @@ int TSynEdit::CharacterPosition(int bytePosition) const
 void TSynEdit::ApplyLexerFont()
 {
     // Every style of the lexer draws in the control's font; the colours stay the lexer's.
+    // Scintilla sizes its styles in points only: a font given in pixels (a window's font
+    // copied by height) has no point size and drew the text a few pixels high.
+    QFont shown = font();
+    if (shown.pointSizeF() <= 0 && shown.pixelSize() > 0)
+        shown.setPointSizeF(shown.pixelSize() * 72.0 / std::max(1, logicalDpiY()));
     if (m_lexer)
-        m_lexer->setFont(font());
-    setMarginsFont(font());
+        m_lexer->setFont(shown);
+    setMarginsFont(shown);
 }

@@ -3,6 +3,9 @@
 #include "ComponentReference.h"
 
 #include <QEvent>
+#include <QResizeEvent>
+
+#include <algorithm>
 
 namespace {
 
@@ -11,6 +14,24 @@ QString SToolButtonIndexError() { return QStringLiteral("List index out of bound
 constexpr int SeparatorWidth = 8;
 // Room around the text of a button that shows its caption.
 constexpr int CaptionMargin = 8;
+// The rows a wrapping bar shows, and its height for one row.
+constexpr const char *RowsProperty = "hvToolBarRows";
+constexpr const char *OneRowHeightProperty = "hvToolBarOneRowHeight";
+
+// The bar's height for that many rows: its own height for one row, a button's height more
+// for each further row.
+void ShowRows(TToolBar &bar, int rows, int buttonHeight)
+{
+    const QVariant shownRows = bar.property(RowsProperty);
+    const int shown = shownRows.isValid() ? shownRows.toInt() : 1;
+    if (rows == shown)
+        return;
+    if (shown == 1)
+        bar.setProperty(OneRowHeightProperty, bar.Height());
+    const int oneRow = bar.property(OneRowHeightProperty).toInt();
+    bar.setProperty(RowsProperty, rows);
+    bar.SetHeight(oneRow + (rows - 1) * buttonHeight);
+}
 
 } // namespace
 
@@ -96,7 +117,12 @@ void TToolBar::ArrangeButtons()
     if (m_arranging || ComponentState().testFlag(csDestroying))
         return;
     m_arranging = true;
+    // A bar across its window wraps the buttons that pass its width onto another row and
+    // grows by that row, so that a narrow window cuts none of them off.
+    // Only a shown bar has its real width; the window sets its height for one row before.
+    const bool wraps = (Align() == alTop || Align() == alBottom) && width() > 0 && isVisible();
     int left = 0;
+    int top = 0;
     for (TToolButton *button : ButtonList()) {
         if (!button->Visible())
             continue;
@@ -114,15 +140,25 @@ void TToolBar::ArrangeButtons()
                 width = std::max(width, button->sizeHint().width());
             break;
         }
-        button->SetBounds(left, 0, width, m_buttonHeight);
+        const bool line = button->Style() == tbsSeparator || button->Style() == tbsDivider;
+        if (wraps && left > 0 && left + width > this->width() && !line) {
+            left = 0;
+            top += m_buttonHeight;
+        }
+        button->SetBounds(left, top, width, m_buttonHeight);
         left += width;
     }
+    ShowRows(*this, wraps ? top / std::max(1, m_buttonHeight) + 1 : 1, m_buttonHeight);
     m_arranging = false;
 }
+
 
 bool TToolBar::event(QEvent *event)
 {
     const bool handled = TControlOf<QWidget>::event(event);
+    if ((event->type() == QEvent::Resize && static_cast<QResizeEvent *>(event)->oldSize().width() != width()) ||
+        event->type() == QEvent::Show)
+        ArrangeButtons();
     if (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildRemoved) {
         if (auto *button = qobject_cast<TToolButton *>(static_cast<QChildEvent *>(event)->child()))
             button->RefreshLook();
