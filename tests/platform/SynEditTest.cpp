@@ -273,11 +273,15 @@ TEST_F(SqlEditor, TheFontReachesEveryStyleOfTheLexer)
     editor->Font().SetName(QStringLiteral("Courier New"));
     editor->Font().SetSize(14);
     const QFont font = editor->font();
+    // The styles take the font in points, the only size the editor draws by; a font given in
+    // pixels reaches them at the same height.
+    const double pointsPerPixel = 72.0 / std::max(1, editor->logicalDpiY());
+    const double fontPoints = font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize() * pointsPerPixel;
     for (int style : {int(QsciLexerSQL::Default), int(QsciLexerSQL::Keyword), int(QsciLexerSQL::Identifier)}) {
         const QFont styleFont = editor->lexer()->font(style);
         EXPECT_EQ(styleFont.family(), font.family()) << style;
-        EXPECT_EQ(styleFont.pixelSize(), font.pixelSize()) << style;
-        EXPECT_EQ(styleFont.pointSize(), font.pointSize()) << style;
+        EXPECT_GT(styleFont.pointSizeF(), 0) << style;
+        EXPECT_NEAR(styleFont.pointSizeF(), fontPoints, 0.01) << style;
     }
 }
 
