@@ -74,17 +74,12 @@ void TfmDBStructureEnt::RunOperation(TDBOperation Operation)
         ShowLogResult(Alias(), dmHVDbManager->DictionaryDir(), text, &dmHVDbManager->LogResult());
 }
 
-void TfmDBStructureEnt::ShowResults(const QString &Operation, bool Verification)
+void TfmDBStructureEnt::ShowResults(const QString &Operation, bool)
 {
     if (OptionBox(QStringLiteral("cbScript"))->Checked())
         ShowScript();
-    else if (dmHVDbManager->LogResult().Count() > 0)
-        ShowLogResult(Alias(), dmHVDbManager->DictionaryDir(), Operation, &dmHVDbManager->LogResult());
     else
-        // An empty log would show nothing at all, which reads as if the run never happened.
-        ShowInfoMessageFmt(Verification ? PvxGlobal::VERIFICA_NESSUNA_DIFFERENZA()
-                                        : PvxGlobal::OPERAZIONE_SENZA_MESSAGGI(),
-                           {Operation});
+        ShowLogResult(Alias(), dmHVDbManager->DictionaryDir(), Operation, &dmHVDbManager->LogResult());
 }
 
 void TfmDBStructureEnt::ShowScript()

@@ -92,7 +92,8 @@ constexpr const char *CatalogueKeys[] = {
     "CST_TIPO_CAMPO", "CST_APPARTIENE_FUNZIONE", "CST_FUNC_CAMPO", "CST_FUNC_OWNER", "CST_LUNGHEZZA_CAMPO",
     "CST_CAMPO_OBBLIGATORIO", "CST_CAMPO_TRADOTTO", "CST_VALORE_CAMPO_DEFAULT", "CST_VALORE_CAMPO_MINMAX",
     "ERR_HOMEFOLDER_NON_VALIDO", "ERR_NOME_MODULO_NON_VALIDO", "ERR_NOME_ATTRIBUTO_NON_VALIDO",
-    "ERR_VALORE_METADATA_NON_VALIDO",
+    "ERR_VALORE_METADATA_NON_VALIDO", "LOG_TITOLO_SALVA", "LOG_TITOLO_CARICA", "LOG_FILTRO",
+    "ERR_INI_DIZIONARIO_MANCANTE", "VERIFICA_NESSUNA_DIFFERENZA", "OPERAZIONE_SENZA_MESSAGGI",
 };
 
 constexpr const char *ScriptTypeCaptions[] = {"STR_SCRIPT_BEFORECREATETABLE", "STR_SCRIPT_AFTERCREATETABLE",
@@ -113,7 +114,7 @@ TEST_F(PvxGlobalMessagesTest, EveryKeyStandsInCatalogueOrder)
 {
     const std::span<const TMessageText> messages = PvxGlobal::Messages();
     ASSERT_EQ(messages.size(), std::size(CatalogueKeys));
-    EXPECT_EQ(messages.size(), 279u);
+    EXPECT_EQ(messages.size(), 285u);
     QSet<QString> keys;
     int blankKeys = 0;
     for (size_t i = 0; i < messages.size(); ++i) {
@@ -228,7 +229,7 @@ TEST_F(PvxGlobalRegistrationTest, EnglishRegistrationKeepsEveryMessageButTheScri
     InitializeMultiLanguage();
 
     const QStringList keys = SavedKeys();
-    EXPECT_EQ(keys.size(), 275);
+    EXPECT_EQ(keys.size(), 281);
     EXPECT_TRUE(keys.contains(QStringLiteral(" MODULO_READONLY")));
     EXPECT_FALSE(keys.contains(QStringLiteral("MODULO_READONLY")));
     for (const char *caption : ScriptTypeCaptions)

@@ -247,28 +247,6 @@ TEST_F(StructureWindowLive, VerifyConfirmsAndShowsTheModulesLog)
     EXPECT_EQ(log.Lines.size(), Structure->dmHVDbManager->LogResult().Count());
 }
 
-// A run that finds nothing to report says so instead of ending in silence: a verify of the
-// database just created finds no difference.
-TEST_F(StructureWindowLive, ACleanVerifySaysThatItFoundNoDifference)
-{
-    Connect();
-    TSeenBox created;
-    if (DBOperation(TDBOperation::Create).Confirm)
-        AnswerMessageBox(mbYes);
-    AnswerMessageBox(mbOK, &created);
-    Structure->RunOperation(TDBOperation::Create);
-    EXPECT_EQ(created.Text, QStringLiteral("Create / update database \"Demo\": done without errors or warnings."));
-    TSeenBox confirmation;
-    TSeenBox outcome;
-    AnswerMessageBox(mbYes, &confirmation);
-    AnswerMessageBox(mbOK, &outcome);
-    Structure->RunOperation(TDBOperation::Verify);
-    EXPECT_EQ(PendingModalAnswers(), 0);
-    EXPECT_EQ(outcome.Text,
-              QStringLiteral("Check the database \"Demo\": no difference between the dictionary and the database."))
-        << Structure->dmHVDbManager->LogResult().Text().toStdString();
-}
-
 TEST_F(StructureWindowLive, ScriptOnlyCreationShowsTheScriptAndLeavesTheDatabase)
 {
     Connect();
