@@ -221,13 +221,6 @@ TDmActionResources *TDmActionResources::CreateAndInit(TComponentCore *owner)
     return module;
 }
 
-void TDmActionResources::DpiChanged(QObject *, int oldDpi, int newDpi)
-{
-    const int size = ScaledIconSize(ImagesSVG->Size(), newDpi, oldDpi);
-    ImagesSVGMono->SetSize(size);
-    ImagesSVG->SetSize(size);
-}
-
 TSVGIconImageList *TDmActionResources::ImageList() const
 {
     return UnitState().ColorIcons ? ImagesSVG : ImagesSVGMono;

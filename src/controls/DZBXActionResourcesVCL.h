@@ -28,8 +28,6 @@ public:
     // hints from the library's messages in the interface language; the command actions
     // keep their own.
     void DataModuleCreate(QObject *Sender);
-    // The owning window moved to a screen of another density: both lists follow.
-    void DpiChanged(QObject *Sender, int oldDpi, int newDpi);
     // The coloured list while colour icons are on, else the monochrome one.
     TSVGIconImageList *ImageList() const;
 

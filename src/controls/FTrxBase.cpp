@@ -95,12 +95,3 @@ void TfmTrxBase::ApplySizeLimits()
     setMaximumSize(MaximumOf(m_maxFormWidth), MaximumOf(m_maxFormHeight));
 }
 
-void TfmTrxBase::FormBeforeMonitorDpiChanged(QObject *, int, int)
-{
-    setUpdatesEnabled(false);
-}
-
-void TfmTrxBase::FormAfterMonitorDpiChanged(QObject *, int, int)
-{
-    setUpdatesEnabled(true);
-}

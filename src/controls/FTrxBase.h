@@ -30,11 +30,6 @@ public:
     void SetMaxFormWidth(int value);
     void SetMaxFormHeight(int value);
 
-    // Drawing waits while the window moves to a monitor of another resolution; a
-    // descendant that handles the move itself calls the after handler too.
-    void FormBeforeMonitorDpiChanged(QObject *sender, int oldDpi, int newDpi);
-    void FormAfterMonitorDpiChanged(QObject *sender, int oldDpi, int newDpi);
-
     void Loaded() override;
 
 protected:

@@ -43,6 +43,11 @@ TButtonEditPopupTarget *ButtonEditPopupTarget(TControl *edit, const QString &err
     return target;
 }
 
+void CloseButtonEditPopupWithEdit(TCustomForm &popup, TCustomEdit &edit, const std::function<void()> &cancel)
+{
+    QObject::connect(&edit, &QObject::destroyed, &popup, [cancel] { cancel(); });
+}
+
 void PlaceButtonEditPopup(TCustomForm &popup, TCustomEdit &edit)
 {
     const QScreen *screen = edit.screen() ? edit.screen() : QGuiApplication::primaryScreen();
@@ -104,9 +109,10 @@ TfrmCalViewPop::TfrmCalViewPop(TComponentCore *owner) : TfmCalPopBase(owner)
 
 void TfrmCalViewPop::InitForm(TControl *owner, TButtonEditStyle buttonEditStyle)
 {
-    m_editOwner = ButtonEditPopupTarget(owner, CalendarEditFontError());
+    m_editOwner.Attach(ButtonEditPopupTarget(owner, CalendarEditFontError()));
     m_editStyle = buttonEditStyle;
-    TCustomEdit &edit = *m_editOwner->PopupEdit();
+    TCustomEdit &edit = *m_editOwner.Target()->PopupEdit();
+    CloseButtonEditPopupWithEdit(*this, edit, [this] { Cancel(); });
     Font().Assign(edit.Font());
     setMinimumWidth(edit.Width());
     m_isGestioneOra = m_editStyle == besDateHHMM || m_editStyle == besDateHHMMSS;
@@ -124,7 +130,7 @@ void TfrmCalViewPop::InitForm(TControl *owner, TButtonEditStyle buttonEditStyle)
     if (m_isGestioneOra)
         BuildTimePanel();
     m_cv->OnDayColor = [this](QObject *, TDateTime day, TColor &color) { color = DayColor(day); };
-    m_cv->OnCanChangeDate = [this] { return m_editOwner->CanChangeValue(); };
+    m_cv->OnCanChangeDate = [this] { return m_editOwner.Target() && m_editOwner.Target()->CanChangeValue(); };
     m_cv->OnChange = [this](QObject *) {
         if (m_dropped)
             Confirm();
@@ -169,7 +175,8 @@ void TfrmCalViewPop::BuildTimePanel()
 void TfrmCalViewPop::ShowInitialValue()
 {
     TDateTime value = 0;
-    if (!TryStrToDateTime(m_editOwner->PopupEdit()->Text().trimmed(), value))
+    TButtonEditPopupTarget *target = m_editOwner.Target();
+    if (!target || !TryStrToDateTime(target->PopupEdit()->Text().trimmed(), value))
         value = m_isGestioneOra ? Now() : Date();
     m_cv->SetDate(value);
     if (!m_me)
@@ -221,10 +228,11 @@ QString TfrmCalViewPop::DefaultText(TDateTime value) const
 
 void TfrmCalViewPop::Confirm()
 {
-    if (!m_editOwner || FormatDateTime(FormatSettings().ShortDateFormat, m_cv->Date()) == NoDateText())
+    TButtonEditPopupTarget *target = m_editOwner.Target();
+    if (!target || FormatDateTime(FormatSettings().ShortDateFormat, m_cv->Date()) == NoDateText())
         return;
     m_currentDateSelected = SelectedValue();
-    m_formResult = m_editOwner->CanChangeValue() ? 1 : 2;
+    m_formResult = target->CanChangeValue() ? 1 : 2;
     Close();
 }
 
@@ -255,8 +263,8 @@ void TfrmCalViewPop::DoClose(TCloseAction &action)
     action = caFree;
     m_dropped = false;
     CloseButtonEditPopup(*this);
-    if (m_formResult == 1)
-        m_editOwner->WritePopupValue(m_currentDateSelected, DefaultText(m_currentDateSelected));
+    if (m_formResult == 1 && m_editOwner.Target())
+        m_editOwner.Target()->WritePopupValue(m_currentDateSelected, DefaultText(m_currentDateSelected));
 }
 
 void TfrmCalViewPop::changeEvent(QEvent *event)

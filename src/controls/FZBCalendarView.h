@@ -10,6 +10,7 @@
 
 #include "Forms.h"
 
+#include <functional>
 #include <memory>
 
 class TPanel;
@@ -17,6 +18,8 @@ class TPanel;
 // The edit a popup serves, checked: EComponentError with the message for an edit that is
 // no button edit.
 TButtonEditPopupTarget *ButtonEditPopupTarget(TControl *edit, const QString &errorMessage);
+// Closes the popup, unchanged, when its edit goes before it.
+void CloseButtonEditPopupWithEdit(TCustomForm &popup, TCustomEdit &edit, const std::function<void()> &cancel);
 // Places the popup below the edit, or above it when the work area of the edit's screen
 // ends before the popup would, and shows it without activating it.
 void PlaceButtonEditPopup(TCustomForm &popup, TCustomEdit &edit);
@@ -81,7 +84,7 @@ private:
     TDateTime SelectedValue() const;
     QString DefaultText(TDateTime value) const;
 
-    TButtonEditPopupTarget *m_editOwner = nullptr;
+    TButtonEditPopupLink m_editOwner;
     TButtonEditStyle m_editStyle = besDate;
     TPanel *m_panelEdit = nullptr;
     TZBXMaskEdit *m_me = nullptr;

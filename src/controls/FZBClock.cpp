@@ -74,9 +74,10 @@ TZBXSpinEdit *TfmZBClock::AddSpinEdit(const QString &name, int left, int maxValu
 
 void TfmZBClock::InitForm(TControl *owner, TButtonEditStyle buttonEditStyle)
 {
-    m_editOwner = ButtonEditPopupTarget(owner, ClockEditFontError());
+    m_editOwner.Attach(ButtonEditPopupTarget(owner, ClockEditFontError()));
     m_editStyle = buttonEditStyle;
-    TCustomEdit &edit = *m_editOwner->PopupEdit();
+    TCustomEdit &edit = *m_editOwner.Target()->PopupEdit();
+    CloseButtonEditPopupWithEdit(*this, edit, [this] { Cancel(); });
     Font().Assign(edit.Font());
     setMinimumWidth(edit.Width());
     m_clockColor = StyleMappedColor(clWindow);
@@ -159,12 +160,13 @@ void TfmZBClock::DoClose(TCloseAction &action)
     TForm::DoClose(action);
     action = caFree;
     CloseButtonEditPopup(*this);
-    if (m_formResult != 1 || !m_editOwner)
+    TButtonEditPopupTarget *target = m_editOwner.Target();
+    if (m_formResult != 1 || !target)
         return;
     TDateTime time = m_currentTime;
     if (m_editStyle == besTime)
         time = EncodeTime(HourOf(time), MinuteOf(time), 0, 0);
-    m_editOwner->WritePopupValue(time, m_editStyle == besTime ? TimeToTextHHMM(time) : TimeToTextHHMMSS(time));
+    target->WritePopupValue(time, m_editStyle == besTime ? TimeToTextHHMM(time) : TimeToTextHHMMSS(time));
 }
 
 void TfmZBClock::changeEvent(QEvent *event)

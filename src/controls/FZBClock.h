@@ -46,7 +46,7 @@ private:
 
     bool m_updating = false;
     int m_formResult = 2;
-    TButtonEditPopupTarget *m_editOwner = nullptr;
+    TButtonEditPopupLink m_editOwner;
     TButtonEditStyle m_editStyle = besTime;
     bool m_inputSeconds = false;
     TColor m_clockColor = clWindow;

@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 
 #include <vector>
 
@@ -102,6 +103,23 @@ public:
     // Writes the chosen value: defaultText, or a form the edit's field asks for; then the
     // edit takes the focus with its text selected.
     virtual void WritePopupValue(TDateTime value, const QString &defaultText) = 0;
+};
+
+// The edit a popup serves, held so that the popup learns when the edit goes first: the
+// target is nullptr from then on.
+class TButtonEditPopupLink
+{
+public:
+    void Attach(TButtonEditPopupTarget *target)
+    {
+        m_target = target;
+        m_edit = target ? target->PopupEdit() : nullptr;
+    }
+    TButtonEditPopupTarget *Target() const { return m_edit ? m_target : nullptr; }
+
+private:
+    TButtonEditPopupTarget *m_target = nullptr;
+    QPointer<TCustomEdit> m_edit;
 };
 
 // Chooses a file with the open dialog: the title and filter (or the common ones when

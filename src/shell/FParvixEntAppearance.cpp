@@ -85,13 +85,6 @@ TParvixIconSizes IconSizesForPPI(int newPPI)
     return {MulDiv(BaseSmallIconSize, newPPI, 96), MulDiv(BaseLargeIconSize, newPPI, 96)};
 }
 
-TParvixIconSizes IconSizesAfterDpiChange(TParvixIconSizes sizes, int oldDpi, int newDpi)
-{
-    if (oldDpi <= 0)
-        return sizes;
-    return {MulDiv(sizes.Small, newDpi, oldDpi), MulDiv(sizes.Large, newDpi, oldDpi)};
-}
-
 int SideBarIconSize(int iconSize)
 {
     return Scaled(iconSize, 1.4);
@@ -160,21 +153,6 @@ void TParvixAppearance::ScaleForPPI(int newPPI)
     const TParvixIconSizes sizes = IconSizesForPPI(newPPI);
     m_window.FSmallIconSize = sizes.Small;
     m_window.FLargeIconSize = sizes.Large;
-}
-
-void TParvixAppearance::BeforeMonitorDpiChanged(int oldDpi, int newDpi)
-{
-    m_window.FormBeforeMonitorDpiChanged(&m_window, oldDpi, newDpi);
-}
-
-void TParvixAppearance::AfterMonitorDpiChanged(int oldDpi, int newDpi)
-{
-    m_window.FormAfterMonitorDpiChanged(&m_window, oldDpi, newDpi);
-    const TParvixIconSizes sizes =
-        IconSizesAfterDpiChange({m_window.FSmallIconSize, m_window.FLargeIconSize}, oldDpi, newDpi);
-    m_window.FSmallIconSize = sizes.Small;
-    m_window.FLargeIconSize = sizes.Large;
-    ApplyScreenFonts(&m_window, m_window.Font());
 }
 
 void TParvixAppearance::CambiaFontExecute()

@@ -31,8 +31,6 @@ struct TParvixIconSizes
 
 // The sizes for a screen of that density.
 TParvixIconSizes IconSizesForPPI(int newPPI);
-// The sizes after the window moved from one density to another.
-TParvixIconSizes IconSizesAfterDpiChange(TParvixIconSizes sizes, int oldDpi, int newDpi);
 // The side bar's pictures are larger than the other icons by two fifths.
 int SideBarIconSize(int iconSize);
 // The side bar's font grows with the icons: by two fifths for large ones, one fifth for small.
@@ -67,8 +65,6 @@ public:
 
     // The icon sizes for a screen of that density, as the window's creation sets them.
     void ScaleForPPI(int newPPI);
-    void BeforeMonitorDpiChanged(int oldDpi, int newDpi);
-    void AfterMonitorDpiChanged(int oldDpi, int newDpi);
     // The window font's height as the user sees it on a 96-pixel screen.
     double ScaleFactor() const;
 

@@ -43,7 +43,10 @@
 
 #include <QFileInfo>
 
+#include <exception>
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -60,7 +63,10 @@ QString FieldText(TDataSet *DataSet, const char *Name)
 }
 
 // What a generator run takes away from the lists, given back whatever ends the run: the
-// table filter the user set (a generator walks every table), the module list's controls and cursor, the status bar.
+// table filter the user set (a generator walks every table), the module list's controls and
+// cursor, the status bar. A run that ends well gives them back with Restore, whose error
+// reaches the error box; after a failed run the destructor gives back what it can and keeps
+// quiet, so that the run's own error is the one the user reads.
 class TGeneratorRunScope
 {
 public:
@@ -74,21 +80,44 @@ public:
     }
     ~TGeneratorRunScope()
     {
-        m_module.tbModels->EnableControls();
-        m_module.tbModels->First();
-        m_module.Computing = false;
-        m_window.sb->SetVisible(true);
-        // Setting the text switches the filter on again.
-        if (!m_filter.isEmpty())
-            m_module.SetTableFilter(m_filter);
+        try {
+            Restore();
+        } catch (...) {
+        }
     }
     TGeneratorRunScope(const TGeneratorRunScope &) = delete;
     TGeneratorRunScope &operator=(const TGeneratorRunScope &) = delete;
+
+    // Every step runs even when an earlier one fails; the first error passes on.
+    void Restore()
+    {
+        if (std::exchange(m_restored, true))
+            return;
+        std::exception_ptr firstError;
+        const auto step = [&firstError](const std::function<void()> &action) {
+            try {
+                action();
+            } catch (...) {
+                if (!firstError)
+                    firstError = std::current_exception();
+            }
+        };
+        step([this] { m_module.tbModels->EnableControls(); });
+        step([this] { m_module.tbModels->First(); });
+        m_module.Computing = false;
+        step([this] { m_window.sb->SetVisible(true); });
+        // Setting the text switches the filter on again.
+        if (!m_filter.isEmpty())
+            step([this] { m_module.SetTableFilter(m_filter); });
+        if (firstError)
+            std::rethrow_exception(firstError);
+    }
 
 private:
     TfmParvixEnt &m_window;
     TdmHVWorkbench &m_module;
     QString m_filter;
+    bool m_restored = false;
 };
 
 QString UserStopMessage()
@@ -426,6 +455,7 @@ void RunGenerator(TfmParvixEnt &Window, const QString &Operation, int Max,
         throw;
     }
     ShowGeneratorLog();
+    scope.Restore();
 }
 
 void ShowGeneratorLog()

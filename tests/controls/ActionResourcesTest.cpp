@@ -192,17 +192,14 @@ TEST_F(ActionResources, CreateAndInitWithoutOwnerIsAnAssertionFailure)
     EXPECT_THROW(TDmActionResources::CreateAndInit(nullptr), EAssertionFailed);
 }
 
-TEST_F(ActionResources, IconsTakeTheStyleSizeAndFollowDensityChanges)
+TEST_F(ActionResources, IconsTakeTheStyleSize)
 {
     GetStyleAttributes()->Icons_Size = 32;
     auto window = Window(QStringLiteral("fmSized"));
     TDmActionResources *module = TDmActionResources::CreateAndInit(window.get());
     EXPECT_EQ(module->ImagesSVG->Size(), 32);
     EXPECT_EQ(module->ImagesSVGMono->Size(), 32);
-    module->DpiChanged(window.get(), 96, 144);
-    EXPECT_EQ(module->ImagesSVG->Size(), 48);
-    EXPECT_EQ(module->ImagesSVGMono->Size(), 48);
-    EXPECT_EQ(module->ImagesSVG->Image(17).size(), QSize(48, 48));
+    EXPECT_EQ(module->ImagesSVG->Image(17).size(), QSize(32, 32));
 }
 
 TEST(ActionIconScaling, SizesScaleWithTheDensityRounded)

@@ -162,6 +162,10 @@ TEST_F(SelectOptionTest, ShowsItsTextsTitleAndOptionsWithTheGroupFocused)
         EXPECT_TRUE(dialog.gb->Buttons(1)->isChecked());
         EXPECT_EQ(dialog.Font().Name(), QStringLiteral("DejaVu Sans"));
         EXPECT_NE(dialog.DmActionResources, nullptr);
+        // The keys choose among the options at once.
+        QWidget *focused = dialog.focusWidget();
+        EXPECT_TRUE(focused && (focused == dialog.gb || dialog.gb->isAncestorOf(focused)))
+            << (focused ? focused->objectName().toStdString() : std::string("nothing focused"));
         dialog.bbCancel->Click();
     });
 }

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -215,46 +216,50 @@ TEST_F(ButtonEdit, ADateThatDoesNotConvertRaisesAfterTheFocusReturns)
     EXPECT_TRUE(m_edit->Focused());
 }
 
-// The system's temporary folder may hold the build folder (a checkout under /tmp), and then
-// "{UserTemp}" would be the first macro that fits the dictionary's paths: these tests point
-// the temporary folder at a sibling of the dictionary while they run.
+// A dictionary folder that no macro listed before "{Dictionary}" fits, wherever the tests run
+// from: it and the folder "{UserTemp}" is pointed at while it lives are siblings inside a
+// folder of the system's temporary folder, never under the program's folder ("{app}", which
+// is the working folder when the tests run from "bin") nor the temporary folder itself (which
+// may hold the build folder).
 namespace {
 
-class TTempFolderBesideDictionary
+class TDictionaryBesideTemp
 {
 public:
-    TTempFolderBesideDictionary()
-        : m_previous(qgetenv("TMPDIR")), m_hadPrevious(qEnvironmentVariableIsSet("TMPDIR")),
-          m_temp(QDir::currentPath() + QStringLiteral("/temp-XXXXXX"))
+    TDictionaryBesideTemp() : m_previous(qgetenv("TMPDIR")), m_hadPrevious(qEnvironmentVariableIsSet("TMPDIR"))
     {
-        qputenv("TMPDIR", m_temp.path().toLocal8Bit());
+        QDir(m_base.path()).mkpath(QStringLiteral("dictionary"));
+        QDir(m_base.path()).mkpath(QStringLiteral("temp"));
+        qputenv("TMPDIR", m_base.filePath(QStringLiteral("temp")).toLocal8Bit());
+        SetDictionaryPath(Path());
     }
-    ~TTempFolderBesideDictionary()
+    ~TDictionaryBesideTemp()
     {
         if (m_hadPrevious)
             qputenv("TMPDIR", m_previous);
         else
             qunsetenv("TMPDIR");
     }
-    TTempFolderBesideDictionary(const TTempFolderBesideDictionary &) = delete;
-    TTempFolderBesideDictionary &operator=(const TTempFolderBesideDictionary &) = delete;
+    TDictionaryBesideTemp(const TDictionaryBesideTemp &) = delete;
+    TDictionaryBesideTemp &operator=(const TDictionaryBesideTemp &) = delete;
+
+    QString Path() const { return m_base.filePath(QStringLiteral("dictionary")); }
+    QString FilePath(const QString &name) const { return Path() + QLatin1Char('/') + name; }
 
 private:
     QByteArray m_previous;
     bool m_hadPrevious;
-    QTemporaryDir m_temp;
+    QTemporaryDir m_base;
 };
 
 } // namespace
 
 TEST_F(ButtonEdit, TheFileDialogStoresAChosenPathWithMacros)
 {
-    TTempFolderBesideDictionary temp;
-    QTemporaryDir dictionary(QDir::currentPath() + QStringLiteral("/dictionary-XXXXXX"));
-    SetDictionaryPath(dictionary.path());
+    const TDictionaryBesideTemp dictionary;
     m_edit->SetButtonEditStyle(besFile);
     Show();
-    fileAnswer = {true, {dictionary.path() + QStringLiteral("/Templates/model.xml")}, 0};
+    fileAnswer = {true, {dictionary.Path() + QStringLiteral("/Templates/model.xml")}, 0};
     m_edit->ButtonClick();
     ASSERT_TRUE(fileAsked);
     EXPECT_EQ(fileAsked->Title, "Select the file to open");
@@ -262,7 +267,7 @@ TEST_F(ButtonEdit, TheFileDialogStoresAChosenPathWithMacros)
     EXPECT_EQ(m_edit->Text(), "{Dictionary}/Templates/model.xml");
 
     m_edit->ButtonClick();
-    EXPECT_EQ(fileAsked->Directory, dictionary.path() + QStringLiteral("/Templates/"))
+    EXPECT_EQ(fileAsked->Directory, dictionary.Path() + QStringLiteral("/Templates/"))
         << "the stored path starts the dialog, its macro expanded";
     EXPECT_EQ(fileAsked->FileName, "model.xml");
     fileAnswer = {};
@@ -283,9 +288,8 @@ TEST_F(ButtonEdit, BeforeDialogExecuteAdjustsTheDialog)
 
 TEST_F(ButtonEdit, AReadOnlyFileEditOffersItsExpandedFileToTheOpeners)
 {
-    QTemporaryDir dictionary(QDir::currentPath() + QStringLiteral("/dictionary-XXXXXX"));
-    SetDictionaryPath(dictionary.path());
-    QFile file(dictionary.filePath(QStringLiteral("notes.txt")));
+    const TDictionaryBesideTemp dictionary;
+    QFile file(dictionary.FilePath(QStringLiteral("notes.txt")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
     auto opener = std::make_shared<TRecordingOpener>();
@@ -294,7 +298,7 @@ TEST_F(ButtonEdit, AReadOnlyFileEditOffersItsExpandedFileToTheOpeners)
     m_edit->SetReadOnly(true);
     m_edit->SetText(QStringLiteral("{Dictionary}/notes.txt"));
     m_edit->ButtonClick();
-    EXPECT_EQ(opener->Offered, QStringList{dictionary.filePath(QStringLiteral("notes.txt"))});
+    EXPECT_EQ(opener->Offered, QStringList{dictionary.FilePath(QStringLiteral("notes.txt"))});
     EXPECT_FALSE(fileAsked) << "no dialog for a read-only edit";
     m_edit->SetText(QStringLiteral("{Dictionary}/missing.txt"));
     m_edit->ButtonClick();
@@ -303,16 +307,14 @@ TEST_F(ButtonEdit, AReadOnlyFileEditOffersItsExpandedFileToTheOpeners)
 
 TEST_F(ButtonEdit, TheFolderDialogStoresTheFolderWithMacros)
 {
-    TTempFolderBesideDictionary temp;
-    QTemporaryDir dictionary(QDir::currentPath() + QStringLiteral("/dictionary-XXXXXX"));
-    SetDictionaryPath(dictionary.path());
+    const TDictionaryBesideTemp dictionary;
     m_edit->SetButtonEditStyle(besFolder);
     m_edit->SetText(QStringLiteral("{Dictionary}/Out"));
-    fileAnswer = {true, {dictionary.path() + QStringLiteral("/Reports")}, -1};
+    fileAnswer = {true, {dictionary.Path() + QStringLiteral("/Reports")}, -1};
     m_edit->ButtonClick();
     ASSERT_TRUE(fileAsked);
     EXPECT_TRUE(fileAsked->Folder);
-    EXPECT_EQ(fileAsked->Directory, dictionary.path() + QStringLiteral("/Out"));
+    EXPECT_EQ(fileAsked->Directory, dictionary.Path() + QStringLiteral("/Out"));
     EXPECT_TRUE(m_edit->Text().startsWith(QStringLiteral("{Dictionary}"))) << m_edit->Text().toStdString();
     EXPECT_TRUE(m_edit->Text().contains(QStringLiteral("Reports")));
 }
@@ -446,6 +448,31 @@ TEST_F(ButtonEdit, WeekendsStandOutInTheDesktopsStyle)
     EXPECT_EQ(popup->DayColor(EncodeDate(2024, 3, 9)), clBlue) << "a Saturday";
     EXPECT_EQ(popup->CV()->DayColor(EncodeDate(2024, 3, 10)), clRed) << "the calendar draws with it";
     EXPECT_NE(popup->DayColor(EncodeDate(2024, 3, 11)), clRed);
+}
+
+// A window may free its edits while a popup is open (it closes, a page is rebuilt): the
+// popup closes with its edit and writes nowhere, whatever it is asked afterwards.
+TEST_F(ButtonEdit, APopupWhoseEditGoesClosesWithItAndWritesNothing)
+{
+    Show();
+    for (const TButtonEditStyle style : {besDate, besDateHHMM, besTime, besTimeHHMMSS}) {
+        SCOPED_TRACE(int(style));
+        auto *edit = Add(new TZBXButtonEdit(m_form.get()));
+        edit->SetButtonEditStyle(style);
+        edit->SetVisible(true);
+        edit->ButtonClick();
+        QPointer<TCustomForm> popup = style == besTime || style == besTimeHHMMSS
+                                          ? static_cast<TCustomForm *>(OpenPopup<TfmZBClock>())
+                                          : static_cast<TCustomForm *>(OpenPopup<TfrmCalViewPop>());
+        ASSERT_TRUE(popup);
+        delete edit;
+        if (auto *calendar = qobject_cast<TfrmCalViewPop *>(popup.data()))
+            calendar->Confirm();
+        else if (auto *clock = qobject_cast<TfmZBClock *>(popup.data()))
+            clock->Confirm();
+        SettlePopups();
+        EXPECT_FALSE(popup);
+    }
 }
 
 TEST_F(ButtonEdit, APopupForAnEditThatIsNoButtonEditRaises)

@@ -35,8 +35,6 @@ TEST(ParvixIconSizes, FollowTheScreenDensity)
 {
     EXPECT_EQ(IconSizesForPPI(96), (TParvixIconSizes{24, 32}));
     EXPECT_EQ(IconSizesForPPI(144), (TParvixIconSizes{36, 48}));
-    EXPECT_EQ(IconSizesAfterDpiChange({24, 32}, 96, 144), (TParvixIconSizes{36, 48}));
-    EXPECT_EQ(IconSizesAfterDpiChange({36, 48}, 144, 96), (TParvixIconSizes{24, 32}));
     // The side bar at 144 dpi: large icons 67 pixels, small ones 50.
     EXPECT_EQ(SideBarIconSize(48), 67);
     EXPECT_EQ(SideBarIconSize(36), 50);
@@ -121,13 +119,6 @@ TEST_F(ParvixAppearanceTest, TheCreationScalesTheSizesForTheScreen)
     EXPECT_EQ(window.FSmallIconSize, 24);
     EXPECT_EQ(window.FLargeIconSize, 32);
     Appearance->ScaleForPPI(144);
-    EXPECT_EQ(window.FSmallIconSize, 36);
-    EXPECT_EQ(window.FLargeIconSize, 48);
-    Appearance->ScaleForPPI(96);
-    Appearance->BeforeMonitorDpiChanged(96, 144);
-    EXPECT_FALSE(window.updatesEnabled());
-    Appearance->AfterMonitorDpiChanged(96, 144);
-    EXPECT_TRUE(window.updatesEnabled());
     EXPECT_EQ(window.FSmallIconSize, 36);
     EXPECT_EQ(window.FLargeIconSize, 48);
 }

@@ -157,6 +157,36 @@ TEST_F(CommandsTest, AFailingGeneratorStillGivesTheListsBack)
     EXPECT_TRUE(window.sb->Visible());
 }
 
+// Giving the lists back can fail too (a module's scroll that throws): after a clean run that
+// error reaches the caller, after a failed run the run's own error does; the program goes on
+// either way with the lists usable.
+TEST_F(CommandsTest, AnErrorGivingTheListsBackIsReportedAndNeverEndsTheProgram)
+{
+    TfmParvixEnt &window = OpenWindow(DemoFolder());
+    TdmHVWorkbench &module = *dmHVWorkbench;
+    const TDataSetNotifyEvent scrolled = module.tbModels->AfterScroll;
+    for (const bool runFails : {false, true}) {
+        module.tbModels->Last();
+        module.tbModels->AfterScroll = [](TDataSet *) { throw Exception(QStringLiteral("scroll refused")); };
+        AnswerMessageBox(mbYes);
+        QString message;
+        try {
+            RunGenerator(window, QStringLiteral("Gen"), 1, [runFails](const TZBProgressEvent &) -> bool {
+                if (runFails)
+                    throw Exception(QStringLiteral("disk full"));
+                return true;
+            });
+        } catch (const Exception &error) {
+            message = error.Message();
+        }
+        module.tbModels->AfterScroll = scrolled;
+        EXPECT_EQ(message, runFails ? QStringLiteral("disk full") : QStringLiteral("scroll refused"));
+        EXPECT_FALSE(module.Computing) << runFails;
+        EXPECT_TRUE(window.sb->Visible()) << runFails;
+        EXPECT_FALSE(module.tbModels->ControlsDisabled()) << runFails;
+    }
+}
+
 TEST_F(CommandsTest, ModelGenerationCountsTwoStepsPerModuleAndWritesUnderTheHomeFolder)
 {
     OpenWindow(DemoFolder());

@@ -6,6 +6,7 @@
 
 #include "LocalTranslatorService.h"
 
+#include "ActnList.h"
 #include "ComCtrls.h"
 #include "DHVWorkbench.h"
 #include "DataSet.h"
@@ -58,6 +59,21 @@ protected:
 
     std::unique_ptr<TLocalTranslatorService> Service;
 };
+
+TEST_F(TranslationCommandTest, TheCommandWaitsForASubscriptionKey)
+{
+    OpenOnCustomer();
+    TCustomAction *command = Window->Action(QStringLiteral("acUpdateTranslations"));
+    ASSERT_TRUE(command);
+    for (const char *page : {"tsFields", "tsTables"}) {
+        ShowPage(page);
+        for (const QString &key : {Key, QString()}) {
+            PvxGlobals().SubscriptionKey = key;
+            Application->UpdateActions();
+            EXPECT_EQ(command->Enabled(), !key.isEmpty()) << page << " with key \"" << key.toStdString() << '"';
+        }
+    }
+}
 
 TEST_F(TranslationCommandTest, OnTheFieldsPageOnlyTheCurrentClassIsTranslatedOverItsFields)
 {

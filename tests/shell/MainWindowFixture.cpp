@@ -71,6 +71,10 @@ void MainWindowTest::SetUp()
 
 void MainWindowTest::TearDown()
 {
+    // A case that failed before its boxes showed leaves their answers behind: the next case
+    // must not meet them.
+    const int unusedAnswers = PendingModalAnswers();
+    DiscardModalAnswers();
     Window.reset();
     Module.reset();
     dmHVWorkbench = nullptr;
@@ -81,7 +85,7 @@ void MainWindowTest::TearDown()
     FinalizeZBWin32();
     PvxGlobalFinalize();
     FinalizeMultiLanguage();
-    EXPECT_EQ(PendingModalAnswers(), 0);
+    EXPECT_EQ(unusedAnswers, 0) << "modal answers left unused";
 }
 
 QString MainWindowTest::CopyDemo(const QString &name) const
