@@ -412,13 +412,18 @@ bool TZBXDBCurrencyEdit::BeginFieldEdit()
 {
     if (!DataLink().Edit())
         return false;
+    PrepareFieldEdit();
+    return true;
+}
+
+void TZBXDBCurrencyEdit::PrepareFieldEdit()
+{
     if (Field())
         SetUpFormat();
     if (text().isEmpty()) {
         Reformat();
         SetCurrencyCaret(*this, m_layout.DecimalPoint(int(text().size())));
     }
-    return true;
 }
 
 void TZBXDBCurrencyEdit::SetUpFormat()
@@ -536,8 +541,11 @@ void TZBXDBCurrencyEdit::KeyPress(QChar &key)
 void TZBXDBCurrencyEdit::DoEnter()
 {
     TZBXDBEdit::DoEnter();
-    if (Field() && !Field()->IsNull() && BeginFieldEdit())
+    // Entering only readies the typing: the record goes into edit when a key changes it.
+    if (Field() && !Field()->IsNull() && CanModifyField()) {
+        PrepareFieldEdit();
         SetCurrencyCaret(*this, m_layout.DecimalPoint(int(text().size())));
+    }
     m_deleteBuffer = true;
 }
 

@@ -176,6 +176,8 @@ private:
     bool CanModifyField() const;
     // Puts the dataset into edit state through the link; false when it cannot.
     bool BeginFieldEdit();
+    // The field's format and the caret, without touching the record's state.
+    void PrepareFieldEdit();
     void SetUpFormat();
     void Reformat();
     void ApplyTyping(const TCurrencyTyping &typing);

@@ -51,6 +51,11 @@ QString AliasNotFound(const QString &alias, const QString &fileName)
     return Format(ALIAS_NON_TROVATO(), {alias, fileName});
 }
 
+QString DatabaseNotFound(const QString &alias, const QString &fileName)
+{
+    return QStringLiteral("Database della connessione %1 non trovato: %2").arg(alias, fileName);
+}
+
 void OpenListOfObject(TZBFDMetadata &list, const QString &objectName)
 {
     list.Close();
@@ -662,9 +667,13 @@ void TfmDbManagerFireDAC::ApplyDefinition(const QString &name)
     const TStringList params = SQLMetadata->ConnectionParams();
     if (params.Count() == 0)
         throw EIniFileException(AliasNotFound(name, FConnectionIniFileName));
-    const QString database = params.Values(QStringLiteral("Database"));
-    if (!database.isEmpty())
-        SQLMetadata->Params().SetValue(QStringLiteral("Database"), ExpandPathMacros(0, database));
+    // The console looks at a database; making one is the structure window's work, so a
+    // missing file is told, never created.
+    const TDBManagerDefinition definition = DBManagerDefinition(params);
+    if (definition.LocalFile && !QFileInfo::exists(definition.Database))
+        throw EDatabaseError(DatabaseNotFound(name, definition.Database));
+    if (!definition.Database.isEmpty())
+        SQLMetadata->Params().SetValue(QStringLiteral("Database"), definition.Database);
     SQLMetadata->SetLoginPrompt(params.Values(QStringLiteral("User_Name")).isEmpty()
                                 || params.Values(QStringLiteral("Password")).isEmpty());
     SQLMetadata->ResourceOptions().AutoReconnect = true;

@@ -55,6 +55,17 @@ T *LiteralComponent(const TfmParvixEnt *window, const char *name)
     return component ? qobject_cast<T *>(component->ComponentObject()) : nullptr;
 }
 
+// The module of the object a data set edits: a class and what belongs to it (fields,
+// indexes, relations, triggers, layouts) are the module's the class names, whatever row the
+// modules page shows; a new class has none until it is posted.
+QString ModuleOfEditedObject(const TDataSet *dataSet)
+{
+    TDataSet *const owner = dataSet == dmHVWorkbench->tbModels ? dmHVWorkbench->tbModels : dmHVWorkbench->tbTables;
+    if (!owner->Active() || (owner->IsEmpty() && owner->State() != dsInsert))
+        return QString();
+    return owner->FieldByName(QLatin1String(owner == dmHVWorkbench->tbModels ? "MODNAME" : "MODULENAME"))->AsString();
+}
+
 } // namespace
 
 TDictField *CurrentDictField()
@@ -77,7 +88,7 @@ void TfmParvixEnt::dsStateChange(QObject *Sender)
     QWidget *focusedBefore = QApplication::focusWidget();
     if ((dmHVWorkbench->isTableGroupDataSet(dataSet) && editing) ||
         (dataSet == dmHVWorkbench->tbModels && dataSet->State() == dsEdit)) {
-        const QString moduleName = dmHVWorkbench->tbModels->FieldByName(QStringLiteral("MODNAME"))->AsString();
+        const QString moduleName = ModuleOfEditedObject(dataSet);
         if (IsReadOnlyModule(moduleName)) {
             dataSet->Cancel();
             CheckModuleWritable(moduleName);

@@ -99,12 +99,13 @@ TEST_F(DBValueEdits, AFloatFieldsDisplayFormatGivesTheDecimals)
     EXPECT_EQ(edit->Text(), "1.234,50");
     Show();
     edit->SetFocus();
-    EXPECT_EQ(m_data.State(), dsEdit) << "entering begins the field edit";
+    EXPECT_EQ(m_data.State(), dsBrowse) << "entering readies the typing; only a change edits the record";
     EXPECT_EQ(edit->FormatFloat(), "#,##0.00");
     EXPECT_EQ(edit->Decimals(), 2);
     EXPECT_EQ(edit->Text(), "1.234,50");
     EXPECT_EQ(edit->cursorPosition(), 5);
     QTest::keyClicks(edit, QStringLiteral("98"));
+    EXPECT_EQ(m_data.State(), dsEdit);
     EXPECT_EQ(edit->Text(), "98,00");
     m_other->SetFocus();
     EXPECT_DOUBLE_EQ(Field("AMOUNT")->AsFloat(), 98);

@@ -147,20 +147,24 @@ TEST_F(DHVDbManagerTest, DatabasePathsAsTable)
     {
         const char *Params;
         QString Database;
+        bool LocalFile = true;
     } cases[] = {
         {"DriverID=FB\nDatabase={DictionaryPath}..\\db\\x.fdb", parent + QStringLiteral("/db/x.fdb")},
         {"DriverID=FB\nDatabase={dictionarypath}..\\db\\x.fdb", parent + QStringLiteral("/db/x.fdb")},
         {"DriverID=FB\nDatabase={DictionaryPath}\\data\\x.fdb", dictionary + QStringLiteral("/data/x.fdb")},
         {"DriverID=FB\nDatabase=/srv/db/./x.fdb", QStringLiteral("/srv/db/x.fdb")},
         // A server's path goes as written.
-        {"DriverID=FB\nDatabase=dbhost:C:\\db\\x.fdb", QStringLiteral("dbhost:C:\\db\\x.fdb")},
-        {"DriverID=FB\nServer=dbhost\nDatabase=C:\\db\\x.fdb", QStringLiteral("C:\\db\\x.fdb")},
-        {"DriverID=MSSQL\nServer=dbhost\nDatabase=Sales", QStringLiteral("Sales")},
+        {"DriverID=FB\nDatabase=dbhost:C:\\db\\x.fdb", QStringLiteral("dbhost:C:\\db\\x.fdb"), false},
+        {"DriverID=FB\nServer=dbhost\nDatabase=C:\\db\\x.fdb", QStringLiteral("C:\\db\\x.fdb"), false},
+        {"DriverID=MSSQL\nServer=dbhost\nDatabase=Sales", QStringLiteral("Sales"), false},
         // An Oracle database is a service name: never expanded.
-        {"DriverID=Ora\nDatabase={DictionaryPath}..\\x", QStringLiteral("{DictionaryPath}..\\x")},
+        {"DriverID=Ora\nDatabase={DictionaryPath}..\\x", QStringLiteral("{DictionaryPath}..\\x"), false},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(DBManagerDefinition(ParamsOf(c.Params)).Database, c.Database) << c.Params;
+    for (const auto &c : cases) {
+        const TDBManagerDefinition definition = DBManagerDefinition(ParamsOf(c.Params));
+        EXPECT_EQ(definition.Database, c.Database) << c.Params;
+        EXPECT_EQ(definition.LocalFile, c.LocalFile) << c.Params;
+    }
 }
 
 TEST_F(DHVDbManagerTest, SeparatorAndSchemaPerKindAsTable)

@@ -49,6 +49,19 @@ private:
     QString m_previous;
 };
 
+// Every file under the folder with its bytes.
+QMap<QString, QByteArray> FolderSnapshot(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString name = it.next();
+        QFile file(name);
+        files.insert(name, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+    }
+    return files;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -259,6 +272,25 @@ QList<QPointer<TVorantObject>> WalkEveryList(TdmHVWorkbench &module)
 }
 
 } // namespace
+
+// A dictionary whose look-ups were written in Italian opens in English without a byte
+// written: the lists show the English captions, the files keep the Italian ones.
+TEST_F(WorkbenchTest, OpeningInAnotherLanguageShowsTheLookupCaptionsAndWritesNothing)
+{
+    SetCurrentLanguage(mlItalian);
+    SeedDictionaryLookups(Dictionary.Connector());
+    Dictionary.WriteSettings({QStringLiteral("[SENDRIX]"), QStringLiteral("NAME=Test")});
+    const auto before = FolderSnapshot(Dictionary.Root());
+    SetCurrentLanguage(mlEnglish);
+    TdmHVWorkbench &module = OpenDictionary();
+    ASSERT_TRUE(module.tbType->Locate(QStringLiteral("Id"), QStringLiteral("1"), {}));
+    EXPECT_EQ(module.tbType->FieldByName(QStringLiteral("Description"))->AsString(), QStringLiteral("Character"));
+    ASSERT_TRUE(module.tbTpTrigger->Locate(QStringLiteral("Id"), QStringLiteral("AMC"), {}));
+    EXPECT_EQ(module.tbTpTrigger->FieldByName(QStringLiteral("Description"))->AsString(),
+              QStringLiteral("Master Containers update"));
+    module.CloseXMLRepository();
+    EXPECT_EQ(FolderSnapshot(Dictionary.Root()), before);
+}
 
 TEST_F(WorkbenchTest, ACloseAfterAWalkFreesEveryObjectAndLeavesNoHolder)
 {

@@ -85,6 +85,18 @@ TEST_F(MakeDemoDatabaseTest, TheDemoDatabaseIsCreatedWithoutAnError)
     EXPECT_TRUE(QFileInfo(Database()).isFile());
 }
 
+// The user's first create/upgrade runs over the database the tool made: every script of the
+// demo finds its own work done and nothing is refused.
+TEST_F(MakeDemoDatabaseTest, TheDemoDatabaseUpgradesAgainWithoutAnError)
+{
+    const TToolRun created = Run({QStringLiteral("--database"), Demo()});
+    ASSERT_EQ(created.ExitCode, 0) << created.Err.toStdString();
+    const TToolRun upgraded = Run({QStringLiteral("--database"), Demo()});
+    EXPECT_EQ(upgraded.ExitCode, 0) << upgraded.Err.toStdString();
+    EXPECT_FALSE(upgraded.Out.contains(QStringLiteral("ERROR"))) << upgraded.Out.toStdString();
+    EXPECT_TRUE(upgraded.Err.isEmpty()) << upgraded.Err.toStdString();
+}
+
 TEST_F(MakeDemoDatabaseTest, AStatementTheDatabaseRefusesFailsTheToolWithItsLog)
 {
     AddRefusedRelationToOrder();

@@ -413,6 +413,10 @@ TEST_F(DBCtrlsTest, ALookupComboBoxFollowsTheListAndAnUnknownKey)
     Field("COLOR")->SetAsInteger(9);
     EXPECT_EQ(combo->ItemIndex(), -1);
     EXPECT_EQ(combo->Text(), "");
+    EXPECT_EQ(combo->placeholderText(), "9") << "an unknown key shows as it is";
+    Field("COLOR")->SetAsInteger(3);
+    EXPECT_EQ(combo->Text(), "Blue");
+    EXPECT_EQ(combo->placeholderText(), "");
 }
 
 TEST_F(DBCtrlsTest, ALookupPickIsUndoneWhenTheRecordCannotEdit)

@@ -153,6 +153,23 @@ TEST(ListBox, VariableItemsTakeTheHeightTheOwnerMeasures)
     EXPECT_EQ(list->ItemRect(2).height(), 17);
 }
 
+TEST(ListBox, AChoiceByTheMouseOrTheKeysClicksAndOneByTheProgramDoesNot)
+{
+    auto list = ShownList(lbStandard);
+    int clicks = 0;
+    list->OnClick = [&clicks](QObject *) { ++clicks; };
+    list->SetItemIndex(0);
+    EXPECT_EQ(clicks, 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->ItemRect(1).center());
+    EXPECT_EQ(list->ItemIndex(), 1);
+    EXPECT_EQ(clicks, 1);
+    QTest::keyClick(list.get(), Qt::Key_Down);
+    EXPECT_EQ(list->ItemIndex(), 2);
+    EXPECT_EQ(clicks, 2);
+    QTest::keyClick(list.get(), Qt::Key_Down);
+    EXPECT_EQ(clicks, 2) << "the last item stays chosen";
+}
+
 TEST(ListBox, OwnerDrawingPaintsThroughTheCanvas)
 {
     auto list = ShownList(lbOwnerDrawFixed);

@@ -35,6 +35,7 @@
 #include "ZBXGrids.h"
 #include "ZBXMenus.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QTabBar>
 #include <QTest>
@@ -176,6 +177,23 @@ TEST_F(DbManagerWindow, ListsTheConnectionsSortedAndShowsParametersWithThePasswo
     EXPECT_EQ(grid.Cells(1, 4), QStringLiteral("***"));
     for (int row = 0; row < grid.RowCount(); ++row)
         EXPECT_FALSE(grid.Cells(1, row).contains(QStringLiteral("masterkey")));
+}
+
+TEST_F(DbManagerWindow, AConnectionChosenWithTheMouseOrTheKeysShowsItsParameters)
+{
+    window->show();
+    QApplication::processEvents();
+    TZBXListBox &list = *window->lbAlias;
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                      list.ItemRect(list.Items().IndexOf(QStringLiteral("Main"))).center());
+    EXPECT_EQ(window->sgSummary->RowCount(), 5);
+    EXPECT_EQ(window->sgSummary->Cells(1, 1), QStringLiteral("FB"));
+    QTest::keyClick(&list, Qt::Key_Up);
+    EXPECT_EQ(list.Items()[list.ItemIndex()], QStringLiteral("Empty"));
+    EXPECT_EQ(window->sgSummary->RowCount(), 1) << "a connection without parameters shows only the titles";
+    QTest::keyClick(&list, Qt::Key_End);
+    EXPECT_EQ(list.Items()[list.ItemIndex()], QStringLiteral("Zeta"));
+    EXPECT_EQ(window->sgSummary->RowCount(), 6);
 }
 
 TEST_F(DbManagerWindow, AConnectionWithoutParametersIsNamedWithItsFile)
@@ -508,6 +526,41 @@ TEST_F(DbManagerWindow, OpenConfigurationReplacesTheDefinitions)
     EXPECT_EQ(Aliases(), QStringList({"Second"}));
     EXPECT_FALSE(FDManager().IsConnectionDef(QStringLiteral("Main")));
     Connect(QStringLiteral("Second"));
+}
+
+// A definition beside the dictionary folder ("{DictionaryPath}..\\") opens the database the
+// structure window opens; a file that is not there is told with its place and never made,
+// whatever the definition asks of a first connection.
+TEST_F(DbManagerWindow, ADatabaseBesideTheDictionaryIsFoundAndAMissingOneIsToldNotCreated)
+{
+    const QString databaseFolder = QFileInfo(database.FileName()).absolutePath();
+    SetDictionaryPath(databaseFolder + QStringLiteral("/Dict"));
+    const QString missing = databaseFolder + QStringLiteral("/Missing/DEMO.FDB");
+    window->SetConnectionIniFileName(folder.Write(
+        QStringLiteral("beside.ini"),
+        QStringLiteral("[Beside]\r\nDriverID=FB\r\nDatabase={DictionaryPath}..\\%1\r\nUser_Name=SYSDBA\r\n"
+                       "Password=masterkey\r\nCreateDatabase=Yes\r\n"
+                       "[Missing]\r\nDriverID=FB\r\nDatabase={DictionaryPath}..\\Missing\\DEMO.FDB\r\n"
+                       "User_Name=SYSDBA\r\nPassword=masterkey\r\nCreateDatabase=Yes\r\n")
+            .arg(QFileInfo(database.FileName()).fileName())
+            .toUtf8()));
+    Connect(QStringLiteral("Beside"));
+    EXPECT_EQ(window->SQLMetadata->Params().Values(QStringLiteral("Database")), database.FileName());
+    EXPECT_TRUE(window->tbTabelle->Locate(QStringLiteral("TABLE_NAME"), QStringLiteral("T"), {}));
+    window->acDisconnectExecute(nullptr);
+
+    Select(QStringLiteral("Missing"));
+    try {
+        window->acConnectExecute(nullptr);
+        ADD_FAILURE() << "connected to a database that is not there";
+    } catch (const EDatabaseError &error) {
+        EXPECT_EQ(error.Message(),
+                  QStringLiteral("Database della connessione Missing non trovato: %1").arg(missing));
+    }
+    EXPECT_FALSE(window->SQLMetadata->Connected());
+    EXPECT_FALSE(QFileInfo::exists(missing));
+    EXPECT_FALSE(QFileInfo::exists(databaseFolder + QStringLiteral("/Missing")));
+    EXPECT_FALSE(QFileInfo::exists(databaseFolder + QStringLiteral("/Dict..")));
 }
 
 TEST_F(DbManagerWindow, ShowDbManagerShowsTheWindowOnTheFileWithTheLoginHandler)

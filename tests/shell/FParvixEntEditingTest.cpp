@@ -6,6 +6,7 @@
 
 #include "ActnList.h"
 #include "DBGrids.h"
+#include "DBLookup.h"
 #include "DHVWorkbench.h"
 #include "DataSet.h"
 #include "ExceptionGuard.h"
@@ -118,6 +119,75 @@ TEST_F(MainWindowEditingTest, EditingATableOfAReadOnlyModuleIsRefusedBeforeAnyth
         << seen.Text.toStdString();
     EXPECT_TRUE(window.Grid("dgTables")->Enabled());
     EXPECT_EQ(Snapshot(DemoFolder()), before);
+}
+
+// The demo keeps MFramework read-only: a class of it, and a field of such a class, are
+// refused with the class's module named, and a class of another module is edited, whichever
+// row the modules page shows.
+TEST_F(MainWindowEditingTest, TheGuardTestsTheEditedClasssOwnModuleWhateverModuleRowIsCurrent)
+{
+    OpenWindow(DemoFolder());
+    // Every class stays listed whichever module is current.
+    Module->SetModuleFilterEnabled(false);
+    const struct
+    {
+        const char *ClassName;
+        const char *ModuleName;
+    } classes[] = {{"TZBVorantObject", "MFramework"}, {"TCustomer", "MSales"}, {"TProduct", "MStock"}};
+    const QStringList modules = ColumnOf(Module->tbModels, "MODNAME");
+    ASSERT_EQ(modules.size(), 3);
+    for (const auto &c : classes) {
+        const QString moduleName = QLatin1String(c.ModuleName);
+        const bool readOnly = IsReadOnlyModule(moduleName);
+        EXPECT_EQ(readOnly, moduleName == QLatin1String("MFramework"));
+        for (const QString &current : modules) {
+            for (TDataSet *dataSet : {static_cast<TDataSet *>(Module->tbTables), static_cast<TDataSet *>(Module->tbFields)}) {
+                const std::string where = std::string(c.ClassName) + " with " + current.toStdString() + " current, "
+                                          + (dataSet == Module->tbTables ? "class" : "field");
+                ASSERT_TRUE(Module->JumpToClass(QLatin1String(c.ClassName))) << where;
+                ASSERT_TRUE(Module->tbModels->Locate(QStringLiteral("MODNAME"), current, {})) << where;
+                ASSERT_EQ(Module->tbTables->FieldByName(QStringLiteral("TABLGNAME"))->AsString(),
+                          QLatin1String(c.ClassName)) << where;
+                TSeenBox seen;
+                if (readOnly)
+                    AnswerMessageBox(mbOK, &seen);
+                Guarded([dataSet] { dataSet->Edit(); });
+                EXPECT_EQ(dataSet->State(), readOnly ? dsBrowse : dsEdit) << where;
+                if (readOnly)
+                    EXPECT_TRUE(seen.Text.contains(QStringLiteral("The module \"%1\"").arg(moduleName)))
+                        << where << ": " << seen.Text.toStdString();
+                if (dataSet->State() != dsBrowse)
+                    dataSet->Cancel();
+            }
+        }
+    }
+}
+
+// The type box of every field of the demo names the field's stored type: Currency for a
+// price, never the list's first item.
+TEST_F(MainWindowEditingTest, TheTypeBoxShowsEveryFieldsStoredType)
+{
+    TfmParvixEnt &window = OpenWindow(DemoFolder());
+    window.IconView->SetItemIndex(TfmParvixEnt::vwTables);
+    auto *box = Named<TDBLookupComboBox>(&window, "cbFldType");
+    ASSERT_TRUE(box);
+    int fields = 0;
+    TDataSet *tables = Module->tbTables;
+    for (tables->First(); !tables->Eof(); tables->Next()) {
+        for (Module->tbFields->First(); !Module->tbFields->Eof(); Module->tbFields->Next()) {
+            TDictField *field = CurrentDictField();
+            ASSERT_TRUE(field);
+            const QString where = tables->FieldByName(QStringLiteral("TABLGNAME"))->AsString() + QLatin1Char('.')
+                                  + field->FldLgName();
+            ASSERT_TRUE(field->FldType()) << where.toStdString();
+            EXPECT_EQ(box->Text(), field->FldType()->GetDescription()) << where.toStdString();
+            ++fields;
+        }
+    }
+    EXPECT_GT(fields, 10);
+    ASSERT_TRUE(Module->JumpToClass(QStringLiteral("TProduct")));
+    ASSERT_TRUE(Module->tbFields->Locate(QStringLiteral("FldLgName"), QStringLiteral("UnitPrice"), {}));
+    EXPECT_EQ(box->Text(), QStringLiteral("Currency"));
 }
 
 TEST_F(MainWindowEditingTest, AnInheritedFieldIsNotDeletedAndNothingIsAsked)

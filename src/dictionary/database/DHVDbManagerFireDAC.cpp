@@ -130,6 +130,8 @@ TDBManagerDefinition DBManagerDefinition(const TStrings &Params)
     TDBManagerDefinition definition;
     definition.Isolation = IsolationFromText(Params.Values(QStringLiteral("Isolation")));
     definition.Database = ExpandedDatabase(Params);
+    definition.LocalFile = IsDriver(Params, "FB") && !definition.Database.isEmpty()
+                           && !IsServerDatabase(Params, definition.Database);
     const QString blobFormat = Params.Values(QStringLiteral("BlobStreamFormat"));
     definition.BlobStreamingXML = blobFormat.isEmpty() || blobFormat.compare(QLatin1String("sfXML"), Qt::CaseInsensitive) == 0;
     definition.UseAlterTable = Params.Values(QStringLiteral("UseAlterTable")).compare(QLatin1String("No"), Qt::CaseInsensitive) != 0;

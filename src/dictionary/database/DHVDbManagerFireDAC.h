@@ -69,6 +69,9 @@ struct TDBManagerDefinition
     TFDTxIsolation Isolation = xiReadCommitted;
     // "Database" as the connection opens it.
     QString Database;
+    // Whether "Database" names a file the embedded engine opens itself (Firebird without a
+    // server), so that the program can tell a missing file before connecting.
+    bool LocalFile = false;
     // Blobs of persistent objects streamed as XML ("BlobStreamFormat" "sfXML" or empty).
     bool BlobStreamingXML = true;
     // ALTER TABLE ("UseAlterTable" other than "No"), else rebuilding through a copy.

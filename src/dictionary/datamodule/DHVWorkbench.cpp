@@ -402,7 +402,7 @@ void TdmHVWorkbench::OpenXMLRepository(const QString &DictionaryDir)
             vcDictXML->SetConnected(true);
             FOpeningFolders = std::make_unique<TModuleStorageFolders>(vcDictXML);
             LoadDictionaryObjects(vcDictXML, FDictCacheList, true);
-            SeedDictionaryLookups(vcDictXML);
+            ShowDictionaryLookups(vcDictXML);
             OpenLists();
             FOpeningFolders.reset();
         } catch (const Exception &Error) {

@@ -63,24 +63,49 @@ void AppendObjectsOf(TVorantConnector *connector, const QString &className, TDic
     });
 }
 
-// Made when missing; written only when new or changed, so that seeding twice in one
-// language leaves the files alone.
+// How a seeding treats a look-up that is already stored.
+enum class TSeedMode
+{
+    // Its caption changes and is written.
+    Store,
+    // Its caption changes in memory only.
+    Show,
+};
+
+// Made and written when missing; an existing one written only when its caption changed and
+// the mode stores, so that seeding twice in one language leaves the files alone.
 template <typename T>
-void SeedLookup(TVorantConnector *connector, const QString &code, const QString &caption)
+void SeedLookup(TVorantConnector *connector, const QString &code, const QString &caption, TSeedMode mode)
 {
     const auto lookup = VorantRetrieve<T>(code, true, false, connector);
+    const bool stored = lookup->IsPersistent();
     lookup->SetId(code);
     if (lookup->GetDescription() != caption)
         lookup->SetDescription(caption);
-    if (!lookup->IsPersistent() || lookup->IsChanged())
+    if (!stored || (mode == TSeedMode::Store && lookup->IsChanged()))
         lookup->Store();
 }
 
 template <typename T, std::size_t N>
-void SeedCaptions(TVorantConnector *connector, const std::array<TLookupCaption, N> &captions)
+void SeedCaptions(TVorantConnector *connector, const std::array<TLookupCaption, N> &captions, TSeedMode mode)
 {
     for (const TLookupCaption &entry : captions)
-        SeedLookup<T>(connector, QString::fromUtf16(entry.Code), entry.Caption());
+        SeedLookup<T>(connector, QString::fromUtf16(entry.Code), entry.Caption(), mode);
+}
+
+void SeedEveryLookup(TVorantConnector *connector, TSeedMode mode)
+{
+    for (int code = 0; code < FieldKindCodes; ++code) {
+        if (IsAdmittedFieldKind(code))
+            SeedLookup<TDictFieldKind>(connector, QString::number(code), ReadOnlyStateText(code), mode);
+    }
+    for (int code = 0; code < FieldTypeCodes; ++code) {
+        if (IsAdmittedFieldType(code))
+            SeedLookup<TDictFieldType>(connector, QString::number(code),
+                                       ZBDbLib::FieldTypeDescription(TFieldType(code)), mode);
+    }
+    SeedCaptions<TDictTriggerType>(connector, TriggerTypeCaptions, mode);
+    SeedCaptions<TDictScriptType>(connector, ScriptTypeCaptions, mode);
 }
 
 } // namespace
@@ -106,17 +131,12 @@ void FreeDictionaryObjects(TDictObjectList &list)
 
 void SeedDictionaryLookups(TVorantConnector *connector)
 {
-    for (int code = 0; code < FieldKindCodes; ++code) {
-        if (IsAdmittedFieldKind(code))
-            SeedLookup<TDictFieldKind>(connector, QString::number(code), ReadOnlyStateText(code));
-    }
-    for (int code = 0; code < FieldTypeCodes; ++code) {
-        if (IsAdmittedFieldType(code))
-            SeedLookup<TDictFieldType>(connector, QString::number(code),
-                                       ZBDbLib::FieldTypeDescription(TFieldType(code)));
-    }
-    SeedCaptions<TDictTriggerType>(connector, TriggerTypeCaptions);
-    SeedCaptions<TDictScriptType>(connector, ScriptTypeCaptions);
+    SeedEveryLookup(connector, TSeedMode::Store);
+}
+
+void ShowDictionaryLookups(TVorantConnector *connector)
+{
+    SeedEveryLookup(connector, TSeedMode::Show);
 }
 
 TDictTable *FindCachedDictTable(TVorantConnector *connector, TDictObjectList &list, QString &className)

@@ -25,6 +25,10 @@ void FreeDictionaryObjects(TDictObjectList &list);
 // and script types BCD, ACD, BCT, ACT: each made when missing and given the caption of
 // the interface language. A look-up already up to date is not written again.
 void SeedDictionaryLookups(TVorantConnector *connector);
+// The same look-ups for an opened dictionary, which opening never writes: a missing one is
+// still made, an existing one shows the caption of the interface language in memory and
+// keeps its file until the user stores it. The caller keeps the look-ups loaded.
+void ShowDictionaryLookups(TVorantConnector *connector);
 
 // The list's table whose TabLgName is the class name or its name without the program's
 // class prefix (ignoring case); the class name becomes that TabLgName. Else the table whose

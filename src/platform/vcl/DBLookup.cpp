@@ -2,6 +2,7 @@
 
 #include "DataSet.h"
 #include "Fields.h"
+#include "TypInfo.h"
 
 #include <QSignalBlocker>
 
@@ -9,12 +10,19 @@ namespace {
 
 constexpr char16_t Escape = 0x1B;
 
-// Keys compare by value whatever integer or string kind they came in.
+// Keys compare by value whatever integer or string kind they came in; object references by
+// the object, whatever pointer type holds it. A key without a text of its own (an object,
+// a list) never matches another through an empty text.
 bool SameKey(const QVariant &a, const QVariant &b)
 {
     if (a.isNull() || b.isNull())
         return false;
-    return a == b || a.toString() == b.toString();
+    if (VarIsObject(a) || VarIsObject(b))
+        return VarIsObject(a) && VarIsObject(b) && VarToObject(a) == VarToObject(b);
+    if (a == b)
+        return true;
+    const QString text = a.toString();
+    return !text.isEmpty() && text == b.toString();
 }
 
 } // namespace
@@ -151,6 +159,8 @@ void TDBLookupComboBox::ShowKey()
             row = int(i);
     const QSignalBlocker blocker(this);
     SetItemIndex(row);
+    // A key the list does not hold shows as it is, never as another row.
+    setPlaceholderText(row < 0 && !m_keyValue.isNull() ? m_keyText : QString());
 }
 
 void TDBLookupComboBox::DataChange()
@@ -158,6 +168,7 @@ void TDBLookupComboBox::DataChange()
     FollowField();
     const TField *holder = KeyHolder();
     m_keyValue = holder && !holder->IsNull() ? holder->AsVariant() : QVariant();
+    m_keyText = m_keyValue.isNull() ? QString() : holder->DisplayText();
     ShowKey();
 }
 
@@ -170,6 +181,7 @@ void TDBLookupComboBox::SelectRow(int row)
     // A lookup field's link hears no change of the key field: the key is shown here.
     KeyHolder()->SetAsVariant(m_keys[size_t(row)]);
     m_keyValue = m_keys[size_t(row)];
+    m_keyText = Items().Strings(row);
     ShowKey();
 }
 

@@ -39,7 +39,8 @@ public:
     void SetDropDownRows(int rows) { setMaxVisibleItems(rows); }
     // The key shown: the field's value, null without one.
     QVariant KeyValue() const { return m_keyValue; }
-    // The list field of the row holding the key (empty when no row does).
+    // The list field of the row holding the key (empty when no row does; the box then shows
+    // the key field's own text).
     QString Text() const;
     // The key of each list row, in the list's order.
     const std::vector<QVariant> &Keys() const { return m_keys; }
@@ -76,5 +77,7 @@ private:
     QString m_keyField;
     QString m_listField;
     QVariant m_keyValue;
+    // The key field's own text, shown when no row holds the key.
+    QString m_keyText;
     std::vector<QVariant> m_keys;
 };

@@ -1,5 +1,6 @@
 #include "StdLists.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
 
@@ -140,6 +141,20 @@ TListBox::TListBox(TComponentCore *owner) : TControlOf<QListWidget>(owner)
     setItemDelegate(new TListBoxDelegate(*this));
     setUniformItemSizes(false);
     SetBounds(0, 0, 121, 97);
+    // The mouse reaches the viewport, which the control's own mouse handling never sees.
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &) { Click(); });
+}
+
+bool TListBox::BaseEvent(QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return TControlOf::BaseEvent(event);
+    // An item chosen with the keys is a click too; one set by the program is not.
+    const int before = currentRow();
+    const bool handled = TControlOf::BaseEvent(event);
+    if (currentRow() != before)
+        Click();
+    return handled;
 }
 
 TListBox::~TListBox() = default;

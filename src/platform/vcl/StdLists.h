@@ -113,6 +113,7 @@ public:
 
 protected:
     friend class TListBoxDelegate;
+    bool BaseEvent(QEvent *event) override;
     // OnDrawItem when one is assigned, the standard look otherwise.
     virtual void DrawItem(int index, const QRect &rect, TOwnerDrawState state);
     virtual void MeasureItem(int index, int &height);
