@@ -76,32 +76,6 @@ protected:
     // The database the definition "Demo" creates at the first connection.
     QString DatabaseFile() const { return Folder.Path() + QStringLiteral("/DemoData/DEMO.FDB"); }
 
-    // On TProduct's fields page, a string field inserted and posted through the edit controls.
-    void AddPriceNote(TfmParvixEnt &window)
-    {
-        ClickGridRow(window, QStringLiteral("dgModels"), QStringLiteral("MODNAME"), QStringLiteral("MStock"));
-        ClickView(TfmParvixEnt::vwTables);
-        ClickGridRow(window, QStringLiteral("dgTables"), QStringLiteral("TabLgName"), QStringLiteral("TProduct"));
-        ClickTab(window, QStringLiteral("tsFields"));
-        // The data commands act on the list that has the focus.
-        TZBXDbGrid *fields = window.Grid(QStringLiteral("dgFields"));
-        QTest::mouseClick(fields->viewport(), Qt::LeftButton, {},
-                          fields->visualRect(fields->GridModel()->index(0, 0)).center());
-        ClickToolButton(window, QStringLiteral("tbZBDataSetInsert"));
-        TypeInto(window, QStringLiteral("deFldLgName"), QStringLiteral("PriceNote"));
-        TypeInto(window, QStringLiteral("deFldPhName"), QStringLiteral("PRICE_NOTE"));
-        // The types' descriptions in the interface's language, English here.
-        PickInCombo(window, QStringLiteral("cbFldType"), QStringLiteral("Character"));
-        TypeInto(window, QStringLiteral("deFldLen"), QStringLiteral("40"));
-        TZBXButton *post = window.btConferma;
-        ASSERT_TRUE(Driver.WaitFor([post] { return post->isEnabled() && post->isVisible(); },
-                                   QStringLiteral("the post button to be enabled")));
-        QTest::mouseClick(post, Qt::LeftButton);
-        ASSERT_EQ(dmHVWorkbench->tbFields->State(), dsBrowse);
-        // The generators work from the modules' view.
-        ClickView(TfmParvixEnt::vwModules);
-    }
-
     // Three rows written by the Firebird client go out to the table's XML file through the
     // structure manager, are deleted, and come back from the file into the emptied table.
     void MoveCustomerRowsThroughTheirFile(TCustomForm &form)

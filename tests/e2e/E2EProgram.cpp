@@ -7,6 +7,7 @@
 
 #include "ActnList.h"
 #include "DHVWorkbench.h"
+#include "DataSet.h"
 #include "FileDialogs.h"
 #include "FormTestSupport.h"
 #include "Forms.h"
@@ -213,6 +214,31 @@ void E2ETest::PickInCombo(TCustomForm &form, const QString &comboName, const QSt
     list->scrollTo(item);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(item).center());
     ASSERT_EQ(combo->currentText(), text) << comboName.toStdString();
+}
+
+void E2ETest::AddPriceNote(TfmParvixEnt &window)
+{
+    ClickGridRow(window, QStringLiteral("dgModels"), QStringLiteral("MODNAME"), QStringLiteral("MStock"));
+    ClickView(TfmParvixEnt::vwTables);
+    ClickGridRow(window, QStringLiteral("dgTables"), QStringLiteral("TabLgName"), QStringLiteral("TProduct"));
+    ClickTab(window, QStringLiteral("tsFields"));
+    // The data commands act on the list that has the focus.
+    TZBXDbGrid *fields = window.Grid(QStringLiteral("dgFields"));
+    QTest::mouseClick(fields->viewport(), Qt::LeftButton, {},
+                      fields->visualRect(fields->GridModel()->index(0, 0)).center());
+    ClickToolButton(window, QStringLiteral("tbZBDataSetInsert"));
+    TypeInto(window, QStringLiteral("deFldLgName"), QStringLiteral("PriceNote"));
+    TypeInto(window, QStringLiteral("deFldPhName"), QStringLiteral("PRICE_NOTE"));
+    // The types' descriptions in the interface's language, English here.
+    PickInCombo(window, QStringLiteral("cbFldType"), QStringLiteral("Character"));
+    TypeInto(window, QStringLiteral("deFldLen"), QStringLiteral("40"));
+    TZBXButton *post = window.btConferma;
+    ASSERT_TRUE(Driver.WaitFor([post] { return post->isEnabled() && post->isVisible(); },
+                               QStringLiteral("the post button to be enabled")));
+    QTest::mouseClick(post, Qt::LeftButton);
+    ASSERT_EQ(dmHVWorkbench->tbFields->State(), dsBrowse);
+    // The generators work from the modules' view.
+    ClickView(TfmParvixEnt::vwModules);
 }
 
 QStringList E2ETest::MenuTitles() const

@@ -53,6 +53,9 @@ protected:
     void TypeInto(TCustomForm &form, const QString &editName, const QString &text);
     // Opens the combo box, by component name, and clicks the item showing the text.
     void PickInCombo(TCustomForm &form, const QString &comboName, const QString &text);
+    // On the demo's TProduct, the string field PriceNote (PRICE_NOTE, 40 characters) inserted
+    // and posted through the fields page's edit controls; the modules view shows afterwards.
+    void AddPriceNote(TfmParvixEnt &window);
     // The captions of the main menu's titles, in order.
     QStringList MenuTitles() const;
     // Closes the main window through its "Esci" item of the file menu.
