@@ -55,7 +55,8 @@ constexpr const char *CatalogueKeys[] = {
     "ERR_NOME_TRIGGER_ESISTENTE", "ERR_NOME_STOREDPROC_ESISTENTE", "ERR_NOME_FUNCTION_ESISTENTE",
     " ERR_NOME_VISTA_ESISTENTE", " ERR_NOME_SCRIPT_ESISTENTE", "ERR_TABELLA_NON_ESISTE",
     "ERR_TABELLA_NON_ESISTE_IN_DB", "ERR_CAMPO_DEL_TRIGGER_NON_ESISTE",
-    "ERR_TABELLA_TRIGGER_STORICO_NON_ESISTE", "ERR_STORICO_DISALLINEATO", "ERR_OPEN_DICTIONARY",
+    "ERR_TABELLA_TRIGGER_STORICO_NON_ESISTE", "ERR_STORICO_DISALLINEATO", "ERR_OPEN_DICTIONARY", "ERR_MEMORIA_ESAURITA",
+    "WARN_RIFERIMENTO_INESISTENTE",
     "ERR_DELETE_INHERITED_FIELD", "AGGIORNATO_AUTO_TRIGGER_STORICO", "STR_CAMPI_STORICO", "STR_SQL_AUDIT",
     "CONFERMA_GENERAZIONE_TRG_SYS", "MSG_ASSEGNA_HELP_ID", "MSG_CREA_HELP_TABELLA", "MSG_ELABORA_TABELLA",
     "MSG_ELABORA_CAMPO", "MSG_CREA_HELP_VOCE_MENU", "MSG_CREA_HELP_PROCEDURE", "MSG_CREA_HELP_VISTA",
@@ -114,7 +115,7 @@ TEST_F(PvxGlobalMessagesTest, EveryKeyStandsInCatalogueOrder)
 {
     const std::span<const TMessageText> messages = PvxGlobal::Messages();
     ASSERT_EQ(messages.size(), std::size(CatalogueKeys));
-    EXPECT_EQ(messages.size(), 285u);
+    EXPECT_EQ(messages.size(), 287u);
     QSet<QString> keys;
     int blankKeys = 0;
     for (size_t i = 0; i < messages.size(); ++i) {
@@ -229,7 +230,7 @@ TEST_F(PvxGlobalRegistrationTest, EnglishRegistrationKeepsEveryMessageButTheScri
     InitializeMultiLanguage();
 
     const QStringList keys = SavedKeys();
-    EXPECT_EQ(keys.size(), 281);
+    EXPECT_EQ(keys.size(), 283);
     EXPECT_TRUE(keys.contains(QStringLiteral(" MODULO_READONLY")));
     EXPECT_FALSE(keys.contains(QStringLiteral("MODULO_READONLY")));
     for (const char *caption : ScriptTypeCaptions)

@@ -380,3 +380,59 @@ TEST(VorantConverters, KeyedLookupsAreAskedOncePerTagAndKeyWithTheSameAnswers)
             EXPECT_EQ(lookup.Lookups(), testCase.Lookups);
     }
 }
+
+// A file travels between machines: whichever locale wrote it, and whichever reads it, a
+// float or amount reads as the same number; the text written always has ".".
+TEST(VorantConverters, DecimalCommaPointAndDigitGroupsReadUnderEveryLocale)
+{
+    struct Case
+    {
+        const char *Text;
+        double Ratio;
+        qint64 PriceRaw;
+    };
+    const Case cases[] = {
+        {"9999999,99", 9999999.99, 99999999900},
+        {"9999999.99", 9999999.99, 99999999900},
+        {"9.999.999,99", 9999999.99, 99999999900},
+        {"9,999,999.99", 9999999.99, 99999999900},
+        {"9 999 999,99", 9999999.99, 99999999900},
+        {"9'999'999.99", 9999999.99, 99999999900},
+        {"1.234.567", 1234567, 12345670000},
+        {"-1.234,5", -1234.5, -12345000},
+        {",5", 0.5, 5000},
+        {" 2,25 ", 2.25, 22500},
+        {"1,5E3", 1500, 15000000},
+    };
+    for (const char *localeName : {"C", "it_IT"}) {
+        TFormatSettingsScope scope{QLocale(QString::fromLatin1(localeName))};
+        for (const Case &c : cases) {
+            const QByteArray xml = QByteArray("<TVorantCollection><TFooItem><Ratio>") + c.Text + "</Ratio>" +
+                                   (QByteArray(c.Text).contains('E') ? QByteArray() : "<Price>" + QByteArray(c.Text) + "</Price>") +
+                                   "</TFooItem></TVorantCollection>";
+            TVorantCollection items(&TFooItem::staticMetaObject);
+            TMemoryStream stream(xml);
+            VorantReadObject(&stream, sfXML, &items);
+            ASSERT_EQ(items.Count(), 1) << localeName << " " << c.Text;
+            EXPECT_EQ(items.ItemsAs<TFooItem>(0)->Ratio, c.Ratio) << localeName << " " << c.Text;
+            if (!QByteArray(c.Text).contains('E'))
+                EXPECT_EQ(items.ItemsAs<TFooItem>(0)->Price, Currency::FromRaw(c.PriceRaw)) << localeName << " " << c.Text;
+            const QByteArray written = BinaryToXml(Binary(&items));
+            EXPECT_FALSE(written.contains(',')) << localeName << " " << c.Text << "\n" << written.toStdString();
+        }
+    }
+}
+
+TEST(VorantConverters, SeparatorsThatGroupNoDigitsAreRefusedUnderEveryLocale)
+{
+    for (const char *localeName : {"C", "it_IT"}) {
+        TFormatSettingsScope scope{QLocale(QString::fromLatin1(localeName))};
+        for (const char *text : {"1.2.3", "12,34,5", "1,2.3,4", "1.234,5.6", "1..5", "abc", "1,5,"}) {
+            const QByteArray xml =
+                QByteArray("<TVorantCollection><TFooItem><Ratio>") + text + "</Ratio></TFooItem></TVorantCollection>";
+            TVorantCollection items(&TFooItem::staticMetaObject);
+            TMemoryStream stream(xml);
+            EXPECT_THROW(VorantReadObject(&stream, sfXML, &items), Exception) << localeName << " " << text;
+        }
+    }
+}

@@ -2,6 +2,7 @@
 
 #include "DHVWorkbenchFields.h"
 #include "DictModules.h"
+#include "DictReferenceCheck.h"
 #include "PvxGlobal.h"
 #include "PvxGlobalMessages.h"
 
@@ -18,6 +19,8 @@
 #include "ZBVorantXML.h"
 
 #include <QFileInfo>
+
+#include <new>
 
 TdmHVWorkbench *dmHVWorkbench = nullptr;
 
@@ -403,11 +406,18 @@ void TdmHVWorkbench::OpenXMLRepository(const QString &DictionaryDir)
             FOpeningFolders = std::make_unique<TModuleStorageFolders>(vcDictXML);
             LoadDictionaryObjects(vcDictXML, FDictCacheList, true);
             ShowDictionaryLookups(vcDictXML);
+            WarnMissingReferences(vcDictXML, FDictCacheList);
             OpenLists();
             FOpeningFolders.reset();
         } catch (const Exception &Error) {
             CloseXMLRepository();
             throw EVorantAccessError(Format(PvxGlobal::ERR_OPEN_DICTIONARY(), {DictionaryDir, Error.Message()}));
+        } catch (const std::bad_alloc &) {
+            // What was loaded goes first, so that the message has memory to be made in; a
+            // caller that catches Exception learns that this open failed and goes on.
+            CloseXMLRepository();
+            throw EVorantAccessError(
+                Format(PvxGlobal::ERR_OPEN_DICTIONARY(), {DictionaryDir, PvxGlobal::ERR_MEMORIA_ESAURITA()}));
         }
     } catch (...) {
         CloseXMLRepository();

@@ -43,17 +43,15 @@ bool LivesInRepositoryPath(const QString &className)
 }
 
 // The store makes only the last level of a storage folder: a repository path, of any
-// depth, is made here first.
+// depth, is made here first, unless the folder is there in another letter case (a copy
+// made on Windows), which then serves as it is.
 void MakeRepositoryFolder(TVorantConnector *connector, const QString &folder)
 {
     auto *xmlConnector = qobject_cast<TVorantXMLConnector *>(connector);
     if (!xmlConnector || !xmlConnector->HasConnection())
         return;
-    if (auto *accessor = qobject_cast<TXMLFilesAccessor *>(xmlConnector->Connection())) {
-        const QString path = accessor->CheckedRootFolder() + folder;
-        if (!DirectoryExists(path) && !ForceDirectories(path))
-            throw EInOutError(QStringLiteral("Cannot create directory %1").arg(path));
-    }
+    if (auto *accessor = qobject_cast<TXMLFilesAccessor *>(xmlConnector->Connection()))
+        accessor->ForceStorageFolder(folder);
 }
 
 // A listed member's repository path in front of its storage folder; nothing for none.

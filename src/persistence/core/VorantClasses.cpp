@@ -365,6 +365,23 @@ TPersistent *VorantReadObject(TStream *stream, TVorantStreamFormat format, TPers
 
 namespace {
 
+QString SEmptyDocument() { return QStringLiteral("Il documento \u00E8 vuoto"); }
+QString SDocumentEndsEarly()
+{
+    return QStringLiteral("Il documento finisce prima che il suo elemento radice si chiuda");
+}
+
+// Nothing but blanks, after the XML declaration when there is one.
+bool HoldsNoElement(const QString &decoded)
+{
+    QStringView rest = QStringView(decoded).trimmed();
+    if (rest.startsWith(u"<?")) {
+        const qsizetype end = rest.indexOf(u"?>");
+        rest = end < 0 ? QStringView() : rest.mid(end + 2).trimmed();
+    }
+    return rest.isEmpty();
+}
+
 // One record's text to values, through the plan when one is given, else noting in notes
 // when they are given.
 void ConvertXMLText(const QString &decoded, TVorantStreamValues &values, const TVorantConversionPlan *plan,
@@ -383,8 +400,15 @@ void ConvertXMLText(const QString &decoded, TVorantStreamValues &values, const T
     if (plan)
         converter.SetPlan(plan, used);
     converter.SetPlanNotes(notes);
-    converter.Processor().SkipProcessingInstruction();
-    converter.Convert();
+    try {
+        converter.Processor().SkipProcessingInstruction();
+        converter.Convert();
+    } catch (const EReadError &) {
+        // The text ran out: "Stream read error" would tell the reader nothing of why.
+        if (HoldsNoElement(decoded))
+            throw EVorantStreamError(SEmptyDocument());
+        throw EVorantStreamError(SDocumentEndsEarly());
+    }
     if (!converter.Processor().OnlyBlanksLeft())
         throw EVorantStreamError(SVorantExtraRootElement());
 }

@@ -42,6 +42,10 @@ QString SInvalidStorageFolder() { return QStringLiteral("Cartella di archiviazio
 QString SInvalidObjectId() { return QStringLiteral("Id non valido ('%1') per l'oggetto della classe %2"); }
 QString SCannotCreateDirectory() { return QStringLiteral("Cannot create directory %1"); }
 QString SObjectFileTaken() { return QStringLiteral("L'oggetto %1('%2') esiste già"); }
+QString STwinFolders()
+{
+    return QStringLiteral("Le cartelle \"%1\" e \"%2\" differiscono solo per maiuscole e minuscole");
+}
 
 constexpr char XMLDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
 const QString DefaultFilePattern = QStringLiteral("*.xml");
@@ -580,7 +584,7 @@ void TXMLFilesAccessor::SetRootFolder(const QString &value)
     if (value == m_rootFolder)
         return;
     m_rootFolder = value;
-    m_folderIndexes.clear();
+    ForgetFolderSpellings();
 }
 
 QString TXMLFilesAccessor::CheckedRootFolder() const
@@ -661,12 +665,15 @@ void TXMLFilesAccessor::DoConnect()
     const QString root = ExcludeTrailingPathDelimiter(CheckedRootFolder());
     if (!DirectoryExists(root))
         CreateFolder(root);
+    // Each connection looks at the folders afresh: a copy may have been replaced meanwhile.
+    ForgetFolderSpellings();
     m_connected = true;
 }
 
 void TXMLFilesAccessor::DoDisconnect()
 {
     m_connected = false;
+    ForgetFolderSpellings();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -698,6 +705,79 @@ QString TXMLFilesAccessor::ExistingPath(const QString &path)
     return IncludeTrailingPathDelimiter(existingFolder) + name;
 }
 
+QString TXMLFilesAccessor::SpelledAsOnDisk(const QString &path)
+{
+    if (QFileInfo::exists(path))
+        return path;
+    const QFileInfo info(path);
+    const QString parent = ExcludeTrailingPathDelimiter(info.path());
+    if (parent.isEmpty() || parent == path || parent == QLatin1String("."))
+        return path;
+    const QString existingParent = SpelledAsOnDisk(parent);
+    const QString name = info.fileName();
+    if (!DirectoryExists(existingParent))
+        return IncludeTrailingPathDelimiter(existingParent) + name;
+    return IncludeTrailingPathDelimiter(existingParent) + FolderIndex(existingParent).value(name.toUpper(), name);
+}
+
+void TXMLFilesAccessor::CheckSingleSpelling(const QString &folder)
+{
+    const QString root = CheckedRootFolder();
+    if (!folder.startsWith(root))
+        return;
+    QString parent = ExcludeTrailingPathDelimiter(root);
+    for (const QString &level : folder.mid(root.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        const QStringList names =
+            QDir(parent).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        for (const QString &name : names) {
+            if (name != level && name.compare(level, Qt::CaseInsensitive) == 0)
+                throw EInOutError(STwinFolders().arg(parent + QLatin1Char('/') + level, parent + QLatin1Char('/') + name));
+        }
+        parent += QLatin1Char('/') + level;
+    }
+}
+
+QString TXMLFilesAccessor::ExistingFolder(const QString &folder)
+{
+    const auto found = m_existingFolders.constFind(folder);
+    if (found != m_existingFolders.cend())
+        return found.value();
+    const QString existing = SpelledAsOnDisk(folder);
+    if (!DirectoryExists(existing))
+        return folder;
+    CheckSingleSpelling(existing);
+    m_existingFolders.insert(folder, existing);
+    return existing;
+}
+
+void TXMLFilesAccessor::ForgetFolderSpellings()
+{
+    m_folderIndexes.clear();
+    m_existingFolders.clear();
+}
+
+QString TXMLFilesAccessor::ExistingStorageFolder(const QString &storageName)
+{
+    return ExistingFolder(ExcludeTrailingPathDelimiter(StorageFolder(storageName)));
+}
+
+void TXMLFilesAccessor::ForceStorageFolder(const QString &storageName)
+{
+    const QString folder = ExcludeTrailingPathDelimiter(StorageFolder(storageName));
+    if (DirectoryExists(ExistingFolder(folder)))
+        return;
+    const QString made = SpelledAsOnDisk(folder);
+    if (!ForceDirectories(made))
+        throw EInOutError(SCannotCreateDirectory().arg(made));
+    ForgetFolderSpellings();
+}
+
+QString TXMLFilesAccessor::ExistingObjectFile(const QString &storageName, const QString &objectClassName,
+                                              const QString &objectId)
+{
+    return ExistingPath(GetObjectFileName(storageName, objectClassName, objectId));
+}
+
 void TXMLFilesAccessor::IndexAdded(const QString &path)
 {
     const QFileInfo info(path);
@@ -718,8 +798,9 @@ QString TXMLFilesAccessor::GetObjectFileName(const QString &storageName, const Q
                                              const QString &objectId)
 {
     VorantXMLCheckObjectId(objectId, objectClassName);
-    // Made at its size: every object read or written asks for its file name.
-    const QString folder = StorageFolder(storageName);
+    // Made at its size: every object read or written asks for its file name. The folder is
+    // named as the disk spells it, so that the read ahead and the exact read find it.
+    const QString folder = ExistingFolder(ExcludeTrailingPathDelimiter(StorageFolder(storageName)));
     const QLatin1String suffix(".1.xml");
     QString fileName;
     fileName.reserve(folder.size() + objectClassName.size() + objectId.size() + 2 + suffix.size());
@@ -730,18 +811,18 @@ QString TXMLFilesAccessor::GetObjectFileName(const QString &storageName, const Q
 
 void TXMLFilesAccessor::EnsureStorageFolder(const QString &storageName)
 {
-    const QString folder = StorageFolder(storageName);
-    // Asked before every object read: a folder there as written, the root with it, takes
-    // one look at the disk.
-    if (DirectoryExists(folder))
+    const QString folder = ExcludeTrailingPathDelimiter(StorageFolder(storageName));
+    // Asked before every object read: a folder found once, the root with it, takes one look
+    // at the disk.
+    if (DirectoryExists(ExistingFolder(folder)))
         return;
     const QString root = ExcludeTrailingPathDelimiter(CheckedRootFolder());
     if (!DirectoryExists(root))
         CreateFolder(root);
-    if (!DirectoryExists(ExistingPath(folder))) {
-        CreateFolder(folder);
-        IndexAdded(folder);
-    }
+    // Made inside the parent the disk has, whatever its case.
+    const QString made = SpelledAsOnDisk(folder);
+    CreateFolder(made);
+    IndexAdded(made);
 }
 
 void TXMLFilesAccessor::LoadFileList(QStringList &fileList, const QStringList &storageNames,
@@ -750,7 +831,7 @@ void TXMLFilesAccessor::LoadFileList(QStringList &fileList, const QStringList &s
     fileList.clear();
     const QString pattern = filterWildCard.isEmpty() ? DefaultFilePattern : filterWildCard;
     for (const QString &storageName : storageNames) {
-        const QString folder = ExistingPath(ExcludeTrailingPathDelimiter(StorageFolder(storageName)));
+        const QString folder = ExistingStorageFolder(storageName);
         if (DirectoryExists(folder))
             fileList += ListObjectFiles(folder, pattern);
     }

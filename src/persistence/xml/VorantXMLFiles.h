@@ -93,6 +93,17 @@ public:
     // The root folder with a trailing "/"; EInOutError "Cartella radice non impostata" when
     // it is unset.
     QString CheckedRootFolder() const;
+    // The storage folder as the disk spells it, without a trailing "/": each level missing
+    // under its exact case is matched ignoring case (a copy made on Windows); the name as
+    // given when no spelling of the folder exists. EInOutError naming both when a level is
+    // found in two spellings: which of them holds the objects cannot be told.
+    QString ExistingStorageFolder(const QString &storageName);
+    // Makes the storage folder with every missing level, unless a spelling of it exists; a
+    // level that exists in another case is used as it is.
+    void ForceStorageFolder(const QString &storageName);
+    // The path of the object's file as the disk spells it (its folder and name matched
+    // ignoring case), the path as named when there is no such file.
+    QString ExistingObjectFile(const QString &storageName, const QString &objectClassName, const QString &objectId);
 
     // The bare names of the files about to be read one after the other (a query's listing):
     // once the first of them is read, the files after it are read and decoded ahead by a
@@ -131,6 +142,15 @@ protected:
 
 private:
     const QHash<QString, QString> &FolderIndex(const QString &folder);
+    // The folder's path (no trailing "/") as the disk spells it; checked and kept while
+    // connected once it exists.
+    QString ExistingFolder(const QString &folder);
+    // The path with the levels that exist matched ignoring case, the rest as given.
+    QString SpelledAsOnDisk(const QString &path);
+    // EInOutError when a level of the folder under the root has a twin differing in case.
+    void CheckSingleSpelling(const QString &folder);
+    // Folders made or found change what the cached names answer.
+    void ForgetFolderSpellings();
 
     // The file as the plan read it ahead; false when the caller must read it.
     bool TakeReadAhead(const QString &fileName, TXMLFileRead &read);
@@ -153,6 +173,8 @@ private:
     // Per folder, the upper-cased names of its entries and the names themselves, so that a
     // name missing under its exact case is matched without listing the folder again.
     QHash<QString, QHash<QString, QString>> m_folderIndexes;
+    // Per storage folder path as named, the existing folder it was found as.
+    QHash<QString, QString> m_existingFolders;
 };
 
 // A read plan begun on an accessor, ended (its worker joined) on End, on a new Begin and

@@ -18,6 +18,7 @@
 namespace {
 
 QString SNotPersistent() { return QStringLiteral("L'oggetto non è un oggetto persistente"); }
+QString SListedFileGone() { return QStringLiteral("il file elencato non c'è più"); }
 
 // A reference that counts the object, as the references of the listed files count the
 // objects they retrieve: the query keeps an object added to it alive and frees it with the
@@ -229,7 +230,22 @@ TVorantXMLQuery::TReferences &TVorantXMLQuery::References()
 
 TVorantObject *TVorantXMLQuery::Dereferenced(TVorantObjectReference *reference)
 {
-    return reference->Dereference(Connector(), true, false);
+    TVorantObject *object = reference->Dereference(Connector(), true, false);
+    if (!object)
+        RaiseFileGone(*reference);
+    return object;
+}
+
+void TVorantXMLQuery::RaiseFileGone(const TVorantObjectReference &reference)
+{
+    // The object was listed by its file: one gone since (or never readable under the name
+    // listed) is named, rather than left out of what the caller counts on.
+    const TClass objectClass = VorantGetClass(reference.ObjectClassName());
+    TVorantClassMetadata *metadata = TVorantObject::Metadata(objectClass);
+    const QString storageName = metadata ? metadata->TableName() : QString();
+    const QString fileName =
+        XMLConnector()->XMLConnection()->ExistingObjectFile(storageName, reference.ObjectClassName(), reference.ObjectId());
+    VorantXMLRaiseLoadError(fileName, EInOutError(SListedFileGone()));
 }
 
 int TVorantXMLQuery::InternalAddObject(QObject *object)

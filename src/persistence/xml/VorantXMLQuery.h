@@ -62,7 +62,9 @@ private:
     using TReferences = std::vector<std::unique_ptr<TVorantObjectReference>>;
 
     TReferences &References();
+    // EInOutError naming the file when the reference's object cannot be read.
     TVorantObject *Dereferenced(TVorantObjectReference *reference);
+    [[noreturn]] void RaiseFileGone(const TVorantObjectReference &reference);
     // plannedFiles: the listed files of the references, in their order.
     void ListReferences(TReferences &references, QStringList &plannedFiles);
     void KeepMatching(TReferences &references);
