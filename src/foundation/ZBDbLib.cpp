@@ -5,6 +5,8 @@
 #include "IndexDefs.h"
 #include "SysUtils.h"
 
+#include <QStringList>
+
 #include <array>
 
 // The per-kind tables, names, widths and field value helpers. The comparison and the SQL
@@ -32,14 +34,16 @@ struct TSQLKindInfo
     const char *SystemPrefix;
     bool CaseSensitive;
     int IdentifierLimit; // 0: none
+    const char *Title;
+    int TableNameLimit; // bytes of UTF-8
 };
 
 constexpr TSQLKindInfo SQLKinds[SQLTypeCount] = {
-    {"TSQLNexusDB", "NexusDB1", "RDB$", true, 0},
-    {"TSQLFirebird", "FB", "RDB$", true, 31},
-    {"TSQLMsSQL", "MSSQL", "_WA", false, 0},
-    {"TSQLOracle", "Ora", "BIN$", false, 32},
-    {"TSQLDb2", "DB2", "IBM", false, 18},
+    {"TSQLNexusDB", "NexusDB1", "RDB$", true, 0, "NexusDB", 128},
+    {"TSQLFirebird", "FB", "RDB$", true, 31, "Firebird", 31},
+    {"TSQLMsSQL", "MSSQL", "_WA", false, 0, "SQL Server", 128},
+    {"TSQLOracle", "Ora", "BIN$", false, 32, "Oracle", 30},
+    {"TSQLDb2", "DB2", "IBM", false, 18, "DB2", 128},
 };
 
 struct TSQLColumnTypes
@@ -262,6 +266,19 @@ QString TruncateDbIdentifier(const QString &name, TSQLType kind, int reserve)
     if (limit == 0)
         return name;
     return name.left(std::max(limit - reserve, 0));
+}
+
+int DbTableNameLimit(TSQLType kind)
+{
+    return KindInfo(kind).TableNameLimit;
+}
+
+QString DbTableNameLimitsText()
+{
+    QStringList limits;
+    for (const TSQLKindInfo &info : SQLKinds)
+        limits << QLatin1String(info.Title) + QLatin1Char(' ') + QString::number(info.TableNameLimit);
+    return limits.join(QStringLiteral(", "));
 }
 
 bool IsSystemObjectName(TSQLType kind, const QString &name)

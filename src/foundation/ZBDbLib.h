@@ -52,6 +52,10 @@ QString SQLTypeEnumName(TSQLType kind);
 QString SQLFieldTypeName(TFieldType fieldType, TSQLType kind, int size, int precision);
 // The name cut to the kind's identifier limit less the reserve.
 QString TruncateDbIdentifier(const QString &name, TSQLType kind, int reserve);
+// The longest table name the kind takes, in bytes of UTF-8.
+int DbTableNameLimit(TSQLType kind);
+// Every kind with its table name limit: "NexusDB 128, Firebird 31, ...".
+QString DbTableNameLimitsText();
 bool IsSystemObjectName(TSQLType kind, const QString &name);
 // Whether index names keep their letter case on the kind.
 bool IsCaseSensitiveSQLType(TSQLType kind);
@@ -78,7 +82,8 @@ void CompareFieldDef(const TFieldDef &dictionaryDef, const TFieldDef &databaseDe
 bool CompareFieldDefs(const TFieldDefs &dictionaryDefs, const TFieldDefs &databaseDefs, bool skip1, bool skip2,
                       const TStrings *dictionaryDefaults, const TStrings *databaseDefaults, bool raiseError);
 void CompareIndexDef(const TIndexDef &dictionaryDef, const TIndexDef &databaseDef, QString &result);
-// Indexes are matched by their field lists; extra database indexes are accepted.
+// Each dictionary index is matched with the database index of its name, else with one on
+// the same field list that no dictionary index names; extra database indexes are accepted.
 bool CompareIndexDefs(const TIndexDefs &dictionaryDefs, const TIndexDefs &databaseDefs, bool skip1, bool skip2,
                       bool raiseError);
 QString IndexOptionsText(TIndexOptions options);

@@ -249,6 +249,27 @@ void CompareIndexDef(const TIndexDef &dictionaryDef, const TIndexDef &databaseDe
                          {name, IndexOptionsText(dictionaryDef.Options()), IndexOptionsText(databaseDef.Options())});
 }
 
+namespace {
+
+// The database index of the dictionary index's name; else the first one on the same fields
+// whose name no dictionary index bears: two indexes on the same columns, or an index on a
+// foreign key's columns, are each their own.
+const TIndexDef *MatchingIndexDef(const TIndexDefs &dictionaryDefs, const TIndexDefs &databaseDefs,
+                                  const TIndexDef &dictionaryDef)
+{
+    if (const TIndexDef *named = FindIndexDefByName(databaseDefs, dictionaryDef.Name()))
+        return named;
+    for (int i = 0; i < databaseDefs.Count(); ++i) {
+        const TIndexDef *databaseDef = databaseDefs[i];
+        if (AnsiSameText(databaseDef->Fields(), dictionaryDef.Fields())
+            && !FindIndexDefByName(dictionaryDefs, databaseDef->Name()))
+            return databaseDef;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 bool CompareIndexDefs(const TIndexDefs &dictionaryDefs, const TIndexDefs &databaseDefs, bool skip1, bool skip2,
                       bool raiseError)
 {
@@ -262,7 +283,7 @@ bool CompareIndexDefs(const TIndexDefs &dictionaryDefs, const TIndexDefs &databa
     bool equal = true;
     for (int i = 0; i < dictionaryDefs.Count(); ++i) {
         const TIndexDef *dictionaryDef = dictionaryDefs[i];
-        const TIndexDef *databaseDef = FindIndexDefByFields(databaseDefs, dictionaryDef->Fields());
+        const TIndexDef *databaseDef = MatchingIndexDef(dictionaryDefs, databaseDefs, *dictionaryDef);
         if (!databaseDef) {
             if (raiseError)
                 throw EDatabaseError(Format(ZBDbLib::ERR_INDICE_NON_TROVATO() + CRLF, {dictionaryDef->Name()}));

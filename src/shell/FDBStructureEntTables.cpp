@@ -19,6 +19,7 @@
 #include "ZBXMessage.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QItemSelectionModel>
 
 #include <algorithm>
@@ -118,13 +119,17 @@ void TfmDBStructureEnt::ImportTable()
     if (!odXML->Execute())
         return;
     const QString file = odXML->FileName();
+    bool imported = false;
     {
         TScreenCursorGuard busy;
         // A table that refused the rows raises with the log, so that no failed import
         // reports completion.
-        dmHVDbManager->ImportFromClientDataSet(file, mode, nullptr, true);
+        imported = dmHVDbManager->ImportFromClientDataSet(file, mode, nullptr, true);
     }
-    ShowInfoMessageFmt(PvxGlobal::IMPORTAZIONE_CDS_OK(), {file});
+    if (imported)
+        ShowInfoMessageFmt(PvxGlobal::IMPORTAZIONE_CDS_OK(), {file});
+    else
+        ShowInfoMessageFmt(DHVDbManagerFireDAC::TABELLA_NON_VUOTA(), {QFileInfo(file).completeBaseName()});
 }
 
 // ---- Importing table structures

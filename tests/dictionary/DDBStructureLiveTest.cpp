@@ -11,6 +11,7 @@
 #include "ZBFDMetadata.h"
 
 #include <QLocale>
+#include <QProcess>
 
 #include <functional>
 
@@ -814,13 +815,16 @@ TEST_F(DDBStructureLiveTest, AFailingScriptIsLoggedAndItsStatementIsScriptedAsTh
     Script(QStringLiteral("SACDBAD"), QStringLiteral("ACD"), QString(), QStringLiteral("NOT A STATEMENT"));
     OpenManager();
     ASSERT_TRUE(Create(false, true));
-    const QStringList dryRun = Manager->SQLScript().ToStringList();
-    ASSERT_GE(Position(dryRun, QStringLiteral("NOT A STATEMENT")), 0);
+    const QStringList dryRun = ScriptStatements();
+    const int failing = Position(dryRun, QStringLiteral("NOT A STATEMENT"));
+    ASSERT_GE(failing, 0);
     Manager->ClearResults();
     Trace.clear();
-    // The database's refusal is logged with the script's name; the run goes on to its end.
+    // The database's refusal is logged with the script's name; the run goes on to its end,
+    // and the script marks the refused statement.
     ASSERT_TRUE(Create(true, true));
-    EXPECT_EQ(Manager->SQLScript().ToStringList(), dryRun);
+    EXPECT_EQ(ScriptStatements(), dryRun);
+    EXPECT_TRUE(Manager->SQLScript()[3 * failing + 2].startsWith(QStringLiteral("-- statement failed: ")));
     EXPECT_EQ(ScriptStatements(), Trace);
     EXPECT_EQ(Manager->Errors(), 1) << Log().join(u'\n').toStdString();
     const QStringList errors = Log().filter(DHVDbManagerFireDAC::ERROR_PREFIX() + QStringLiteral(": "));
@@ -828,4 +832,133 @@ TEST_F(DDBStructureLiveTest, AFailingScriptIsLoggedAndItsStatementIsScriptedAsTh
     EXPECT_TRUE(errors[0].contains(QStringLiteral("SACDBAD"))) << errors[0].toStdString();
     EXPECT_FALSE(Manager->UpgradeDatabaseStructure(umAlterTable, true, false, false, true, QString(), QString(),
                                                    QString(), {}));
+}
+
+// Two dictionary indexes on the same columns, and one on the columns of a reference, whose
+// foreign key has an index of its own: each is matched by its name.
+TEST_F(DDBStructureLiveTest, AFreshDatabaseWithIndexesOnSharedColumnsVerifiesClean)
+{
+    BuildRepository();
+    {
+        const auto customer = VorantRetrieve<TDictTable>(QStringLiteral("TCustomer"), false, false, Connector());
+        Dictionary.AddIndex(customer.Get(), QStringLiteral("IX_CUSTOMER_A"), QStringLiteral("Name"));
+        Dictionary.AddIndex(customer.Get(), QStringLiteral("IX_CUSTOMER_B"), QStringLiteral("Name"));
+        customer->Store();
+        const auto orders = VorantRetrieve<TDictTable>(QStringLiteral("TOrders"), false, false, Connector());
+        Dictionary.AddIndex(orders.Get(), QStringLiteral("IX_ORDERS_CUSTOMER"),
+                            QStringLiteral("CustomerClass;CustomerId"));
+        orders->Store();
+    }
+    PvxGlobals().FOREIGNKEYFORMAT = QStringLiteral("FK_%s_%s");
+    OpenManager();
+    ASSERT_TRUE(Create(true, true));
+    ASSERT_EQ(Manager->Errors(), 0) << Log().join(u'\n').toStdString();
+    ASSERT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$RELATION_NAME = 'ORDERS' "
+                                    "AND RDB$INDEX_NAME STARTING WITH 'FK_ORDERS_CUSTOMER'"))
+                  .toInt(),
+              1);
+    Manager->ClearResults();
+    EXPECT_TRUE(Manager->VerifyDB(true, false, false, QString(), QString(), QString(), {}));
+    EXPECT_EQ(Log(), QStringList());
+}
+
+// The statements of a creation whose table, index and script statement fail are the dry
+// run's, the failed ones marked.
+TEST_F(DDBStructureLiveTest, TheLiveScriptHoldsTheDryRunsStatementsAndMarksTheFailedOnes)
+{
+    BuildRepository();
+    {
+        const auto customer = VorantRetrieve<TDictTable>(QStringLiteral("TCustomer"), false, false, Connector());
+        Dictionary.AddIndex(customer.Get(), QStringLiteral("IX_CUSTOMER_1"), QStringLiteral("Name"));
+        Dictionary.AddIndex(customer.Get(), QStringLiteral("IX_CUSTOMER_2"), QStringLiteral("Missing"));
+        Dictionary.AddIndex(customer.Get(), QStringLiteral("IX_CUSTOMER_3"), QStringLiteral("Dx"));
+        customer->Store();
+        TVorantRef<TDictTable> refused = StoredTable(QStringLiteral("TRefused"), QStringLiteral("REFUSED"), QString());
+        Field(refused.Get(), QStringLiteral("Code"), ftInteger)->SetFldDflVal(QStringLiteral("x"));
+        refused->Store();
+        Script(QStringLiteral("SBAD"), QStringLiteral("ACD"), QString(), QStringLiteral("COMMENT ON TABLE NOPE IS 'x'"));
+    }
+    OpenManager();
+    ASSERT_TRUE(Create(false, true));
+    const QStringList dryRun = ScriptStatements();
+    Manager->ClearResults();
+    Create(true, true);
+    EXPECT_EQ(ScriptStatements(), dryRun);
+    QStringList failed;
+    const TStringList &script = Manager->SQLScript();
+    for (int i = 2; i < script.Count(); i += 3)
+        if (script[i].startsWith(QStringLiteral("-- statement failed: ")))
+            failed << script[i - 2].section(QLatin1Char('('), 0, 0).simplified();
+    EXPECT_EQ(failed, (QStringList{QStringLiteral("CREATE INDEX IX_CUSTOMER_2 ON CUSTOMER"),
+                                   QStringLiteral("CREATE TABLE REFUSED"), QStringLiteral("COMMENT ON TABLE NOPE IS 'x'")}));
+    EXPECT_EQ(Manager->Errors(), 3) << Log().join(u'\n').toStdString();
+    EXPECT_TRUE(Log().contains(QStringLiteral("ERROR: Creation of index \"IX_CUSTOMER_2\" of table \"CUSTOMER\" failed")));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IX_CUSTOMER_3'")).toInt(), 1);
+}
+
+// A database that takes no statement at all fails the first one; the creation stops there,
+// names the cause once and answers False, and the database can still be read.
+TEST_F(DDBStructureLiveTest, AReadOnlyDatabaseStopsTheCreationAtOnceWithOneMessage)
+{
+    BuildRepository();
+    CreateFirebirdDatabase(DatabaseFile());
+    QProcess gfix;
+    gfix.start(QStringLiteral("gfix"), {QStringLiteral("-mode"), QStringLiteral("read_only"), QStringLiteral("-user"),
+                                        QStringLiteral("SYSDBA"), DatabaseFile()});
+    ASSERT_TRUE(gfix.waitForFinished(60000));
+    ASSERT_EQ(gfix.exitCode(), 0) << gfix.readAllStandardError().toStdString();
+    OpenManager();
+    EXPECT_FALSE(Create(true, true));
+    EXPECT_EQ(Trace.size(), 1) << Trace.join(u'\n').toStdString();
+    EXPECT_EQ(Manager->Errors(), 1) << Log().join(u'\n').toStdString();
+    const QStringList log = Log();
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_EQ(log.first(), QStringLiteral("ERROR: Operation stopped: the database takes no further statement"));
+    EXPECT_EQ(log.join(u'\n').count(QStringLiteral("read-only database")), 1) << log.join(u'\n').toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'CUSTOMER'")).toInt(), 0);
+}
+
+// A physical name of 31 bytes is stored and made; 32 and 65 bytes are refused when stored,
+// naming the table and the limit of each database kind. A repository file holding a longer
+// name reads back cut to the 32 characters the attribute holds: the creation refuses that
+// table when it reads it, and no statement names the cut name.
+TEST_F(DDBStructureLiveTest, PhysicalNamesPastTheLimitAreRefusedWhenStoredAndWhenRead)
+{
+    TVorantRef<TDictTable> table = FrameworkTable(QStringLiteral("TLong"), QStringLiteral("LONGT"), QString());
+    for (const int length : {32, 65}) {
+        QString message;
+        try {
+            table->SetTabPhName(QString(length, u'B'));
+        } catch (const Exception &error) {
+            message = error.Message();
+        }
+        EXPECT_TRUE(message.startsWith(QStringLiteral("Table TLong: the physical name \"%1\" takes %2 bytes, past the 31")
+                                           .arg(QString(length, u'B'))
+                                           .arg(length)))
+            << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("Firebird 31, SQL Server 128, Oracle 30"))) << message.toStdString();
+        EXPECT_EQ(table->TabPhName(), QStringLiteral("LONGT"));
+    }
+    const QString fits(31, u'A');
+    table->SetTabPhName(fits);
+    table->Store();
+    TVorantRef<TDictTable> cut = FrameworkTable(QStringLiteral("TCut"), QStringLiteral("CUTT"), QString());
+    cut->_TabPhName->SetValue(QString(65, u'D'));
+    ASSERT_EQ(cut->TabPhName(), QString(32, u'D'));
+    cut->Store();
+    OpenManager();
+    ASSERT_TRUE(Create(true, false));
+    EXPECT_TRUE(RelationExists(fits));
+    // Its key, named after it, is cut to the limit too.
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_CONSTRAINTS WHERE RDB$RELATION_NAME = '%1' "
+                                    "AND RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'")
+                         .arg(fits))
+                  .toInt(),
+              1);
+    EXPECT_EQ(Trace.filter(QString(32, u'D')), QStringList());
+    EXPECT_EQ(Manager->Errors(), 1) << Log().join(u'\n').toStdString();
+    const QStringList log = Log();
+    EXPECT_TRUE(log.contains(QStringLiteral("ERROR: Creation / update of table \"%1\" failed ").arg(QString(32, u'D'))))
+        << log.join(u'\n').toStdString();
+    EXPECT_EQ(log.filter(QStringLiteral("Table TCut: the physical name")).size(), 1) << log.join(u'\n').toStdString();
 }

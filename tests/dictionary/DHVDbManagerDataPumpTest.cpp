@@ -123,12 +123,16 @@ protected:
 
 TEST_F(DHVDbManagerDataPumpModesTest, AppendIfEmptyImportsOnlyIntoAnEmptyTable)
 {
-    EXPECT_TRUE(Import(amAppendIfEmpty));
+    // A table with rows: nothing is imported, and the log and the answer say so.
+    EXPECT_FALSE(FManager.ImportFromClientDataSet(FFile, amAppendIfEmpty, nullptr, true));
+    EXPECT_EQ(FManager.Errors(), 0);
     EXPECT_EQ(Rows(QStringLiteral("T")), 2);
-    EXPECT_TRUE(Log().isEmpty());
+    EXPECT_EQ(Log(), QStringList{QStringLiteral("Table \"T\" is not empty: nothing was imported")});
     Exec(QStringLiteral("DELETE FROM T"));
-    EXPECT_TRUE(Import(amAppendIfEmpty));
+    FManager.ClearResults();
+    EXPECT_TRUE(FManager.ImportFromClientDataSet(FFile, amAppendIfEmpty, nullptr, true));
     EXPECT_EQ(Rows(QStringLiteral("T")), 3);
+    EXPECT_TRUE(Log().isEmpty());
 }
 
 TEST_F(DHVDbManagerDataPumpModesTest, AFailingAppendLeavesTheTableAsItWasAndLogsThreeLines)

@@ -139,6 +139,16 @@ protected:
             statements << script.Get(i);
         return statements;
     }
+    // The positions of the statements marked as failed.
+    static QList<int> Marks(TStructureManager &manager)
+    {
+        QList<int> marks;
+        const TStringList &script = manager.SQLScript();
+        for (int i = 2; i < script.Count(); i += 3)
+            if (script.Get(i).startsWith(QStringLiteral("-- statement failed: ")))
+                marks << i / 3;
+        return marks;
+    }
     static QStringList Heads(const QStringList &statements)
     {
         QStringList heads;
@@ -153,6 +163,7 @@ protected:
     }
 
     QMap<int, TVorantRef<TDictFieldType>> Types;
+    QStringList Traced;
     TFirebirdTestDatabase Database;
     // Closed before the database goes.
     std::unique_ptr<TStructureManager> Manager;
@@ -163,6 +174,10 @@ const QString CreateT = QStringLiteral("CREATE TABLE T (ID INTEGER NOT NULL, NAM
 const QStringList ThreeRows = {QStringLiteral("INSERT INTO T (ID, NAME) VALUES (1, 'one')"),
                                QStringLiteral("INSERT INTO T (ID, NAME) VALUES (2, 'two')"),
                                QStringLiteral("INSERT INTO T (ID, NAME) VALUES (3, NULL)")};
+
+// Another table holds an index named IX_T_2: T's index of that name is refused.
+const QStringList IndexNameTaken = {QStringLiteral("CREATE TABLE U (X INTEGER)"),
+                                    QStringLiteral("CREATE INDEX IX_T_2 ON U(X)")};
 
 // T with its key and three rows, one without a name.
 const QStringList TWithThreeRows = QStringList{CreateT} + ThreeRows;
@@ -235,13 +250,14 @@ TEST_F(DHVDbManagerStructureTest, AFailedRebuildRestoresTheTableWithItsRowsAndKe
     ASSERT_EQ(manager.LogResult().Count(), 2);
     EXPECT_EQ(manager.LogResult().Get(0), QStringLiteral("ERROR: Creation / update of table \"T\" failed "));
     EXPECT_TRUE(manager.LogResult().Get(1).contains(QStringLiteral("CODE"))) << manager.LogResult().Get(1).toStdString();
-    // The rebuild up to the refused copy back, then the restore.
+    // The rebuild up to the refused copy back, marked as failed, then the restore.
     EXPECT_EQ(Heads(Statements(manager)),
               QStringList({QStringLiteral("CREATE TABLE"), QStringLiteral("INSERT INTO APP_T"), QStringLiteral("DROP TABLE T"),
-                           QStringLiteral("CREATE TABLE"), QStringLiteral("DROP TABLE T"), QStringLiteral("CREATE TABLE"),
-                           QStringLiteral("ALTER TABLE T ADD CONSTRAINT PK_T PRIMARY KEY"), QStringLiteral("INSERT INTO T"),
-                           QStringLiteral("DROP TABLE APP_T")}));
-    EXPECT_TRUE(Statements(manager)[5].contains(QStringLiteral("ID INTEGER NOT NULL"))) << Statements(manager)[5].toStdString();
+                           QStringLiteral("CREATE TABLE"), QStringLiteral("INSERT INTO T"), QStringLiteral("DROP TABLE T"),
+                           QStringLiteral("CREATE TABLE"), QStringLiteral("ALTER TABLE T ADD CONSTRAINT PK_T PRIMARY KEY"),
+                           QStringLiteral("INSERT INTO T"), QStringLiteral("DROP TABLE APP_T")}));
+    EXPECT_EQ(Marks(manager), (QList<int>{4}));
+    EXPECT_TRUE(Statements(manager)[6].contains(QStringLiteral("ID INTEGER NOT NULL"))) << Statements(manager)[6].toStdString();
 }
 
 TEST_F(DHVDbManagerStructureTest, ACopyLeftByAnEarlierRunIsNeitherDroppedNorWritten)
@@ -258,7 +274,9 @@ TEST_F(DHVDbManagerStructureTest, ACopyLeftByAnEarlierRunIsNeitherDroppedNorWrit
     EXPECT_EQ(Rows(manager, QStringLiteral("APP_T")), 2);
     EXPECT_EQ(Scalar(manager, QStringLiteral("SELECT MIN(ID) FROM APP_T")).toInt(), 7);
     EXPECT_EQ(manager.Errors(), 1);
-    EXPECT_EQ(manager.SQLScript().Count(), 0);
+    // Only its refused CREATE, marked.
+    EXPECT_EQ(Heads(Statements(manager)), QStringList{QStringLiteral("CREATE TABLE")});
+    EXPECT_EQ(Marks(manager), (QList<int>{0}));
 }
 
 TEST_F(DHVDbManagerStructureTest, AlteringMakesAFilledColumnRequiredOrLeavesTheTableAsItWas)
@@ -366,8 +384,11 @@ TEST_F(DHVDbManagerStructureTest, ARefusedCreateLeavesTheTableWithItsRows)
     EXPECT_EQ(PrimaryKeyOf(manager, QStringLiteral("T")), QStringLiteral("PK_T"));
     EXPECT_FALSE(TableExists(manager, QStringLiteral("APP_T")));
     EXPECT_EQ(manager.Errors(), 1);
+    // The DROP and the refused CREATE failed together, and both are marked.
     EXPECT_EQ(Heads(Statements(manager)), QStringList({QStringLiteral("CREATE TABLE"), QStringLiteral("INSERT INTO APP_T"),
+                                                       QStringLiteral("DROP TABLE T"), QStringLiteral("CREATE TABLE"),
                                                        QStringLiteral("DROP TABLE APP_T")}));
+    EXPECT_EQ(Marks(manager), (QList<int>{2, 3}));
 }
 
 TEST_F(DHVDbManagerStructureTest, AnEmptyTableIsRebuiltWithoutACopy)
@@ -476,4 +497,126 @@ TEST_F(DHVDbManagerStructureTest, AnApplicationDefaultIsLeftOutWhenAltering)
     manager.ClearResults();
     manager.VerifyTable(QStringLiteral("TT"), QStringLiteral("T"), false, false, false);
     EXPECT_EQ(manager.LogResult().Count(), 0) << manager.LogResult().Text().toStdString();
+}
+
+TEST_F(DHVDbManagerStructureTest, AFailingIndexIsLoggedAndTheTablesLaterIndexesAreStillMade)
+{
+    // Another table holds an index of the second one's name.
+    TStructureManager &manager = Start(
+        {{"ID", ftInteger, 0, true, ""}, {"NAME", ftString, 30, false, ""}, {"CODE", ftInteger, 0, false, ""}},
+        {"*PK_T=ID", "IX_T_1=NAME", "IX_T_2=CODE", "IX_T_3=ID;NAME"}, IndexNameTaken);
+    Update(manager, umTempTables);
+    for (const char *index : {"PK_T", "IX_T_1", "IX_T_3"})
+        EXPECT_EQ(Scalar(manager, QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = '%1'")
+                                      .arg(QLatin1String(index)))
+                      .toInt(),
+                  1)
+            << index;
+    EXPECT_EQ(manager.Errors(), 1);
+    ASSERT_EQ(manager.LogResult().Count(), 2) << manager.LogResult().Text().toStdString();
+    EXPECT_EQ(manager.LogResult().Get(0), QStringLiteral("ERROR: Creation of index \"IX_T_2\" of table \"T\" failed"));
+    EXPECT_TRUE(manager.LogResult().Get(1).contains(QStringLiteral("IX_T_2"))) << manager.LogResult().Get(1).toStdString();
+    EXPECT_EQ(Heads(Statements(manager)),
+              QStringList({QStringLiteral("CREATE TABLE"), QStringLiteral("ALTER TABLE T ADD CONSTRAINT PK_T PRIMARY KEY"),
+                           QStringLiteral("CREATE INDEX IX_T_1 ON T"), QStringLiteral("CREATE INDEX IX_T_2 ON T"),
+                           QStringLiteral("CREATE INDEX IX_T_3 ON T")}));
+    EXPECT_EQ(Marks(manager), (QList<int>{3}));
+
+    // An upgrade tries the failed index alone again, and logs it again.
+    manager.ClearResults();
+    Update(manager, umAlterTable);
+    EXPECT_EQ(Statements(manager), QStringList{QStringLiteral("CREATE INDEX IX_T_2 ON T(CODE)")});
+    EXPECT_EQ(manager.Errors(), 1);
+}
+
+// What a dry run writes, a live run writes too, each refused statement marked: a failing
+// index among others, and a table the database refuses with the indexes it would have got.
+class DHVDbManagerScriptTest : public DHVDbManagerStructureTest
+{
+protected:
+    void ExpectTheDryRunsStatements(std::initializer_list<TFieldSpec> fields, const QList<int> &failed,
+                                    const QList<int> &notRun)
+    {
+        TStructureManager &manager =
+            Start(fields, {"*PK_T=ID", "IX_T_1=NAME", "IX_T_2=CODE", "IX_T_3=ID;NAME"}, IndexNameTaken);
+        Update(manager, umTempTables, false);
+        const QStringList dryRun = Statements(manager);
+        EXPECT_EQ(dryRun.size(), 5);
+        manager.ClearResults();
+        Update(manager, umTempTables, true);
+        EXPECT_EQ(Statements(manager), dryRun);
+        EXPECT_EQ(Marks(manager), failed);
+        QList<int> unrun;
+        for (int i = 2; i < manager.SQLScript().Count(); i += 3)
+            if (manager.SQLScript().Get(i).startsWith(QStringLiteral("-- statement not run: ")))
+                unrun << i / 3;
+        EXPECT_EQ(unrun, notRun);
+        EXPECT_EQ(manager.Errors(), 1) << manager.LogResult().Text().toStdString();
+    }
+};
+
+TEST_F(DHVDbManagerScriptTest, AFailingIndexIsMarkedAmongTheOthers)
+{
+    ExpectTheDryRunsStatements(
+        {{"ID", ftInteger, 0, true, ""}, {"NAME", ftString, 30, false, ""}, {"CODE", ftInteger, 0, false, ""}}, {3}, {});
+}
+
+TEST_F(DHVDbManagerScriptTest, ARefusedTableIsMarkedWithTheIndexesItWouldHaveGot)
+{
+    // A default that is no literal: the CREATE TABLE is a syntax error.
+    ExpectTheDryRunsStatements(
+        {{"ID", ftInteger, 0, true, ""}, {"NAME", ftInteger, 0, false, "x"}, {"CODE", ftInteger, 0, false, ""}}, {0},
+        {1, 2, 3, 4});
+}
+
+// The database is made with the largest page: a key of an integer and 500 UTF8 characters
+// fits. A key past the page's limit is refused before its statement, naming index and limit.
+TEST_F(DHVDbManagerStructureTest, AnIndexKeyPastThePageIsRefusedBeforeItsStatement)
+{
+    TStructureManager &manager = Start(
+        {{"ID", ftInteger, 0, true, ""}, {"NAME", ftString, 500, false, ""}, {"NOTE", ftString, 1022, false, ""}},
+        {"*PK_T=ID", "IX_T_1=ID;NAME", "IX_T_2=NOTE", "IX_T_3=NAME"});
+    EXPECT_EQ(Scalar(manager, QStringLiteral("SELECT MON$PAGE_SIZE FROM MON$DATABASE")).toInt(), 16384);
+    EXPECT_EQ(manager.SQLMetaData->IndexKeyLimit(), 4088);
+    manager.SQLMetaData->OnTraceStatement = [&](const QString &statement) { Traced << statement; };
+    Update(manager, umTempTables);
+    EXPECT_EQ(manager.Errors(), 1);
+    ASSERT_EQ(manager.LogResult().Count(), 2) << manager.LogResult().Text().toStdString();
+    EXPECT_EQ(manager.LogResult().Get(0), QStringLiteral("ERROR: Creation of index \"IX_T_2\" of table \"T\" failed"));
+    EXPECT_EQ(manager.LogResult().Get(1),
+              QStringLiteral("The key of index \"IX_T_2\" of table \"T\" takes 4090 bytes: the database takes at most 4088"));
+    EXPECT_EQ(Traced.filter(QStringLiteral("IX_T_2")), QStringList());
+    for (const char *index : {"IX_T_1", "IX_T_3"})
+        EXPECT_EQ(Scalar(manager, QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = '%1'")
+                                      .arg(QLatin1String(index)))
+                      .toInt(),
+                  1)
+            << index;
+    EXPECT_EQ(Marks(manager), (QList<int>{3}));
+}
+
+// The sizes a Firebird key takes, as the engine counted them for these indexes.
+TEST(FirebirdIndexKeySize, CountsAsTheEngineDoes)
+{
+    TFieldDefs fields(nullptr);
+    fields.Add(QStringLiteral("S"), ftSmallint, 0, false);
+    fields.Add(QStringLiteral("D"), ftDate, 0, false);
+    fields.Add(QStringLiteral("V"), ftString, 1021, false);
+    fields.Add(QStringLiteral("W"), ftString, 406, false);
+    fields.Add(QStringLiteral("X"), ftString, 407, false);
+    const struct
+    {
+        const char *Fields;
+        int Size;
+    } cases[] = {
+        {"V", 4086},   // the longest text key of a 16384 page
+        {"S;W", 2040}, // fits a 8192 page
+        {"S;X", 2045}, // does not
+        {"D;X", 2040}, // a date takes half a number
+        {"S;NOPE", 10},
+    };
+    for (const auto &testCase : cases) {
+        const TIndexDef index(QStringLiteral("IX"), QLatin1String(testCase.Fields), TIndexOptions());
+        EXPECT_EQ(FirebirdIndexKeySize(index, fields), testCase.Size) << testCase.Fields;
+    }
 }

@@ -95,6 +95,7 @@ constexpr const char *CatalogueKeys[] = {
     "ERR_HOMEFOLDER_NON_VALIDO", "ERR_NOME_MODULO_NON_VALIDO", "ERR_NOME_ATTRIBUTO_NON_VALIDO",
     "ERR_VALORE_METADATA_NON_VALIDO", "LOG_TITOLO_SALVA", "LOG_TITOLO_CARICA", "LOG_FILTRO",
     "ERR_INI_DIZIONARIO_MANCANTE", "VERIFICA_NESSUNA_DIFFERENZA", "OPERAZIONE_SENZA_MESSAGGI",
+    "ERR_NOME_TABELLA_TROPPO_LUNGO",
 };
 
 constexpr const char *ScriptTypeCaptions[] = {"STR_SCRIPT_BEFORECREATETABLE", "STR_SCRIPT_AFTERCREATETABLE",
@@ -115,7 +116,7 @@ TEST_F(PvxGlobalMessagesTest, EveryKeyStandsInCatalogueOrder)
 {
     const std::span<const TMessageText> messages = PvxGlobal::Messages();
     ASSERT_EQ(messages.size(), std::size(CatalogueKeys));
-    EXPECT_EQ(messages.size(), 287u);
+    EXPECT_EQ(messages.size(), 288u);
     QSet<QString> keys;
     int blankKeys = 0;
     for (size_t i = 0; i < messages.size(); ++i) {

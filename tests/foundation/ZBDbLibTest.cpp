@@ -271,6 +271,28 @@ TEST_F(DbLibTest, IndexDefinitionsCompareByFieldList)
               QStringLiteral("Index IX_NAME not found into database\r\n"));
 }
 
+// Two indexes on the same columns, and one on a foreign key's columns beside the key's own
+// index, each meet the database index of their name; a renamed index is still found by its
+// fields when no dictionary index bears the database's name.
+TEST_F(DbLibTest, IndexDefinitionsMeetTheirNamesakeFirst)
+{
+    TIndexDefs dictionary;
+    TIndexDefs database;
+    dictionary.Add(QStringLiteral("IX_A"), QStringLiteral("NAME"), TIndexOptions());
+    dictionary.Add(QStringLiteral("IX_B"), QStringLiteral("NAME"), TIndexOptions());
+    dictionary.Add(QStringLiteral("IX_REF"), QStringLiteral("REFCLASS;REFID"), TIndexOptions());
+    database.Add(QStringLiteral("FK_T_REF"), QStringLiteral("REFCLASS;REFID"), TIndexOptions());
+    database.Add(QStringLiteral("IX_A"), QStringLiteral("NAME"), TIndexOptions());
+    database.Add(QStringLiteral("IX_B"), QStringLiteral("NAME"), TIndexOptions());
+    database.Add(QStringLiteral("IX_REF"), QStringLiteral("REFCLASS;REFID"), TIndexOptions());
+    EXPECT_TRUE(CompareIndexDefs(dictionary, database, false, false, true));
+
+    database[3]->SetName(QStringLiteral("IX_OLD"));
+    database.Delete(0);
+    EXPECT_EQ(ErrorMessageOf([&] { CompareIndexDefs(dictionary, database, false, false, true); }),
+              QStringLiteral("Indexes structure differs:\r\nIndex name differs: dictionary:IX_REF; Database:IX_OLD"));
+}
+
 TEST_F(DbLibTest, IndexDefinitionDifferences)
 {
     TIndexDefs dictionary;

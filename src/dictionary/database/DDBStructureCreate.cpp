@@ -90,17 +90,7 @@ bool TdmDBStructureFireDAC::CreateDB(TUpgradeMode UpgradeMode, bool ForVorantObj
     RefreshMetadata();
     bool done = false;
     try {
-        TAppUserState appUser;
-        done = DropObjects(options) && CreateTables(options, appUser);
-        if (done) {
-            ImportPredefinedData(options);
-            done = CreateObjects(options);
-        }
-        // The users' rows can be marked only in a table that this run made or the
-        // database already holds: else the statement fails, and a dry run's script with it.
-        if (done && appUser.InDictionary
-            && (appUser.Treated || SQLMetaData->Catalogue().FindTable(AppUserTable) != nullptr))
-            RunScripted([&](QString &sql) { SQLMetaData->ExecSQLScriptStatement(AppUserStatement, ExecuteImmediate, sql); });
+        done = UnlessUnusable([&] { return CreateOrUpgrade(options); });
     } catch (...) {
         try {
             ReopenMetadata();
@@ -109,8 +99,31 @@ bool TdmDBStructureFireDAC::CreateDB(TUpgradeMode UpgradeMode, bool ForVorantObj
         }
         throw;
     }
-    RefreshMetadata();
+    try {
+        RefreshMetadata();
+    } catch (const EDatabaseError &) {
+        // A creation stopped by a lost connection has already said so.
+        if (done)
+            throw;
+    }
     return done;
+}
+
+bool TdmDBStructureFireDAC::CreateOrUpgrade(const TStructureOptions &Options)
+{
+    TAppUserState appUser;
+    if (!DropObjects(Options) || !CreateTables(Options, appUser))
+        return false;
+    ImportPredefinedData(Options);
+    if (!CreateObjects(Options))
+        return false;
+    // The users' rows can be marked only in a table that this run made or the database
+    // already holds: else the statement fails, and a dry run's script with it.
+    if (appUser.InDictionary && (appUser.Treated || SQLMetaData->Catalogue().FindTable(AppUserTable) != nullptr))
+        RunScripted([&](QString &sql) {
+            SQLMetaData->ExecSQLScriptStatement(AppUserStatement, Options.ExecuteImmediate, sql);
+        });
+    return true;
 }
 
 bool TdmDBStructureFireDAC::DropObjects(const TStructureOptions &Options)
@@ -165,6 +178,8 @@ bool TdmDBStructureFireDAC::CreateTables(const TStructureOptions &Options, TAppU
             if (!scripts("ACT", table))
                 return false;
         } catch (const EAbort &) {
+            throw;
+        } catch (const EDatabaseUnusable &) {
             throw;
         } catch (const Exception &error) {
             AppendErrorFmt(Msg::CREA_AGGIORNA_TABELLA_FALLITA(), {name});

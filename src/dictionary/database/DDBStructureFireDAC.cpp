@@ -411,16 +411,7 @@ int TdmDBStructureFireDAC::GetScriptsCount()
 
 void TdmDBStructureFireDAC::RunScripted(const std::function<void(QString &)> &Generator)
 {
-    QString sql;
-    try {
-        Generator(sql);
-    } catch (...) {
-        // A statement that failed was sent all the same; a refused name made none.
-        if (!sql.isEmpty())
-            AddScript(sql);
-        throw;
-    }
-    AddScript(sql);
+    ScriptStatement(Generator);
 }
 
 TdmDBStructureFireDAC::THeldObjects &TdmDBStructureFireDAC::HeldObjects()
@@ -469,8 +460,21 @@ void TdmDBStructureFireDAC::SendObjectStatement(const TObjectStatement &Statemen
             return;
         SendTracked(Statement.Kind, Statement.HeldName, Statement.TableName, Statement.Creates,
                     [&] { RunScripted(Statement.Generator); });
+    } catch (const EDatabaseUnusable &) {
+        throw;
     } catch (const EDatabaseError &error) {
         LogObjectFailure(Statement.Failed(), Statement.LoggedName, error.Message());
+    }
+}
+
+bool TdmDBStructureFireDAC::UnlessUnusable(const std::function<bool()> &Operation)
+{
+    try {
+        return Operation();
+    } catch (const EDatabaseUnusable &error) {
+        AppendError(Msg::OPERAZIONE_INTERROTTA());
+        AppendMsg(error.Message());
+        return false;
     }
 }
 

@@ -251,6 +251,10 @@ private:
     bool WalkTables(const std::function<bool(TDictTable *)> &Visit);
     // Runs the generator and adds the statement it made to the script, also when it fails.
     void RunScripted(const std::function<void(QString &)> &Generator);
+    // Runs one operation. A statement that every later one would fail with (a read-only
+    // database, a full disk, a lost connection) ends it: the cause is logged once and the
+    // answer is False. An operation nested in another one ends it the same way, by its answer.
+    bool UnlessUnusable(const std::function<bool()> &Operation);
     // What the database holds of the objects the drop passes name.
     struct THeldObjects;
     THeldObjects &HeldObjects();
@@ -294,6 +298,8 @@ private:
         bool InDictionary = false;
         bool Treated = false;
     };
+    // Every step of CreateDB in its order; False when one answered False.
+    bool CreateOrUpgrade(const TStructureOptions &Options);
     bool DropObjects(const TStructureOptions &Options);
     bool CreateTables(const TStructureOptions &Options, TAppUserState &AppUser);
     void ImportPredefinedData(const TStructureOptions &Options);

@@ -43,17 +43,19 @@ bool TdmDBStructureFireDAC::ComputeRelations(bool DropRelation, bool CreateRelat
     RefreshMetadata();
     const QString message = CreateRelation ? Msg::CREA_RELAZIONI_CLASSE() : Msg::ELIMINA_RELAZIONI_CLASSE();
     // A cancel anywhere ends the walk: the next table's answer must not overrule it.
-    const bool finished = WalkTables([&](TDictTable *table) {
-        if (!Ask(ProgressEvent, message, table->TabLgName()))
-            return false;
-        if (ForVorantObjects) {
-            if (!FiltersPass(table->TabPhName(), OnlyTable, table->ModuleName(), OnlyModule)
-                || !isModuleActive(table->ModuleName(), ActiveCompany))
-                return true;
-            if (IsTableProcessed(table->TabPhName(), table))
-                ComputeContainerRelations(table, DropRelation, CreateRelation, ExecuteImmediate);
-        }
-        return ComputeTableRelations(table, DropRelation, CreateRelation, ExecuteImmediate, ProgressEvent);
+    const bool finished = UnlessUnusable([&] {
+        return WalkTables([&](TDictTable *table) {
+            if (!Ask(ProgressEvent, message, table->TabLgName()))
+                return false;
+            if (ForVorantObjects) {
+                if (!FiltersPass(table->TabPhName(), OnlyTable, table->ModuleName(), OnlyModule)
+                    || !isModuleActive(table->ModuleName(), ActiveCompany))
+                    return true;
+                if (IsTableProcessed(table->TabPhName(), table))
+                    ComputeContainerRelations(table, DropRelation, CreateRelation, ExecuteImmediate);
+            }
+            return ComputeTableRelations(table, DropRelation, CreateRelation, ExecuteImmediate, ProgressEvent);
+        });
     });
     if (!finished)
         return false;
@@ -139,15 +141,17 @@ bool TdmDBStructureFireDAC::ComputeTriggers(bool DropTrigger, bool CreateTrigger
     const QString message = CreateTrigger ? Msg::CREA_TRIGGER() : Msg::ELIMINA_TRIGGER();
     bool finished = false;
     try {
-        finished = WalkTables([&](TDictTable *table) {
-            if (!IsTableProcessed(table->TabPhName(), table))
-                return true;
-            if (!Ask(ProgressEvent, message, table->TabLgName()))
-                return false;
-            if (!FiltersPass(table->TabPhName(), OnlyTable, table->ModuleName(), OnlyModule)
-                || !isModuleActive(table->ModuleName(), ActiveCompany))
-                return true;
-            return ComputeTableTriggers(table, DropTrigger, CreateTrigger, ExecuteImmediate, ProgressEvent);
+        finished = UnlessUnusable([&] {
+            return WalkTables([&](TDictTable *table) {
+                if (!IsTableProcessed(table->TabPhName(), table))
+                    return true;
+                if (!Ask(ProgressEvent, message, table->TabLgName()))
+                    return false;
+                if (!FiltersPass(table->TabPhName(), OnlyTable, table->ModuleName(), OnlyModule)
+                    || !isModuleActive(table->ModuleName(), ActiveCompany))
+                    return true;
+                return ComputeTableTriggers(table, DropTrigger, CreateTrigger, ExecuteImmediate, ProgressEvent);
+            });
         });
     } catch (...) {
         ReopenMetadata();

@@ -173,6 +173,8 @@ void TdmDBStructureFireDAC::ExecuteScript(TDictScript *Script, bool ExecuteImmed
         return;
     try {
         ExecuteScriptText(Script->ScLgName(), text, ExecuteImmediate);
+    } catch (const EDatabaseUnusable &) {
+        throw;
     } catch (const EDatabaseError &error) {
         // Nothing of the drop phase fails the creation that follows.
         if (FDropPhase)

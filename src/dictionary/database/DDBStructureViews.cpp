@@ -140,16 +140,20 @@ bool TdmDBStructureFireDAC::ComputeViews(bool DropView, bool CreateView, bool Ex
                                          const QString &ASingleModule, const QString &ActiveCompany,
                                          const TZBProgressEvent &ProgressEvent)
 {
-    return ComputeNamedObjects(ViewPasses(ExecuteImmediate), DropView, CreateView, ASingleModule, ActiveCompany,
-                               ProgressEvent);
+    return UnlessUnusable([&] {
+        return ComputeNamedObjects(ViewPasses(ExecuteImmediate), DropView, CreateView, ASingleModule, ActiveCompany,
+                                   ProgressEvent);
+    });
 }
 
 bool TdmDBStructureFireDAC::ComputeStoredProc(bool DropSP, bool CreateSP, bool OnlySysSP, bool ExecuteImmediate,
                                               const QString &ASingleModule, const QString &ActiveCompany,
                                               const TZBProgressEvent &ProgressEvent)
 {
-    return ComputeNamedObjects(StoredProcPasses(OnlySysSP, ExecuteImmediate), DropSP, CreateSP, ASingleModule,
-                               ActiveCompany, ProgressEvent);
+    return UnlessUnusable([&] {
+        return ComputeNamedObjects(StoredProcPasses(OnlySysSP, ExecuteImmediate), DropSP, CreateSP, ASingleModule,
+                                   ActiveCompany, ProgressEvent);
+    });
 }
 
 void TdmDBStructureFireDAC::CreateSingleView(const QString &ViewName, bool ExecuteImmediate)

@@ -158,6 +158,8 @@ void TdmHVDBManagerFireDAC::AddDefaultValue(const QString &ColumnName, const QSt
     try {
         SQLMetaData->SetSQLDefaultValue(ColumnName, TableName, DefaultValue, DataType, ConstraintName,
                                         ExecuteImmediate, SQL);
+    } catch (const EDatabaseUnusable &) {
+        throw;
     } catch (const EDatabaseError &error) {
         AppendMsg(error.Message());
     }
@@ -168,6 +170,8 @@ void TdmHVDBManagerFireDAC::DropDefaultValue(const QString &ColumnName, const QS
 {
     try {
         SQLMetaData->DropSQLDefaultValue(ColumnName, TableName, ConstraintName, ExecuteImmediate, SQL);
+    } catch (const EDatabaseUnusable &) {
+        throw;
     } catch (const EDatabaseError &) {
         // A column without a default has none to drop.
     }

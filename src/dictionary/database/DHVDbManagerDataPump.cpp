@@ -363,7 +363,7 @@ bool LoadNextRows(TDataPacketStreamReader &Stream, TZBClientDataSet &DataSet)
 
 } // namespace
 
-void TdmHVDBManagerFireDAC::ImportFromClientDataSet(const QString &FileName, TZBAppendMode AppendMode,
+bool TdmHVDBManagerFireDAC::ImportFromClientDataSet(const QString &FileName, TZBAppendMode AppendMode,
                                                     TFDConnection *AConnection, bool RaiseError)
 {
     const QString tableName = QFileInfo(FileName).completeBaseName();
@@ -385,6 +385,7 @@ void TdmHVDBManagerFireDAC::ImportFromClientDataSet(const QString &FileName, TZB
     std::function<bool()> nextRows;
     if (stream)
         nextRows = [&] { return LoadNextRows(*stream, *cdsImportExport); };
+    FNothingImported = false;
     try {
         if (!ImportDataSetRows(tableName, cdsImportExport, AConnection, AppendMode, nextRows) && RaiseError)
             DatabaseError(LogResult().Text());
@@ -394,6 +395,7 @@ void TdmHVDBManagerFireDAC::ImportFromClientDataSet(const QString &FileName, TZB
         throw;
     }
     closeDataSet();
+    return !FNothingImported;
 }
 
 bool TdmHVDBManagerFireDAC::ImportDataSetRows(const QString &TableName, TZBClientDataSet *DataSet,
@@ -404,8 +406,11 @@ bool TdmHVDBManagerFireDAC::ImportDataSetRows(const QString &TableName, TZBClien
     QString sql;
     try {
         CheckSQLIdentifier(TableName);
-        if (AppendMode == amAppendIfEmpty && RecordCount(connection, TableName) != 0)
+        if (AppendMode == amAppendIfEmpty && RecordCount(connection, TableName) != 0) {
+            AppendMsgFmt(Msg::TABELLA_NON_VUOTA(), {TableName});
+            FNothingImported = true;
             return true;
+        }
         // Every name is checked before the first statement runs.
         const TFields &fields = DataSet->Fields();
         const bool updates = AppendMode == amMerge || AppendMode == amTranslations;

@@ -17,6 +17,7 @@
 #include "ZBWin32.h"
 
 #include <QDir>
+#include <QRegularExpression>
 
 namespace DHVDbManagerFireDAC {
 
@@ -481,9 +482,36 @@ void TdmHVDBManagerFireDAC::AppendWarningFmt(const QString &S, const QVariantLis
 
 void TdmHVDBManagerFireDAC::AddScript(const QString &S)
 {
+    AddMarkedScript(S, QString());
+}
+
+void TdmHVDBManagerFireDAC::AddMarkedScript(const QString &S, const QString &Mark)
+{
+    // The mark takes the empty line's place: the script keeps three lines per statement and
+    // stays a script the database can run.
     FSQLScript->Add(S);
     FSQLScript->Add(FSQLScriptSeparator);
-    FSQLScript->Add(QString());
+    FSQLScript->Add(Mark);
+}
+
+void TdmHVDBManagerFireDAC::AddFailedScript(const QString &S, const QString &Error)
+{
+    const QString cause = Error.section(QRegularExpression(QStringLiteral("[\r\n]")), 0, 0,
+                                        QString::SectionSkipEmpty);
+    AddMarkedScript(S, Format(Msg::ISTRUZIONE_FALLITA(), {cause}));
+}
+
+void TdmHVDBManagerFireDAC::ScriptStatement(const std::function<void(QString &)> &Generator)
+{
+    QString sql;
+    try {
+        Generator(sql);
+    } catch (const Exception &error) {
+        if (!sql.isEmpty())
+            AddFailedScript(sql, error.Message());
+        throw;
+    }
+    AddScript(sql);
 }
 
 // --- live structure
@@ -543,9 +571,7 @@ bool TdmHVDBManagerFireDAC::ForEachProcessedTable(const std::function<QString(co
             continue;
         if (ProgressEvent && !ProgressEvent(Message(tableName), 1))
             return false;
-        QString sql;
-        Statement(tableName, sql);
-        AddScript(sql);
+        ScriptStatement([&](QString &sql) { Statement(tableName, sql); });
     }
     return true;
 }
@@ -608,9 +634,7 @@ void TdmHVDBManagerFireDAC::DeleteSQLTable(const QString &TableName, bool Execut
 {
     tbTabelle->Close();
     try {
-        QString sql;
-        SQLMetaData->DropSQLTable(TableName, ExecuteImmediate, sql);
-        AddScript(sql);
+        ScriptStatement([&](QString &sql) { SQLMetaData->DropSQLTable(TableName, ExecuteImmediate, sql); });
     } catch (...) {
         tbTabelle->Open();
         throw;

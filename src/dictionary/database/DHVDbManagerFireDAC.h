@@ -24,12 +24,14 @@
 #include <QVariant>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <span>
 
 class TDictTable;
 class TFieldDef;
 class TFieldDefs;
+class TIndexDef;
 class TIndexDefs;
 class TZBClientDataSet;
 class TZBFDConnection;
@@ -198,6 +200,12 @@ public:
     void AppendWarningFmt(const QString &S, const QVariantList &Args);
     // The statement, the separator and an empty line.
     void AddScript(const QString &S);
+    // A statement the database refused: the statement, the separator and, in place of the
+    // empty line, a comment saying that it failed and why.
+    void AddFailedScript(const QString &S, const QString &Error);
+    // Runs the generator and adds the statement it made to the script, also when it fails
+    // (marked then); a generator that refused a name made no statement, and none is added.
+    void ScriptStatement(const std::function<void(QString &)> &Generator);
 
     // --- live structure
 
@@ -289,7 +297,9 @@ public:
     // The file's rows into the table the file is named after. A file that cannot be read
     // logs COPIA_TABELLA_FALLITA and raises; a failed table answers through the log, or with
     // RaiseError an EDatabaseError carrying the whole log. AConnection nil: the module's own.
-    void ImportFromClientDataSet(const QString &FileName, TZBAppendMode AppendMode, TFDConnection *AConnection,
+    // False when "append if empty" found rows in the table: nothing was imported, and the
+    // log says so.
+    bool ImportFromClientDataSet(const QString &FileName, TZBAppendMode AppendMode, TFDConnection *AConnection,
                                  bool RaiseError);
     // One file per processed table, named after it with ".xml", into DataPumpPath (ending
     // with a delimiter). False when the progress callback answers False.
@@ -306,7 +316,8 @@ public:
     // identifier leaves the table as it was, logs three lines and answers False. NextRows,
     // when given, puts the next rows in the dataset after its last one, answering False
     // when none is left; its database error (a fault of the packet) fails the same way,
-    // logging two lines.
+    // logging two lines. "Append if empty" into a table with rows logs that nothing was
+    // imported and answers True.
     bool ImportDataSetRows(const QString &TableName, TZBClientDataSet *DataSet, TFDConnection *AConnection,
                            TZBAppendMode AppendMode, const std::function<bool()> &NextRows = {});
 
@@ -366,6 +377,20 @@ private:
     int SetZeroDatesToNull(const QString &TableName, const QString &ColumnName);
     // Runs the statement when asked (an empty one never) and adds it to the script.
     void ExecuteAndScript(const QString &Statement, bool ExecuteImmediate);
+    // Drops an index that differs from the dictionary's (LiveIndexes nil: none is held) and
+    // creates it. A failure is logged with the index's name and error: the table's other
+    // indexes are still made.
+    void UpdateTableIndex(const QString &TableName, const TIndexDef &DictIndex, const TIndexDefs *LiveIndexes,
+                          const TFieldDefs &DictFields, bool ExecuteImmediate);
+    // The statements a table that could not be made would have got, written as not run, so
+    // that the script holds what a dry run writes.
+    void ScriptIndexesNotRun(const QString &TableName, const TIndexDefs &DictIndexes, const QString &Reason);
+    // Runs the generators inside one transaction when asked, else each on its own, adding
+    // each statement to the script; on a failure inside the transaction every statement it
+    // undid is marked with the failure.
+    void ScriptInTransaction(bool OneTransaction, std::initializer_list<std::function<void(QString &)>> Generators);
+    // The statement, the separator and the mark in place of the empty line.
+    void AddMarkedScript(const QString &S, const QString &Mark);
     // Asks the callback, then runs the statement of each processed table of the list,
     // adding it to the script. False when the callback answers False.
     bool ForEachProcessedTable(const std::function<QString(const QString &)> &Message,
@@ -381,6 +406,8 @@ private:
     int FWarnings = 0;
     QString FDictionaryDir;
     QString FSQLScriptSeparator;
+    // Whether the last import found its table not empty under "append if empty".
+    bool FNothingImported = false;
 };
 
 // The data-module class the structure window creates (through the class registry, the

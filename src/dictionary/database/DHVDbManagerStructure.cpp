@@ -136,9 +136,40 @@ struct TdmHVDBManagerFireDAC::TTableRebuild
 
 void TdmHVDBManagerFireDAC::ExecuteAndScript(const QString &Statement, bool ExecuteImmediate)
 {
+    ScriptStatement([&](QString &sql) {
+        SQLMetaData->ExecSQLScriptStatement(Statement, ExecuteImmediate && !Statement.isEmpty(), sql);
+    });
+}
+
+void TdmHVDBManagerFireDAC::ScriptInTransaction(bool OneTransaction,
+                                                std::initializer_list<std::function<void(QString &)>> Generators)
+{
+    if (!OneTransaction) {
+        for (const auto &generator : Generators)
+            ScriptStatement(generator);
+        return;
+    }
+    QStringList statements;
     QString sql;
-    SQLMetaData->ExecSQLScriptStatement(Statement, ExecuteImmediate && !Statement.isEmpty(), sql);
-    AddScript(sql);
+    try {
+        RunInTransaction(*SQLMetaData, true, [&] {
+            for (const auto &generator : Generators) {
+                sql.clear();
+                generator(sql);
+                statements << sql;
+                sql.clear();
+            }
+        });
+    } catch (const Exception &error) {
+        // What the transaction undid failed with it.
+        if (!sql.isEmpty())
+            statements << sql;
+        for (const QString &statement : std::as_const(statements))
+            AddFailedScript(statement, error.Message());
+        throw;
+    }
+    for (const QString &statement : std::as_const(statements))
+        AddScript(statement);
 }
 
 void TdmHVDBManagerFireDAC::PrepareTableDefs(const QString &ClassName, const QString &TableName,
@@ -211,10 +242,18 @@ void TdmHVDBManagerFireDAC::UpdateTableStructure(TUpgradeMode UpgradeMode, const
             if (liveFields.Count() == 0) {
                 if (ProgressEvent)
                     ProgressEvent(Format(Msg::CREA_STRUTTURA_TABELLA(), {TableName}), 0);
-                QString sql;
-                SQLMetaData->CreateSQLTable(TableName, TableSpace, dictFields, false, &dictDefaults,
-                                            ExecuteImmediate, sql);
-                AddScript(sql);
+                try {
+                    ScriptStatement([&](QString &sql) {
+                        SQLMetaData->CreateSQLTable(TableName, TableSpace, dictFields, false, &dictDefaults,
+                                                    ExecuteImmediate, sql);
+                    });
+                } catch (const EDatabaseUnusable &) {
+                    throw;
+                } catch (const EDatabaseError &) {
+                    ScriptIndexesNotRun(TableName, cdsDictDefinition->IndexDefs(),
+                                        Format(Msg::CREA_AGGIORNA_TABELLA_FALLITA(), {TableName}));
+                    throw;
+                }
                 rebuilt = true;
             } else if (UpgradeMode == umAlterTable) {
                 AlterSQLTable(TableName, &liveFields, &dictFields, dictDefaults, liveDefaults, ExecuteImmediate);
@@ -228,29 +267,65 @@ void TdmHVDBManagerFireDAC::UpdateTableStructure(TUpgradeMode UpgradeMode, const
         const TIndexDefs &dictIndexes = cdsDictDefinition->IndexDefs();
         if (!rebuilt && CompareIndexDefs(dictIndexes, liveIndexes, false, false, false))
             return;
-        for (int i = 0; i < dictIndexes.Count(); ++i) {
-            const TIndexDef &dictIndex = *dictIndexes[i];
-            QString sql;
-            if (!rebuilt) {
-                if (const TIndexDef *liveIndex = FindIndexDefByName(liveIndexes, dictIndex.Name())) {
-                    QString difference;
-                    CompareIndexDef(dictIndex, *liveIndex, difference);
-                    if (difference.isEmpty())
-                        continue;
-                    SQLMetaData->DropSQLIndex(TableName, dictIndex, ExecuteImmediate, sql);
-                    AddScript(sql);
-                }
-            }
-            SQLMetaData->CreateSQLIndex(TableName, dictIndex, ExecuteImmediate, sql);
-            AddScript(sql);
-        }
+        for (int i = 0; i < dictIndexes.Count(); ++i)
+            UpdateTableIndex(TableName, *dictIndexes[i], rebuilt ? nullptr : &liveIndexes, dictFields,
+                             ExecuteImmediate);
     } catch (const EDatabaseError &error) {
-        AppendErrorFmt(Msg::CREA_AGGIORNA_TABELLA_FALLITA(), {TableName});
-        AppendMsg(error.Message());
+        // A database that takes no more statements is named once, by the operation it stops.
+        const bool unusable = dynamic_cast<const EDatabaseUnusable *>(&error) != nullptr;
+        if (!unusable) {
+            AppendErrorFmt(Msg::CREA_AGGIORNA_TABELLA_FALLITA(), {TableName});
+            AppendMsg(error.Message());
+        }
         if (!restoreFailure.isEmpty()) {
             AppendErrorFmt(Msg::ERR_RIPRISTINO_TABELLA_FALLITO(), {TableName, CopyPrefix + TableName});
             AppendMsg(restoreFailure);
         }
+        if (unusable)
+            throw;
+    }
+}
+
+void TdmHVDBManagerFireDAC::UpdateTableIndex(const QString &TableName, const TIndexDef &DictIndex,
+                                             const TIndexDefs *LiveIndexes, const TFieldDefs &DictFields,
+                                             bool ExecuteImmediate)
+{
+    try {
+        if (const TIndexDef *liveIndex = LiveIndexes ? FindIndexDefByName(*LiveIndexes, DictIndex.Name()) : nullptr) {
+            QString difference;
+            CompareIndexDef(DictIndex, *liveIndex, difference);
+            if (difference.isEmpty())
+                return;
+            ScriptStatement([&](QString &sql) { SQLMetaData->DropSQLIndex(TableName, DictIndex, ExecuteImmediate, sql); });
+        }
+        ScriptStatement([&](QString &sql) {
+            // A key the page cannot hold is refused before the statement, in a dry run too.
+            const int limit = SQLMetaData->IndexKeyLimit();
+            const int keySize = limit > 0 ? FirebirdIndexKeySize(DictIndex, DictFields) : 0;
+            SQLMetaData->CreateSQLIndex(TableName, DictIndex, ExecuteImmediate && keySize <= limit, sql);
+            if (keySize > limit)
+                DatabaseError(Format(Msg::CHIAVE_INDICE_TROPPO_LUNGA(), {DictIndex.Name(), TableName, keySize, limit}));
+        });
+    } catch (const EDatabaseUnusable &) {
+        throw;
+    } catch (const EDatabaseError &error) {
+        AppendErrorFmt(Msg::CREAZIONE_INDICE_FALLITA(), {DictIndex.Name(), TableName});
+        AppendMsg(error.Message());
+    }
+}
+
+void TdmHVDBManagerFireDAC::ScriptIndexesNotRun(const QString &TableName, const TIndexDefs &DictIndexes,
+                                                const QString &Reason)
+{
+    for (int i = 0; i < DictIndexes.Count(); ++i) {
+        QString sql;
+        try {
+            SQLMetaData->CreateSQLIndex(TableName, *DictIndexes[i], false, sql);
+        } catch (const EDatabaseError &) {
+            // A name no statement can hold makes none, here as in a dry run.
+            continue;
+        }
+        AddMarkedScript(sql, Format(Msg::ISTRUZIONE_NON_ESEGUITA(), {Reason}));
     }
 }
 
@@ -261,7 +336,7 @@ void TdmHVDBManagerFireDAC::RebuildSQLTable(TTableRebuild &Rebuild, const TZBPro
                                             QString &RestoreFailure)
 {
     TZBFDConnection &connection = *SQLMetaData;
-    QString sql;
+    const bool execute = Rebuild.ExecuteImmediate;
     try {
         Rebuild.HasRows = !connection.IsSQLTableEmpty(Rebuild.TableName);
         if (Rebuild.HasRows) {
@@ -269,39 +344,34 @@ void TdmHVDBManagerFireDAC::RebuildSQLTable(TTableRebuild &Rebuild, const TZBPro
                 ProgressEvent(Format(Msg::CREA_STRUTTURA_TABELLA(), {Rebuild.TableName}), 0);
             // A copy left by an earlier run may hold its rows: its CREATE fails, and it is
             // neither dropped nor written.
-            connection.CreateSQLTable(Rebuild.CopyName, QString(), Rebuild.LiveFields, true, nullptr,
-                                      Rebuild.ExecuteImmediate, sql);
+            ScriptStatement([&](QString &sql) {
+                connection.CreateSQLTable(Rebuild.CopyName, QString(), Rebuild.LiveFields, true, nullptr, execute, sql);
+            });
             Rebuild.CopyCreated = true;
-            AddScript(sql);
-            connection.CopySQLTableData(Rebuild.TableName, Rebuild.CopyName, Rebuild.LiveFields, Rebuild.LiveFields,
-                                        nullptr, Rebuild.ExecuteImmediate, sql);
+            ScriptStatement([&](QString &sql) {
+                connection.CopySQLTableData(Rebuild.TableName, Rebuild.CopyName, Rebuild.LiveFields,
+                                            Rebuild.LiveFields, nullptr, execute, sql);
+            });
             Rebuild.RowsInCopy = true;
-            AddScript(sql);
         }
-        const bool oneTransaction = Rebuild.ExecuteImmediate && connection.IsFirebird();
-        QStringList statements;
-        RunInTransaction(connection, oneTransaction, [&] {
-            connection.DropSQLTable(Rebuild.TableName, Rebuild.ExecuteImmediate, sql);
-            statements << sql;
-            if (!oneTransaction) {
-                Rebuild.OriginalDropped = true;
-                AddScript(sql);
-            }
-            connection.CreateSQLTable(Rebuild.TableName, Rebuild.TableSpace, Rebuild.DictFields, false,
-                                      &Rebuild.DictDefaults, Rebuild.ExecuteImmediate, sql);
-            statements << sql;
-        });
-        if (oneTransaction)
-            AddScript(statements.first());
+        const bool oneTransaction = execute && connection.IsFirebird();
+        ScriptInTransaction(oneTransaction, {[&](QString &sql) {
+                                                 connection.DropSQLTable(Rebuild.TableName, execute, sql);
+                                                 Rebuild.OriginalDropped = !oneTransaction;
+                                             },
+                                             [&](QString &sql) {
+                                                 connection.CreateSQLTable(Rebuild.TableName, Rebuild.TableSpace,
+                                                                           Rebuild.DictFields, false,
+                                                                           &Rebuild.DictDefaults, execute, sql);
+                                             }});
         Rebuild.OriginalDropped = true;
         Rebuild.NewCreated = true;
-        AddScript(statements.last());
         if (Rebuild.HasRows) {
-            connection.CopySQLTableData(Rebuild.CopyName, Rebuild.TableName, Rebuild.LiveFields, Rebuild.DictFields,
-                                        &Rebuild.DictDefaults, Rebuild.ExecuteImmediate, sql);
-            AddScript(sql);
-            connection.DropSQLTable(Rebuild.CopyName, Rebuild.ExecuteImmediate, sql);
-            AddScript(sql);
+            ScriptStatement([&](QString &sql) {
+                connection.CopySQLTableData(Rebuild.CopyName, Rebuild.TableName, Rebuild.LiveFields,
+                                            Rebuild.DictFields, &Rebuild.DictDefaults, execute, sql);
+            });
+            ScriptStatement([&](QString &sql) { connection.DropSQLTable(Rebuild.CopyName, execute, sql); });
         }
     } catch (const EDatabaseError &) {
         try {
@@ -320,36 +390,31 @@ void TdmHVDBManagerFireDAC::RestoreSQLTable(TTableRebuild &Rebuild)
 {
     TZBFDConnection &connection = *SQLMetaData;
     const bool execute = Rebuild.ExecuteImmediate;
-    QString sql;
     if (Rebuild.OriginalDropped) {
-        const bool oneTransaction = execute && connection.IsFirebird();
-        QStringList statements;
-        RunInTransaction(connection, oneTransaction, [&] {
-            if (Rebuild.NewCreated) {
-                connection.DropSQLTable(Rebuild.TableName, execute, sql);
-                statements << sql;
-            }
+        const auto createOriginal = [&](QString &sql) {
             connection.CreateSQLTable(Rebuild.TableName, Rebuild.TableSpace, Rebuild.LiveFields, false,
                                       &Rebuild.LiveDefaults, execute, sql);
-            statements << sql;
-        });
-        for (const QString &statement : statements)
-            AddScript(statement);
-        for (int i = 0; i < Rebuild.LiveIndexes.Count(); ++i) {
-            connection.CreateSQLIndex(Rebuild.TableName, *Rebuild.LiveIndexes[i], execute, sql);
-            AddScript(sql);
-        }
-        if (Rebuild.RowsInCopy) {
-            connection.CopySQLTableData(Rebuild.CopyName, Rebuild.TableName, Rebuild.LiveFields, Rebuild.LiveFields,
-                                        nullptr, execute, sql);
-            AddScript(sql);
-        }
+        };
+        const bool oneTransaction = execute && connection.IsFirebird();
+        if (Rebuild.NewCreated)
+            ScriptInTransaction(oneTransaction,
+                                {[&](QString &sql) { connection.DropSQLTable(Rebuild.TableName, execute, sql); },
+                                 createOriginal});
+        else
+            ScriptInTransaction(oneTransaction, {createOriginal});
+        for (int i = 0; i < Rebuild.LiveIndexes.Count(); ++i)
+            ScriptStatement([&](QString &sql) {
+                connection.CreateSQLIndex(Rebuild.TableName, *Rebuild.LiveIndexes[i], execute, sql);
+            });
+        if (Rebuild.RowsInCopy)
+            ScriptStatement([&](QString &sql) {
+                connection.CopySQLTableData(Rebuild.CopyName, Rebuild.TableName, Rebuild.LiveFields,
+                                            Rebuild.LiveFields, nullptr, execute, sql);
+            });
     }
     // A copy made by this run is ours to drop; the original holds the rows again.
-    if (Rebuild.CopyCreated) {
-        connection.DropSQLTable(Rebuild.CopyName, execute, sql);
-        AddScript(sql);
-    }
+    if (Rebuild.CopyCreated)
+        ScriptStatement([&](QString &sql) { connection.DropSQLTable(Rebuild.CopyName, execute, sql); });
 }
 
 void TdmHVDBManagerFireDAC::AlterSQLTable(const QString &TableName, const TFieldDefs *LiveDefs,

@@ -41,6 +41,19 @@ struct TKindWording
     bool DefaultIsConstraint;
 };
 
+// What the databases say when nothing more can be written: a read-only database, a full
+// disk, a connection that is gone.
+constexpr const char16_t *UnusableDatabaseTexts[] = {
+    u"read-only database",
+    u"No space left on device",
+    u"not enough space on the disk",
+    u"Error reading data from the connection",
+    u"Error writing data to the connection",
+    u"connection shutdown",
+    u"connection lost to database",
+    u"Unable to complete network request",
+};
+
 constexpr std::array<TKindWording, SQLTypeCount> Wordings = {{
     // NexusDB
     {u"NexusDB1", nullptr, nullptr, false, nullptr, false, true, u"RESTRICT", false, u"CREATE OR ALTER TRIGGER ",
@@ -189,6 +202,67 @@ QString DefaultConstraintName(const QString &TableName, const QString &ColumnNam
     return QStringLiteral("DF_") + TableName + QLatin1Char('_') + ColumnName;
 }
 
+namespace {
+
+// The bytes of one field in a Firebird index key, before a key of several fields packs them.
+int FirebirdKeyBytes(const TFieldDef &field, bool alone)
+{
+    switch (field.DataType()) {
+    case ftString:
+    case ftWideString:
+    case ftVarBytes:
+        // UTF8 counts four bytes a character; a key of one field keeps the length too.
+        return 4 * field.Size() + (alone ? 2 : 0);
+    case ftFixedChar:
+    case ftFixedWideChar:
+        return 4 * field.Size();
+    case ftDate:
+    case ftTime:
+        return 4;
+    case ftLargeint:
+    case ftCurrency:
+    case ftBCD:
+    case ftFMTBcd:
+        return 10;
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftBoolean:
+    case ftAutoInc:
+    case ftFloat:
+    case ftDateTime:
+    case ftTimeStamp:
+        return 8;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+int FirebirdIndexKeySize(const TIndexDef &IndexDef, const TFieldDefs &FieldDefs)
+{
+    const QStringList names = IndexDef.Fields().split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    const bool alone = names.size() == 1;
+    int size = 0;
+    for (const QString &name : names) {
+        const int position = FieldDefs.IndexOf(name.trimmed());
+        if (position < 0)
+            continue;
+        const int bytes = FirebirdKeyBytes(*FieldDefs[position], alone);
+        size += alone ? bytes : (bytes + 3) / 4 * 5;
+    }
+    return size;
+}
+
+bool IsDatabaseUnusableMessage(const QString &Message)
+{
+    for (const char16_t *text : UnusableDatabaseTexts)
+        if (Message.contains(QStringView(text), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
 QString TZBFDConnection::TMessageArg::Text(const QString &error, const QString &statement) const
 {
     switch (Kind) {
@@ -222,6 +296,8 @@ void TZBFDConnection::ExecSQLInTransaction(const QString &sql, bool executeImmed
         QVariantList args;
         for (const TMessageArg &arg : messageArgs)
             args << arg.Text(error.Message(), sql);
+        if (IsDatabaseUnusableMessage(error.Message()))
+            throw EDatabaseUnusable(Format(messageFormat, args));
         throw EDatabaseError(Format(messageFormat, args));
     }
 }
@@ -316,11 +392,13 @@ void TZBFDConnection::CreateSQLIndex(const QString &TableName, const TIndexDef &
     CheckTableName(TableName);
     CheckName(IndexDef.Name());
     const QString fields = CheckedNameList(IndexDef.Fields());
-    GetDatabaseKind(this);
+    const TSQLType kind = GetDatabaseKind(this);
     const TIndexOptions options = IndexDef.Options();
     if (options.testFlag(ixPrimary)) {
-        SQL = QStringLiteral("ALTER TABLE ") + TableName + QStringLiteral(" ADD CONSTRAINT ") + IndexDef.Name()
-              + QStringLiteral(" PRIMARY KEY (") + fields + QLatin1Char(')');
+        // The key is named after its table, which may already take the kind's whole limit.
+        SQL = QStringLiteral("ALTER TABLE ") + TableName + QStringLiteral(" ADD CONSTRAINT ")
+              + TruncateDbIdentifier(IndexDef.Name(), kind, 0) + QStringLiteral(" PRIMARY KEY (") + fields
+              + QLatin1Char(')');
     } else {
         SQL = QStringLiteral("CREATE ") + (options.testFlag(ixUnique) ? QStringLiteral("UNIQUE ") : QString())
               + (options.testFlag(ixDescending) ? QStringLiteral("DESC ") : QString()) + QStringLiteral("INDEX ")
@@ -337,7 +415,8 @@ void TZBFDConnection::DropSQLIndex(const QString &TableName, const TIndexDef &In
     CheckName(IndexDef.Name());
     const TKindWording &wording = WordingOf(this);
     if (IndexDef.Options().testFlag(ixPrimary))
-        SQL = QStringLiteral("ALTER TABLE ") + TableName + QStringLiteral(" DROP CONSTRAINT ") + IndexDef.Name();
+        SQL = QStringLiteral("ALTER TABLE ") + TableName + QStringLiteral(" DROP CONSTRAINT ")
+              + TruncateDbIdentifier(IndexDef.Name(), GetDatabaseKind(this), 0);
     else
         SQL = QStringLiteral("DROP INDEX ") + (wording.TableQualifiedIndexDrop ? TableName + QLatin1Char('.') : QString())
               + IndexDef.Name();
@@ -488,7 +567,10 @@ void TZBFDConnection::ExecSQLScriptStatement(const QString &Statement, bool Exec
     try {
         ExecSQL(Statement);
     } catch (const Exception &error) {
-        throw EDatabaseError(Format(ZBCommonMessages::ERR_EXEC_SCRIPT(), {error.Message(), Statement}));
+        const QString message = Format(ZBCommonMessages::ERR_EXEC_SCRIPT(), {error.Message(), Statement});
+        if (IsDatabaseUnusableMessage(error.Message()))
+            throw EDatabaseUnusable(message);
+        throw EDatabaseError(message);
     }
 }
 

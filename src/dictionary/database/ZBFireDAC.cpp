@@ -105,6 +105,19 @@ void TZBFDConnection::DoDisconnect()
 {
     TFDConnection::DoDisconnect();
     FTransaction.reset();
+    FIndexKeyLimit = 0;
+}
+
+int TZBFDConnection::IndexKeyLimit()
+{
+    if (!IsFirebird())
+        return 0;
+    if (FIndexKeyLimit == 0) {
+        // A quarter of the page, less the engine's own bytes of each key.
+        const int pageSize = ExecSQLScalar(QStringLiteral("SELECT MON$PAGE_SIZE FROM MON$DATABASE")).toInt();
+        FIndexKeyLimit = pageSize / 4 - 8;
+    }
+    return FIndexKeyLimit;
 }
 
 // --- TZBFDQuery

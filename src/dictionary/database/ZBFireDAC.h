@@ -11,6 +11,7 @@
 // naming it with the text left empty and nothing run. Bodies, view texts, script
 // statements and default values are SQL by design and pass unchanged.
 
+#include "Exceptions.h"
 #include "FDConnection.h"
 #include "FDDataSet.h"
 #include "FDMetaInfoQuery.h"
@@ -32,6 +33,13 @@ class TStrings;
 class TZBFDConnection;
 class TZBFDMetadata;
 class TZBFDTable;
+
+// A statement whose failure every later statement would share: the database is read-only,
+// its disk is full or the connection to it was lost. It is a database error like the others,
+// and an operation that meets it stops there.
+HV_DECLARE_EXCEPTION(EDatabaseUnusable, EDatabaseError)
+// Whether the database's message of a failed statement tells such a failure.
+bool IsDatabaseUnusableMessage(const QString &Message);
 
 // The kind of the connection's driver: "NexusDB1" (and "NexusDB"), "FB", "MSSQL", "Ora",
 // "DB2". Any other driver, and a connection without one, raises ERR_DRIVER_NOT_SUPPORTED.
@@ -119,6 +127,9 @@ public:
                              bool ExecuteImmediate, QString &SQL);
     // Runs the statement as it stands, outside the transaction rule.
     void ExecSQLScriptStatement(const QString &Statement, bool ExecuteImmediate, QString &SQL);
+    // Firebird: the longest index key, in bytes, that the database's page size takes (read
+    // once per connection); 0 for the other kinds, whose limits are left to the database.
+    int IndexKeyLimit();
     // Query errors (a missing table) pass unchanged.
     int GetSQLRecordCount(const QString &TableName);
     bool IsSQLTableEmpty(const QString &TableName);
@@ -131,6 +142,8 @@ protected:
 
 private:
     std::unique_ptr<TZBFDTransaction> FTransaction;
+    // The index key limit of the open connection; 0 until read.
+    int FIndexKeyLimit = 0;
 
     // An argument of a generator's error message: a text, or the driver's message or the
     // statement, known only when the statement fails.
@@ -150,6 +163,12 @@ private:
     void ExecSQLInTransaction(const QString &sql, bool executeImmediate, const QString &messageFormat,
                               std::initializer_list<TMessageArg> messageArgs);
 };
+
+// The bytes Firebird counts for the index's key in a UTF8 database: a text four per
+// character, a date or time 4, other numbers and time stamps 8, exact numbers of 18 digits
+// 10; in a key of several fields each one takes five bytes for every four of its own. Fields
+// missing from the definitions count nothing.
+int FirebirdIndexKeySize(const TIndexDef &IndexDef, const TFieldDefs &FieldDefs);
 
 // The table class of the database data modules; its field definitions are what the
 // structure comparison reads.

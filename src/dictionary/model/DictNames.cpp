@@ -13,6 +13,7 @@
 #include "PvxGlobalMessages.h"
 
 #include "Format.h"
+#include "ZBDbLib.h"
 
 #include <functional>
 
@@ -139,6 +140,19 @@ void CheckDictIdentifier(const QString &name, bool qualified)
 {
     if (!(qualified ? IsValidDictQualifiedIdentifier(name) : IsValidDictIdentifier(name)))
         RaiseDictionaryErrorFmt(PvxGlobal::ERR_NOME_NON_VALIDO(), {name});
+}
+
+int DictTableNameLimit()
+{
+    return DbTableNameLimit(TSQLFirebird);
+}
+
+void CheckDictTableNameLength(const QString &tableName, const QString &physicalName)
+{
+    const int bytes = int(physicalName.toUtf8().size());
+    if (bytes > DictTableNameLimit())
+        RaiseDictionaryErrorFmt(PvxGlobal::ERR_NOME_TABELLA_TROPPO_LUNGO(),
+                                {tableName, physicalName, bytes, DictTableNameLimit(), DbTableNameLimitsText()});
 }
 
 bool IsReservedTableName(const QString &name)

@@ -18,6 +18,13 @@ bool IsValidDictQualifiedIdentifier(const QString &name);
 // when allowed).
 void CheckDictIdentifier(const QString &name, bool qualified = false);
 
+// The longest physical table name the dictionary takes, in bytes of UTF-8: Firebird's, the
+// databases the program creates; a longer one could never be made there.
+int DictTableNameLimit();
+// Raises EDictionaryError ERR_NOME_TABELLA_TROPPO_LUNGO, naming the table, the name's bytes
+// and the limit of each database kind, when the physical name is past DictTableNameLimit.
+void CheckDictTableNameLength(const QString &tableName, const QString &physicalName);
+
 // Raises EDictionaryError at the first rule a class name breaks: a capital "T" first, an
 // identifier of the generated code (letters, digits, "_"), a dictionary identifier, not a
 // reserved table name. The empty name passes.

@@ -287,6 +287,9 @@ void BuildTableDefinition(TVorantConnector *connector, const QString &className,
     indexDefs.Clear();
     if (!table)
         RaiseDictionaryErrorFmt(PvxGlobal::ERR_CLASSE_NON_TROVATA(), {className});
+    // A name written past the limit by hand reads back cut to what the attribute holds:
+    // still too long, and refused before a statement could name the cut table.
+    CheckDictTableNameLength(className, table->TabPhName());
     BuildTableFieldDefs(table.Get(), fieldDefs, dictDefaults, forVorantObjects, multilanguage, blobStreamingXML);
     BuildTableIndexDefs(table.Get(), fieldDefs, indexDefs, forVorantObjects);
 }

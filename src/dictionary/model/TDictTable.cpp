@@ -42,12 +42,15 @@ void TDictTable::SetTabLgName(const QString &value)
     if (takesRoot && !VorantRetrieve<TDictTable>(DictVorantRootClass(), false, false, Connector()))
         RaiseDictionaryErrorFmt(PvxGlobal::ERR_CLASSE_NON_TROVATA(), {DictVorantRootClass()});
     const QString physical = PvxGlobals().STORAGEWITHUNDERSCORES ? CamelCaseToUpperUnderscore(name.mid(1)) : name.mid(1);
-    if (!name.isEmpty() && TabPhName().isEmpty())
+    // A physical name past the limit is not derived: the table waits for one of its own.
+    const bool derivesPhysical = !name.isEmpty() && TabPhName().isEmpty()
+                                 && DictStorageName(physical).toUtf8().size() <= DictTableNameLimit();
+    if (derivesPhysical)
         CheckDictIdentifier(DictStorageName(physical), true);
 
     _TabLgName->SetValue(name);
     if (!name.isEmpty()) {
-        if (TabPhName().isEmpty())
+        if (derivesPhysical)
             SetTabPhName(physical);
         if (GetDescription().isEmpty())
             SetDescription(name.mid(1));
@@ -61,6 +64,8 @@ void TDictTable::SetTabPhName(const QString &value)
 {
     // A schema may qualify the name; it is written unquoted into the database's statements.
     CheckDictIdentifier(value, true);
+    // Refused whole rather than cut to what the attribute holds.
+    CheckDictTableNameLength(TabLgName(), DictStorageName(value));
     _TabPhName->SetValue(DictStorageName(value));
 }
 

@@ -66,11 +66,13 @@ void AddText(QByteArray &block, char item, const QString &text)
 
 void CreateFirebirdDatabase(const QString &fileName, const QString &userName, const QString &password)
 {
+    // The largest page Firebird 3 takes: a UTF8 index key may hold a quarter of it.
     QString statement = QStringLiteral("CREATE DATABASE ") + QuotedLiteral(fileName) + QStringLiteral(" USER ")
                         + QuotedLiteral(userName);
     if (!password.isEmpty())
         statement += QStringLiteral(" PASSWORD ") + QuotedLiteral(password);
-    statement += QStringLiteral(" DEFAULT CHARACTER SET UTF8");
+    statement += QStringLiteral(" PAGE_SIZE ") + QString::number(FirebirdLargestPageSize)
+                 + QStringLiteral(" DEFAULT CHARACTER SET UTF8");
     const QByteArray text = statement.toUtf8();
     ISC_STATUS_ARRAY status{};
     isc_db_handle database = 0;

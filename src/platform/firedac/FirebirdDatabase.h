@@ -4,10 +4,13 @@
 
 #include <QString>
 
-// Creates an empty database file with the UTF8 character set through the client library:
-// a file name, or "host[/port]:path" for a database the server makes, logging in with the
-// user and password. An existing file is never replaced. Raises EDatabaseError with the
-// client's message.
+// The largest database page Firebird 3 takes, in bytes.
+constexpr int FirebirdLargestPageSize = 16384;
+
+// Creates an empty database file with the UTF8 character set and the largest page size
+// through the client library: a file name, or "host[/port]:path" for a database the server
+// makes, logging in with the user and password. An existing file is never replaced. Raises
+// EDatabaseError with the client's message.
 void CreateFirebirdDatabase(const QString &fileName, const QString &userName = QStringLiteral("SYSDBA"),
                             const QString &password = QString());
 // Whether the database ("host[/port]:path" on a server) is there: false only when the
