@@ -115,11 +115,13 @@ public:
         m_target = target;
         m_edit = target ? target->PopupEdit() : nullptr;
     }
-    TButtonEditPopupTarget *Target() const { return m_edit ? m_target : nullptr; }
+    // An edit on its way out (its own destructor done, QObject's still to come) is no
+    // longer an edit: asked of its meta object, never cast to.
+    TButtonEditPopupTarget *Target() const { return qobject_cast<TCustomEdit *>(m_edit.data()) ? m_target : nullptr; }
 
 private:
     TButtonEditPopupTarget *m_target = nullptr;
-    QPointer<TCustomEdit> m_edit;
+    QPointer<QObject> m_edit;
 };
 
 // Chooses a file with the open dialog: the title and filter (or the common ones when

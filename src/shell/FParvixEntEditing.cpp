@@ -63,7 +63,16 @@ QString ModuleOfEditedObject(const TDataSet *dataSet)
     TDataSet *const owner = dataSet == dmHVWorkbench->tbModels ? dmHVWorkbench->tbModels : dmHVWorkbench->tbTables;
     if (!owner->Active() || (owner->IsEmpty() && owner->State() != dsInsert))
         return QString();
-    return owner->FieldByName(QLatin1String(owner == dmHVWorkbench->tbModels ? "MODNAME" : "MODULENAME"))->AsString();
+    const QString name =
+        owner->FieldByName(QLatin1String(owner == dmHVWorkbench->tbModels ? "MODNAME" : "MODULENAME"))->AsString();
+    // A class keeps its module's name in capitals: the refusal names the module as the
+    // modules page shows it.
+    for (TVorantObject *object : dmHVWorkbench->DictCacheList()) {
+        const auto *module = qobject_cast<TDictModule *>(object);
+        if (module && module->ModName().compare(name, Qt::CaseInsensitive) == 0)
+            return module->ModName();
+    }
+    return name;
 }
 
 } // namespace

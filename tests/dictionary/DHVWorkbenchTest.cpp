@@ -191,7 +191,8 @@ TEST_F(WorkbenchTest, OpenedTwiceCachesEachObjectOnceAndCloseGivesBackEveryRefer
     const TDictObjectList &cache = module.DictCacheList();
     const QSet<TVorantObject *> distinct(cache.begin(), cache.end());
     EXPECT_EQ(distinct.size(), cache.size());
-    EXPECT_EQ(cache.size(), 1 + 21 + 2 + 4 + 2);
+    // The module, 21 field types, 2 field kinds, 4 trigger and 4 script types, 2 classes.
+    EXPECT_EQ(cache.size(), 1 + 21 + 2 + 4 + 4 + 2);
     EXPECT_EQ(cache.count(held.Get()), 1);
 
     module.CloseXMLRepository();

@@ -160,15 +160,16 @@ TEST_F(DictLoadingTest, ObjectsLoadClassByClassWithTablesOnlyWhenAsked)
     EXPECT_EQ(ClassNamesOf(list),
               (QStringList{QStringLiteral("TDictModule"), QStringLiteral("TDictFieldType"),
                            QStringLiteral("TDictFieldKind"), QStringLiteral("TDictTriggerType"),
-                           QStringLiteral("TDictStoredProc"), QStringLiteral("TDictView"), QStringLiteral("TDictScript")}));
+                           QStringLiteral("TDictScriptType"), QStringLiteral("TDictStoredProc"),
+                           QStringLiteral("TDictView"), QStringLiteral("TDictScript")}));
     const int references = list.first()->RefCount();
     FreeDictionaryObjects(list);
     LoadDictionaryObjects(fresh->Connector(), list, true);
     EXPECT_EQ(ClassNamesOf(list),
               (QStringList{QStringLiteral("TDictModule"), QStringLiteral("TDictFieldType"),
                            QStringLiteral("TDictFieldKind"), QStringLiteral("TDictTriggerType"),
-                           QStringLiteral("TDictTable"), QStringLiteral("TDictStoredProc"), QStringLiteral("TDictView"),
-                           QStringLiteral("TDictScript")}));
+                           QStringLiteral("TDictScriptType"), QStringLiteral("TDictTable"),
+                           QStringLiteral("TDictStoredProc"), QStringLiteral("TDictView"), QStringLiteral("TDictScript")}));
     EXPECT_EQ(list.first()->RefCount(), references);
 }
 
@@ -186,7 +187,8 @@ TEST_F(DictLoadingTest, AFailedLoadLeavesItsObjectsToBeFreed)
     EXPECT_EQ(ClassNamesOf(list),
               (QStringList{QStringLiteral("TDictModule"), QStringLiteral("TDictFieldType"),
                            QStringLiteral("TDictFieldKind"), QStringLiteral("TDictTriggerType"),
-                           QStringLiteral("TDictTable"), QStringLiteral("TDictStoredProc")}));
+                           QStringLiteral("TDictScriptType"), QStringLiteral("TDictTable"),
+                           QStringLiteral("TDictStoredProc")}));
     FreeDictionaryObjects(list);
     EXPECT_TRUE(list.isEmpty());
 }

@@ -231,7 +231,7 @@ TEST_F(PvxGlobalRegistrationTest, EnglishRegistrationKeepsEveryMessageButTheScri
     InitializeMultiLanguage();
 
     const QStringList keys = SavedKeys();
-    EXPECT_EQ(keys.size(), 283);
+    EXPECT_EQ(keys.size(), 284);
     EXPECT_TRUE(keys.contains(QStringLiteral(" MODULO_READONLY")));
     EXPECT_FALSE(keys.contains(QStringLiteral("MODULO_READONLY")));
     for (const char *caption : ScriptTypeCaptions)

@@ -17,6 +17,7 @@
 #include "PageControl.h"
 #include "ZBXButtons.h"
 #include "ZBXComCtrls.h"
+#include "ZBVorantPresentation.h"
 #include "ZBXDBCtrls.h"
 #include "ZBXCtrls.h"
 #include "ZBXExtCtrls.h"

@@ -204,7 +204,15 @@ TEST_F(VorantValueList, EverySampleReadsToTheSameObjectOrErrorAsThroughTheBinary
                 Outcome([&](TPersistent *object) { return ReadThroughBytes(sample.Xml, object); }, Target(sample.Target));
             const TReadOutcome values =
                 Outcome([&](TPersistent *object) { return ReadThroughValues(sample.Xml, object); }, Target(sample.Target));
-            EXPECT_EQ(values, bytes) << sample.What << " (" << localeName << ")";
+            // A cut or empty file: the file reader says which, where the bytes only ran out.
+            if (bytes.Error == QStringLiteral("EReadError: Stream read error"))
+                EXPECT_TRUE(values.Error == QStringLiteral("EVorantStreamError: Il documento \u00E8 vuoto")
+                            || values.Error
+                                   == QStringLiteral(
+                                       "EVorantStreamError: Il documento finisce prima che il suo elemento radice si chiuda"))
+                    << sample.What << " (" << localeName << "): " << values.Error.toStdString();
+            else
+                EXPECT_EQ(values, bytes) << sample.What << " (" << localeName << ")";
             EXPECT_FALSE(bytes.Written.isEmpty() && bytes.Error.isEmpty()) << sample.What;
         }
     }
@@ -224,7 +232,8 @@ TEST_F(VorantValueList, SamplesThatMustFailDoFailAndTheOthersRead)
     EXPECT_GE(read, 12);
     const TReadOutcome truncated = Outcome(
         [](TPersistent *object) { return ReadThroughValues("<TTestItem><Id>X1</Id><Name>ab", object); }, Target(TTarget::Item));
-    EXPECT_EQ(truncated.Error, QStringLiteral("EReadError: Stream read error"));
+    EXPECT_EQ(truncated.Error,
+              QStringLiteral("EVorantStreamError: Il documento finisce prima che il suo elemento radice si chiuda"));
 }
 
 TEST(VorantValueListReader, AnswersEachValueCallAsTheBinaryReaderOnTheSameValues)

@@ -491,9 +491,17 @@ TEST_F(StructureWindowLive, TheWholeDatabaseGoesToTheDataPumpFolderAndComesBackI
         return true;
     };
     AnswerMessageBox(mbYes, &confirmation);
+    // A table that holds rows takes nothing, and the log says so.
+    QString logged;
+    AnswerNextModalForm([&logged](TCustomForm &form) {
+        auto &log = dynamic_cast<TfmLogResult &>(form);
+        logged = log.meVerifyResult->Text();
+        log.Close();
+    });
     Press(QStringLiteral("actnImportTable"));
     EXPECT_EQ(confirmation.Text,
               QStringLiteral("Confirm operation: Import XML file from the folder DataPump in the database \"Demo\"?"));
+    EXPECT_TRUE(logged.contains(QStringLiteral("CUSTOMER"))) << logged.toStdString();
     EXPECT_EQ(Rows(QStringLiteral("PRODUCT")), 2);
     // Only an empty table takes the file's rows in that mode.
     EXPECT_EQ(Structure->dmHVDbManager->SQLMetaData->ExecSQLScalar(QStringLiteral("SELECT ID FROM CUSTOMER")).toString(),

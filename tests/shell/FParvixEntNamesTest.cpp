@@ -26,6 +26,14 @@ QString SourceWithoutComments(const QString &fileName)
     return QString::fromUtf8(file.readAll()).remove(lineComment);
 }
 
+// Whether the literal ending at end goes on with "+" (after a closing parenthesis).
+bool NameGoesOn(const QString &source, qsizetype end)
+{
+    static const QRegularExpression joined(QStringLiteral("\\G\\s*\\)?\\s*\\+"));
+    return joined.match(source, end, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption)
+        .hasMatch();
+}
+
 // The names the window's sources write: every literal shaped like a component name (a short
 // lower-case prefix, then a capital: "dgTables", "acRefresh"), every literal a lookup call
 // takes, and every literal of a table of names.
@@ -43,8 +51,12 @@ QSet<QString> NamesInTheWindowsSources()
     for (const QString &file : files) {
         const QString source = SourceWithoutComments(ShellSources + file);
         for (const QRegularExpression *pattern : {&prefixed, &lookedUp})
-            for (auto it = pattern->globalMatch(source); it.hasNext();)
-                names.insert(it.next().captured(1));
+            for (auto it = pattern->globalMatch(source); it.hasNext();) {
+                const QRegularExpressionMatch match = it.next();
+                // A literal followed by "+" is the start of a name made at run time.
+                if (!NameGoesOn(source, match.capturedEnd(0)))
+                    names.insert(match.captured(1));
+            }
         for (auto tables = nameTable.globalMatch(source); tables.hasNext();) {
             const QString entries = tables.next().captured(1);
             for (auto it = literal.globalMatch(entries); it.hasNext();)

@@ -2,6 +2,7 @@
 
 #include "MainWindowFixture.h"
 
+#include "DHVWorkbench.h"
 #include "FormTestSupport.h"
 #include "ZBXMsgDlg.h"
 

@@ -26,9 +26,11 @@ std::unique_ptr<TFrameworkBaseClasses> &FrameworkBaseClasses()
     return registry;
 }
 
-constexpr std::array<const char *, 8> LoadOrder = {
-    "TDictModule",  "TDictFieldType",  "TDictFieldKind", "TDictTriggerType",
-    "TDictTable",   "TDictStoredProc", "TDictView",      "TDictScript",
+// The look-ups are held too: their captions shown in the interface language live only in
+// memory, and a look-up let go would be read again from its file.
+constexpr std::array<const char *, 9> LoadOrder = {
+    "TDictModule", "TDictFieldType", "TDictFieldKind", "TDictTriggerType", "TDictScriptType",
+    "TDictTable",  "TDictStoredProc", "TDictView",     "TDictScript",
 };
 
 struct TLookupCaption

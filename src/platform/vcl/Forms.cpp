@@ -168,6 +168,12 @@ void TCustomForm::FocusFirstControl()
         m_activeControl->setFocus(Qt::OtherFocusReason);
         return;
     }
+    // A control focused while the window was showing (an OnShow handler) keeps the focus:
+    // the window was not active yet, so only the window remembers it.
+    if (QWidget *chosen = focusWidget(); chosen && chosen != this && chosen->isVisible() && chosen->isEnabled()) {
+        chosen->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     if (!QApplication::focusWidget() || QApplication::focusWidget()->window() != this)
         focusNextChild();
 }
