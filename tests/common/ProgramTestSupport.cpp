@@ -83,7 +83,14 @@ TSeenBox SeeMessageBox(TCustomForm &form)
 void ClickMessageBoxButton(TCustomForm &form, TMsgDlgBtn answer)
 {
     TButton *button = dynamic_cast<TMessageForm &>(form).Button(answer);
-    ASSERT_NE(button, nullptr) << MsgDlgButtonName(answer).toStdString();
+    if (!button) {
+        // A box without the button would wait for it for ever: it is cancelled instead.
+        const TSeenBox seen = SeeMessageBox(form);
+        ADD_FAILURE() << "no " << MsgDlgButtonName(answer).toStdString() << " in the box \""
+                      << seen.Text.toStdString() << "\" (" << seen.Buttons.join(QLatin1Char(',')).toStdString() << ")";
+        form.SetModalResult(mrCancel);
+        return;
+    }
     button->Click();
 }
 

@@ -14,6 +14,7 @@
 #include "StringList.h"
 #include "SynEdit.h"
 #include "TestSupport.h"
+#include "ZBFireDAC.h"
 #include "ZBMultiLanguage.h"
 #include "ZBWin32.h"
 #include "ZBXCtrls.h"
@@ -83,11 +84,13 @@ protected:
         ASSERT_TRUE(window->actnExecuteQuery->Enabled());
         window->actnExecuteQuery->Execute();
     }
-    // The names of T in ID order, as isql sees them through the server.
+    // The names of T in ID order, as isql sees them through the server. LIST gives a blob,
+    // which isql would print after its id: the text is cast to a string of its own.
     QString SeenByIsql()
     {
         const TServerIsqlRun run = server().Isql(
-            database, QStringLiteral("SET LIST ON;\nSELECT LIST(NAME, ',') AS NAMES FROM (SELECT NAME FROM T ORDER BY ID);\n"));
+            database, QStringLiteral("SET LIST ON;\nSELECT CAST(LIST(NAME, ',') AS VARCHAR(200)) AS NAMES FROM "
+                                     "(SELECT NAME FROM T ORDER BY ID);\n"));
         EXPECT_TRUE(run.Clean()) << run.Report();
         return run.Output.section(QStringLiteral("NAMES"), 1).trimmed();
     }

@@ -24,6 +24,7 @@
 #include "ZBFireDAC.h"
 #include "ZBWin32.h"
 #include "ZBXButtons.h"
+#include "ZBXComCtrls.h"
 #include "ZBXCtrls.h"
 
 #include <QDir>
@@ -230,7 +231,7 @@ TEST_F(StructureWindowOnServer, MakesTheDemoDatabaseOnTheServerVerifiesItCleanAn
     EXPECT_EQ(Sql().ExecSQLScalar(QStringLiteral("SELECT LIST(CODE || '=' || UNITPRICE, ' ') FROM "
                                                  "(SELECT CODE, UNITPRICE FROM PRODUCT ORDER BY ID)"))
                   .toString(),
-              QStringLiteral("B-1=1.25 N-2=0.10"));
+              QStringLiteral("B-1=1.2500 N-2=0.1000"));
     const QStringList after = RunWhole(TDBOperation::Verify);
     EXPECT_EQ(ErrorLines(after), QStringList()) << after.join(QLatin1Char('\n')).toStdString();
 
@@ -261,15 +262,10 @@ TEST_F(StructureWindowOnServer, AServerThatIsNotRunningIsSaidWithinSecondsNaming
                    .arg(database, server().Password()));
     QElapsedTimer clock;
     clock.start();
-    errorBoxes.clear();
-    try {
-        Structure->OpenDBExecute(Structure.get());
-    } catch (const Exception &error) {
-        Application->HandleException(error);
-    }
+    // The window asks for the login whatever the definition holds: the user confirms it.
+    const QString said = ConnectWith(server().Password());
     EXPECT_LT(clock.elapsed(), 10000);
     EXPECT_FALSE(Structure->Connected());
-    const QString said = errorBoxes.join(QLatin1Char('\n'));
     EXPECT_TRUE(said.contains(QStringLiteral("127.0.0.1/%1").arg(port))) << said.toStdString();
     EXPECT_FALSE(said.contains(server().Password())) << said.toStdString();
 }
@@ -300,8 +296,10 @@ protected:
         StructureWindowOnServer::TearDown();
     }
     QString Products() { return Sql().ExecSQLScalar(QLatin1String(ProductRows)).toString(); }
+    // The table commands act on one table on the tables' page only.
     void SelectProduct()
     {
+        Structure->pcDatabase->SetActivePage(Structure->tsStrutture);
         ASSERT_TRUE(Structure->dmHVDbManager->tbTabelle->Locate(QStringLiteral("TABLE_NAME"), QStringLiteral("PRODUCT"), {}));
     }
     void Export()
@@ -312,9 +310,12 @@ protected:
         Structure->Action(QStringLiteral("actnExportTable"))->Execute();
         EXPECT_EQ(said.Text, QStringLiteral("Export File \"%1\" complete!").arg(file));
     }
-    // Imports the file in the mode through the window; answers the error it showed.
-    QString Import(TZBAppendMode mode, bool completes = true)
+    // How an import ends: the box saying so, or an error.
+    enum class TImportEnd { Complete, NothingImported, Error };
+    // Imports the file in the mode through the window; answers the box or the error it showed.
+    QString Import(TZBAppendMode mode, TImportEnd end = TImportEnd::Complete)
     {
+        const bool completes = end != TImportEnd::Error;
         SelectProduct();
         Structure->ImportModeChooser = [mode](TZBAppendMode &chosen) {
             chosen = mode;
@@ -329,8 +330,10 @@ protected:
         } catch (const Exception &error) {
             Application->HandleException(error);
         }
-        if (completes)
+        if (end == TImportEnd::Complete)
             EXPECT_EQ(said.Text, QStringLiteral("Import File \"%1\" complete!").arg(file));
+        if (end == TImportEnd::NothingImported)
+            EXPECT_EQ(said.Text, QStringLiteral("Table \"PRODUCT\" is not empty: nothing was imported"));
         return errorBoxes.join(QLatin1Char('\n'));
     }
 
@@ -351,11 +354,13 @@ TEST_F(DataPumpOnServer, ATableGoesToItsFileAndComesBackInEveryMode)
         TZBAppendMode Mode;
         const char *Before;
         const char *After;
+        TImportEnd End = TImportEnd::Complete;
     } cases[] = {
         {amReplace, "UPDATE PRODUCT SET DX = 'changed'", nullptr},
         {amAppend, "DELETE FROM PRODUCT", nullptr},
-        // Only an empty table takes the rows.
-        {amAppendIfEmpty, "DELETE FROM PRODUCT WHERE ID = 'P1'", "P2:Nut:N-2 P3:Washer:W-3"},
+        // Only an empty table takes the rows; one that has some is said to have taken none.
+        {amAppendIfEmpty, "DELETE FROM PRODUCT WHERE ID = 'P1'", "P2:Nut:N-2 P3:Washer:W-3",
+         TImportEnd::NothingImported},
         {amAppendIfEmpty, "DELETE FROM PRODUCT", nullptr},
         {amMerge, "UPDATE PRODUCT SET DX = 'changed' WHERE ID = 'P1'", nullptr},
         {amMerge, "DELETE FROM PRODUCT WHERE ID = 'P2'", nullptr},
@@ -365,7 +370,7 @@ TEST_F(DataPumpOnServer, ATableGoesToItsFileAndComesBackInEveryMode)
     for (const auto &test : cases) {
         SCOPED_TRACE(test.Before);
         Exec(test.Before);
-        EXPECT_EQ(Import(test.Mode), QString());
+        EXPECT_EQ(Import(test.Mode, test.End), QString());
         EXPECT_EQ(Products(), test.After ? QLatin1String(test.After) : exported);
     }
     const TServerIsqlRun isql = server().Isql(database, QLatin1String(ProductRows) + QStringLiteral(";\n"));
@@ -466,7 +471,9 @@ TEST_F(DataPumpOnServer, TheServerStoppedPartWayThroughAnImportLeavesTheTableAsI
     Exec("UPDATE PRODUCT SET DX = 'kept' WHERE ID = 'P00007'");
     const QString before = Products();
     ASSERT_EQ(Rows(QStringLiteral("PRODUCT")), 10000);
-    const QString summary = QStringLiteral("SELECT COUNT(*) AS N, SUM(HASH(ID || DX || CODE)) AS S FROM PRODUCT;\n");
+    // A sum of the rows' hashes, each cut short so that the sum cannot overflow.
+    const QString summary =
+        QStringLiteral("SELECT COUNT(*) AS N, SUM(MOD(HASH(ID || DX || CODE), 1000000007)) AS S FROM PRODUCT;\n");
     const TServerIsqlRun reference = server().Isql(database, summary);
     ASSERT_TRUE(reference.Clean()) << reference.Report();
 
@@ -474,7 +481,7 @@ TEST_F(DataPumpOnServer, TheServerStoppedPartWayThroughAnImportLeavesTheTableAsI
     {
         TServerStopper stopper(database, 2000);
         ASSERT_EQ(stopper.Problem(), QString());
-        said = Import(amReplace, false);
+        said = Import(amReplace, TImportEnd::Error);
         stopper.Join();
         ASSERT_TRUE(stopper.Stopped()) << "the import ended before the server was stopped";
     }

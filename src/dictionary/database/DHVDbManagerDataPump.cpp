@@ -63,6 +63,22 @@ private:
     bool FOwn;
 };
 
+// What the client library says when the server or the network went away mid-statement.
+bool IsConnectionLostMessage(const QString &Message)
+{
+    static const char16_t *const Texts[] = {
+        u"connection shutdown",
+        u"connection lost to database",
+        u"Error reading data from the connection",
+        u"Error writing data to the connection",
+        u"Unable to complete network request",
+    };
+    for (const char16_t *text : Texts)
+        if (Message.contains(QStringView(text), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
 int RecordCount(TFDConnection &Connection, const QString &TableName)
 {
     if (auto *connection = qobject_cast<TZBFDConnection *>(&Connection))
@@ -470,6 +486,9 @@ bool TdmHVDBManagerFireDAC::ImportDataSetRows(const QString &TableName, TZBClien
         transaction.Commit();
     } catch (const EDatabaseError &error) {
         AppendErrorFmt(Msg::IMPORT_FILE_XML_FALLITO(), {TableName});
+        // The import's transaction went with the connection: nothing of it was kept.
+        if (IsConnectionLostMessage(error.Message()))
+            AppendMsg(Msg::CONNESSIONE_PERSA());
         AppendMsg(error.Message());
         if (!sql.isEmpty())
             AppendMsg(sql);
