@@ -476,13 +476,28 @@ QString NormalizeDecimalText(const QString &text, int decimals)
     return result;
 }
 
+// A text kept with "." reads the same in every locale; one written on a machine whose
+// locale puts "," there or groups digits reads too. The locale's conversion error names
+// a text that is none of them.
 double DotStrToFloat(const QString &text)
 {
+    double value = 0;
+    if (TryStrToFloat(text, value, DotSettings()))
+        return value;
+    const QString pointed = DecimalPointText(text);
+    if (!pointed.isEmpty() && TryStrToFloat(pointed, value, DotSettings()))
+        return value;
     return StrToFloat(DotsForDecimalSeparator(text));
 }
 
 Currency DotStrToCurr(const QString &text)
 {
+    Currency value;
+    if (TryStrToCurr(text, value, DotSettings()))
+        return value;
+    const QString pointed = DecimalPointText(text);
+    if (!pointed.isEmpty() && TryStrToCurr(pointed, value, DotSettings()))
+        return value;
     return StrToCurr(DotsForDecimalSeparator(text));
 }
 

@@ -305,6 +305,12 @@ TEST_F(StrUtilsTest, DotNumbersAreTheSameInEveryLocale)
         EXPECT_EQ(DotStrToFloat(QStringLiteral("2.25")), 2.25);
         EXPECT_EQ(DotStrToCurr(QStringLiteral("2.5")), Currency::FromRaw(25000));
         EXPECT_THROW(DotStrToFloat(QStringLiteral("x")), EConvertError);
+        // Kept by a machine whose locale writes a decimal comma or groups digits.
+        EXPECT_EQ(DotStrToFloat(QStringLiteral("1,5")), 1.5);
+        EXPECT_EQ(DotStrToFloat(QStringLiteral("1.234,5")), 1234.5);
+        EXPECT_EQ(DotStrToFloat(QStringLiteral("1,234,567.25")), 1234567.25);
+        EXPECT_EQ(DotStrToCurr(QStringLiteral("9.999.999,99")), Currency::FromRaw(99999999900));
+        EXPECT_THROW(DotStrToCurr(QStringLiteral("1,2,3")), EConvertError);
         EXPECT_EQ(FormatCurrSeparators(QLatin1Char(','), QLatin1Char('.'), Currency::FromDouble(1234567.891)),
                   QStringLiteral("1.234.567,89"));
         EXPECT_EQ(FormatCurrSeparators(QLatin1Char('.'), QLatin1Char(' '), Currency::FromDouble(1234567.891)),

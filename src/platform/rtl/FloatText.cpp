@@ -1,6 +1,7 @@
 #include "FloatText.h"
 #include "Exceptions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -812,4 +813,75 @@ bool TryInvariantStrToCurr(const QString &text, Currency &value)
 {
     QByteArray normalised;
     return NormaliseNumberText(text, QLatin1Char('.'), normalised) && ParseCurrency(normalised, value);
+}
+
+namespace {
+
+// Separators that only ever group digits: blanks and the apostrophe some locales use.
+bool IsGroupOnlySeparator(QChar ch)
+{
+    return ch == QLatin1Char(' ') || ch == QLatin1Char('\'') || ch == QChar(0x00A0) || ch == QChar(0x202F);
+}
+
+bool IsSeparator(QChar ch)
+{
+    return ch == QLatin1Char('.') || ch == QLatin1Char(',') || IsGroupOnlySeparator(ch);
+}
+
+// The integer part without its group separators: one kind of separator, a first group of
+// one to three digits and groups of three after it; empty when it is not so grouped.
+QString Ungrouped(QStringView whole)
+{
+    const QStringView sign = !whole.isEmpty() && (whole.front() == u'-' || whole.front() == u'+') ? whole.left(1)
+                                                                                                   : QStringView();
+    const QStringView digits = whole.mid(sign.size());
+    const auto separatorAt = std::find_if(digits.begin(), digits.end(), IsSeparator);
+    if (separatorAt == digits.end())
+        return whole.toString();
+    const QChar separator = *separatorAt;
+    QString plain = sign.toString();
+    bool first = true;
+    for (const QStringView group : digits.tokenize(separator)) {
+        const bool sized = first ? group.size() >= 1 && group.size() <= 3 : group.size() == 3;
+        if (!sized || std::any_of(group.begin(), group.end(), IsSeparator))
+            return QString();
+        plain += group;
+        first = false;
+    }
+    return plain;
+}
+
+} // namespace
+
+// The number of a file's text written with "." as its decimal separator and no grouping:
+// a file may come from a machine whose locale writes "," there and groups digits
+// ("9.999.999,99", "9,999,999.99", "9 999 999,99"). Of "." and "," the later one is the
+// decimal separator when both are there; one alone is the decimal separator when it
+// appears once, a group separator when it appears more often. Empty when the text is no
+// such number.
+QString DecimalPointText(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    const qsizetype exponentAt = trimmed.indexOf(QLatin1Char('e'), 0, Qt::CaseInsensitive);
+    const QStringView mantissa = exponentAt < 0 ? QStringView(trimmed) : QStringView(trimmed).left(exponentAt);
+    const QStringView exponent = exponentAt < 0 ? QStringView() : QStringView(trimmed).mid(exponentAt);
+    const qsizetype lastDot = mantissa.lastIndexOf(u'.');
+    const qsizetype lastComma = mantissa.lastIndexOf(u',');
+    qsizetype decimalAt = -1;
+    if (lastDot >= 0 && lastComma >= 0)
+        decimalAt = std::max(lastDot, lastComma);
+    else if (lastDot >= 0 && mantissa.count(u'.') == 1)
+        decimalAt = lastDot;
+    else if (lastComma >= 0 && mantissa.count(u',') == 1)
+        decimalAt = lastComma;
+    const QStringView fraction = decimalAt < 0 ? QStringView() : mantissa.mid(decimalAt + 1);
+    if (std::any_of(fraction.begin(), fraction.end(), IsSeparator))
+        return QString();
+    const QString whole = Ungrouped(decimalAt < 0 ? mantissa : mantissa.left(decimalAt));
+    if (whole.isEmpty() && decimalAt != 0)
+        return QString();
+    QString pointed = whole;
+    if (decimalAt >= 0)
+        pointed.append(QLatin1Char('.')).append(fraction);
+    return pointed.append(exponent);
 }

@@ -61,3 +61,8 @@ QString FloatToInvariantStr(double value);
 bool TryInvariantStrToFloat(const QString &text, double &value);
 QString CurrToInvariantStr(Currency value);
 bool TryInvariantStrToCurr(const QString &text, Currency &value);
+
+// The number of a file's text with "." as its decimal separator and no digit groups, when
+// the text was written where the locale puts "," there or groups digits ("9.999.999,99",
+// "9,999,999.99", "9 999 999,99"); empty when the text is no such number.
+QString DecimalPointText(const QString &text);
