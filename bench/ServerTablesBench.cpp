@@ -100,7 +100,7 @@ double IsqlRounds(TFirebirdTestServer &server, const QString &script, bool &clea
     clean = true;
     for (int round = 0; round < Rounds; ++round) {
         const QString database = NextDatabase(server);
-        TServerIsqlRun run;
+        TIsqlRun run;
         const double ms = BestOfRounds(1, [&] { run = server.Isql(database, input); });
         clean = clean && run.Clean();
         if (!run.Clean())

@@ -4,11 +4,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
 #include <QThread>
 
 #include <arpa/inet.h>
@@ -88,34 +86,7 @@ QString QuotedLiteral(const QString &text)
     return QLatin1Char('\'') + quoted.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
 }
 
-TServerIsqlRun RunIsqlProcess(const QStringList &arguments, const QString &input, const QProcessEnvironment &environment)
-{
-    TServerIsqlRun run;
-    QTemporaryFile inputFile(QDir::tempPath() + QStringLiteral("/hv-isql-XXXXXX.sql"));
-    if (!inputFile.open())
-        return run;
-    inputFile.write(input.toUtf8());
-    inputFile.close();
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral("isql-fb"), QStringList(arguments) << QStringLiteral("-i") << inputFile.fileName());
-    run.Started = process.waitForStarted(30000) && process.waitForFinished(300000);
-    run.ExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.Output = QString::fromUtf8(process.readAllStandardOutput());
-    run.Errors = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
-
 } // namespace
-
-std::string TServerIsqlRun::Report() const
-{
-    return QStringLiteral("isql-fb %1 exit %2\n%3\n%4")
-        .arg(Started ? QStringLiteral("ran") : QStringLiteral("did not start"))
-        .arg(ExitCode)
-        .arg(Errors, Output)
-        .toStdString();
-}
 
 TFirebirdTestServer &TFirebirdTestServer::Instance()
 {
@@ -221,7 +192,7 @@ bool TFirebirdTestServer::CreateSecurityDatabase()
     environment.insert(QStringLiteral("FIREBIRD_LOCK"), m_root + QStringLiteral("/lock"));
     const QString input = QStringLiteral("CREATE DATABASE %1 USER 'SYSDBA';\nCREATE USER SYSDBA PASSWORD %2;\nCOMMIT;\n")
                               .arg(QuotedLiteral(m_root + QStringLiteral("/security3.fdb")), QuotedLiteral(m_password));
-    const TServerIsqlRun run = RunIsqlProcess({QStringLiteral("-q"), QStringLiteral("-bail")}, input, environment);
+    const TIsqlRun run = RunIsqlProcess({QStringLiteral("-q"), QStringLiteral("-bail")}, input, environment);
     if (run.Clean())
         return true;
     m_problem = QStringLiteral("the security database was not made: ") + QString::fromStdString(run.Report());
@@ -328,16 +299,18 @@ bool TFirebirdTestServer::CreateDatabase(const QString &path, QString *error) co
 {
     const QString input = QStringLiteral("CREATE DATABASE %1 USER %2 PASSWORD %3 DEFAULT CHARACTER SET UTF8;\n")
                               .arg(QuotedLiteral(Url(path)), QuotedLiteral(UserName()), QuotedLiteral(m_password));
-    const TServerIsqlRun run = RunIsqlProcess({QStringLiteral("-q"), QStringLiteral("-bail")}, input,
+    const TIsqlRun run = RunIsqlProcess({QStringLiteral("-q"), QStringLiteral("-bail")}, input,
                                               QProcessEnvironment::systemEnvironment());
     if (!run.Clean() && error)
         *error = QString::fromStdString(run.Report());
     return run.Clean();
 }
 
-TServerIsqlRun TFirebirdTestServer::Isql(const QString &path, const QString &input) const
+TIsqlRun TFirebirdTestServer::Isql(const QString &path, const QString &input) const
 {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ISC_PASSWORD"), m_password);
     return RunIsqlProcess({QStringLiteral("-q"), QStringLiteral("-ch"), QStringLiteral("UTF8"), QStringLiteral("-user"),
-                           UserName(), QStringLiteral("-password"), m_password, Url(path)},
-                          input, QProcessEnvironment::systemEnvironment());
+                           UserName(), Url(path)},
+                          input, environment);
 }

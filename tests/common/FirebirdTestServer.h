@@ -7,22 +7,9 @@
 // databases live only in its data folder, and is stopped when the process ends, also after
 // failed tests; a process that dies takes it along. The benchmarks start it too.
 
+#include "IsqlProcess.h"
+
 #include <QString>
-
-#include <string>
-
-// What Firebird's isql printed and how it ended.
-struct TServerIsqlRun
-{
-    bool Started = false;
-    int ExitCode = -1;
-    QString Output;
-    QString Errors;
-
-    bool Clean() const { return Started && ExitCode == 0 && Errors.trimmed().isEmpty(); }
-    // The text to show when a run was not clean.
-    std::string Report() const;
-};
 
 // A local port that nothing listens on at the time of the call.
 int UnusedLocalPort();
@@ -61,7 +48,7 @@ public:
     // Makes an empty UTF8 database on the server; false with the reason in Problem-like text.
     bool CreateDatabase(const QString &path, QString *error = nullptr) const;
     // Firebird's isql through the server, as SYSDBA with the run's password.
-    TServerIsqlRun Isql(const QString &path, const QString &input) const;
+    TIsqlRun Isql(const QString &path, const QString &input) const;
 
     // Stops the server process and waits for it to end.
     void Stop();

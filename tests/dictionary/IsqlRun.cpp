@@ -1,9 +1,6 @@
 #include "IsqlRun.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QTemporaryFile>
 
 namespace {
 
@@ -43,35 +40,14 @@ const char *const CatalogueQueries[] = {
 
 } // namespace
 
-std::string TIsqlRun::Report() const
-{
-    return QStringLiteral("isql-fb %1 exit %2\n%3\n%4")
-        .arg(Started ? QStringLiteral("ran") : QStringLiteral("did not start"))
-        .arg(ExitCode)
-        .arg(Errors, Output)
-        .toStdString();
-}
-
 TIsqlRun RunIsql(const QString &databaseFile, const QString &input, bool bail)
 {
-    TIsqlRun run;
-    QTemporaryFile inputFile(QFileInfo(databaseFile).absolutePath() + QStringLiteral("/isql-XXXXXX.sql"));
-    if (!inputFile.open())
-        return run;
-    inputFile.write(input.toUtf8());
-    inputFile.close();
     QStringList arguments{QStringLiteral("-q"), QStringLiteral("-ch"), QStringLiteral("UTF8"), QStringLiteral("-user"),
                           QStringLiteral("SYSDBA")};
     if (bail)
         arguments << QStringLiteral("-bail");
-    arguments << QStringLiteral("-i") << inputFile.fileName() << databaseFile;
-    QProcess process;
-    process.start(QStringLiteral("isql-fb"), arguments);
-    run.Started = process.waitForStarted(30000) && process.waitForFinished(300000);
-    run.ExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.Output = QString::fromUtf8(process.readAllStandardOutput());
-    run.Errors = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    return RunIsqlProcess(arguments << databaseFile, input, QProcessEnvironment::systemEnvironment(),
+                          QFileInfo(databaseFile).absolutePath());
 }
 
 QString IsqlScript(const QStringList &statements)

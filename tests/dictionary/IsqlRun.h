@@ -4,22 +4,7 @@
 // scripts the structure module writes, and of what a database holds, without our
 // connection layer in between.
 
-#include <QString>
-#include <QStringList>
-
-#include <string>
-
-struct TIsqlRun
-{
-    bool Started = false;
-    int ExitCode = -1;
-    QString Output;
-    QString Errors;
-
-    bool Clean() const { return Started && ExitCode == 0 && Errors.trimmed().isEmpty(); }
-    // The text to show when a run was not clean.
-    std::string Report() const;
-};
+#include "IsqlProcess.h"
 
 // Runs the input on the database file (embedded engine, SYSDBA). With Bail the first
 // failing statement ends the run.

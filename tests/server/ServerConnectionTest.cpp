@@ -92,7 +92,7 @@ TEST_F(ServerConnection, EveryWayOfNamingTheServerReachesIt)
         connection.Close();
     }
     // What was committed through the program is there for another client of the server.
-    const TServerIsqlRun isql = server().Isql(database, QStringLiteral("SELECT COUNT(*) FROM T;\n"));
+    const TIsqlRun isql = server().Isql(database, QStringLiteral("SELECT COUNT(*) FROM T;\n"));
     ASSERT_TRUE(isql.Clean()) << isql.Report();
     EXPECT_TRUE(isql.Output.contains(QLatin1String("1"))) << isql.Report();
 }

@@ -38,7 +38,7 @@ protected:
         database = server().DatabasePath(QStringLiteral("console%1.fdb").arg(++serial));
         QString error;
         ASSERT_TRUE(server().CreateDatabase(database, &error)) << error.toStdString();
-        const TServerIsqlRun made = server().Isql(
+        const TIsqlRun made = server().Isql(
             database, QStringLiteral("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20));\n"
                                      "INSERT INTO T VALUES (1, 'one');\nINSERT INTO T VALUES (2, 'two');\nCOMMIT;\n"));
         ASSERT_TRUE(made.Clean()) << made.Report();
@@ -88,7 +88,7 @@ protected:
     // which isql would print after its id: the text is cast to a string of its own.
     QString SeenByIsql()
     {
-        const TServerIsqlRun run = server().Isql(
+        const TIsqlRun run = server().Isql(
             database, QStringLiteral("SET LIST ON;\nSELECT CAST(LIST(NAME, ',') AS VARCHAR(200)) AS NAMES FROM "
                                      "(SELECT NAME FROM T ORDER BY ID);\n"));
         EXPECT_TRUE(run.Clean()) << run.Report();
@@ -131,7 +131,7 @@ TEST_F(SqlConsoleOnServer, CommitsAndRollsBackWhileAnotherClientSeesOnlyCommitte
     EXPECT_EQ(window->SQLMetadata->ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 3);
 
     // A row isql commits meanwhile is there for the console's next statement.
-    const TServerIsqlRun other = server().Isql(database, QStringLiteral("INSERT INTO T VALUES (4, 'four');\nCOMMIT;\n"));
+    const TIsqlRun other = server().Isql(database, QStringLiteral("INSERT INTO T VALUES (4, 'four');\nCOMMIT;\n"));
     ASSERT_TRUE(other.Clean()) << other.Report();
     EXPECT_EQ(window->SQLMetadata->ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 4);
 }

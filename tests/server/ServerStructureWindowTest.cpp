@@ -236,7 +236,7 @@ TEST_F(StructureWindowOnServer, MakesTheDemoDatabaseOnTheServerVerifiesItCleanAn
     EXPECT_EQ(ErrorLines(after), QStringList()) << after.join(QLatin1Char('\n')).toStdString();
 
     // Another client of the server sees what the program committed.
-    const TServerIsqlRun isql = server().Isql(database, QStringLiteral("SELECT COUNT(*) AS N FROM PRODUCT;\n"));
+    const TIsqlRun isql = server().Isql(database, QStringLiteral("SELECT COUNT(*) AS N FROM PRODUCT;\n"));
     ASSERT_TRUE(isql.Clean()) << isql.Report();
     EXPECT_TRUE(isql.Output.contains(QLatin1String("2"))) << isql.Report();
 }
@@ -373,7 +373,7 @@ TEST_F(DataPumpOnServer, ATableGoesToItsFileAndComesBackInEveryMode)
         EXPECT_EQ(Import(test.Mode, test.End), QString());
         EXPECT_EQ(Products(), test.After ? QLatin1String(test.After) : exported);
     }
-    const TServerIsqlRun isql = server().Isql(database, QLatin1String(ProductRows) + QStringLiteral(";\n"));
+    const TIsqlRun isql = server().Isql(database, QLatin1String(ProductRows) + QStringLiteral(";\n"));
     EXPECT_TRUE(isql.Output.contains(QLatin1String("P1:Bolt:B-1 P2:Nut:N-2"))) << isql.Report();
 }
 
@@ -474,7 +474,7 @@ TEST_F(DataPumpOnServer, TheServerStoppedPartWayThroughAnImportLeavesTheTableAsI
     // A sum of the rows' hashes, each cut short so that the sum cannot overflow.
     const QString summary =
         QStringLiteral("SELECT COUNT(*) AS N, SUM(MOD(HASH(ID || DX || CODE), 1000000007)) AS S FROM PRODUCT;\n");
-    const TServerIsqlRun reference = server().Isql(database, summary);
+    const TIsqlRun reference = server().Isql(database, summary);
     ASSERT_TRUE(reference.Clean()) << reference.Report();
 
     QString said;
@@ -491,7 +491,7 @@ TEST_F(DataPumpOnServer, TheServerStoppedPartWayThroughAnImportLeavesTheTableAsI
     EXPECT_TRUE(said.contains(QLatin1String("lost"), Qt::CaseInsensitive)) << said.toStdString();
 
     ASSERT_TRUE(server().Start()) << server().Problem().toStdString();
-    const TServerIsqlRun isql = server().Isql(database, summary);
+    const TIsqlRun isql = server().Isql(database, summary);
     ASSERT_TRUE(isql.Clean()) << isql.Report();
     EXPECT_EQ(isql.Output, reference.Output);
     // After the server is back, a new connection shows the rows as they were.
