@@ -461,4 +461,9 @@ TEST_F(ZBVorantXML, PrefixesSwapOnlyWhenBothAreSet)
     EXPECT_EQ(Program.GetObjectFileName(QStringLiteral("XMLClasses"), QStringLiteral("TTestItem"),
                                         QStringLiteral("A1")),
               Root() + QStringLiteral("/XMLClasses/TDiskItem.A1.1.xml"));
+    // A storage folder whose name holds the prefix keeps it.
+    ASSERT_TRUE(QDir(Root()).mkpath(QStringLiteral("TTestData")));
+    EXPECT_EQ(Program.GetObjectFileName(QStringLiteral("TTestData"), QStringLiteral("TTestItem"),
+                                        QStringLiteral("A1")),
+              Root() + QStringLiteral("/TTestData/TDiskItem.A1.1.xml"));
 }

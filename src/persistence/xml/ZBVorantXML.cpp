@@ -61,9 +61,11 @@ QString TZBXMLFilesAccessor::GetObjectFileName(const QString &storageName, const
         EnsureStorageFolder(storage);
     }
     QString path = TXMLFilesAccessor::GetObjectFileName(storage, objectClassName, objectId);
-    if (SwapsPrefixes())
-        path.replace(m_originClassNamePrefix, m_classNamePrefix);
-    return path;
+    if (!SwapsPrefixes())
+        return path;
+    // The file's own name only: a folder that happens to hold the prefix stays where it is.
+    const qsizetype nameAt = path.lastIndexOf(QLatin1Char('/')) + 1;
+    return path.left(nameAt) + path.mid(nameAt).replace(m_originClassNamePrefix, m_classNamePrefix);
 }
 
 void TZBXMLFilesAccessor::LoadFileList(QStringList &fileList, const QStringList &storageNames,
