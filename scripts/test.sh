@@ -15,7 +15,16 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 
 build="$root/build/test"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHV_SANITIZE=ON -DHV_BUILD_TESTS=ON
+mkdir -p "$build"
+# A cold build takes about 4 GB in the build folder and 1.5 GB of compiler cache: say so before
+# a full disk stops the compiler half way.
+free_mb="$(df -Pm "$build" | awk 'NR == 2 { print $4 }')"
+if [ "${free_mb:-0}" -lt 6000 ]; then
+  echo "scripts/test.sh: only ${free_mb} MB free on the disk of $build; a cold test build needs about 6 GB" >&2
+fi
+# Shared libraries: every test executable would otherwise carry a copy of each library it uses.
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHV_SANITIZE=ON -DHV_BUILD_TESTS=ON \
+  -DHV_SHARED_LIBS=ON
 cmake --build "$build"
 jobs="$(nproc 2>/dev/null || echo 2)"
 cd "$build"

@@ -345,8 +345,8 @@ TEST_F(ZBXDbGridTest, TypingSearchesAfterThePause)
     EXPECT_EQ(f.Grid.SearchText(), "ab");
     EXPECT_EQ(f.Grid.Columns()[1]->Title().Caption(), "[ab]-Name");
     EXPECT_EQ(f.People.RecNo(), 1) << "not before the pause";
-    QTest::qWait(900);
-    EXPECT_EQ(f.People.RecNo(), 2) << "the first record starting with ab in any case";
+    EXPECT_TRUE(QTest::qWaitFor([&f] { return f.People.RecNo() == 2; }, 10000))
+        << "the first record starting with ab in any case";
     EXPECT_EQ(f.Grid.Columns()[1]->Title().Caption(), "[ab]-Name");
 
     QTest::keyClick(&f.Grid, Qt::Key_Escape);
@@ -382,8 +382,7 @@ TEST_F(ZBXDbGridTest, AnIntegerColumnIgnoresATextThatIsNoInteger)
     QTest::keyClick(&f.Grid, Qt::Key_Escape);
     QTest::keyClick(&f.Grid, Qt::Key_2, Qt::KeypadModifier);
     EXPECT_EQ(f.Grid.SearchText(), "2") << "keypad digits are digits";
-    QTest::qWait(900);
-    EXPECT_EQ(f.People.RecNo(), 2);
+    EXPECT_TRUE(QTest::qWaitFor([&f] { return f.People.RecNo() == 2; }, 10000));
 }
 
 TEST_F(ZBXDbGridTest, CheckBoxColumns)

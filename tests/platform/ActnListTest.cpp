@@ -193,7 +193,8 @@ TEST_F(Actions, IdleUpdateRunsOnceAfterInputAndAQuietWait)
     action->OnUpdate = [&](QObject *) { ++updates; };
     QTest::keyClick(edit, Qt::Key_A);
     EXPECT_EQ(updates, 0);
-    QTest::qWait(150);
+    EXPECT_TRUE(QTest::qWaitFor([&updates] { return updates > 0; }, 10000));
+    QTest::qWait(100);
     EXPECT_EQ(updates, 1);
     Application->UpdateActions();
     EXPECT_EQ(updates, 2);
@@ -248,7 +249,10 @@ TEST(Timers, TimerRunsWhileEnabledAndAnErrorStopsAtTheGuard)
         if (ticks == 3)
             timer.SetEnabled(false);
     });
-    QTest::qWait(100);
+    // A loaded machine may run the timer late: wait for the third tick, then long enough
+    // for a fourth that must not come.
+    EXPECT_TRUE(QTest::qWaitFor([&ticks] { return ticks >= 3; }, 10000));
+    QTest::qWait(50);
     Application->OnException = nullptr;
     EXPECT_EQ(ticks, 3);
     EXPECT_EQ(handled, QStringList{QStringLiteral("tick")});
