@@ -7,14 +7,17 @@
 
 #include "FilePaths.h"
 #include "Forms.h"
+#include "Menus.h"
 #include "StdCtrls.h"
 #include "StringList.h"
 #include "TestSupport.h"
+#include "ToolBars.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
@@ -129,4 +132,20 @@ void AnswerLogViewer(TSeenLog &seen)
         seen = SeeLogViewer(form);
         form.SetModalResult(mrOk);
     });
+}
+
+void PressToolButton(TCustomForm &window, const QString &action)
+{
+    Application->UpdateActions();
+    TComponentCore *found = window.FindComponent(QStringLiteral("tb") + action);
+    auto *button = found ? qobject_cast<TToolButton *>(found->ComponentObject()) : nullptr;
+    ASSERT_NE(button, nullptr) << action.toStdString();
+    ASSERT_TRUE(button->isEnabled()) << action.toStdString();
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+Vcl::TMenuItem *MenuItemOf(TCustomForm &window, const QString &action)
+{
+    TComponentCore *found = window.FindComponent(QStringLiteral("mi") + action);
+    return found ? qobject_cast<Vcl::TMenuItem *>(found->ComponentObject()) : nullptr;
 }

@@ -12,6 +12,9 @@
 #include <QStringList>
 
 class TCustomForm;
+namespace Vcl {
+class TMenuItem;
+}
 
 // Every file under a folder with its bytes and modification time.
 struct TFileState
@@ -56,3 +59,10 @@ struct TSeenLog
 TSeenLog SeeLogViewer(TCustomForm &form);
 // Answers the next log viewer by closing it, recording what it showed.
 void AnswerLogViewer(TSeenLog &seen);
+
+// A user's click on the window's tool button "tb<action>", its actions' enabling rules
+// brought up to date first as the idle time does; the test fails when the button is missing
+// or disabled.
+void PressToolButton(TCustomForm &window, const QString &action);
+// The window's menu item "mi<action>", or null.
+Vcl::TMenuItem *MenuItemOf(TCustomForm &window, const QString &action);

@@ -84,6 +84,14 @@ TEST_F(VorantCustomExposer, FieldsFollowThePublishedPropertiesSortedIgnoringCase
     EXPECT_EQ(VarToObject(value), &object) << "the object itself, never cut to 32 bits";
     ASSERT_TRUE(exposer.FieldData(exposer.FieldByName(QStringLiteral("Owner")), value));
     EXPECT_EQ(VarToObject(value), &title);
+    // The fields give the objects on, as a look-up box's keys, and take one back.
+    EXPECT_EQ(VarToObject(exposer.FieldByName(QStringLiteral("Self"))->AsVariant()), &object);
+    EXPECT_EQ(VarToObject(exposer.FieldByName(QStringLiteral("Owner"))->AsVariant()), &title);
+    TPresTitle other;
+    exposer.Edit();
+    exposer.FieldByName(QStringLiteral("Owner"))->SetAsVariant(VarFromObject(&other));
+    exposer.Post();
+    EXPECT_EQ(object.Owner, &other);
 }
 
 TEST_F(VorantCustomExposer, StringsTakeSizeWidthAndLabelFromTheModelOr255And12)

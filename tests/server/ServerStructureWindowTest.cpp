@@ -129,20 +129,8 @@ protected:
             ADD_FAILURE() << statement << ": " << error.Message().toStdString();
         }
     }
-    Vcl::TMenuItem *MenuItem(const QString &action)
-    {
-        TComponentCore *found = Structure->FindComponent(QStringLiteral("mi") + action);
-        return found ? qobject_cast<Vcl::TMenuItem *>(found->ComponentObject()) : nullptr;
-    }
-    void Press(const QString &action)
-    {
-        Application->UpdateActions();
-        TComponentCore *found = Structure->FindComponent(QStringLiteral("tb") + action);
-        auto *button = found ? qobject_cast<TToolButton *>(found->ComponentObject()) : nullptr;
-        ASSERT_NE(button, nullptr) << action.toStdString();
-        ASSERT_TRUE(button->isEnabled()) << action.toStdString();
-        QTest::mouseClick(button, Qt::LeftButton);
-    }
+    Vcl::TMenuItem *MenuItem(const QString &action) { return MenuItemOf(*Structure, action); }
+    void Press(const QString &action) { PressToolButton(*Structure, action); }
     // Runs the operation on the whole database, its confirmation answered Yes; answers
     // the lines of the log it showed, if any.
     QStringList RunWhole(TDBOperation operation)

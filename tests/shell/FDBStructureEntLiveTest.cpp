@@ -136,22 +136,8 @@ protected:
     {
         return ColumnOf(Structure->dmHVDbManager->tbTabelle, "TABLE_NAME");
     }
-    // A user's click on the tool button of the action, its enabling rule brought up to
-    // date first as the idle time does.
-    void Press(const QString &action)
-    {
-        Application->UpdateActions();
-        TComponentCore *found = Structure->FindComponent(QStringLiteral("tb") + action);
-        auto *button = found ? qobject_cast<TToolButton *>(found->ComponentObject()) : nullptr;
-        ASSERT_NE(button, nullptr) << action.toStdString();
-        ASSERT_TRUE(button->isEnabled()) << action.toStdString();
-        QTest::mouseClick(button, Qt::LeftButton);
-    }
-    Vcl::TMenuItem *MenuItem(const QString &action)
-    {
-        TComponentCore *found = Structure->FindComponent(QStringLiteral("mi") + action);
-        return found ? qobject_cast<Vcl::TMenuItem *>(found->ComponentObject()) : nullptr;
-    }
+    void Press(const QString &action) { PressToolButton(*Structure, action); }
+    Vcl::TMenuItem *MenuItem(const QString &action) { return MenuItemOf(*Structure, action); }
     // The dictionary's tables made in the database through "Creazione database".
     void CreateDictionaryTables()
     {

@@ -167,9 +167,7 @@ TEST_F(MainWindowEditingTest, TheGuardTestsTheEditedClasssOwnModuleWhateverModul
 
 // The type box of every field of the demo names the field's stored type: Currency for a
 // price, never the list's first item.
-// Disabled until the box reads its keys as objects: the exposer's "Self" and reference
-// fields read 0 for every row today, so every field shows the list's first item.
-TEST_F(MainWindowEditingTest, DISABLED_TheTypeBoxShowsEveryFieldsStoredType)
+TEST_F(MainWindowEditingTest, TheTypeBoxShowsEveryFieldsStoredType)
 {
     TfmParvixEnt &window = OpenWindow(DemoFolder());
     window.IconView->SetItemIndex(TfmParvixEnt::vwTables);

@@ -5,6 +5,7 @@
 #include "FmtBcd.h"
 #include "FormatSettings.h"
 #include "SysUtils.h"
+#include "TypInfo.h"
 #include "Variants.h"
 
 #include <cmath>
@@ -109,7 +110,14 @@ void TWholeNumberField::CheckRange(qint64 value) const
 QVariant TWholeNumberField::GetAsVariant() const
 {
     const QVariant value = StoredValue();
-    return value.isValid() ? Stored(value.toLongLong()) : Null();
+    if (!value.isValid())
+        return Null();
+    // An object lists show by reference ("Self", a reference property) is held as the
+    // object, where the original kept its address in the integer: a number would make every
+    // such key 0 and alike.
+    if (VarIsObject(value))
+        return value;
+    return Stored(value.toLongLong());
 }
 
 QString TWholeNumberField::GetAsString() const
@@ -176,6 +184,8 @@ void TWholeNumberField::SetAsVariant(const QVariant &value)
 {
     if (VarIsNullOrEmpty(value))
         Clear();
+    else if (VarIsObject(value))
+        SetData(value);
     else if (IsTextVariant(value))
         SetAsString(value.toString());
     else if (VarIsFloat(value))
