@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <cstdio>
+
 #include <arpa/inet.h>
 #include <csignal>
 #include <fcntl.h>
@@ -258,6 +260,8 @@ bool TFirebirdTestServer::LaunchAndWait()
         if (PortAnswers(m_port)) {
             m_startSeconds = clock.elapsed() / 1000.0;
             m_problem.clear();
+            // Beside the tests' own output: how long a run waits for its server.
+            std::fprintf(stderr, "Firebird test server on port %d answered after %.2f s\n", m_port, m_startSeconds);
             return true;
         }
         QThread::msleep(20);
