@@ -365,6 +365,13 @@ void TZBXBoundLabel::AdjustPosition(TControl *control)
     SetBounds(left, top, size.width(), size.height());
 }
 
+void TZBXBoundLabel::changeEvent(QEvent *event)
+{
+    TLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange && m_control && !m_control->ComponentState().testFlag(csDestroying))
+        AdjustPosition(m_control);
+}
+
 void TZBXBoundLabel::Click()
 {
     TLabel::Click();

@@ -151,6 +151,8 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Sized again in a new font, the label takes its place beside the control again.
+    void changeEvent(QEvent *event) override;
 
 private:
     TControl *m_control;

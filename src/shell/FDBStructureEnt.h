@@ -154,8 +154,8 @@ private:
     void ShowSummary(const QString &Section);
     void GiveDictionaryParams();
     bool ChooseImportMode(TZBAppendMode &Mode);
-    // The options' end of every operation: the log, the script when asked, or a box saying that the run found nothing to report.
-    void ShowResults(const QString &Operation, bool Verification = false);
+    // The end of every operation: the script when asked, else the log.
+    void ShowResults(const QString &Operation);
     void ShowScript();
 };
 

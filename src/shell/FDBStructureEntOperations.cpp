@@ -67,14 +67,14 @@ void TfmDBStructureEnt::RunOperation(TDBOperation Operation)
     // The whole-database loops close the data table while they run.
     ShowCurrentTableData();
     if (def.ShowsResult)
-        ShowResults(text, Operation == TDBOperation::Verify);
+        ShowResults(text);
     else if (dmHVDbManager->Errors() > 0)
         // The fetch of the read-only rows otherwise ends in silence: a table it could not
         // read must not look like success.
         ShowLogResult(Alias(), dmHVDbManager->DictionaryDir(), text, &dmHVDbManager->LogResult());
 }
 
-void TfmDBStructureEnt::ShowResults(const QString &Operation, bool)
+void TfmDBStructureEnt::ShowResults(const QString &Operation)
 {
     if (OptionBox(QStringLiteral("cbScript"))->Checked())
         ShowScript();

@@ -130,10 +130,7 @@ QRect MainWindowPlacement(const QSize &screen, const QRect &current)
 
 QString AccessViolationText(const QString &message)
 {
-    return Format(QStringLiteral("Si è verificato un errore inatteso nel programma.\r\n\r\n%s\r\n\r\n"
-                                 "Si consiglia di uscire dal programma e riavviarlo (i dati già registrati non "
-                                 "andranno perduti)\r\nSe l'errore dovesse persistere contattare il supporto tecnico"),
-                  {message});
+    return Format(PvxGlobal::ERR_INATTESO(), {message});
 }
 
 TfmParvixEnt::TfmParvixEnt(TComponentCore *owner) : TfmTrxBase(owner)

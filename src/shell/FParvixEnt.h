@@ -57,7 +57,8 @@ using TDictionaryFolderChooser = std::function<bool(const QString &Caption, QStr
 // otherwise where it is.
 QRect MainWindowPlacement(const QSize &screen, const QRect &current);
 
-// The access-violation text of the error box, formatted with the error's message.
+// The access-violation text of the error box in the interface language, formatted with the
+// error's message.
 QString AccessViolationText(const QString &message);
 
 class TfmParvixEnt : public TfmTrxBase

@@ -212,6 +212,12 @@ protected:
         return result;
     }
 
+    // The whole log of a verify of the connection "Main" that finds nothing.
+    static QStringList CleanVerifyLog()
+    {
+        return {QStringLiteral("Check the database \"Main\": no difference between the dictionary and the database.")};
+    }
+
     QVariant Scalar(const QString &query) { return Manager->SQLMetaData->ExecSQLScalar(query); }
     bool RelationExists(const QString &name)
     {

@@ -153,7 +153,7 @@ TEST_F(DDBStructureIsqlTest, TheDryRunScriptRunsInIsqlAndBuildsWhatTheLiveRunBui
     // What the dry run wrote is what the live run sent, on the same fresh database.
     EXPECT_EQ(ScriptStatements(), script);
     EXPECT_EQ(Trace, script);
-    EXPECT_EQ(VerifyLog(), QStringList());
+    EXPECT_EQ(VerifyLog(), CleanVerifyLog());
     Manager.reset();
 
     // The whole script, on another fresh database, without one error.
@@ -182,7 +182,7 @@ TEST_F(DDBStructureIsqlTest, TheDryRunScriptRunsInIsqlAndBuildsWhatTheLiveRunBui
     QFile::remove(DatabaseFile());
     ASSERT_TRUE(QFile::rename(fresh, DatabaseFile()));
     OpenManager();
-    EXPECT_EQ(VerifyLog(), QStringList());
+    EXPECT_EQ(VerifyLog(), CleanVerifyLog());
 }
 
 TEST_F(DDBStructureIsqlTest, AnUpgradeScriptRunsInIsqlAndLeavesNothingToReport)
@@ -221,7 +221,7 @@ TEST_F(DDBStructureIsqlTest, AnUpgradeScriptRunsInIsqlAndLeavesNothingToReport)
     EXPECT_TRUE(row.Output.contains(QStringLiteral("North"))) << row.Report();
 
     OpenManager();
-    EXPECT_EQ(VerifyLog(), QStringList());
+    EXPECT_EQ(VerifyLog(), CleanVerifyLog());
 }
 
 TEST_F(DDBStructureIsqlTest, ADictionaryTriggerUnderAnAutomaticNameIsSentOnce)

@@ -486,8 +486,26 @@ TEST_F(DDBStructureLiveTest, VerifyingLogsADifferentSizeAndStillAnswersTrue)
     const QStringList log = Log();
     EXPECT_TRUE(log.contains(QStringLiteral("ERROR: Check table \"CUSTOMER\" failed"))) << log.join(u'\n').toStdString();
     EXPECT_EQ(log.filter(QStringLiteral("ERROR: ")).size(), 1) << log.join(u'\n').toStdString();
+    EXPECT_FALSE(log.contains(CleanVerifyLog().constFirst())) << log.join(u'\n').toStdString();
     // Every table is asked about, processed or not.
     EXPECT_EQ(progress.Questions.size(), 6);
+}
+
+// A verify that finds nothing says so in its log, naming the connection; one the user stops
+// has checked too little to say it.
+TEST_F(DDBStructureLiveTest, AVerifyThatFindsNoDifferenceSaysSoInItsLog)
+{
+    BuildRepository();
+    OpenManager();
+    ASSERT_TRUE(Create(true, false));
+    Manager->ClearResults();
+    EXPECT_TRUE(Manager->VerifyDB(true, false, false, QString(), QString(), QString(), {}));
+    EXPECT_EQ(Log(), CleanVerifyLog());
+
+    Manager->ClearResults();
+    EXPECT_FALSE(Manager->VerifyDB(true, false, false, QString(), QString(), QString(),
+                                   [](const QString &, int) { return false; }));
+    EXPECT_EQ(Log(), QStringList());
 }
 
 // Between two operations only other connections can change the structure: the second
@@ -859,7 +877,7 @@ TEST_F(DDBStructureLiveTest, AFreshDatabaseWithIndexesOnSharedColumnsVerifiesCle
               1);
     Manager->ClearResults();
     EXPECT_TRUE(Manager->VerifyDB(true, false, false, QString(), QString(), QString(), {}));
-    EXPECT_EQ(Log(), QStringList());
+    EXPECT_EQ(Log(), CleanVerifyLog());
 }
 
 // The statements of a creation whose table, index and script statement fail are the dry

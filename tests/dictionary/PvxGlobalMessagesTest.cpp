@@ -95,7 +95,7 @@ constexpr const char *CatalogueKeys[] = {
     "ERR_HOMEFOLDER_NON_VALIDO", "ERR_NOME_MODULO_NON_VALIDO", "ERR_NOME_ATTRIBUTO_NON_VALIDO",
     "ERR_VALORE_METADATA_NON_VALIDO", "LOG_TITOLO_SALVA", "LOG_TITOLO_CARICA", "LOG_FILTRO",
     "ERR_INI_DIZIONARIO_MANCANTE", "VERIFICA_NESSUNA_DIFFERENZA", "OPERAZIONE_SENZA_MESSAGGI",
-    "ERR_NOME_TABELLA_TROPPO_LUNGO",
+    "ERR_NOME_TABELLA_TROPPO_LUNGO", "FILE_SCRITTI", "ERR_INATTESO",
 };
 
 constexpr const char *ScriptTypeCaptions[] = {"STR_SCRIPT_BEFORECREATETABLE", "STR_SCRIPT_AFTERCREATETABLE",
@@ -116,7 +116,7 @@ TEST_F(PvxGlobalMessagesTest, EveryKeyStandsInCatalogueOrder)
 {
     const std::span<const TMessageText> messages = PvxGlobal::Messages();
     ASSERT_EQ(messages.size(), std::size(CatalogueKeys));
-    EXPECT_EQ(messages.size(), 288u);
+    EXPECT_EQ(messages.size(), 290u);
     QSet<QString> keys;
     int blankKeys = 0;
     for (size_t i = 0; i < messages.size(); ++i) {
@@ -231,7 +231,7 @@ TEST_F(PvxGlobalRegistrationTest, EnglishRegistrationKeepsEveryMessageButTheScri
     InitializeMultiLanguage();
 
     const QStringList keys = SavedKeys();
-    EXPECT_EQ(keys.size(), 284);
+    EXPECT_EQ(keys.size(), 286);
     EXPECT_TRUE(keys.contains(QStringLiteral(" MODULO_READONLY")));
     EXPECT_FALSE(keys.contains(QStringLiteral("MODULO_READONLY")));
     for (const char *caption : ScriptTypeCaptions)

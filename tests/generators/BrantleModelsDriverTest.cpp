@@ -51,6 +51,8 @@ TEST_F(ModelsDriverTest, TheFirstRunWritesEveryModelAsItsGoldenFile)
         EXPECT_EQ(QString::fromUtf8(ModelBytes(name)), QString::fromUtf8(Fixture(name))) << name.toStdString();
     EXPECT_EQ(Errors, 0);
     EXPECT_EQ(Warnings, 0);
+    // Order is saved by both passes, its details by the second: still one file.
+    EXPECT_EQ(FilesWritten, 3);
 }
 
 TEST_F(ModelsDriverTest, TheFirstPassPlansNoDetailsTheSecondAddsNoModelAndATableListedTwiceIsPlannedOnce)
@@ -128,6 +130,7 @@ TEST_F(ModelsDriverTest, ASecondRunChangesNoFileAndAChangedCaptionOnlyItsModel)
     ASSERT_TRUE(Run());
     EXPECT_EQ(ModelFiles(), files);
     EXPECT_EQ(ModelTimes(), times);
+    EXPECT_EQ(FilesWritten, 0);
     EXPECT_EQ(ModelBytes(QStringLiteral("Note.yaml")), handWritten);
     const QStringList lines = LogLines(Log);
     EXPECT_FALSE(AnyLineStartsWith(lines, QStringLiteral("Adding"))) << lines.join(QLatin1Char('\n')).toStdString();
@@ -138,6 +141,7 @@ TEST_F(ModelsDriverTest, ASecondRunChangesNoFileAndAChangedCaptionOnlyItsModel)
     ASSERT_TRUE(Run());
     EXPECT_EQ(LogLines(Log), (QStringList{QStringLiteral("Modifying model Customer."),
                                           QStringLiteral("  Modifying field Customer.Name.")}));
+    EXPECT_EQ(FilesWritten, 1);
     const QMap<QString, QByteArray> after = ModelFiles();
     const QMap<QString, QDateTime> afterTimes = ModelTimes();
     for (const QString &name : files.keys()) {
@@ -237,6 +241,7 @@ TEST_F(ModelsDriverTest, AStopInTheFirstPassWritesNothingAndInTheSecondKeepsTheF
     }));
     EXPECT_EQ(operations, QStringList{Format(PvxGlobal::MSG_PROGRESS_CREAZIONE(), {QStringLiteral("Sales")})});
     EXPECT_TRUE(ModelFiles().isEmpty());
+    EXPECT_EQ(FilesWritten, 0);
 
     operations.clear();
     EXPECT_FALSE(Run([&](const QString &operation, int) {
@@ -245,6 +250,7 @@ TEST_F(ModelsDriverTest, AStopInTheFirstPassWritesNothingAndInTheSecondKeepsTheF
     }));
     EXPECT_EQ(operations.last(), Format(PvxGlobal::MSG_PROGRESS_DETTAGLI(), {QStringLiteral("Sales")}));
     EXPECT_EQ(ModelFiles().size(), 3);
+    EXPECT_EQ(FilesWritten, 3);
     EXPECT_EQ(ReadModels()->ModelByName(QStringLiteral("Order"))->DetailReferenceCount(), 0);
 }
 
@@ -257,7 +263,7 @@ TEST_F(ModelsDriverTest, AProjectFolderNotSetOrNotAbsoluteIsRefusedBeforeAnythin
     for (const QString &folder : {QString(), QStringLiteral("models"), QStringLiteral("  ")}) {
         bool raised = false;
         try {
-            GeneraModelsBrantle(Dictionary.Connector(), {}, folder, {Log, Errors, Warnings});
+            GeneraModelsBrantle(Dictionary.Connector(), {}, folder, {Log, Errors, Warnings, FilesWritten});
         } catch (const EDictionaryError &error) {
             raised = true;
             EXPECT_EQ(error.Message(), Format(PvxGlobal::ERR_HOMEFOLDER_NON_VALIDO(), {folder}));
@@ -272,7 +278,7 @@ TEST_F(ModelsDriverTest, AProjectFolderNotSetOrNotAbsoluteIsRefusedBeforeAnythin
     // Written with backslashes, the folder is the same.
     QString backslashed = Project.Path();
     backslashed.replace(QLatin1Char('/'), QLatin1Char('\\'));
-    ASSERT_TRUE(GeneraModelsBrantle(Dictionary.Connector(), {}, backslashed, {Log, Errors, Warnings}));
+    ASSERT_TRUE(GeneraModelsBrantle(Dictionary.Connector(), {}, backslashed, {Log, Errors, Warnings, FilesWritten}));
     EXPECT_EQ(ModelFiles().size(), 3);
 }
 

@@ -104,7 +104,7 @@ void ModelGeneratorTest::SalesDictionary()
 
 bool ModelGeneratorTest::Run(const TZBProgressEvent &progress)
 {
-    return GeneraModelsBrantle(Dictionary.Connector(), progress, Project.Path(), {Log, Errors, Warnings});
+    return GeneraModelsBrantle(Dictionary.Connector(), progress, Project.Path(), {Log, Errors, Warnings, FilesWritten});
 }
 
 QByteArray ModelGeneratorTest::ModelBytes(const QString &name) const

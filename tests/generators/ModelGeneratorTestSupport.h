@@ -56,6 +56,7 @@ protected:
     TStringList Log;
     int Errors = 0;
     int Warnings = 0;
+    int FilesWritten = 0;
     std::unique_ptr<TBConfig> Config;
     TVorantRef<TDictTable> Customer;
     TVorantRef<TDictTable> Order;

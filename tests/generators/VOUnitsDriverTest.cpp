@@ -176,7 +176,7 @@ protected:
         QList<TDictTable *> tables;
         for (const auto &table : Tables)
             tables << table.Get();
-        TVOUnitsDriver driver(Dictionary.Connector(), {Log, Errors, Warnings});
+        TVOUnitsDriver driver(Dictionary.Connector(), {Log, Errors, Warnings, FilesWritten});
         return driver.Execute(modules, tables, progress, QStringLiteral("HV"), Folder(), languages);
     }
 
@@ -204,6 +204,7 @@ protected:
     TStringList Log;
     int Errors = 0;
     int Warnings = 0;
+    int FilesWritten = 0;
 };
 
 TEST_F(VOUnitsDriverTest, SalesDictionaryGivesTheGoldenUnitsAndLogsTheUnknownType)
@@ -217,6 +218,20 @@ TEST_F(VOUnitsDriverTest, SalesDictionaryGivesTheGoldenUnitsAndLogsTheUnknownTyp
     EXPECT_EQ(Log.Count(), 1);
     EXPECT_EQ(Errors, 1);
     EXPECT_EQ(Warnings, 0);
+    EXPECT_EQ(FilesWritten, SalesUnitNames().size());
+}
+
+// The main and constants units are written again on every run, a child unit only while it
+// is missing: the count says which were.
+TEST_F(VOUnitsDriverTest, TheCountOfFilesWrittenLeavesOutTheChildUnitsThatExist)
+{
+    SalesDictionary();
+    ASSERT_TRUE(Run());
+    ASSERT_EQ(FilesWritten, SalesUnitNames().size());
+    ASSERT_TRUE(QFile::remove(Folder() + QStringLiteral("UOrder.pas")));
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(FilesWritten, 3);
+    EXPECT_TRUE(FileExists(Folder() + QStringLiteral("UOrder.pas")));
 }
 
 TEST_F(VOUnitsDriverTest, ASingleDataLanguageGivesOnePlainAttribute)
@@ -394,6 +409,7 @@ TEST_F(VOUnitsDriverTest, ProgressStopAtTheSecondModuleKeepsTheFirstUnit)
     }));
     EXPECT_EQ(asked, QStringList({QStringLiteral("TOne"), QStringLiteral("TTwo")}));
     EXPECT_TRUE(FileExists(Folder() + QStringLiteral("First.pas")));
+    EXPECT_EQ(FilesWritten, QDir(Folder()).entryList({QStringLiteral("*.pas")}, QDir::Files).size());
     EXPECT_FALSE(FileExists(Folder() + QStringLiteral("Second.pas")));
     EXPECT_FALSE(FileExists(Folder() + QStringLiteral("SecondConsts.pas")));
 }
@@ -431,7 +447,7 @@ TEST_F(VOUnitsDriverTest, SourcePathsBelowTheDictionaryFolder)
     QList<TDictTable *> tables;
     for (const auto &table : Tables)
         tables << table.Get();
-    TVOUnitsDriver driver(Dictionary.Connector(), {Log, Errors, Warnings});
+    TVOUnitsDriver driver(Dictionary.Connector(), {Log, Errors, Warnings, FilesWritten});
     ASSERT_TRUE(driver.Execute(modules, tables, {}, QStringLiteral("HV"), dictionary, QStringLiteral("ENG;ITA")));
     EXPECT_EQ(UnitBytes(QStringLiteral("src/Sales.pas")), Golden(QStringLiteral("Sales")));
     EXPECT_FALSE(FileExists(dictionary + QStringLiteral("Sales.pas")));
@@ -446,7 +462,7 @@ TEST_F(VOUnitsDriverTest, AMissingSourceFolderIsMade)
     QList<TDictTable *> tables;
     for (const auto &table : Tables)
         tables << table.Get();
-    TVOUnitsDriver driver(Dictionary.Connector(), {Log, Errors, Warnings});
+    TVOUnitsDriver driver(Dictionary.Connector(), {Log, Errors, Warnings, FilesWritten});
     ASSERT_TRUE(driver.Execute({Modules.front().Get()}, tables, {}, QStringLiteral("HV"), dictionary,
                                QStringLiteral("ENG;ITA")));
     EXPECT_EQ(UnitBytes(QStringLiteral("src/Sales.pas")), Golden(QStringLiteral("Sales")));
@@ -516,7 +532,7 @@ TEST_F(WorkbenchGeneratorsTest, FiltersOfTheTableListChangeNoUnitAndComeBack)
     TdmHVWorkbench &module = Open();
     ASSERT_TRUE(module.GeneraVOUnits({}, QStringLiteral("HV"), Folder(), QStringLiteral("ENG;ITA")));
     const QMap<QString, QByteArray> unfiltered = Units();
-    EXPECT_EQ(module.LogResult().Count(), 1);
+    EXPECT_EQ(module.LogResult().Count(), 2);
     EXPECT_EQ(module.Errors(), 1);
 
     module.SetTableFilter(QStringLiteral("CUST"));
@@ -527,8 +543,39 @@ TEST_F(WorkbenchGeneratorsTest, FiltersOfTheTableListChangeNoUnitAndComeBack)
     EXPECT_EQ(module.TableFilter(), QStringLiteral("CUST"));
     EXPECT_TRUE(module.ModuleFilterEnabled());
     EXPECT_EQ(module.tbTables->RecordCount(), visible);
-    EXPECT_EQ(module.LogResult().Count(), 1);
+    EXPECT_EQ(module.LogResult().Count(), 2);
     EXPECT_EQ(module.Errors(), 1);
+}
+
+// The log of a run ends with how many files it wrote, under the operation's name, whatever
+// else the run logged.
+TEST_F(WorkbenchGeneratorsTest, TheLogEndsWithTheCountOfFilesWritten)
+{
+    SalesDictionary();
+    TdmHVWorkbench &module = Open();
+    ASSERT_TRUE(module.GeneraVOUnits({}, QStringLiteral("HV"), Folder(), QStringLiteral("ENG;ITA")));
+    EXPECT_EQ(module.LogResult().Strings(module.LogResult().Count() - 1),
+              QStringLiteral("VorantObjects sources generation: files written: 6"));
+    ASSERT_TRUE(module.GeneraVOUnits({}, QStringLiteral("HV"), Folder(), QStringLiteral("ENG;ITA")));
+    EXPECT_EQ(module.LogResult().Strings(module.LogResult().Count() - 1),
+              QStringLiteral("VorantObjects sources generation: files written: 2"));
+
+    // The model driver's own count is its tests' business: here it only has to arrive.
+    TWorkbenchGenerators generators;
+    generators.ModelsBrantle = [](TVorantConnector *, const TGeneratorLogResult &log, const TZBProgressEvent &,
+                                  const QString &) {
+        log.Lines.Clear();
+        log.Lines.Add(QStringLiteral("Modifying model Customer."));
+        log.FilesWritten = 4;
+        return true;
+    };
+    SetWorkbenchGenerators(std::move(generators));
+    const bool modelsDone = module.GeneraModelsBrantle({}, Folder());
+    GeneratorsInitialize();
+    EXPECT_TRUE(modelsDone);
+    EXPECT_EQ(module.LogResult().ToStringList(),
+              (QStringList{QStringLiteral("Modifying model Customer."),
+                           QStringLiteral("Brantle models generation: files written: 4")}));
 }
 
 TEST_F(WorkbenchGeneratorsTest, TheStopOfTheProgressReachesTheCaller)

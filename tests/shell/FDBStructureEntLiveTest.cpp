@@ -233,6 +233,19 @@ TEST_F(StructureWindowLive, VerifyConfirmsAndShowsTheModulesLog)
     EXPECT_EQ(log.Lines.size(), Structure->dmHVDbManager->LogResult().Count());
 }
 
+// A verify of the database just created finds no difference: an empty log would show no
+// viewer at all, the log says so instead.
+TEST_F(StructureWindowLive, ACleanVerifyShowsALogSayingThatItFoundNoDifference)
+{
+    Connect();
+    CreateDictionaryTables();
+    TSeenLog verified;
+    EXPECT_EQ(Run(TDBOperation::Verify, nullptr, &verified), QString());
+    EXPECT_EQ(verified.Lines,
+              QStringList{QStringLiteral(
+                  "Check the database \"Demo\": no difference between the dictionary and the database.")});
+}
+
 TEST_F(StructureWindowLive, ScriptOnlyCreationShowsTheScriptAndLeavesTheDatabase)
 {
     Connect();

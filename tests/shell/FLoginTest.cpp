@@ -102,6 +102,32 @@ TEST_F(LoginDialog, IsBuiltAsDesigned)
     EXPECT_TRUE(window->btAnnulla->Cancel());
 }
 
+// The dialog is built in its own font and then takes the application's: a caption sized in
+// the first and shown in a larger second one lost its last letters ("Passworc").
+TEST_F(LoginDialog, EveryFieldCaptionShowsWholeInTheApplicationsLargerFont)
+{
+    TFont saved;
+    saved.Assign(Application->DefaultFont());
+    struct TFontBack
+    {
+        const TFont &Font;
+        ~TFontBack() { Application->DefaultFont().Assign(Font); }
+    } fontBack{saved};
+    Application->DefaultFont().SetHeight(-24);
+    window.reset();
+    window.reset(CreateForm<TfmLoginDB>(nullptr));
+    fmLoginDB = window.get();
+    for (TZBXEdit *edit : {window->edUserName, window->edPassword}) {
+        const TZBXBoundLabel *label = edit->BoundLabel();
+        SCOPED_TRACE(label->Caption().toStdString());
+        EXPECT_EQ(label->font().pixelSize(), 24);
+        EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->Caption()));
+        EXPECT_GE(label->height(), label->fontMetrics().height());
+        // Still above its edit, not over it.
+        EXPECT_LE(label->geometry().bottom(), edit->geometry().top());
+    }
+}
+
 TEST_F(LoginDialog, SqlServerWithWindowsAuthenticationShowsTheBoxTickedAndKeepsIt)
 {
     for (const char *stored : {"yes", "Yes", "YES"}) {

@@ -81,16 +81,30 @@ TEST_F(CommandsTest, UnitGenerationWritesEachModuleUnitAndGivesTheListsBack)
     module.tbModels->Last();
     ASSERT_FALSE(expected.isEmpty());
     // The demo's modules keep their units in a folder beside the dictionary.
-    for (const QString &unit : expected)
+    QStringList unitFolders;
+    for (const QString &unit : expected) {
         ASSERT_TRUE(QDir().mkpath(QFileInfo(unit).absolutePath()));
+        unitFolders << QFileInfo(unit).absolutePath();
+    }
+    unitFolders.removeDuplicates();
+    const auto unitFiles = [&unitFolders] {
+        QStringList files;
+        for (const QString &folder : std::as_const(unitFolders))
+            files << FilesUnder(folder, QStringLiteral("*.pas"));
+        return files;
+    };
+    ASSERT_EQ(unitFiles(), QStringList());
 
-    // A clean run logs nothing, so no viewer shows.
+    // A clean run's log only tells how many files it wrote.
+    TSeenLog log;
     AnswerMessageBox(mbYes);
+    AnswerLogViewer(log);
     Run("VOGenerate");
 
     for (const QString &unit : expected)
         EXPECT_TRUE(QFileInfo::exists(unit)) << unit.toStdString();
-    EXPECT_EQ(module.LogResult().Count(), 0);
+    EXPECT_EQ(log.Lines, QStringList{QStringLiteral("VorantObjects sources generation: files written: %1")
+                                         .arg(unitFiles().size())});
     EXPECT_EQ(module.TableFilter(), filter);
     EXPECT_TRUE(module.tbTables->Filtered());
     EXPECT_FALSE(module.Computing);

@@ -19,6 +19,7 @@
 #include "ZBXComCtrls.h"
 #include "ZBXDBCtrls.h"
 #include "ZBXDBEdits.h"
+#include "ZBMultiLanguage.h"
 
 #include <QApplication>
 #include <QDir>
@@ -246,13 +247,35 @@ TEST_F(MainWindowTest, TheErrorBoxOfAnAccessViolationOffersAbort)
     AnswerMessageBox(mbOK, &seen);
     Application->HandleException(EAccessViolation(QStringLiteral("bad pointer")));
     EXPECT_TRUE(seen.Text.startsWith(QStringLiteral("UNEXPECTED ERROR IN THE PROGRAM\n"))) << seen.Text.toStdString();
-    EXPECT_TRUE(seen.Text.trimmed().endsWith(QStringLiteral("contattare il supporto tecnico")));
-    EXPECT_TRUE(seen.Text.contains(QStringLiteral("Si è verificato un errore inatteso nel programma.\n\nbad pointer\n")));
+    EXPECT_TRUE(seen.Text.trimmed().endsWith(QStringLiteral("contact technical support"))) << seen.Text.toStdString();
+    EXPECT_TRUE(seen.Text.contains(QStringLiteral("An unexpected error occurred in the program.\n\nbad pointer\n")))
+        << seen.Text.toStdString();
     EXPECT_EQ(seen.Buttons, (QStringList{QStringLiteral("OK"), QStringLiteral("Abort")}));
     EXPECT_EQ(terminated, 0);
     AnswerMessageBox(mbAbort);
     Application->HandleException(EAccessViolation(QStringLiteral("again")));
     EXPECT_EQ(terminated, 1);
+}
+
+// The text around the error's own message speaks the interface language like the title.
+TEST_F(MainWindowTest, TheAccessViolationTextSpeaksTheInterfaceLanguage)
+{
+    const struct
+    {
+        TAppLanguage Language;
+        const char *Opening;
+        const char *Closing;
+    } cases[] = {{mlItalian, "Si è verificato un errore inatteso nel programma.\r\n\r\nbad pointer\r\n\r\n",
+                  "Se l'errore dovesse persistere contattare il supporto tecnico"},
+                 {mlEnglish, "An unexpected error occurred in the program.\r\n\r\nbad pointer\r\n\r\n",
+                  "Should the error persist, contact technical support"}};
+    for (const auto &c : cases) {
+        SetCurrentLanguage(c.Language);
+        const QString text = AccessViolationText(QStringLiteral("bad pointer"));
+        EXPECT_TRUE(text.startsWith(QString::fromUtf8(c.Opening))) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(QString::fromUtf8(c.Closing))) << text.toStdString();
+    }
+    SetCurrentLanguage(mlEnglish);
 }
 
 TEST_F(MainWindowTest, TheErrorBoxOffersHelpForAnErrorWithAHelpContextAndNothingForAbort)

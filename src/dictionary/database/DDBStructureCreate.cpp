@@ -5,6 +5,7 @@
 
 #include "Exceptions.h"
 #include "Format.h"
+#include "PvxGlobalMessages.h"
 #include "TDictTable.h"
 #include "ZBFireDAC.h"
 
@@ -40,7 +41,8 @@ bool TdmDBStructureFireDAC::VerifyDB(bool ForVorantObjects, bool Multilanguage, 
 {
     const TReadingScope reading(*this);
     RefreshMetadata();
-    return WalkTables([&](TDictTable *table) {
+    const int linesBefore = LogResult().Count();
+    const bool done = WalkTables([&](TDictTable *table) {
         if (!Ask(ProgressEvent, Msg::VERIFICA_CLASSE(), table->TabLgName()))
             return false;
         if (!IsTableProcessed(table->TabPhName(), table)
@@ -58,6 +60,12 @@ bool TdmDBStructureFireDAC::VerifyDB(bool ForVorantObjects, bool Multilanguage, 
         }
         return true;
     });
+    // A verify that finds nothing would otherwise leave an empty log, which reads as if it
+    // never ran.
+    if (done && LogResult().Count() == linesBefore)
+        AppendMsgFmt(PvxGlobal::VERIFICA_NESSUNA_DIFFERENZA(),
+                     {Format(PvxGlobal::VERIFICA_DATABASE(), {DbConnectionName()})});
+    return done;
 }
 
 // --- create or upgrade

@@ -5,6 +5,8 @@
 #include "DHVWorkbench.h"
 
 #include "DictModel.h"
+#include "Format.h"
+#include "PvxGlobalMessages.h"
 #include "VorantXML.h"
 
 namespace {
@@ -20,6 +22,13 @@ TWorkbenchGenerators &RegisteredGenerators()
     RaiseDictionaryError(QStringLiteral("No %1 is registered.").arg(QLatin1String(what)));
 }
 
+// A run that ends with no error or warning would otherwise leave an empty log, which does
+// not tell whether anything was written.
+void AppendFilesWritten(TStrings &Log, const QString &Operation, int FilesWritten)
+{
+    Log.Add(Format(PvxGlobal::FILE_SCRITTI(), {Operation, FilesWritten}));
+}
+
 } // namespace
 
 void SetWorkbenchGenerators(TWorkbenchGenerators Generators)
@@ -33,8 +42,11 @@ bool TdmHVWorkbench::GeneraVOUnits(const TZBProgressEvent &ProgressEvent, const 
     const auto &driver = RegisteredGenerators().VOUnits;
     if (!driver)
         RaiseNoGenerator("unit generator");
-    return driver(*this, {*FLogResult, FErrors, FWarnings}, ProgressEvent, VOChildClassPrefix, DictionaryDir,
-                  DBLanguages);
+    int filesWritten = 0;
+    const bool done = driver(*this, {*FLogResult, FErrors, FWarnings, filesWritten}, ProgressEvent,
+                             VOChildClassPrefix, DictionaryDir, DBLanguages);
+    AppendFilesWritten(*FLogResult, PvxGlobal::GENERAZIONE_SORGENTI_VO(), filesWritten);
+    return done;
 }
 
 bool TdmHVWorkbench::GeneraModelsBrantle(const TZBProgressEvent &ProgressEvent, const QString &LBrantleDirectory)
@@ -42,7 +54,11 @@ bool TdmHVWorkbench::GeneraModelsBrantle(const TZBProgressEvent &ProgressEvent, 
     const auto &driver = RegisteredGenerators().ModelsBrantle;
     if (!driver)
         RaiseNoGenerator("model generator");
-    return driver(vcDictXML, {*FLogResult, FErrors, FWarnings}, ProgressEvent, LBrantleDirectory);
+    int filesWritten = 0;
+    const bool done = driver(vcDictXML, {*FLogResult, FErrors, FWarnings, filesWritten}, ProgressEvent,
+                             LBrantleDirectory);
+    AppendFilesWritten(*FLogResult, PvxGlobal::GENERAZIONE_MODELS_BRANTLE(), filesWritten);
+    return done;
 }
 
 void TdmHVWorkbench::AllowModelForTable(const QString &ATableName, bool &AAllow)

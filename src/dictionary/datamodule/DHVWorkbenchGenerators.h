@@ -20,6 +20,8 @@ struct TGeneratorLogResult
     TStrings &Lines;
     int &Errors;
     int &Warnings;
+    // Each file the run wrote counts once, however many of its passes wrote it.
+    int &FilesWritten;
 };
 
 struct TWorkbenchGenerators

@@ -13,6 +13,7 @@
 #include "StringList.h"
 
 #include <QDir>
+#include <QSet>
 
 #include <algorithm>
 #include <vector>
@@ -46,9 +47,10 @@ QString CheckedProjectFolder(const QString &folder)
 }
 
 // One pass over every module; the models the pass added or acted on are saved, each
-// through the catalog, so untouched files keep their bytes. False when stopped.
+// through the catalog, so untouched files keep their bytes, and their files join the saved
+// ones. False when stopped.
 bool RunPass(TModelCreator &creator, TVorantConnector *connector, TBModels *models, bool secondPass,
-             const TZBProgressEvent &progress, const TModelLogEvent &log)
+             const TZBProgressEvent &progress, const TModelLogEvent &log, QSet<QString> &saved)
 {
     const TModelUpdateOptions options = InitModelUpdateOptions(connector, secondPass);
     const QString message = secondPass ? PvxGlobal::MSG_PROGRESS_DETTAGLI() : PvxGlobal::MSG_PROGRESS_CREAZIONE();
@@ -70,8 +72,10 @@ bool RunPass(TModelCreator &creator, TVorantConnector *connector, TBModels *mode
                 changed.push_back(model);
         }
     }
-    for (TBModel *model : changed)
+    for (TBModel *model : changed) {
         models->SaveObject(model);
+        saved.insert(models->GetFullFileName(model->PersistentName()));
+    }
     return true;
 }
 
@@ -112,6 +116,7 @@ bool GeneraModelsBrantle(TVorantConnector *connector, const TZBProgressEvent &Pr
     logResult.Lines.Clear();
     logResult.Errors = 0;
     logResult.Warnings = 0;
+    logResult.FilesWritten = 0;
     const TModelLogEvent log = [&logResult](const QString &text, bool isWarning) {
         logResult.Lines.Add(text);
         if (isWarning)
@@ -121,6 +126,9 @@ bool GeneraModelsBrantle(TVorantConnector *connector, const TZBProgressEvent &Pr
     const std::unique_ptr<TBConfig> config = TBConfig::Create();
     TModelCreator creator;
     TBModels *models = config->Models();
-    return RunPass(creator, connector, models, false, ProgressEvent, log)
-           && RunPass(creator, connector, models, true, ProgressEvent, log);
+    QSet<QString> saved;
+    const bool done = RunPass(creator, connector, models, false, ProgressEvent, log, saved)
+                      && RunPass(creator, connector, models, true, ProgressEvent, log, saved);
+    logResult.FilesWritten = int(saved.size());
+    return done;
 }

@@ -16,11 +16,12 @@ class TVorantConnector;
 
 using TModelsLogResult = TGeneratorLogResult;
 
-// Empties the log, refuses a project folder that is empty or not absolute (EDictionaryError
-// ERR_HOMEFOLDER_NON_VALIDO, before anything is touched), then runs both passes. Every action
-// text goes to the log, sub-actions two blanks further in; the skipped details count as
-// warnings. False when the progress answers False: a stop in the first pass writes nothing,
-// a stop in the second keeps the models the first one wrote.
+// Empties the log and its counters, refuses a project folder that is empty or not absolute
+// (EDictionaryError ERR_HOMEFOLDER_NON_VALIDO, before anything is touched), then runs both
+// passes. Every action text goes to the log, sub-actions two blanks further in; the skipped
+// details count as warnings. False when the progress answers False: a stop in the first pass
+// writes nothing, a stop in the second keeps the models the first one wrote. A model both
+// passes save counts as one file written.
 bool GeneraModelsBrantle(TVorantConnector *connector, const TZBProgressEvent &ProgressEvent,
                          const QString &LBrantleDirectory, const TModelsLogResult &logResult);
 

@@ -153,6 +153,7 @@ bool TVOUnitsDriver::Execute(const QList<TDictModule *> &modules, const QList<TD
     m_log.Lines.Clear();
     m_log.Errors = 0;
     m_log.Warnings = 0;
+    m_log.FilesWritten = 0;
     m_moduleUnits.clear();
     for (const TDictModule *module : modules)
         m_moduleUnits.insert(module->ModName().toUpper(), module->ModName());
@@ -219,7 +220,7 @@ bool TVOUnitsDriver::GenerateModuleUnit(TDictModule &module, const QList<TDictTa
     // A fresh copy of a dictionary has no source folder yet (the demo's "..\src\"): the
     // unit is what the user asked for, so its folder is made.
     QDir().mkpath(QFileInfo(FileName).absolutePath());
-    maker->CreateUnit(true, PvxGlobals().StorageNameForBaseClasses);
+    m_log.FilesWritten += maker->CreateUnit(true, PvxGlobals().StorageNameForBaseClasses);
     return true;
 }
 

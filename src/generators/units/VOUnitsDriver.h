@@ -26,11 +26,11 @@ public:
     // The connector the referenced classes are looked up in; the log is lent for the run.
     TVOUnitsDriver(TVorantConnector *connector, const TGeneratorLogResult &log);
 
-    // Empties the log, then writes the unit of each module, in the list's order, with the
-    // module's tables in the order of the table list. The progress is asked once per table
-    // with its class name; False when it answered False (that module's unit is not written,
-    // the earlier ones stay). A module whose name or child-unit prefix could not name a unit
-    // is logged and skipped.
+    // Empties the log and its counters, then writes the unit of each module, in the list's
+    // order, with the module's tables in the order of the table list. The progress is asked
+    // once per table with its class name; False when it answered False (that module's unit
+    // is not written, the earlier ones stay). A module whose name or child-unit prefix could
+    // not name a unit is logged and skipped.
     bool Execute(const QList<TDictModule *> &modules, const QList<TDictTable *> &tables,
                  const TZBProgressEvent &ProgressEvent, const QString &VOChildClassPrefix,
                  const QString &DictionaryDir, const QString &DBLanguages);

@@ -280,7 +280,7 @@ TZBUnitMaker *TZBUnitMaker::ChildMakerFor(std::vector<std::unique_ptr<TZBUnitMak
     return children.back().get();
 }
 
-void TZBUnitMaker::CreateUnit(bool OverWrite, bool StorageNameForBaseClasses)
+int TZBUnitMaker::CreateUnit(bool OverWrite, bool StorageNameForBaseClasses)
 {
     if (FOutUnitName.isEmpty())
         throw EComponentError(SMissingUnitName());
@@ -288,7 +288,7 @@ void TZBUnitMaker::CreateUnit(bool OverWrite, bool StorageNameForBaseClasses)
         throw EComponentError(SInvalidUnitName().arg(FOutUnitName));
     const QString mainFileName = UnitFileName(FOutUnitName);
     if (!OverWrite && FileExists(mainFileName))
-        return;
+        return 0;
     const bool master = isMasterClass();
     TUnitText main(mainFileName, true);
     TUnitText consts(UnitFileName(UnitConstsName()), master);
@@ -400,8 +400,10 @@ void TZBUnitMaker::CreateUnit(bool OverWrite, bool StorageNameForBaseClasses)
     if (master)
         consts.File().Commit();
 
+    int written = master ? 2 : 1;
     for (const auto &child : children)
-        child->CreateUnit(false, StorageNameForBaseClasses);
+        written += child->CreateUnit(false, StorageNameForBaseClasses);
+    return written;
 }
 
 void TZBUnitMaker::WriteCaptions(TUnitText &consts, QList<TWorkLine> &work) const

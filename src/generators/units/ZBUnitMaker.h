@@ -68,8 +68,8 @@ public:
     // Writes the unit files. EComponentError "UnitName mancante" without a unit name, and
     // for a unit name that is no (dotted) identifier; nothing is written then. Without
     // OverWrite an existing unit is left alone. The second argument reaches the child
-    // units unchanged.
-    void CreateUnit(bool OverWrite, bool StorageNameForBaseClasses);
+    // units unchanged. Answers how many files it wrote, the child units' included.
+    int CreateUnit(bool OverWrite, bool StorageNameForBaseClasses);
     void ReadUnit() {}
 
     // A unit name: identifiers joined by dots.

@@ -52,6 +52,15 @@ void TLabel::SetWordWrap(bool value)
     AdjustSize();
 }
 
+void TLabel::changeEvent(QEvent *event)
+{
+    TControlOf<QLabel>::changeEvent(event);
+    // A window built in one font and shown in another would otherwise cut every caption
+    // that the change of font left as it was.
+    if (event->type() == QEvent::FontChange)
+        AdjustSize();
+}
+
 void TLabel::AdjustSize()
 {
     if (!m_autoSize || Align() == alClient)

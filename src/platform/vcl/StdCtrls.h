@@ -43,6 +43,8 @@ public:
 protected:
     QString GetCaptionText() const override { return text(); }
     void SetCaptionText(const QString &caption) override;
+    // A new font, its own or the one it takes from its parent, sizes the label again.
+    void changeEvent(QEvent *event) override;
 
 private:
     void AdjustSize();
