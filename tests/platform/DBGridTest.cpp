@@ -133,6 +133,26 @@ TEST(DBGrid, FollowsTheDataSetCursorBothWays)
     EXPECT_EQ(doubleClicks, 1);
 }
 
+// The grid selects the row of a new record as the cursor reaches it; the record stays
+// being inserted until the user posts it or leaves its row.
+TEST(DBGrid, FollowingTheCursorOntoANewRecordLeavesItBeingInserted)
+{
+    TGridFixture f;
+    for (const bool append : {false, true}) {
+        const char *where = append ? "append" : "insert";
+        f.People.Last();
+        append ? f.People.Append() : f.People.Insert();
+        EXPECT_EQ(f.People.State(), dsInsert) << where;
+        EXPECT_EQ(f.Grid.currentIndex().row(), append ? 4 : 2) << where;
+        EXPECT_EQ(f.Grid.GridModel()->rowCount(), append ? 5 : 4) << where;
+        f.People.FieldByName("NAME")->SetAsString(QString::fromLatin1(where));
+        f.Grid.setCurrentIndex(f.Index(0, 1));
+        EXPECT_EQ(f.People.State(), dsBrowse) << where << ": leaving the row posts";
+        EXPECT_EQ(f.People.RecordCount(), append ? 5 : 4) << where;
+        EXPECT_EQ(f.Cell(0, 1), "Rossi") << where;
+    }
+}
+
 TEST(DBGrid, ColExitAndColEnterFollowTheSelectedColumn)
 {
     TGridFixture f;

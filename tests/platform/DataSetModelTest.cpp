@@ -42,6 +42,70 @@ struct TModelFixture
     }
 };
 
+// A list counted and numbered as the dictionary's object lists are: RecordCount counts
+// every record it holds, those its filter refuses included, and while inserting also the new
+// record it already holds; RecNo is the place in the whole list (the records' IDs run 1, 2,
+// 3... in list order) and SetRecNo goes to that place.
+class TCountingList : public TClientDataSet
+{
+public:
+    void SetRecNo(int value) override
+    {
+        Locate(QStringLiteral("ID"), value, {});
+    }
+
+protected:
+    int GetRecordCount() const override
+    {
+        if (!IsCursorOpen())
+            return 0;
+        return Store()->RecordCount() + (State() == dsInsert ? 1 : 0);
+    }
+    int GetRecNo() const override
+    {
+        const int placeInView = TClientDataSet::GetRecNo();
+        if (placeInView <= 0 || (State() != dsBrowse && State() != dsEdit))
+            return placeInView;
+        return ActiveBuffer()->Values.value(0).toInt();
+    }
+};
+
+// The list Rossi, Bianchi, Verdi, Neri, Gialli (IDs 1 to 5) shown by a model; filtered, it
+// yields Rossi, Verdi and Gialli.
+struct TCountingListFixture
+{
+    TCountingList List;
+    TDataSource Source;
+    TDataSetModel Model;
+
+    explicit TCountingListFixture(bool filtered)
+    {
+        List.FieldDefs().Add("ID", ftInteger);
+        List.FieldDefs().Add("NAME", ftString, 20);
+        List.CreateDataSet();
+        int id = 1;
+        for (const char *name : {"Rossi", "Bianchi", "Verdi", "Neri", "Gialli"})
+            List.AppendRecord({id++, QLatin1String(name)});
+        List.OnFilterRecord = [](TDataSet *dataSet, bool &accept) {
+            const QString name = dataSet->FieldByName("NAME")->AsString();
+            accept = name != "Bianchi" && name != "Neri";
+        };
+        List.SetFiltered(filtered);
+        List.First();
+        Source.SetDataSet(&List);
+        Model.SetDataSource(&Source);
+    }
+
+    QStringList Names() const
+    {
+        QStringList names;
+        for (int row = 0; row < Model.rowCount(); ++row)
+            names << Model.data(Model.index(row, 1)).toString();
+        return names;
+    }
+    QString CurrentName() { return List.FieldByName("NAME")->AsString(); }
+};
+
 } // namespace
 
 TEST(DataSetModel, ShowsRowsVisibleColumnsTextsAndHeaders)
@@ -137,4 +201,65 @@ TEST(DataSetModel, ClosingTheDataSetEmptiesTheModel)
     EXPECT_EQ(fixture.Model.rowCount(), 0);
     EXPECT_EQ(fixture.Model.columnCount(), 0);
     EXPECT_EQ(fixture.Model.CurrentRow(), -1);
+}
+
+TEST(DataSetModel, AFilteredListShowsOnlyTheRecordsItYieldsAndFollowsItsCursor)
+{
+    TCountingListFixture fixture(true);
+    ASSERT_EQ(fixture.List.RecordCount(), 5) << "the list counts the records its filter refuses";
+    EXPECT_EQ(fixture.Names(), QStringList({"Rossi", "Verdi", "Gialli"}));
+    EXPECT_EQ(fixture.CurrentName(), "Rossi") << "reading the rows must leave the cursor";
+    EXPECT_EQ(fixture.Model.CurrentRow(), 0);
+
+    QSignalSpy currentRows(&fixture.Model, &TDataSetModel::CurrentRowChanged);
+    fixture.List.Last();
+    EXPECT_EQ(fixture.Model.CurrentRow(), 2);
+    ASSERT_FALSE(currentRows.isEmpty());
+    EXPECT_EQ(currentRows.last().first().toInt(), 2);
+    fixture.List.Prior();
+    EXPECT_EQ(fixture.Model.CurrentRow(), 1);
+
+    // Every row reads its own record and moves the cursor onto it, whichever is current.
+    const QStringList names = fixture.Names();
+    for (int row = 0; row < names.size(); ++row) {
+        fixture.Model.SetCurrentRow(row);
+        EXPECT_EQ(fixture.CurrentName(), names[row]) << row;
+        EXPECT_EQ(fixture.Model.CurrentRow(), row);
+        EXPECT_EQ(fixture.Names(), names) << "with row " << row << " current";
+    }
+
+    fixture.List.SetFiltered(false);
+    EXPECT_EQ(fixture.Names(), QStringList({"Rossi", "Bianchi", "Verdi", "Neri", "Gialli"}));
+    fixture.List.SetFiltered(true);
+    EXPECT_EQ(fixture.Names(), QStringList({"Rossi", "Verdi", "Gialli"}));
+}
+
+TEST(DataSetModel, ARecordBeingInsertedIntoAListThatCountsItShowsOnce)
+{
+    const struct
+    {
+        bool Filtered;
+        QStringList Names;
+    } cases[] = {{false, {"Rossi", "Bianchi", "Verdi", "Neri", "Gialli"}}, {true, {"Rossi", "Verdi", "Gialli"}}};
+    for (const auto &c : cases) {
+        TCountingListFixture fixture(c.Filtered);
+        const QString where = c.Filtered ? QStringLiteral("filtered") : QStringLiteral("whole");
+        fixture.List.Next();
+        fixture.List.Insert();
+        QStringList inserted = c.Names;
+        inserted.insert(1, QString());
+        EXPECT_EQ(fixture.Names(), inserted) << where.toStdString();
+        EXPECT_EQ(fixture.Model.CurrentRow(), 1) << where.toStdString();
+        fixture.List.Cancel();
+        EXPECT_EQ(fixture.Names(), c.Names) << where.toStdString();
+
+        fixture.List.Append();
+        EXPECT_EQ(fixture.Names(), c.Names + QStringList{QString()}) << where.toStdString();
+        EXPECT_EQ(fixture.Model.CurrentRow(), int(c.Names.size())) << where.toStdString();
+        fixture.List.FieldByName("ID")->SetAsInteger(6);
+        fixture.List.FieldByName("NAME")->SetAsString("Blu");
+        fixture.List.Post();
+        EXPECT_EQ(fixture.Names(), c.Names + QStringList{"Blu"}) << where.toStdString();
+        EXPECT_EQ(fixture.Model.CurrentRow(), int(c.Names.size())) << where.toStdString();
+    }
 }

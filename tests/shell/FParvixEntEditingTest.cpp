@@ -74,6 +74,22 @@ TControl *ControlNamed(const TComponentCore *owner, const char *name)
     return NamedControl(owner, QLatin1String(name));
 }
 
+// The texts a grid shows in its first column, row by row.
+QStringList FirstColumnOf(const TDBGrid *grid)
+{
+    QStringList texts;
+    const QAbstractItemModel *model = grid->GridModel();
+    for (int row = 0; row < model->rowCount(); ++row)
+        texts << model->data(model->index(row, 0)).toString();
+    return texts;
+}
+
+// The values of a grid's first column over the records its dataset yields.
+QStringList RecordsOf(TDBGrid *grid)
+{
+    return ColumnOf(grid->DataSource()->DataSet(), grid->Columns()[0]->FieldName().toLatin1().constData());
+}
+
 class MainWindowEditingTest : public MainWindowTest
 {
 protected:
@@ -468,4 +484,63 @@ TEST_F(MainWindowEditingTest, TheUpdateShowsTheTitleFieldOnTheTablePagesAndOpens
     EXPECT_TRUE(window.dtTabella->Visible());
     EXPECT_FALSE(ControlNamed(&window, "deSourcePath")->Enabled());
     EXPECT_TRUE(window.Action(QStringLiteral("Esci"))->Enabled());
+}
+
+// The lists behind these grids hold every module's objects and count them all; the module
+// filter lets through the current module's only, and a grid shows those and no blank rows.
+TEST_F(MainWindowEditingTest, WithTheModuleFilterEachGridShowsTheCurrentModulesRowsAndNoOther)
+{
+    TfmParvixEnt &window = OpenWindow(DemoFolder());
+    Module->SetModuleFilterEnabled(true);
+    const QStringList modules = ColumnOf(Module->tbModels, "MODNAME");
+    ASSERT_EQ(modules.size(), 3);
+    int refused = 0;
+    for (const QString &moduleName : modules) {
+        ASSERT_TRUE(Module->tbModels->Locate(QStringLiteral("MODNAME"), moduleName, {})) << moduleName.toStdString();
+        QCoreApplication::processEvents();
+        for (const char *name : {"dgTables", "dgStoredProc", "dgViews", "dgScripts"}) {
+            const std::string where = moduleName.toStdString() + ", " + name;
+            TZBXDbGrid *grid = window.Grid(QLatin1String(name));
+            ASSERT_TRUE(grid && grid->Columns().Count() > 0) << where;
+            TDataSet *dataSet = grid->DataSource()->DataSet();
+            for (const QString &owner : ColumnOf(dataSet, "ModuleName"))
+                EXPECT_EQ(owner.toUpper(), moduleName.toUpper()) << where;
+            const QStringList records = RecordsOf(grid);
+            refused += dataSet->RecordCount() - int(records.size());
+            dataSet->First();
+            EXPECT_EQ(FirstColumnOf(grid), records) << where;
+            EXPECT_EQ(grid->currentIndex().row(), records.isEmpty() ? -1 : 0) << where;
+        }
+    }
+    EXPECT_GT(refused, 0) << "the lists must count objects the filter refuses";
+}
+
+// A new class sits in the list from the insert on, where the list's order puts it; the
+// grid shows it in one row, the current one, besides the module's classes.
+TEST_F(MainWindowEditingTest, AClassBeingAddedShowsInOneMoreRowOfTheFilteredGrid)
+{
+    TfmParvixEnt &window = OpenOnClass(QStringLiteral("TProduct"));
+    Module->SetModuleFilterEnabled(true);
+    QCoreApplication::processEvents();
+    TZBXDbGrid *grid = window.Grid(QStringLiteral("dgTables"));
+    TDataSet *tables = Module->tbTables;
+    const QStringList classes = RecordsOf(grid);
+    ASSERT_FALSE(classes.isEmpty());
+    for (const bool append : {false, true}) {
+        const std::string where = append ? "append" : "insert";
+        tables->First();
+        append ? tables->Append() : tables->Insert();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(tables->State(), dsInsert) << where << ": showing the new class must not post it";
+        QStringList shown = FirstColumnOf(grid);
+        ASSERT_EQ(shown.size(), classes.size() + 1) << where << ": " << shown.join('|').toStdString();
+        const int newRow = grid->currentIndex().row();
+        ASSERT_TRUE(newRow >= 0 && newRow < shown.size()) << where;
+        EXPECT_EQ(shown[newRow], tables->FieldByName(grid->Columns()[0]->FieldName())->AsString()) << where;
+        shown.removeAt(newRow);
+        EXPECT_EQ(shown, classes) << where;
+        tables->Cancel();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(FirstColumnOf(grid), classes) << where;
+    }
 }

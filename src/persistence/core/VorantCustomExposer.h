@@ -146,6 +146,8 @@ public:
     void UpdateBookmark(TVorantBookmark &bookmark);
     bool BookmarkValid(const TBookmark &bookmark) const override;
     int CompareBookmarks(const TBookmark &bookmark1, const TBookmark &bookmark2) const override;
+    // The new object sits in the list from the insert on, unless its placing is deferred.
+    bool IsBeingInserted(const TBookmark &bookmark) const override;
     void SetRecNo(int value) override;
     void SetFiltered(bool value) override;
     // Turning an active exposer off undoes the field changes of an edit first.

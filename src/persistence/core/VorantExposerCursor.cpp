@@ -322,6 +322,11 @@ int TVorantCustomExposer::CompareBookmarks(const TBookmark &bytes1, const TBookm
     return first.RecNo > second.RecNo ? 1 : 0;
 }
 
+bool TVorantCustomExposer::IsBeingInserted(const TBookmark &bytes) const
+{
+    return State() == dsInsert && m_newObject && TVorantBookmark::FromBytes(bytes).Instance == m_newObject;
+}
+
 // ---------------------------------------------------------------------------------------
 // Moving and searching
 

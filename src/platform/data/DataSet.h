@@ -185,6 +185,20 @@ public:
     // showing that record; the cursor and the current record stay. Answers false when no
     // record is there. Views that show many rows at once use it.
     bool ReadRecordAt(int recNo, const std::function<void()> &reader);
+    // Runs reader with the bookmark of each record the dataset yields, in order, read into
+    // the same spare buffer; the cursor and the current record stay. A view of the whole set
+    // takes its rows from one such pass instead of from RecordCount, which a dataset may
+    // count before its filter.
+    void ReadBookmarks(const std::function<void(const TBookmark &bookmark)> &reader);
+    // As ReadRecordAt, for the record of a bookmark; false when it names no record now.
+    bool ReadRecordOf(const TBookmark &bookmark, const std::function<void()> &reader);
+    // Whether a bookmark read while inserting names the record being inserted: a dataset
+    // that places the new record among its others before the post yields it with them.
+    virtual bool IsBeingInserted(const TBookmark &bookmark) const
+    {
+        Q_UNUSED(bookmark);
+        return false;
+    }
 
     TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose;
     TDataSetNotifyEvent BeforeInsert, AfterInsert, BeforeEdit, AfterEdit;
@@ -317,6 +331,9 @@ protected:
     void UpdateCursorPos();
     void CursorPosChanged() { m_currentRecord = -1; }
     void SetCurrentRecord(int index);
+    // Runs a read that moves the cursor through the spare buffer, then puts the cursor back
+    // on the record it stood on: a descendant may read its cursor without placing it first.
+    void ReadKeepingCursor(const std::function<void()> &read);
     void ClearBuffers();
     bool GetNextRecord();
     bool GetPriorRecord();

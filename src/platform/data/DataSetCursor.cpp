@@ -412,6 +412,58 @@ bool TDataSet::ReadRecordAt(int recNo, const std::function<void()> &reader)
     return true;
 }
 
+void TDataSet::ReadKeepingCursor(const std::function<void()> &read)
+{
+    CheckActive();
+    if (!m_peekBuffer)
+        m_peekBuffer = AllocRecordBuffer();
+    const int cursorRecord = m_currentRecord;
+    const auto putBack = [this, cursorRecord] {
+        CursorPosChanged();
+        if (cursorRecord >= 0 && cursorRecord < m_recordCount)
+            SetCurrentRecord(cursorRecord);
+    };
+    try {
+        read();
+    } catch (...) {
+        putBack();
+        throw;
+    }
+    putBack();
+}
+
+void TDataSet::ReadBookmarks(const std::function<void(const TBookmark &bookmark)> &reader)
+{
+    ReadKeepingCursor([&] {
+        InternalFirst();
+        TBookmark bookmark;
+        while (GetRecord(m_peekBuffer, gmNext, false) == grOK) {
+            GetBookmarkData(m_peekBuffer, bookmark);
+            reader(bookmark);
+        }
+    });
+}
+
+bool TDataSet::ReadRecordOf(const TBookmark &bookmark, const std::function<void()> &reader)
+{
+    CheckActive();
+    if (bookmark.isEmpty() || !BookmarkValid(bookmark))
+        return false;
+    bool found = false;
+    ReadKeepingCursor([&] {
+        InternalGotoBookmark(bookmark);
+        if (GetRecord(m_peekBuffer, gmCurrent, false) != grOK)
+            return;
+        // A filter passes over a record it no longer accepts onto the next one.
+        TBookmark read;
+        GetBookmarkData(m_peekBuffer, read);
+        found = read == bookmark || CompareBookmarks(read, bookmark) == 0;
+        if (found)
+            WithCalcBuffer(m_peekBuffer, reader);
+    });
+    return found;
+}
+
 // --- bookmarks
 
 TBookmarkFlag TDataSet::GetBookmarkFlag(TRecordBuffer buffer) const

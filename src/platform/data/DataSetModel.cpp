@@ -3,6 +3,10 @@
 #include "DataSet.h"
 #include "DataSource.h"
 
+#include <QScopedValueRollback>
+
+#include <algorithm>
+
 class TDataSetModel::TLink : public TDataLink
 {
 public:
@@ -73,12 +77,35 @@ int TDataSetModel::ColumnOfField(const TField *field) const
     return -1;
 }
 
-int TDataSetModel::LiveRowCount() const
+TDataSetModel::TRows TDataSetModel::ReadRows() const
 {
+    TRows rows;
     TDataSet *dataSet = DataSet();
     if (!dataSet)
-        return 0;
-    return std::max(0, dataSet->RecordCount()) + (dataSet->State() == dsInsert ? 1 : 0);
+        return rows;
+    const QScopedValueRollback<bool> reading(m_reading, true);
+    const bool inserting = dataSet->State() == dsInsert;
+    dataSet->ReadBookmarks([&](const TBookmark &bookmark) {
+        if (inserting && rows.InsertRow < 0 && dataSet->IsBeingInserted(bookmark)) {
+            rows.InsertRow = int(rows.Bookmarks.size());
+            rows.Bookmarks << TBookmark();
+        } else {
+            rows.Bookmarks << bookmark;
+        }
+    });
+    // A record the dataset keeps out of its set until the post stands where it goes in:
+    // before the record that was current, or at the end for an append.
+    if (inserting && rows.InsertRow < 0) {
+        const int count = int(rows.Bookmarks.size());
+        rows.InsertRow = dataSet->InsertingAtEnd() ? count : std::clamp(m_lastCurrentRow, 0, count);
+        rows.Bookmarks.insert(rows.InsertRow, TBookmark());
+    }
+    rows.RowOfBookmark.reserve(rows.Bookmarks.size());
+    for (int row = 0; row < rows.Bookmarks.size(); ++row) {
+        if (row != rows.InsertRow)
+            rows.RowOfBookmark.insert(rows.Bookmarks[row], row);
+    }
+    return rows;
 }
 
 int TDataSetModel::CurrentRow() const
@@ -87,9 +114,19 @@ int TDataSetModel::CurrentRow() const
     if (!dataSet || dataSet->IsEmpty())
         return -1;
     if (dataSet->State() == dsInsert)
-        return m_insertRow;
-    const int recNo = dataSet->RecNo();
-    return recNo > 0 ? recNo - 1 : -1;
+        return m_rows.InsertRow;
+    return m_rows.RowOfBookmark.value(dataSet->GetBookmark(), -1);
+}
+
+// Whether the dataset's current record has its row: a record the rows do not hold means
+// the set changed without the dataset saying so.
+bool TDataSetModel::ShowsCurrentRecord() const
+{
+    TDataSet *dataSet = DataSet();
+    if (!dataSet || dataSet->IsEmpty() || dataSet->State() != dsBrowse)
+        return true;
+    const TBookmark bookmark = dataSet->GetBookmark();
+    return bookmark.isEmpty() || m_rows.RowOfBookmark.contains(bookmark);
 }
 
 void TDataSetModel::NoteCurrentRow()
@@ -101,36 +138,41 @@ void TDataSetModel::NoteCurrentRow()
 
 bool TDataSetModel::ReadRow(int row, const std::function<void()> &reader) const
 {
-    TDataSet *dataSet = DataSet();
-    if (!dataSet || row < 0 || row >= m_rowCount)
+    if (!DataSet() || row < 0 || row >= RowCount())
         return false;
     if (row == CurrentRow()) {
         reader();
         return true;
     }
-    return dataSet->ReadRecordAt(RecNoOfRow(row), reader);
+    return ReadRecordOfRow(row, reader);
 }
 
-int TDataSetModel::RecNoOfRow(int row) const
+bool TDataSetModel::ReadRecordOfRow(int row, const std::function<void()> &reader) const
 {
-    return m_insertRow >= 0 && row > m_insertRow ? row : row + 1;
+    TDataSet *dataSet = DataSet();
+    // Not while the rows are being read: the pass owns the dataset's spare buffer.
+    if (!dataSet || m_reading)
+        return false;
+    return dataSet->ReadRecordOf(m_rows.Bookmarks[row], reader);
 }
 
 void TDataSetModel::ResetModel()
 {
+    ResetTo(ReadRows());
+}
+
+void TDataSetModel::ResetTo(TRows rows)
+{
     beginResetModel();
     m_columns.clear();
     m_cachedRow = -1;
-    m_insertRow = -1;
     if (TDataSet *dataSet = DataSet()) {
         for (TField *field : dataSet->Fields()) {
             if (field->Visible())
                 m_columns << field;
         }
-        if (dataSet->State() == dsInsert)
-            m_insertRow = dataSet->InsertingAtEnd() ? dataSet->RecordCount() : std::max(0, m_lastCurrentRow);
     }
-    m_rowCount = LiveRowCount();
+    m_rows = std::move(rows);
     endResetModel();
     NoteCurrentRow();
     emit CurrentRowChanged(CurrentRow());
@@ -138,22 +180,28 @@ void TDataSetModel::ResetModel()
 
 void TDataSetModel::DataSetChanged()
 {
+    if (m_reading)
+        return;
     m_cachedRow = -1;
-    if (LiveRowCount() != m_rowCount) {
-        ResetModel();
+    TRows rows = ReadRows();
+    if (rows.Bookmarks.size() != m_rows.Bookmarks.size()) {
+        ResetTo(std::move(rows));
         return;
     }
-    if (m_rowCount > 0 && !m_columns.isEmpty())
-        emit dataChanged(index(0, 0), index(m_rowCount - 1, int(m_columns.size()) - 1));
+    m_rows = std::move(rows);
+    if (RowCount() > 0 && !m_columns.isEmpty())
+        emit dataChanged(index(0, 0), index(RowCount() - 1, int(m_columns.size()) - 1));
     NoteCurrentRow();
     emit CurrentRowChanged(CurrentRow());
 }
 
 void TDataSetModel::RecordChanged(TField *field)
 {
+    if (m_reading)
+        return;
     m_cachedRow = -1;
     const int row = CurrentRow();
-    if (row < 0 || row >= m_rowCount || m_columns.isEmpty())
+    if (row < 0 || row >= RowCount() || m_columns.isEmpty())
         return;
     const int column = field ? ColumnOfField(field) : -1;
     if (column >= 0)
@@ -164,15 +212,23 @@ void TDataSetModel::RecordChanged(TField *field)
 
 void TDataSetModel::Scrolled()
 {
+    if (m_reading)
+        return;
+    if (!ShowsCurrentRecord()) {
+        DataSetChanged();
+        return;
+    }
     NoteCurrentRow();
     emit CurrentRowChanged(CurrentRow());
 }
 
 void TDataSetModel::EditingChanged()
 {
+    if (m_reading)
+        return;
     TDataSet *dataSet = DataSet();
     const bool inserting = dataSet && dataSet->State() == dsInsert;
-    if (inserting || m_insertRow >= 0) {
+    if (inserting || m_rows.InsertRow >= 0) {
         ResetModel();
         return;
     }
@@ -202,7 +258,7 @@ bool TDataSetModel::FillCache(int row) const
         readColumns();
         return true;
     }
-    if (!dataSet->ReadRecordAt(RecNoOfRow(row), readColumns))
+    if (!ReadRecordOfRow(row, readColumns))
         return false;
     m_cachedRow = row;
     return true;
@@ -210,7 +266,7 @@ bool TDataSetModel::FillCache(int row) const
 
 int TDataSetModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_rowCount;
+    return parent.isValid() ? 0 : RowCount();
 }
 
 int TDataSetModel::columnCount(const QModelIndex &parent) const
@@ -220,7 +276,7 @@ int TDataSetModel::columnCount(const QModelIndex &parent) const
 
 QVariant TDataSetModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rowCount || index.column() >= m_columns.size())
+    if (!index.isValid() || index.row() >= RowCount() || index.column() >= m_columns.size())
         return QVariant();
     TField *field = m_columns[index.column()];
     if (!field)
@@ -265,10 +321,13 @@ Qt::ItemFlags TDataSetModel::flags(const QModelIndex &index) const
 void TDataSetModel::SetCurrentRow(int row)
 {
     TDataSet *dataSet = DataSet();
-    if (!dataSet || row < 0 || row >= m_rowCount || row == CurrentRow())
+    if (!dataSet || row < 0 || row >= RowCount() || row == CurrentRow())
         return;
+    // Taken before the post of a pending edit, which may read the rows again.
+    const TBookmark bookmark = m_rows.Bookmarks[row];
     dataSet->CheckBrowseMode();
-    dataSet->SetRecNo(RecNoOfRow(row));
+    if (dataSet->BookmarkValid(bookmark))
+        dataSet->GotoBookmark(bookmark);
 }
 
 bool TDataSetModel::setData(const QModelIndex &index, const QVariant &value, int role)

@@ -3,11 +3,14 @@
 // A Qt item model over a data source: one row per record, one column per visible field,
 // display and edit texts, headers from DisplayLabel; it follows the dataset's cursor and
 // changes and writes edits through the fields (the dataset enters edit mode through the
-// data source's AutoEdit; submit posts, revert cancels).
+// data source's AutoEdit; submit posts, revert cancels). The rows are the records the
+// dataset yields, read once per change and kept as bookmarks: a dataset's RecordCount and
+// RecNo may count records its filter refuses, or a record being inserted twice.
 
-#include "DataTypes.h"
+#include "DataSet.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QPointer>
 #include <QStringList>
 #include <QVariantList>
@@ -15,7 +18,6 @@
 #include <functional>
 #include <memory>
 
-class TDataSet;
 class TDataSource;
 class TField;
 
@@ -62,22 +64,33 @@ private:
     class TLink;
     friend class TLink;
 
+    // The records shown, in order; the row of a record being inserted has no bookmark.
+    struct TRows
+    {
+        QList<TBookmark> Bookmarks;
+        QHash<TBookmark, int> RowOfBookmark;
+        int InsertRow = -1;
+    };
+
     TDataSet *DataSet() const;
+    TRows ReadRows() const;
     void ResetModel();
+    void ResetTo(TRows rows);
     void DataSetChanged();
     void RecordChanged(TField *field);
     void Scrolled();
     void EditingChanged();
     void NoteCurrentRow();
-    int RecNoOfRow(int row) const;
-    int LiveRowCount() const;
+    bool ShowsCurrentRecord() const;
+    int RowCount() const { return int(m_rows.Bookmarks.size()); }
+    bool ReadRecordOfRow(int row, const std::function<void()> &reader) const;
     bool FillCache(int row) const;
 
     std::unique_ptr<TLink> m_link;
     QList<QPointer<TField>> m_columns;
-    int m_rowCount = 0;
-    int m_insertRow = -1;
+    TRows m_rows;
     int m_lastCurrentRow = -1;
+    mutable bool m_reading = false;
     QString m_lastError;
     mutable int m_cachedRow = -1;
     mutable QStringList m_cachedDisplay;

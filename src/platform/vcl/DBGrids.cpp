@@ -127,7 +127,9 @@ public:
         return column >= 0 && m_source.setData(m_source.index(index.row(), column), value, role);
     }
 
-    bool submit() override { return m_source.submit(); }
+    // The view submits whenever its current row changes; a change that follows the
+    // dataset's cursor (onto a record being inserted, say) is no reason to post.
+    bool submit() override { return m_grid.m_following || m_source.submit(); }
     void revert() override { m_source.revert(); }
 
 private:
