@@ -412,7 +412,9 @@ TColor TZBXDbGrid::CellBackgroundColor(TColumn *column) const
     if (colorField && colorField->ForColor())
         return TColor(colorField->AsInteger());
     TDataSet *dataSet = DataSet();
-    if (m_alternateRowColor && dataSet && dataSet->Active() && dataSet->RecNo() % 2 == 1)
+    // Odd rows of the grid as it shows them: a list's RecNo may count records its filter
+    // hides, so two neighbouring rows could take one colour.
+    if (m_alternateRowColor && dataSet && dataSet->Active() && m_drawingDataRow % 2 == 0)
         return IsCustomStyleActive() ? StyleMappedColor(clBtnFace) : DbGridAlternateRowColor();
     return column->Color();
 }
@@ -441,6 +443,7 @@ void TZBXDbGrid::PaintCellBackground(TColumn *column, TGridDrawState state)
 void TZBXDbGrid::DrawCell(int col, int row, const QRect &rect, TGridDrawState state)
 {
     const int dataRow = row - TitleOffset();
+    m_drawingDataRow = dataRow;
     m_drawingCurrentRecord = col >= IndicatorOffset() && DataSet() && dataRow >= 0 && Row() == row;
     TDBGrid::DrawCell(col, row, rect, state);
     const int dataCol = col - IndicatorOffset();

@@ -179,6 +179,7 @@ private:
     bool m_cursorIsDefault = true;
     bool m_showSortOrder = false;
     bool m_drawingCurrentRecord = false;
+    int m_drawingDataRow = -1;
     bool m_highlightCurrRow = true;
     bool m_incrementalSearch = false;
     bool m_alternateRowColor = true;

@@ -1,4 +1,5 @@
 #include "ClientDataSet.h"
+#include "CountingList.h"
 #include "DBCtrls.h"
 #include "DBLookup.h"
 #include "DataSource.h"
@@ -399,6 +400,38 @@ TEST_F(DBCtrlsTest, ALookupComboBoxShowsTheListFieldOfTheKey)
     emit combo->activated(2);
     EXPECT_EQ(Field("COLOR")->AsInteger(), 3);
     EXPECT_EQ(combo->Text(), "Blue");
+}
+
+TEST_F(DBCtrlsTest, ALookupComboBoxListsTheRecordsItsListYieldsAndNoOther)
+{
+    // A list that counts, as the dictionary's lists do, the records its filter refuses.
+    TCountingList list;
+    list.FieldDefs().Add("ID", ftInteger);
+    list.FieldDefs().Add("NAME", ftString, 20);
+    list.CreateDataSet();
+    int id = 1;
+    for (const char *name : {"Rossi", "Bianchi", "Verdi", "Neri"})
+        list.AppendRecord({id++, QLatin1String(name)});
+    list.OnFilterRecord = [](TDataSet *dataSet, bool &accept) {
+        accept = dataSet->FieldByName("NAME")->AsString() != "Bianchi";
+    };
+    list.SetFiltered(true);
+    list.Locate("ID", 3, {});
+    TDataSource source;
+    source.SetDataSet(&list);
+    auto combo = Bound<TDBLookupComboBox>("COLOR");
+    combo->SetListSource(&source);
+    combo->SetKeyField("ID");
+    combo->SetListField("NAME");
+    QStringList items;
+    for (int i = 0; i < combo->Items().Count(); ++i)
+        items << combo->Items().Strings(i);
+    EXPECT_EQ(items, (QStringList{"Rossi", "Verdi", "Neri"}));
+    EXPECT_EQ(combo->ItemIndex(), -1) << "the key of a refused record is no item";
+    EXPECT_EQ(list.FieldByName("NAME")->AsString(), "Verdi") << "reading the list leaves its cursor";
+    m_data.Edit();
+    Field("COLOR")->SetAsInteger(4);
+    EXPECT_EQ(combo->Text(), "Neri");
 }
 
 TEST_F(DBCtrlsTest, ALookupComboBoxFollowsTheListAndAnUnknownKey)

@@ -6,6 +6,8 @@
 
 #include <QSignalBlocker>
 
+#include <vector>
+
 namespace {
 
 constexpr char16_t Escape = 0x1B;
@@ -138,9 +140,11 @@ void TDBLookupComboBox::RebuildList()
     TField *keyField = dataSet ? dataSet->FindField(KeyFieldName()) : nullptr;
     TField *listField = dataSet ? dataSet->FindField(ListFieldName()) : nullptr;
     if (keyField && listField) {
-        const int count = dataSet->RecordCount();
-        for (int recNo = 1; recNo <= count; ++recNo)
-            dataSet->ReadRecordAt(recNo, [&] {
+        // The records the list yields: a list may count those its filter refuses.
+        std::vector<TBookmark> rows;
+        dataSet->ReadBookmarks([&rows](const TBookmark &bookmark) { rows.push_back(bookmark); });
+        for (const TBookmark &row : rows)
+            dataSet->ReadRecordOf(row, [&] {
                 m_keys.push_back(keyField->AsVariant());
                 texts.append(listField->DisplayText());
             });
