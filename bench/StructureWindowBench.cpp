@@ -8,7 +8,10 @@
 //   data module's repository connector;
 // - window: "Verifica database" of the offscreen structure window, connected over the same
 //   connection, its confirmation answered Yes, the progress window stepping with its texts
-//   and the log viewer answered at once.
+//   and the log viewer answered at once;
+// - catalogue: one read of each catalogue table a verify reads (tables, columns, indexes,
+//   named objects) over the same connection, every table's rows taken: the floor under any
+//   verify.
 // Figures are those of the best round.
 //
 // hv_bench_structure_window [verify-window-1000] [--rounds N] [--tables N]
@@ -22,6 +25,7 @@
 #include "DDBStructureFireDAC.h"
 #include "DHVWorkbench.h"
 #include "DictModel.h"
+#include "FDCatalogue.h"
 #include "Dialogs.h"
 #include "FDBStructureEnt.h"
 #include "FLogResult.h"
@@ -77,6 +81,7 @@ void AnswerModalForms(int &viewerLines)
 
 struct TFigures
 {
+    double Catalogue = 0;
     double Module = 0;
     double Window = 0;
     int ModuleLines = 0;
@@ -116,6 +121,22 @@ void VerifyAlone(const QString &dictionary, int rounds, TFigures &figures)
     });
     figures.ModuleLines = manager.LogResult().Count();
     figures.Errors += manager.Errors();
+    manager.SQLMetaData->Close();
+}
+
+void CatalogueAlone(const QString &dictionary, int rounds, TFigures &figures)
+{
+    TdmDBStructureFireDAC manager;
+    OpenBench(manager, dictionary);
+    figures.Catalogue = BestOfRounds(rounds, [&] {
+        int statements = 0;
+        TFDCatalogue catalogue(*manager.SQLMetaData, statements);
+        for (const TFDCatalogueTable &table : catalogue.Tables()) {
+            catalogue.Columns(table.Name);
+            catalogue.Indexes(table.Name);
+        }
+        catalogue.NamedObjects();
+    });
     manager.SQLMetaData->Close();
 }
 
@@ -184,6 +205,7 @@ int main(int argc, char **argv)
 
     TFigures figures;
     figures.Errors = CreateTables(dictionary);
+    CatalogueAlone(dictionary, rounds, figures);
     VerifyAlone(dictionary, rounds, figures);
     VerifyInTheWindow(rounds, figures);
     std::printf("verify-window-1000: %d tables over %d modules, best of %d rounds; VerifyDB logged %d lines, the "
@@ -191,6 +213,7 @@ int main(int argc, char **argv)
                 tableCount, ModuleCount, rounds, figures.ModuleLines, viewerLines, figures.Errors);
     ReportAgainstBaseline("verify through the window", figures.Window, figures.Module);
     std::printf("%-52s %9.1f ms\n", "baseline: VerifyDB alone", figures.Module);
+    ReportAgainstBaseline("VerifyDB (vs one read of the catalogue)", figures.Module, figures.Catalogue);
 
     delete fmLoginDB;
     delete fmLogResult;
