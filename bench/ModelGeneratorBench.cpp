@@ -61,7 +61,8 @@ bool Generate(const QString &root, const QString &project, TStringList &log)
     TBenchConnection connection(root);
     int errors = 0;
     int warnings = 0;
-    return GeneraModelsBrantle(connection.Connector(), {}, project, {log, errors, warnings});
+    int written = 0;
+    return GeneraModelsBrantle(connection.Connector(), {}, project, {log, errors, warnings, written});
 }
 
 int CountLines(const TStringList &log, const QString &prefix)

@@ -53,7 +53,8 @@ int Generate(const QString &root, const QString &folder)
     TStringList log;
     int errors = 0;
     int warnings = 0;
-    TVOUnitsDriver driver(connection.Connector(), {log, errors, warnings});
+    int written = 0;
+    TVOUnitsDriver driver(connection.Connector(), {log, errors, warnings, written});
     driver.Execute(StoredObjects<TDictModule>(*modules, QStringLiteral("TDictModule")),
                    StoredObjects<TDictTable>(*tables, QStringLiteral("TDictTable")), {}, QStringLiteral("HV"),
                    folder, QStringLiteral("ITA"));
