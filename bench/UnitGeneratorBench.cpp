@@ -86,10 +86,13 @@ TRunFigures Measure(int tableCount)
     int errors = 0;
     int files = 0;
     figures.Units = BestOfRounds(rounds, [&] {
-        const QString units = folder.filePath(QStringLiteral("units%1/").arg(++round));
-        QDir().mkpath(units);
-        errors = Generate(root, units);
-        files = int(QDir(units).entryList({QStringLiteral("*.pas")}, QDir::Files).size());
+        // The modules keep their default source folder, "..\src\" from the dictionary's: a
+        // folder of each round's own, or a later round would find the child units there and
+        // leave them as they are.
+        const QString roundFolder = folder.filePath(QStringLiteral("units%1/").arg(++round));
+        QDir().mkpath(roundFolder + QStringLiteral("dictionary"));
+        errors = Generate(root, roundFolder + QStringLiteral("dictionary/"));
+        files = int(QDir(roundFolder + QStringLiteral("src")).entryList({QStringLiteral("*.pas")}, QDir::Files).size());
     });
 
     const QByteArray name = QStringLiteral("units-%1").arg(tableCount).toLatin1();
