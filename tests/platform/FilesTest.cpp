@@ -1,4 +1,5 @@
 #include "FilePaths.h"
+#include "FolderNames.h"
 #include "IniFiles.h"
 #include "Streams.h"
 #include "StringList.h"
@@ -278,6 +279,27 @@ TEST(FilePaths, FindsNamesWrittenInAnotherCase)
     EXPECT_EQ(FindFileIgnoringCase(folder.File("XMLCLASSES"), "tdicttable.abc.1.xml"), expected);
     const QString missing = folder.File("xmlclasses/none.xml");
     EXPECT_EQ(ResolvePathCase(missing), missing);
+}
+
+// The names of a folder listed once find what a search of the folder finds, for every name a
+// generator asks for: written in another case, in the case asked, or not there yet.
+TEST(FilePaths, FolderNamesFindWhatASearchOfTheFolderFinds)
+{
+    TTestFolder folder;
+    folder.Write("Src/Unit1.pas", "x");
+    folder.Write("Src/UNIT2.PAS", "x");
+    TFolderNames names;
+    for (const QString &inFolder : {folder.File("Src"), folder.File("SRC/")}) {
+        for (const char *name : {"Unit1.pas", "unit1.pas", "Unit2.pas", "Unit3.pas"}) {
+            const QString asked = QString::fromLatin1(name);
+            EXPECT_EQ(names.Find(inFolder, asked), FindFileIgnoringCase(inFolder, asked))
+                << inFolder.toStdString() << " " << name;
+        }
+    }
+    EXPECT_EQ(names.Find(folder.File("src"), "unit2.pas"), folder.File("Src/UNIT2.PAS"));
+    // A file the run writes under the name it asked for is found by that name.
+    folder.Write("Src/Unit3.pas", "x");
+    EXPECT_EQ(names.Find(folder.File("Src"), "Unit3.pas"), folder.File("Src/Unit3.pas"));
 }
 
 TEST(FilePaths, SearchFolderListsFoldersAndHiddenNamesOnlyWhenAsked)

@@ -2,6 +2,7 @@
 
 #include "DictLoading.h"
 #include "DictModel.h"
+#include "FolderNames.h"
 #include "PvxGlobal.h"
 #include "PvxGlobalMessages.h"
 #include "TDictField.h"
@@ -154,6 +155,8 @@ bool TVOUnitsDriver::Execute(const QList<TDictModule *> &modules, const QList<TD
     m_log.Errors = 0;
     m_log.Warnings = 0;
     m_log.FilesWritten = 0;
+    // Every module's units may go to one folder: it is listed once for the whole run.
+    m_folderNames = std::make_shared<TFolderNames>();
     m_moduleUnits.clear();
     for (const TDictModule *module : modules)
         m_moduleUnits.insert(module->ModName().toUpper(), module->ModName());
@@ -205,6 +208,7 @@ bool TVOUnitsDriver::GenerateModuleUnit(TDictModule &module, const QList<TDictTa
 {
     const auto maker = std::make_unique<TZBUnitMaker>();
     FillMaker(*maker, module, FileName, VOChildClassPrefix);
+    maker->SetFolderNames(m_folderNames);
     const QString modName = module.ModName();
     for (TDictTable *table : tables) {
         if (ProgressEvent && !ProgressEvent(table->TabLgName(), 1))

@@ -13,12 +13,16 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 class TDictField;
 class TDictModule;
 class TDictTable;
 class TVorantConnector;
 class TZBUnitMaker;
 class TZBVOClass;
+
+class TFolderNames;
 
 class TVOUnitsDriver
 {
@@ -73,6 +77,7 @@ private:
 
     TVorantConnector *m_connector;
     TGeneratorLogResult m_log;
+    std::shared_ptr<TFolderNames> m_folderNames;
     // The unit name of each module of the run, by its name in capitals (as tables hold it).
     QHash<QString, QString> m_moduleUnits;
     // The run's tables by class name in capitals (the first of a name), so that finding a

@@ -1,6 +1,7 @@
 #include "ZBUnitMaker.h"
 
 #include "FilePaths.h"
+#include "FolderNames.h"
 #include "GeneratedTextFile.h"
 #include "SysUtils.h"
 #include "ZBStrUtils.h"
@@ -257,7 +258,8 @@ QString TZBUnitMaker::ConstValueLine(const QString &className, const QString &va
 QString TZBUnitMaker::UnitFileName(const QString &unitName) const
 {
     // A unit written on another system may carry other letter cases: it is the same unit.
-    return FindFileIgnoringCase(FPathName, unitName + QStringLiteral(".pas"));
+    const QString fileName = unitName + QStringLiteral(".pas");
+    return FFolderNames ? FFolderNames->Find(FPathName, fileName) : FindFileIgnoringCase(FPathName, fileName);
 }
 
 TZBUnitMaker *TZBUnitMaker::ChildMakerFor(std::vector<std::unique_ptr<TZBUnitMaker>> &children, const TZBVOClass &voClass)
@@ -271,6 +273,7 @@ TZBUnitMaker *TZBUnitMaker::ChildMakerFor(std::vector<std::unique_ptr<TZBUnitMak
     auto child = std::make_unique<TZBUnitMaker>();
     child->SetOutUnitName(unitName);
     child->SetPathName(FPathName);
+    child->SetFolderNames(FFolderNames);
     const QString uses = FInterfaceUses.Text();
     child->InterfaceUses().SetText(uses.isEmpty() ? FOutUnitName : FOutUnitName + QStringLiteral(", ") + uses);
     child->SetInterfaceConsts(FInterfaceConsts);

@@ -21,6 +21,8 @@
 #include <memory>
 #include <vector>
 
+class TFolderNames;
+
 class TZBUnitMaker : public TComponent
 {
     Q_OBJECT
@@ -61,6 +63,10 @@ public:
     bool NeonSupport() const { return FNeonSupport; }
     void SetNeonSupport(bool value) { FNeonSupport = value; }
 
+    // The names of the output folder as this run knows them, shared by the makers of one run
+    // (the module units and their child units); without, each unit looks the folder up.
+    void SetFolderNames(std::shared_ptr<TFolderNames> names) { FFolderNames = std::move(names); }
+
     QString UnitConstsName() const { return FOutUnitName + QStringLiteral("Consts"); }
     bool isMasterClass() const { return !FChildPrefix.isEmpty(); }
 
@@ -98,6 +104,7 @@ private:
     QString FAppMultiLanguageUnit;
     TAppLanguage FAppDefaultLanguage = mlEnglish;
     bool FNeonSupport = false;
+    std::shared_ptr<TFolderNames> FFolderNames;
 };
 
 // Registers the maker's collection item classes.
