@@ -320,12 +320,20 @@ protected:
         return text;
     }
 
-    // The toolbar's and the side bar's one-colour pictures against the bar they stand on.
-    void ExpectLightMonochromeIcons()
+    // The toolbar's and the side bar's pictures against the bar they stand on, in both
+    // kinds of icons: the icon set's pictures are one-colour either way.
+    void ExpectLightIcons()
     {
-        Execute("acSetIconFont");
-        Settle();
-        ASSERT_TRUE(Window->SVGIconImageActionMono->FixedColor() != clNone);
+        for (const char *kind : {"acSetColorIcon", "acSetIconFont"}) {
+            SCOPED_TRACE(kind);
+            Execute(kind);
+            Settle();
+            ExpectLightShownIcons();
+        }
+    }
+
+    void ExpectLightShownIcons()
+    {
         const QColor text = TStyleManager::ActivePalette().color(QPalette::ButtonText);
         m_grab = Window->grab().toImage();
 
@@ -375,18 +383,18 @@ TEST_F(ThemeContrast, EveryTextOfEveryPageReadsInTheDarkThemeOfANewStart)
     EXPECT_TRUE(Failures.empty()) << FailureList();
 }
 
-TEST_F(ThemeContrast, MonochromeIconsAreLightInTheDarkThemeChosenLive)
+TEST_F(ThemeContrast, OneColourIconsAreLightInTheDarkThemeChosenLive)
 {
     OpenWindow(DemoFolder());
     ChooseDarkThemeLive();
-    ExpectLightMonochromeIcons();
+    ExpectLightIcons();
 }
 
-TEST_F(ThemeContrast, MonochromeIconsAreLightInTheDarkThemeOfANewStart)
+TEST_F(ThemeContrast, OneColourIconsAreLightInTheDarkThemeOfANewStart)
 {
     SetVclStyle(DarkTheme, false);
     OpenWindow(DemoFolder());
-    ExpectLightMonochromeIcons();
+    ExpectLightIcons();
 }
 
 } // namespace
