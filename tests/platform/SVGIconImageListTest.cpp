@@ -1,6 +1,9 @@
 #include "SVGIconImageList.h"
 
+#include <QGuiApplication>
+#include <QIcon>
 #include <QPainter>
+#include <QPalette>
 
 #include <gtest/gtest.h>
 
@@ -67,7 +70,10 @@ TEST(SVGIconImageList, IconsByIndexAndNameDrawAtTheListsSize)
     ASSERT_EQ(squares.size(), QSize(24, 24));
     EXPECT_EQ(QColor(squares.pixel(3, 12)), QColor(Qt::red));
     EXPECT_EQ(QColor(squares.pixel(20, 12)), QColor(Qt::blue));
-    EXPECT_EQ(list.ImageByName(QStringLiteral("circle")).pixel(12, 12), QColor(Qt::green).rgba());
+    // A one-colour picture takes the theme's text colour: a symbolic icon's own would vanish
+    // on a dark theme.
+    EXPECT_EQ(QColor(list.ImageByName(QStringLiteral("circle")).pixel(12, 12)),
+              QGuiApplication::palette().color(QPalette::Active, QPalette::ButtonText));
     EXPECT_EQ(qAlpha(list.Image(1).pixel(1, 1)), 0);
     EXPECT_TRUE(list.Image(2).isNull());
     EXPECT_TRUE(list.Image(-1).isNull());
@@ -98,6 +104,28 @@ TEST(SVGIconImageList, FixedColourDrawsEveryIconInThatOneColourKeepingItsShape)
 
     list.SetFixedColor(clDefault);
     EXPECT_EQ(QColor(list.Image(0).pixel(12, 8)), QColor(Qt::blue));
+}
+
+TEST(SVGIconImageList, AOneColourIconTakesTheTextColourOfThePaletteInUseWhenDrawn)
+{
+    TSVGIconImageList list;
+    list.SetSize(16);
+    list.Add(QStringLiteral("circle"), Circle);
+    const QIcon icon = list.Icon(0);
+    const QPalette before = QGuiApplication::palette();
+    QPalette night = before;
+    night.setColor(QPalette::ButtonText, QColor(0xF0, 0xF0, 0xF0));
+    QGuiApplication::setPalette(night);
+    // The icon made before the switch draws in the new colour too.
+    EXPECT_EQ(QColor(icon.pixmap(16, 16).toImage().pixel(8, 8)), QColor(0xF0, 0xF0, 0xF0));
+    EXPECT_EQ(QColor(list.Image(0).pixel(8, 8)), QColor(0xF0, 0xF0, 0xF0));
+    // A fixed colour still wins, and a picture of several colours keeps them.
+    list.SetFixedColor(TColor(0x00336699));
+    EXPECT_EQ(QColor(list.Image(0).pixel(8, 8)), QColor(0x99, 0x66, 0x33));
+    list.SetFixedColor(clDefault);
+    list.Add(QStringLiteral("squares"), TwoSquares);
+    EXPECT_EQ(QColor(list.Image(1).pixel(3, 8)), QColor(Qt::red));
+    QGuiApplication::setPalette(before);
 }
 
 TEST(SVGIconImageList, IconDrawsSharpAtAnySizeAndFadedWhenDisabled)

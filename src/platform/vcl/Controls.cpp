@@ -672,6 +672,11 @@ bool TControl::ControlEvent(QEvent *event)
     case QEvent::ToolTip:
         // Without ShowHint the hint is not shown.
         return !ShowHint();
+    case QEvent::ApplicationPaletteChange:
+        // The system colours the control set were resolved in the palette of the theme
+        // before: a live theme switch resolves them again in the new one.
+        ApplyPalette();
+        break;
     default:
         break;
     }

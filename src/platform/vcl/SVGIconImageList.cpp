@@ -1,6 +1,10 @@
 #include "SVGIconImageList.h"
 
 #include <QFile>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QRegularExpression>
+#include <QSet>
 #include <QHash>
 #include <QIconEngine>
 #include <QPainter>
@@ -35,11 +39,36 @@ QImage RenderSvg(const QByteArray &svg, const QSize &size, const QColor &color, 
     return image;
 }
 
+// A picture painted in a single colour (or in none, which SVG paints black), without
+// gradients: a symbolic icon.
+bool IsOneColourSvg(const QByteArray &svg)
+{
+    if (svg.contains("Gradient"))
+        return false;
+    static const QRegularExpression colour(QStringLiteral("#([0-9a-fA-F]{6}|[0-9a-fA-F]{3})(?![0-9a-fA-F])"));
+    QSet<QRgb> colours;
+    for (auto it = colour.globalMatch(QString::fromUtf8(svg)); it.hasNext();)
+        colours.insert(QColor(it.next().captured(0)).rgb());
+    return colours.size() <= 1;
+}
+
+// The colour an icon is drawn in: the fixed one, else the theme's text colour of the moment
+// for a one-colour picture, else none (its own colours).
+QColor InkOf(const QColor &fixed, bool oneColour)
+{
+    if (fixed.isValid() || !oneColour)
+        return fixed;
+    return QGuiApplication::palette().color(QPalette::Active, QPalette::ButtonText);
+}
+
 // An icon that draws its SVG text at each size asked for, sharp on dense screens.
 class TSvgIconEngine : public QIconEngine
 {
 public:
-    TSvgIconEngine(QByteArray svg, QColor color) : m_svg(std::move(svg)), m_color(color) {}
+    TSvgIconEngine(QByteArray svg, QColor color, bool oneColour)
+        : m_svg(std::move(svg)), m_color(color), m_oneColour(oneColour)
+    {
+    }
 
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
     {
@@ -55,17 +84,18 @@ public:
         return QPixmap::fromImage(Render(size, mode));
     }
 
-    QIconEngine *clone() const override { return new TSvgIconEngine(m_svg, m_color); }
+    QIconEngine *clone() const override { return new TSvgIconEngine(m_svg, m_color, m_oneColour); }
 
 private:
     QImage Render(const QSize &size, QIcon::Mode mode) const
     {
         // A disabled icon shows faded, as the style would fade a bitmap.
-        return RenderSvg(m_svg, size, m_color, mode == QIcon::Disabled ? 0.4 : 1.0);
+        return RenderSvg(m_svg, size, InkOf(m_color, m_oneColour), mode == QIcon::Disabled ? 0.4 : 1.0);
     }
 
     QByteArray m_svg;
     QColor m_color;
+    bool m_oneColour = false;
 };
 
 QColor FixedQColor(TColor color)
@@ -123,7 +153,7 @@ int TSVGIconImageList::Add(const QString &name, const QByteArray &svgText)
 {
     if (!QSvgRenderer(svgText).isValid())
         throw EInvalidArgument(SInvalidSvgIcon().arg(name));
-    m_icons.push_back({name, svgText});
+    m_icons.push_back({name, svgText, IsOneColourSvg(svgText)});
     return Count() - 1;
 }
 
@@ -162,14 +192,16 @@ QImage TSVGIconImageList::Draw(int index, int width, int height) const
 {
     if (index < 0 || index >= Count() || width <= 0 || height <= 0)
         return QImage();
-    return RenderSvg(m_icons[size_t(index)].Svg, QSize(width, height), FixedQColor(m_fixedColor));
+    const TIcon &icon = m_icons[size_t(index)];
+    return RenderSvg(icon.Svg, QSize(width, height), InkOf(FixedQColor(m_fixedColor), icon.OneColour));
 }
 
 QIcon TSVGIconImageList::Icon(int index) const
 {
     if (index < 0 || index >= Count())
         return QIcon();
-    return QIcon(new TSvgIconEngine(m_icons[size_t(index)].Svg, FixedQColor(m_fixedColor)));
+    const TIcon &icon = m_icons[size_t(index)];
+    return QIcon(new TSvgIconEngine(icon.Svg, FixedQColor(m_fixedColor), icon.OneColour));
 }
 
 // ---------------------------------------------------------------------------------------

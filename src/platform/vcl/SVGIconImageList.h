@@ -2,7 +2,8 @@
 
 // A list of icons drawn from SVG text, by index and by name, at the list's size. With a
 // fixed colour every icon is drawn in that one colour (the monochrome look); without one
-// each keeps its own colours. Menus and buttons get icons that draw sharp at any size and
+// each keeps its own colours, but for a one-colour picture, which takes the text colour of
+// the theme in use when drawn (a symbolic icon's dark grey would vanish on a dark theme). Menus and buttons get icons that draw sharp at any size and
 // screen density.
 //
 // The program's icon set: the icons of the action lists, by name, whose SVG text comes
@@ -28,7 +29,7 @@ public:
     // Width and height at once.
     int Size() const { return Width(); }
     void SetSize(int size);
-    // clDefault: each icon keeps its colours.
+    // clDefault: each icon keeps its colours (a one-colour one takes the theme's text colour).
     TColor FixedColor() const { return m_fixedColor; }
     void SetFixedColor(TColor color) { m_fixedColor = color; }
 
@@ -55,6 +56,7 @@ private:
     {
         QString Name;
         QByteArray Svg;
+        bool OneColour = false;
     };
 
     void CheckIndex(int index) const;

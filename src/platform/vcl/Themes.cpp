@@ -3,6 +3,7 @@
 #include "Forms.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QPointer>
 #include <QStyle>
 #include <QStyleFactory>
@@ -57,7 +58,7 @@ constexpr TPaletteRow PaletteRows[] = {
     {QPalette::Mid, 0xA0A0A0, 0x2F2F2F},
     {QPalette::Dark, 0x696969, 0x232323},
     {QPalette::Shadow, 0x000000, 0x141414},
-    {QPalette::Highlight, 0x0078D7, 0x2A82DA},
+    {QPalette::Highlight, 0x0067C0, 0x2565AE},
     {QPalette::HighlightedText, 0xFFFFFF, 0xFFFFFF},
     {QPalette::Link, 0x0000FF, 0x5AA0F0},
     {QPalette::LinkVisited, 0x800080, 0xB080E0},
@@ -96,6 +97,13 @@ void ApplyLook(const QString &qtStyle, const QPalette &palette)
     if (QStyle *style = QStyleFactory::create(qtStyle))
         QApplication::setStyle(style);
     QApplication::setPalette(palette);
+    // Qt tells only the windows of a new application palette; controls that resolved a
+    // system colour into a palette of their own must hear of it too, or they keep the
+    // colours of the theme before.
+    QEvent changed(QEvent::ApplicationPaletteChange);
+    for (QWidget *widget : QApplication::allWidgets())
+        if (!widget->isWindow())
+            QCoreApplication::sendEvent(widget, &changed);
     Screen->ReapplySystemFonts();
     for (QWidget *widget : QApplication::topLevelWidgets())
         widget->update();
