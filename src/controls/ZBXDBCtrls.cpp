@@ -489,6 +489,17 @@ TZBSortOrder TZBXDbGrid::SortOrderOf(TField *field)
     return soNone;
 }
 
+int TZBXDbGrid::TitleTextRoom(int dataCol) const
+{
+    const int room = TDBGrid::TitleTextRoom(dataCol);
+    if (!m_showSortOrder || !DataSet() || dataCol < 0 || dataCol >= ColumnsOf().Count())
+        return room;
+    const QRect title = CellRect(dataCol + IndicatorOffset(), 0);
+    TField *field = ColumnsOf()[dataCol]->Field();
+    const bool arrow = const_cast<TZBXDbGrid *>(this)->SortOrderOf(field) != soNone && title.width() >= title.height();
+    return arrow ? room - title.height() : room;
+}
+
 void TZBXDbGrid::DrawSortArrow(const QRect &rect, TColumn *column)
 {
     const TZBSortOrder order = SortOrderOf(column->Field());

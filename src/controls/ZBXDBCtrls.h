@@ -147,6 +147,8 @@ protected:
     bool CanEditShow() override;
     bool CanEditModify() override;
     void ColWidthsChanged() override;
+    // A sorted column's arrow covers the right end of its title.
+    int TitleTextRoom(int dataCol) const override;
 
 private:
     TDBGridColumns &ColumnsOf() const;

@@ -13,6 +13,7 @@
 #include "ZBWin32.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QImage>
 #include <QTest>
@@ -267,6 +268,29 @@ TEST_F(ZBXDbGridTest, TitleClicksAlternateTheOrderByClause)
     EXPECT_EQ(f.Grid.SortOrderOf(f.People.FieldByName("ID")), soNone);
     f.ClickTitle("NAME");
     EXPECT_EQ(f.People.OrderByClause(), "NAME");
+}
+
+// The arrow of a sorted column covers the right end of its title: a title that fits beside
+// no arrow but not beside it shows whole in its tooltip.
+TEST_F(ZBXDbGridTest, ASortedColumnsArrowCountsAgainstItsTitlesRoom)
+{
+    TGridFixture f;
+    f.Grid.SetShowSortOrder(true);
+    f.ClickTitle("NAME");
+    ASSERT_EQ(f.Grid.SortOrderOf(f.People.FieldByName("NAME")), soAscending);
+    const QString caption = QStringLiteral("Surname and name");
+    for (const char *field : {"NAME", "CODE"}) {
+        TColumn *column = f.Grid.Columns()[f.Grid.ColumnIndexByFieldName(field)];
+        column->Title().SetCaption(caption);
+        column->SetWidth(QFontMetrics(column->Title().Font().ToQFont()).horizontalAdvance(caption) + 6);
+    }
+    const int name = f.Grid.ColumnIndexByFieldName("NAME");
+    const int code = f.Grid.ColumnIndexByFieldName("CODE");
+    EXPECT_EQ(f.Grid.TitleHint(name), caption) << "sorted: the arrow takes room";
+    EXPECT_EQ(f.Grid.TitleHint(code), QString()) << "not sorted: no arrow";
+
+    f.Grid.SetShowSortOrder(false);
+    EXPECT_EQ(f.Grid.TitleHint(name), QString()) << "no arrow shown";
 }
 
 TEST_F(ZBXDbGridTest, TitleClicksSortNothingWithoutShowSortOrderOrOnUnsortableFields)

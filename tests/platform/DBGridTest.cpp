@@ -10,7 +10,9 @@
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QHelpEvent>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -202,6 +204,36 @@ TEST(DBGrid, ATitleClickReachesOnTitleClickWithDgTitleClick)
     f.Grid.SetOptions(f.Grid.Options() & ~dgTitleClick);
     f.ClickAt(title);
     EXPECT_EQ(clicked.size(), 1);
+}
+
+// A title its column cuts shows whole in a tooltip over the title; one that fits shows none,
+// and widening the column takes the tooltip away.
+TEST(DBGrid, ATitleItsColumnCutsShowsWholeInATooltip)
+{
+    TGridFixture f;
+    const QString longTitle = QStringLiteral("Alternative extended description for messages and hints");
+    TColumn *name = f.Grid.Columns()[1];
+    name->Title().SetCaption(longTitle);
+    name->SetWidth(60);
+    QHeaderView *titles = f.Grid.horizontalHeader();
+    const auto toolTipOver = [&](int dataCol) {
+        QToolTip::hideText();
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+        const QPoint at(titles->sectionViewportPosition(dataCol) + 5, titles->height() / 2);
+        QHelpEvent event(QEvent::ToolTip, at, titles->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(titles->viewport(), &event);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+
+    EXPECT_EQ(f.Grid.TitleHint(1), longTitle);
+    EXPECT_EQ(toolTipOver(1), longTitle);
+    EXPECT_EQ(f.Grid.TitleHint(2), QString()) << "a title that fits needs no tooltip";
+    EXPECT_EQ(toolTipOver(2), QString());
+
+    name->SetWidth(QFontMetrics(name->Title().Font().ToQFont()).horizontalAdvance(longTitle) + 10);
+    EXPECT_EQ(f.Grid.TitleHint(1), QString());
+    EXPECT_EQ(toolTipOver(1), QString());
+    QToolTip::hideText();
 }
 
 TEST(DBGrid, CellsArePaintedThroughOnDrawColumnCellWithTheRowsRecord)

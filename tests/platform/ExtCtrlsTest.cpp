@@ -217,6 +217,44 @@ TEST(Splitter, DraggingABottomSplitterUpGrowsTheControlBelow)
     EXPECT_EQ(moved, 1);
 }
 
+// A splitter aligned to the top or bottom with no size of its own is as thin there as at the
+// left: no blank band lies between it and the control it resizes. A height it was given
+// stays.
+TEST(Splitter, AlignedTopOrBottomItTakesItsThinSizeAsItsHeight)
+{
+    struct TCase
+    {
+        TAlign Align;
+        int Top;
+    };
+    for (const TCase &tc : {TCase{alTop, 80}, TCase{alBottom, 300 - 80 - 3}}) {
+        auto host = MakeHost();
+        TPanel panel(host.get());
+        panel.SetParent(host.get());
+        panel.SetAlign(tc.Align);
+        panel.SetHeight(80);
+        TSplitter splitter(host.get());
+        splitter.SetParent(host.get());
+        splitter.SetAlign(tc.Align);
+        host->show();
+        EXPECT_EQ(splitter.BoundsRect(), QRect(0, tc.Top, 400, 3)) << tc.Align;
+        EXPECT_EQ(splitter.ResizedControl(), &panel) << tc.Align;
+        EXPECT_EQ(splitter.cursor().shape(), Qt::SplitVCursor) << tc.Align;
+
+        splitter.SetAlign(alLeft);
+        EXPECT_EQ(splitter.Width(), 3) << tc.Align;
+        EXPECT_EQ(splitter.Height(), host->ClientHeight() - 80) << tc.Align;
+    }
+
+    auto host = MakeHost();
+    TSplitter given(host.get());
+    given.SetParent(host.get());
+    given.SetAlign(alTop);
+    given.SetHeight(6);
+    given.SetAlign(alBottom);
+    EXPECT_EQ(given.BoundsRect(), QRect(0, 294, 400, 6));
+}
+
 TEST(Image, PlacesThePictureAsCenterStretchAndProportionalSay)
 {
     struct TCase

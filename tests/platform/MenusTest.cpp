@@ -2,17 +2,22 @@
 #include "ToolBars.h"
 #include "Forms.h"
 #include "Menus.h"
+#include "ShortCuts.h"
 
 #include "FormTestSupport.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QProxyStyle>
+#include <QSet>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using Vcl::TMainMenu;
@@ -269,6 +274,139 @@ TEST_F(Menus, TheMenuGoingFirstFreesItsEntriesAndTheOwnerLetsThemGo)
 }
 
 // ---------------------------------------------------------------------------------------
+// The menu bar from the keyboard
+
+namespace {
+
+// A style that says whether the menu bar takes Alt alone itself.
+class TAltStyle : public QProxyStyle
+{
+public:
+    explicit TAltStyle(bool altNavigation) : QProxyStyle(QStringLiteral("Fusion")), m_altNavigation(altNavigation) {}
+
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_MenuBar_AltKeyNavigation)
+            return m_altNavigation ? 1 : 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+
+private:
+    bool m_altNavigation;
+};
+
+// Run with a style that leaves Alt alone to the program and with one whose menu bar takes it.
+class MenuBarKeys : public Menus, public ::testing::WithParamInterface<bool>
+{
+protected:
+    void SetUp() override
+    {
+        Menus::SetUp();
+        style = std::make_unique<TAltStyle>(GetParam());
+        auto *menu = new TMainMenu(form.get());
+        file = NewItem(form.get(), QStringLiteral("&File"));
+        menu->Items()->Add(file);
+        auto *open = new TMenuItem(form.get());
+        file->Add(open);
+        open->SetAction(action);
+        menu->Items()->Add(NewItem(form.get(), QStringLiteral("&Help")));
+        bar = menu->MenuBar();
+        bar->setParent(form.get());
+        bar->setStyle(style.get());
+        exit = new TAction(form.get());
+        exit->SetActionList(list);
+        exit->SetCaption(QStringLiteral("Exit"));
+        exit->SetShortCut(scAlt | 'X');
+        exit->OnExecute = [this](QObject *) { ++exited; };
+        ASSERT_TRUE(ShowActive(*form));
+    }
+
+    void TearDown() override
+    {
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+        // The bar goes before the style it draws with.
+        form.reset();
+    }
+
+    // Alt held while the keys go, then released, as a person types it.
+    void WithAlt(const std::function<void()> &keys)
+    {
+        QTest::keyPress(form.get(), Qt::Key_Alt, Qt::AltModifier);
+        keys();
+        QTest::keyRelease(form.get(), Qt::Key_Alt, Qt::NoModifier);
+    }
+
+    bool BarActive() const { return bar->activeAction() != nullptr; }
+
+    std::unique_ptr<QStyle> style;
+    TMenuItem *file = nullptr;
+    QMenuBar *bar = nullptr;
+    TAction *exit = nullptr;
+    int exited = 0;
+};
+
+} // namespace
+
+TEST_P(MenuBarKeys, AltAloneReachesTheMenuBarAndEscLeavesIt)
+{
+    WithAlt([] {});
+    ASSERT_TRUE(BarActive());
+    EXPECT_EQ(bar->activeAction(), file->QtAction());
+    QTest::keyClick(bar, Qt::Key_Escape);
+    EXPECT_FALSE(BarActive());
+}
+
+// Alt with a key that is no menu's mnemonic is that key, not the menu bar: a command's
+// shortcut runs, and the bar stays as it was.
+TEST_P(MenuBarKeys, AltWithAKeyNoMenuMarksLeavesTheMenuBar)
+{
+    struct TCase
+    {
+        Qt::Key Key;
+        int Exited;
+        const char *What;
+    };
+    for (const TCase &tc : {TCase{Qt::Key_X, 1, "a command's shortcut"}, TCase{Qt::Key_Q, 0, "a free letter"}}) {
+        exited = 0;
+        WithAlt([&] { QTest::keyClick(form.get(), tc.Key, Qt::AltModifier); });
+        EXPECT_EQ(exited, tc.Exited) << tc.What;
+        EXPECT_FALSE(BarActive()) << tc.What;
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << tc.What;
+        EXPECT_FALSE(bar->hasFocus()) << tc.What;
+    }
+}
+
+TEST_P(MenuBarKeys, AltWithAMnemonicOpensItsMenuAndEscClosesIt)
+{
+    WithAlt([&] { QTest::keyClick(form.get(), Qt::Key_F, Qt::AltModifier); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == file->SubMenu(); }));
+    QTest::keyClick(file->SubMenu(), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !file->SubMenu()->isVisible(); }));
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+// F10 is the menu bar's where no command takes it; a command's F10 runs the command.
+TEST_P(MenuBarKeys, F10ReachesTheMenuBarUnlessACommandOwnsIt)
+{
+    QTest::keyClick(form.get(), Qt::Key_F10);
+    EXPECT_TRUE(BarActive());
+    QTest::keyClick(bar, Qt::Key_Escape);
+    ASSERT_FALSE(BarActive());
+
+    exit->SetShortCut(TextToShortCut(QStringLiteral("F10")));
+    QTest::keyClick(form.get(), Qt::Key_F10);
+    EXPECT_EQ(exited, 1);
+    EXPECT_FALSE(BarActive());
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, MenuBarKeys, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return info.param ? "TheBarTakesAlt" : "TheProgramTakesAlt";
+                         });
+
+// ---------------------------------------------------------------------------------------
 // Tool bars
 
 namespace {
@@ -326,6 +464,42 @@ TEST_F(ToolBars, ButtonsLineUpInTheOrderTheyCameSeparatorsNarrowHiddenOnesTakeNo
     delete separator;
     EXPECT_EQ(divider->Left(), 30);
     EXPECT_EQ(bar->ButtonCount(), 4);
+}
+
+// A narrow window cuts no button off: the bar across it wraps them onto further rows and
+// grows by them, and gives them back when the window widens again.
+TEST_F(ToolBars, ANarrowWindowWrapsTheButtonsOntoFurtherRows)
+{
+    bar->SetButtonWidth(30);
+    bar->SetButtonHeight(26);
+    for (int i = 0; i < 10; ++i)
+        Button(i == 4 ? tbsSeparator : tbsButton);
+    form->show();
+    QCoreApplication::processEvents();
+    const int oneRow = bar->Height();
+    const auto rowsOfButtons = [&] {
+        QSet<int> rows;
+        for (int i = 0; i < bar->ButtonCount(); ++i) {
+            const TToolButton *button = bar->Buttons(i);
+            EXPECT_LE(button->mapTo(form.get(), QPoint(button->width(), 0)).x(), form->width())
+                << "button " << i << " at " << form->width() << " pixels";
+            EXPECT_LE(button->geometry().bottom(), bar->height() - 1) << "button " << i;
+            rows.insert(button->Top());
+        }
+        return int(rows.size());
+    };
+    ASSERT_EQ(rowsOfButtons(), 1);
+
+    form->SetBounds(0, 0, 100, 300);
+    QCoreApplication::processEvents();
+    const int rows = rowsOfButtons();
+    EXPECT_GE(rows, 3);
+    EXPECT_EQ(bar->Height(), oneRow + (rows - 1) * 26);
+
+    form->SetBounds(0, 0, 400, 300);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rowsOfButtons(), 1);
+    EXPECT_EQ(bar->Height(), oneRow);
 }
 
 TEST_F(ToolBars, LinkedButtonShowsCaptionHintPictureAndStateAndRunsTheAction)

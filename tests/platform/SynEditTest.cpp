@@ -285,6 +285,22 @@ TEST_F(SqlEditor, TheFontReachesEveryStyleOfTheLexer)
     }
 }
 
+// A font given in pixels (a window's font copied by height) draws its lines at least that
+// high, not a few pixels.
+TEST_F(SqlEditor, AFontGivenInPixelsDrawsAtItsHeight)
+{
+    editor->SetText(QStringLiteral("SELECT * FROM T"));
+    for (int pixels : {24, 40}) {
+        editor->Font().SetHeight(-pixels);
+        ASSERT_EQ(editor->font().pixelSize(), pixels) << "the font keeps its size in pixels";
+        // Scintilla measures its styles again when it draws.
+        editor->grab();
+        const long height = editor->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0L);
+        EXPECT_GE(height, pixels) << pixels << " pixels";
+        EXPECT_LE(height, 2 * pixels) << pixels << " pixels";
+    }
+}
+
 TEST_F(SqlEditor, TheWindowsShortcutsComeBeforeTheEditorsKeyCommands)
 {
     auto *list = new TActionList(form.get());

@@ -1,11 +1,12 @@
 // The windows as a person sees them, measured on the real widgets offscreen: no visible input
-// control lies under another control or beyond its window's edge, and every caption fits
-// its control or shows whole in its tooltip. Each page of the main window and each dialog
-// is measured at its default size and at 800 x 600; ctest runs the same cases again with
-// QT_SCALE_FACTOR=2 for 200%.
+// control lies under another control or beyond its window's edge, and every caption (a
+// grid's column titles too) fits its control or shows whole in its tooltip. Each page of the
+// main window and each dialog is measured at its default size and at 800 x 600; ctest runs
+// the same cases again with QT_SCALE_FACTOR=2 for 200%.
 
 #include "MainWindowFixture.h"
 
+#include "DBGrids.h"
 #include "DHVWorkbench.h"
 #include "FParvixEntPages.h"
 #include "FDbManagerFireDAC.h"
@@ -27,6 +28,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -176,6 +178,23 @@ void CheckCaption(const QWidget *widget, QStringList &faults)
             const int room = tabs->fontMetrics().horizontalAdvance(text) + icon;
             if (room > tabs->tabRect(i).width() - 8 && !ShownWhole(text, tabs->tabToolTip(i)))
                 faults << Describe(tabs) + QStringLiteral(" cuts its tab \"%1\"").arg(text);
+        }
+        return;
+    }
+    if (const auto *grid = qobject_cast<const TDBGrid *>(widget)) {
+        const QHeaderView *titles = grid->horizontalHeader();
+        const QAbstractItemModel *model = titles->isVisible() ? titles->model() : nullptr;
+        for (int section = 0; model && section < titles->count(); ++section) {
+            if (titles->isSectionHidden(section) || titles->sectionSize(section) <= 0)
+                continue;
+            const QString text = model->headerData(section, Qt::Horizontal, Qt::DisplayRole).toString();
+            const QString toolTip = model->headerData(section, Qt::Horizontal, Qt::ToolTipRole).toString();
+            const int room = titles->fontMetrics().horizontalAdvance(text) + 4;
+            if (room > titles->sectionSize(section) && !ShownWhole(text, toolTip))
+                faults << Describe(grid) + QStringLiteral(" cuts its title \"%1\" in %2 of %3 pixels without a tooltip")
+                                    .arg(text)
+                                    .arg(titles->sectionSize(section))
+                                    .arg(room);
         }
         return;
     }

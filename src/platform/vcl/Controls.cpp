@@ -238,6 +238,7 @@ void TControl::SetAlign(TAlign align)
     if (align == m_align)
         return;
     m_align = align;
+    AlignChanged();
     RequestParentAlign();
     if (align == alNone)
         CaptureAnchors();

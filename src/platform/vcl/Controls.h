@@ -275,6 +275,8 @@ protected:
     void ApplyFont();
     // The frame properties changed: a control that draws a frame shows them.
     virtual void FrameChanged() {}
+    // Align took a new value, before the parent places its children again.
+    virtual void AlignChanged() {}
     // Buttons click through Qt's own signal; other controls on a mouse release inside.
     void SetClickOnMouse(bool value) { m_clickOnMouse = value; }
 

@@ -104,9 +104,15 @@ public:
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
-        if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section >= columnCount())
+        if (orientation != Qt::Horizontal || section >= columnCount())
             return QVariant();
-        return m_grid.m_columns[section]->Title().Caption();
+        if (role == Qt::DisplayRole)
+            return m_grid.m_columns[section]->Title().Caption();
+        if (role == Qt::ToolTipRole) {
+            const QString hint = m_grid.TitleHint(section);
+            return hint.isEmpty() ? QVariant() : QVariant(hint);
+        }
+        return QVariant();
     }
 
     Qt::ItemFlags flags(const QModelIndex &index) const override
@@ -773,6 +779,21 @@ void TDBGrid::DrawTitle(const QRect &rect, TColumn *column)
                     AlignmentFormat(column->Title().Alignment()) | tfVerticalCenter | tfSingleLine | tfNoPrefix);
     canvas.Pen().SetColor(clBtnShadow);
     canvas.Polyline({rect.bottomLeft(), rect.bottomRight(), rect.topRight()});
+}
+
+int TDBGrid::TitleTextRoom(int dataCol) const
+{
+    return m_titles->sectionSize(dataCol) - 2 * CellMargin;
+}
+
+QString TDBGrid::TitleHint(int dataCol) const
+{
+    if (dataCol < 0 || dataCol >= m_columns.Count())
+        return QString();
+    TColumnTitle &title = m_columns[dataCol]->Title();
+    const QString caption = title.Caption();
+    const int needed = QFontMetrics(title.Font().ToQFont()).horizontalAdvance(caption);
+    return needed > TitleTextRoom(dataCol) ? caption : QString();
 }
 
 void TDBGrid::DrawIndicator(const QRect &rect, int dataRow)

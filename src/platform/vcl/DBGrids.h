@@ -236,6 +236,9 @@ public:
     QRect CellRect(int col, int row) const;
     // The canvas of the cell being painted; nullptr outside painting.
     TCanvas *Canvas() const { return m_canvas; }
+    // The whole title of a data column (0 for the first) when its column cuts it, shown
+    // as the title's tooltip; empty when it fits.
+    QString TitleHint(int dataCol) const;
 
     // The step that makes the columns follow the dataset's fields; BeginLayout/EndLayout
     // hold it back and run it once at the end.
@@ -272,6 +275,8 @@ protected:
     virtual bool CanEditModify();
     // The user resized a column; its Width has been taken.
     virtual void ColWidthsChanged();
+    // The pixels a title's text has in its column, beside what the grid draws there.
+    virtual int TitleTextRoom(int dataCol) const;
     // Makes the columns follow the dataset: default columns again from the visible fields,
     // persistent ones linked to their fields by name.
     virtual void InternalLayout();

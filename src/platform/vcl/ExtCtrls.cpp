@@ -438,6 +438,17 @@ void TSplitter::mouseReleaseEvent(QMouseEvent *event)
         OnMoved(this);
 }
 
+// A splitter lies across its side, thin in the direction it resizes: one shaped for the other
+// sides (a new one stands 3 wide and 100 high) turns, so that at the top or bottom it keeps
+// its thin size as its height instead of leaving a band of 100 pixels.
+void TSplitter::AlignChanged()
+{
+    const bool side = Align() == alLeft || Align() == alRight;
+    if ((Horizontal() && Height() > Width()) || (side && Width() > Height()))
+        SetBounds(Left(), Top(), Height(), Width());
+    UpdateCursor();
+}
+
 // The side may have changed since the last visit: the cursor follows it.
 void TSplitter::enterEvent(QEnterEvent *event)
 {

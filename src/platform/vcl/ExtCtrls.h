@@ -201,6 +201,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
+    void AlignChanged() override;
 
 private:
     bool Horizontal() const { return Align() == alTop || Align() == alBottom; }

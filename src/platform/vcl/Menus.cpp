@@ -78,6 +78,10 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        // A key that a command's shortcut takes never arrives as a press, only its override
+        // does: Alt was not alone then, and its release must leave the menu bar.
+        if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent *>(event)->key() != Qt::Key_Alt)
+            m_altAlone = false;
         if (!watched->isWidgetType())
             return false;
         if (event->type() == QEvent::KeyPress)
