@@ -49,6 +49,10 @@ struct TGridFixture
         if (attach)
             Grid.SetDataSource(&Source);
         Grid.show();
+        // An earlier test's double click through QTest can leave the application holding the
+        // button, and a move would then read as a drag.
+        if (QApplication::mouseButtons() != Qt::NoButton)
+            QTest::mouseRelease(&Grid, Qt::LeftButton);
     }
 
     int AveCharWidth()
