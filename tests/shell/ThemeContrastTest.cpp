@@ -375,6 +375,16 @@ TEST_F(ThemeContrast, EveryTextOfEveryPageReadsInTheDarkThemeChosenLive)
     EXPECT_TRUE(Failures.empty()) << FailureList();
 }
 
+// The light theme of the program's own ("Windows" takes the desktop's colours, whatever
+// they are).
+TEST_F(ThemeContrast, EveryTextOfEveryPageReadsInTheLightThemeOfANewStart)
+{
+    SetVclStyle(QStringLiteral("Light"), false);
+    OpenWindow(DemoFolder());
+    MeasureEveryView();
+    EXPECT_TRUE(Failures.empty()) << FailureList();
+}
+
 TEST_F(ThemeContrast, EveryTextOfEveryPageReadsInTheDarkThemeOfANewStart)
 {
     SetVclStyle(DarkTheme, false);
