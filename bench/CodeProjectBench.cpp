@@ -1,9 +1,10 @@
-// Times the source-code model's project: "units-200" is 200 model units of 20 classes with
-// 15 attributes each, in the form the unit generator writes them (declarations with their
+// Times the source-code model's project: "units-20" and "units-200" are 20 and 200 model
+// units (400 and 4,000 classes, as the units of a 400- and a 4,000-table dictionary) of 20
+// classes with 15 attributes each, in the form the unit generator writes them (declarations with their
 // metadata blocks, fields, accessors and properties; implementations with one-line
 // bodies), written as Windows-1252 files. They are loaded into one project in dependency
 // order, each load running the project's Fixup. The baseline is reading the same files
-// as text.
+// as text; the cost per class at 4,000 is printed as a ratio of that at 400.
 
 #include "BenchTiming.h"
 #include "VorantCodeClass.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr int UnitCount = 200;
 constexpr int ClassCount = 20;
 constexpr int AttributeCount = 15;
 constexpr int Rounds = 3;
@@ -102,7 +102,14 @@ QString UnitText(int unit)
     return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
 }
 
-int RunUnits200()
+struct TLoadFigures
+{
+    double Load = 0;
+    double Baseline = 0;
+    bool Complete = false;
+};
+
+TLoadFigures MeasureUnits(int UnitCount)
 {
     QTemporaryDir folder;
     QStringList fileNames;
@@ -138,13 +145,14 @@ int RunUnits200()
             attributes += project.Model()->ClassMetadatas()->Items(i)->AttributeMetadataCount();
     });
 
-    std::printf("units-200: %d units, %lld bytes, %lld characters; %d classes, %d bases resolved, %d attributes\n",
-                int(fileNames.size()), static_cast<long long>(totalBytes), static_cast<long long>(characters), classCount,
-                resolved, attributes);
-    ReportAgainstBaseline("load into one project with Fixup", load, baseline);
+    std::printf("units-%d: %d units, %lld bytes, %lld characters; %d classes, %d bases resolved, %d attributes\n",
+                UnitCount, int(fileNames.size()), static_cast<long long>(totalBytes), static_cast<long long>(characters),
+                classCount, resolved, attributes);
+    const QByteArray what = QStringLiteral("units-%1 load into one project with Fixup").arg(UnitCount).toLatin1();
+    ReportAgainstBaseline(what.constData(), load, baseline);
     const bool complete = classCount == UnitCount * ClassCount && resolved == (UnitCount - 1) * ClassCount
         && attributes == UnitCount * ClassCount * AttributeCount;
-    return complete ? 0 : 1;
+    return {load, baseline, complete};
 }
 
 } // namespace
@@ -154,7 +162,12 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     VorantPersistenceInitialize();
     VorantCodeInitialize();
-    const int result = RunUnits200();
+    const TLoadFigures small = MeasureUnits(20);
+    const TLoadFigures large = MeasureUnits(200);
+    // Per class: "table" in the report's words, one class a table.
+    ReportPerTable("load into one project", small.Load, 20 * ClassCount, large.Load, 200 * ClassCount);
+    ReportPerTable("reading the files as text", small.Baseline, 20 * ClassCount, large.Baseline, 200 * ClassCount);
+    const int result = small.Complete && large.Complete ? 0 : 1;
     VorantCodeFinalize();
     VorantPersistenceFinalize();
     return result;
