@@ -199,7 +199,8 @@ TEST_F(ExchangeRoundTripTest, AmountsAtTheEndsOfTheRangeStayExact)
 TEST_F(ExchangeRoundTripTest, ElementsRefuseWhatXmlCannotCarryAndLeaveNullsOut)
 {
     auto notes = NewDataSet({{"NOTE", ftString, 40}, {"RATE", ftFloat}});
-    notes->AppendRecord({QStringLiteral("a &amp; <b> \"c\"\r\n\uF701\uF720"), -0.0});
+    const QString typed = QStringLiteral("a &amp; <b> \"c\"\r\n\uF701\uF720");
+    notes->AppendRecord({typed, -0.0});
     notes->AppendRecord({Null(), Null()});
     TZBDatasetToXML exporter;
     exporter.SetDataSet(notes.get());
@@ -212,6 +213,12 @@ TEST_F(ExchangeRoundTripTest, ElementsRefuseWhatXmlCannotCarryAndLeaveNullsOut)
         << text.toStdString();
     const QString errors = XmllintErrors(file);
     EXPECT_TRUE(errors.isEmpty() || errors == QStringLiteral("no xmllint")) << errors.toStdString();
+    if (errors.isEmpty()) {
+        // Another reader gets back what was typed, and nothing for the nulls.
+        EXPECT_EQ(XmllintValue(file, QStringLiteral("string(/*/Record[1]/NOTE)")), typed);
+        EXPECT_EQ(XmllintValue(file, QStringLiteral("number(/*/Record[1]/RATE)")), QStringLiteral("-0"));
+        EXPECT_EQ(XmllintValue(file, QStringLiteral("count(/*/Record[2]/*)")), QStringLiteral("0"));
+    }
 
     const QByteArray before = ReadFileBytes(file);
     for (const QString &bad : {QString::fromLatin1("a\0b", 3), QStringLiteral("a\u0001"), QString(QChar(0xD800)),

@@ -42,6 +42,15 @@ QString XmllintErrors(const QString &file)
     return errors;
 }
 
+QString XmllintValue(const QString &file, const QString &xpath)
+{
+    QString value = QString::fromUtf8(ProgramOutput(QStringLiteral("xmllint"), {QStringLiteral("--xpath"), xpath, file}));
+    // xmllint ends what it prints with a line break of its own.
+    if (value.endsWith(QLatin1Char('\n')))
+        value.chop(1);
+    return value;
+}
+
 std::unique_ptr<TClientDataSet> NewDataSet(std::initializer_list<TFieldSpec> fields)
 {
     auto dataSet = std::make_unique<TClientDataSet>();

@@ -29,6 +29,9 @@ QStringList FolderEntries(const QString &folder);
 QByteArray UnzippedEntry(const QString &package, const QString &entry);
 // What xmllint says of the file (empty when it is well-formed); "no xmllint" without one.
 QString XmllintErrors(const QString &file);
+// What xmllint reads at the XPath expression of the file (a string or a number), as another
+// program would get it.
+QString XmllintValue(const QString &file, const QString &xpath);
 
 // English messages and a temporary folder for every test of the fixture.
 class ExchangeTest : public ::testing::Test
