@@ -175,7 +175,7 @@ protected:
         const QRect shown = area & widget.visibleRegion().boundingRect();
         if (text.trimmed().isEmpty() || shown.isEmpty())
             return;
-        const QImage grab = m_grab.copy(QRect(widget.mapTo(Window.get(), shown.topLeft()), shown.size()));
+        const QImage grab = GrabOf(QRect(widget.mapTo(Window.get(), shown.topLeft()), shown.size()));
         if (grab.isNull())
             return;
         const QColor ground = Dominant(grab);
@@ -187,6 +187,14 @@ protected:
         Failures.insert(where.toStdString() + ": " + widget.metaObject()->className() + " "
                         + widget.objectName().toStdString() + " \"" + text.simplified().toStdString() + "\" "
                         + Hex(ink) + " on " + Hex(ground) + " = " + ratioText);
+    }
+
+    // The part of the window's grab under a rectangle of the window: a grab on a screen of
+    // twice the density holds twice the pixels each way.
+    QImage GrabOf(const QRect &area) const
+    {
+        const qreal scale = m_grab.devicePixelRatio();
+        return m_grab.copy(QRectF(QPointF(area.topLeft()) * scale, QSizeF(area.size()) * scale).toRect());
     }
 
     bool Shown(const QWidget &widget) const
@@ -345,8 +353,8 @@ protected:
             }
         ASSERT_NE(tool, nullptr);
         const QColor toolInk = InkOf(tool->icon().pixmap(tool->iconSize()).toImage());
-        const QColor bar = Dominant(m_grab.copy(
-            QRect(Window->toFile->Widget()->mapTo(Window.get(), QPoint(0, 0)), Window->toFile->Widget()->size())));
+        const QColor bar = Dominant(
+            GrabOf(QRect(Window->toFile->Widget()->mapTo(Window.get(), QPoint(0, 0)), Window->toFile->Widget()->size())));
         EXPECT_GE(Contrast(toolInk, bar), ReadableContrast) << Hex(toolInk) << " on " << Hex(bar);
         EXPECT_GT(Luminance(toolInk), Luminance(bar));
         EXPECT_NEAR(Luminance(toolInk), Luminance(text), 0.1) << Hex(toolInk) << " against text " << Hex(text);
@@ -354,8 +362,8 @@ protected:
         QTreeWidget *sideBar = Window->IconView;
         ASSERT_GT(sideBar->topLevelItemCount(), 0);
         const QColor sideInk = InkOf(sideBar->topLevelItem(0)->icon(0).pixmap(sideBar->iconSize()).toImage());
-        const QColor side = Dominant(m_grab.copy(
-            QRect(sideBar->viewport()->mapTo(Window.get(), QPoint(0, 0)), sideBar->viewport()->size())));
+        const QColor side = Dominant(
+            GrabOf(QRect(sideBar->viewport()->mapTo(Window.get(), QPoint(0, 0)), sideBar->viewport()->size())));
         EXPECT_GE(Contrast(sideInk, side), ReadableContrast) << Hex(sideInk) << " on " << Hex(side);
         EXPECT_GT(Luminance(sideInk), Luminance(side));
     }
