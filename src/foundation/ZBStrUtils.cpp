@@ -482,10 +482,7 @@ QString NormalizeDecimalText(const QString &text, int decimals)
 double DotStrToFloat(const QString &text)
 {
     double value = 0;
-    if (TryStrToFloat(text, value, DotSettings()))
-        return value;
-    const QString pointed = DecimalPointText(text);
-    if (!pointed.isEmpty() && TryStrToFloat(pointed, value, DotSettings()))
+    if (TryFileStrToFloat(text, value))
         return value;
     return StrToFloat(DotsForDecimalSeparator(text));
 }
@@ -493,10 +490,7 @@ double DotStrToFloat(const QString &text)
 Currency DotStrToCurr(const QString &text)
 {
     Currency value;
-    if (TryStrToCurr(text, value, DotSettings()))
-        return value;
-    const QString pointed = DecimalPointText(text);
-    if (!pointed.isEmpty() && TryStrToCurr(pointed, value, DotSettings()))
+    if (TryFileStrToCurr(text, value))
         return value;
     return StrToCurr(DotsForDecimalSeparator(text));
 }

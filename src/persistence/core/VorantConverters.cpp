@@ -61,15 +61,12 @@ QString CurrencyToText(Currency value)
     return CurrToStr(value, InvariantSettings());
 }
 
-// "." is read whatever the locale, "," and digit groups too (DecimalPointText), then the
-// locale's own separator; the locale's conversion error names a text that is none of them.
+// A file's number whatever locale wrote it (TryFileStrToFloat), then the locale's own
+// separator; the locale's conversion error names a text that is none of them.
 double TextToFloat(const QString &text)
 {
     double value = 0;
-    if (TryStrToFloat(text, value, InvariantSettings()))
-        return value;
-    const QString pointed = DecimalPointText(text);
-    if (!pointed.isEmpty() && TryStrToFloat(pointed, value, InvariantSettings()))
+    if (TryFileStrToFloat(text, value))
         return value;
     return StrToFloat(text);
 }
@@ -77,10 +74,7 @@ double TextToFloat(const QString &text)
 Currency TextToCurrency(const QString &text)
 {
     Currency value;
-    if (TryStrToCurr(text, value, InvariantSettings()))
-        return value;
-    const QString pointed = DecimalPointText(text);
-    if (!pointed.isEmpty() && TryStrToCurr(pointed, value, InvariantSettings()))
+    if (TryFileStrToCurr(text, value))
         return value;
     return StrToCurr(text);
 }

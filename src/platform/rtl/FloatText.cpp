@@ -885,3 +885,19 @@ QString DecimalPointText(const QString &text)
         pointed.append(QLatin1Char('.')).append(fraction);
     return pointed.append(exponent);
 }
+
+bool TryFileStrToFloat(const QString &text, double &value)
+{
+    if (TryInvariantStrToFloat(text, value))
+        return true;
+    const QString pointed = DecimalPointText(text);
+    return !pointed.isEmpty() && TryInvariantStrToFloat(pointed, value);
+}
+
+bool TryFileStrToCurr(const QString &text, Currency &value)
+{
+    if (TryInvariantStrToCurr(text, value))
+        return true;
+    const QString pointed = DecimalPointText(text);
+    return !pointed.isEmpty() && TryInvariantStrToCurr(pointed, value);
+}

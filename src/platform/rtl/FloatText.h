@@ -66,3 +66,8 @@ bool TryInvariantStrToCurr(const QString &text, Currency &value);
 // the text was written where the locale puts "," there or groups digits ("9.999.999,99",
 // "9,999,999.99", "9 999 999,99"); empty when the text is no such number.
 QString DecimalPointText(const QString &text);
+
+// A number a file holds, whatever locale wrote it: "." as the separator, else a text
+// DecimalPointText reads; false for a text that is neither.
+bool TryFileStrToFloat(const QString &text, double &value);
+bool TryFileStrToCurr(const QString &text, Currency &value);
