@@ -72,7 +72,7 @@ void TZBDbReferenceButtons::BuildMenu()
     for (const auto &[caption, action] : entries) {
         auto *item = new Vcl::TMenuItem(this);
         item->SetCaption(caption);
-        item->OnClick = [action](QObject *) { action(); };
+        item->OnClick = [action = action](QObject *) { action(); };
         m_popupMenu->Items()->Add(item);
     }
 }

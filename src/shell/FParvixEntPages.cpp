@@ -34,7 +34,7 @@ using CK = TParvixControlKind;
 constexpr unsigned Name = pcfNameKeys;
 constexpr unsigned PhysicalName = pcfNameKeys | pcfStorageCase;
 constexpr unsigned Lang2 = pcfSecondLanguage;
-const char16_t *const CascadeBlocked = u"In cascata|Bloccata";
+constexpr const char16_t *CascadeBlocked = u"In cascata|Bloccata";
 
 constexpr TParvixControlDef ModelsControls[] = {
     {"deModName", CK::Edit, "MODNAME", u"Nome Modulo/Unit", Name, nullptr, nullptr, nullptr},
