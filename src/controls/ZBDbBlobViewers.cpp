@@ -247,11 +247,17 @@ TBitBtn *TZBDbBlobGenericViewer::CreateButton(const QString &caption, const QStr
 void TZBDbBlobGenericViewer::SetGlyph(TBitBtn *button, const QString &glyphName)
 {
     button->SetImageName(glyphName);
-    const auto *icons = qobject_cast<TSVGIconImageList *>(BlobPanel()->IconFontsImageList());
-    if (icons && icons->IndexOf(glyphName) >= 0)
+    auto *icons = qobject_cast<TSVGIconImageList *>(BlobPanel()->IconFontsImageList());
+    const int index = icons ? icons->IndexOf(glyphName) : -1;
+    if (index >= 0) {
         button->SetGlyph(icons->ImageByName(glyphName));
-    else
+        // Drawn through the list, a one-colour picture follows a theme chosen later.
+        button->SetImages(icons);
+        button->SetImageIndex(index);
+    } else {
+        button->SetImages(nullptr);
         button->SetGlyph(QImage(QStringLiteral(":/blob/%1.png").arg(glyphName)));
+    }
 }
 
 void TZBDbBlobGenericViewer::UpdateGlyphs()

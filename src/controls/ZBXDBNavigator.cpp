@@ -16,12 +16,18 @@ const char *const LinuxGlyphNames[] = {
 
 QImage TZBXDBNavigator::LinuxGlyph(TNavigateBtn button)
 {
+    const QByteArray svg = LinuxGlyphSvg(button);
+    return svg.isEmpty() ? QImage() : RenderSvgGlyph(svg, GlyphSize);
+}
+
+QByteArray TZBXDBNavigator::LinuxGlyphSvg(TNavigateBtn button)
+{
     if (button >= int(std::size(LinuxGlyphNames)))
-        return QImage();
+        return QByteArray();
     QFile file(QStringLiteral(":/navigator/%1.svg").arg(QLatin1String(LinuxGlyphNames[button])));
     if (!file.open(QIODevice::ReadOnly))
-        return QImage();
-    return RenderSvgGlyph(file.readAll(), GlyphSize);
+        return QByteArray();
+    return file.readAll();
 }
 
 void TZBXDBNavigator::SetButtonsStyle(TButtonsStyle style)
@@ -31,8 +37,8 @@ void TZBXDBNavigator::SetButtonsStyle(TButtonsStyle style)
     m_buttonsStyle = style;
     for (int i = 0; i < NavigateButtonCount; ++i) {
         const auto button = TNavigateBtn(i);
-        const QImage linuxGlyph = style == bsLinux ? LinuxGlyph(button) : QImage();
-        SetGlyph(button, linuxGlyph.isNull() ? StandardGlyph(button) : linuxGlyph);
+        const QByteArray linuxGlyph = style == bsLinux ? LinuxGlyphSvg(button) : QByteArray();
+        SetGlyphSvg(button, linuxGlyph.isEmpty() ? StandardGlyphSvg(button) : linuxGlyph);
     }
 }
 

@@ -38,6 +38,7 @@ public:
     void SetButtonsStyle(TButtonsStyle style);
     // The Linux-style glyph of a button; a null image for apply and cancel updates.
     static QImage LinuxGlyph(TNavigateBtn button);
+    static QByteArray LinuxGlyphSvg(TNavigateBtn button);
 
     // Insert under imAppend appends (BeforeAction first while the data source is
     // active), then fires OnClick; every other click runs as usual.

@@ -3,6 +3,8 @@
 #include "DBNavigator.h"
 #include "DataSource.h"
 
+#include <QGuiApplication>
+#include <QPalette>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -112,6 +114,32 @@ TEST_F(DBNavigatorTest, EveryButtonHasAStandardGlyph)
         EXPECT_FALSE(m_navigator.Glyph(button).isNull()) << i;
         EXPECT_EQ(m_navigator.Glyph(button), TDBNavigator::StandardGlyph(button)) << i;
     }
+}
+
+// The glyphs are one-colour pictures: drawn in the theme's text colour of the moment, they
+// read on a dark theme chosen after the navigator was made.
+TEST_F(DBNavigatorTest, EveryGlyphDrawsInTheTextColourOfAThemeChosenAfterIt)
+{
+    const QPalette before = QGuiApplication::palette();
+    for (const QColor &ink : {QColor(0xF0, 0xF0, 0xF0), QColor(0x10, 0x20, 0x30)}) {
+        QPalette palette = before;
+        palette.setColor(QPalette::ButtonText, ink);
+        QGuiApplication::setPalette(palette);
+        for (int i = 0; i < NavigateButtonCount; ++i) {
+            const QImage drawn = m_navigator.Button(TNavigateBtn(i))->icon().pixmap(16, 16).toImage();
+            int opaque = 0;
+            int otherColour = 0;
+            for (int y = 0; y < drawn.height(); ++y)
+                for (int x = 0; x < drawn.width(); ++x)
+                    if (qAlpha(drawn.pixel(x, y)) == 255) {
+                        ++opaque;
+                        otherColour += QColor(drawn.pixel(x, y)) != ink;
+                    }
+            EXPECT_GT(opaque, 0) << i;
+            EXPECT_EQ(otherColour, 0) << i << " in " << ink.name().toStdString();
+        }
+    }
+    QGuiApplication::setPalette(before);
 }
 
 TEST_F(DBNavigatorTest, WithoutAnActiveDatasetOnlyOnClickRuns)

@@ -146,20 +146,21 @@ protected:
         Application->UpdateActions();
     }
 
-    // The theme command, answered as a user who picks the dark theme and applies it.
-    void ChooseDarkThemeLive()
+    // The theme command, answered as a user who picks the theme and applies it.
+    void ChooseThemeLive(const QString &theme)
     {
-        AnswerNextModalForm([](TCustomForm &form) {
+        AnswerNextModalForm([theme](TCustomForm &form) {
             auto &selector = dynamic_cast<TVCLThemeSelectorForm &>(form);
-            TZBXButton *button = selector.StyleButton(DarkTheme);
+            TZBXButton *button = selector.StyleButton(theme);
             ASSERT_NE(button, nullptr);
             button->Click();
             selector.btApply->Click();
         });
         Execute("acStyleSelection");
-        ASSERT_EQ(TStyleManager::ActiveStyleName(), DarkTheme);
+        ASSERT_EQ(TStyleManager::ActiveStyleName(), theme);
         QApplication::processEvents();
     }
+    void ChooseDarkThemeLive() { ChooseThemeLive(DarkTheme); }
 
     void Settle()
     {
@@ -197,9 +198,10 @@ protected:
         return m_grab.copy(QRectF(QPointF(area.topLeft()) * scale, QSizeF(area.size()) * scale).toRect());
     }
 
+    // Disabled controls count too: a disabled edit still shows its data.
     bool Shown(const QWidget &widget) const
     {
-        return widget.isVisibleTo(Window.get()) && widget.isEnabled() && widget.width() > 0 && widget.height() > 0;
+        return widget.isVisibleTo(Window.get()) && widget.width() > 0 && widget.height() > 0;
     }
 
     // Every text the window shows now.
@@ -226,10 +228,11 @@ protected:
             if (!Shown(*bar))
                 continue;
             for (int i = 0; i < bar->count(); ++i) {
-                if (!bar->isTabVisible(i) || !bar->isTabEnabled(i))
+                if (!bar->isTabVisible(i))
                     continue;
                 const QColor own = bar->tabTextColor(i);
-                const QColor ink = own.isValid() ? own : bar->palette().color(bar->foregroundRole());
+                const QPalette::ColorGroup group = bar->isTabEnabled(i) ? QPalette::Active : QPalette::Disabled;
+                const QColor ink = own.isValid() ? own : bar->palette().color(group, bar->foregroundRole());
                 Check(where, *bar, bar->tabText(i).remove(QLatin1Char('&')), ink, bar->tabRect(i));
             }
         }
@@ -237,9 +240,11 @@ protected:
             if (!Shown(*bar))
                 continue;
             for (QAction *action : bar->actions())
-                if (action->isVisible() && action->isEnabled())
+                if (action->isVisible())
                     Check(where, *bar, action->text().remove(QLatin1Char('&')),
-                          bar->palette().color(QPalette::ButtonText), bar->actionGeometry(action));
+                          bar->palette().color(action->isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                               QPalette::ButtonText),
+                          bar->actionGeometry(action));
         }
     }
 
@@ -389,6 +394,25 @@ TEST_F(ThemeContrast, EveryTextOfEveryPageReadsInTheLightThemeOfANewStart)
 {
     SetVclStyle(QStringLiteral("Light"), false);
     OpenWindow(DemoFolder());
+    MeasureEveryView();
+    EXPECT_TRUE(Failures.empty()) << FailureList();
+}
+
+// The desktop's palette, whatever it pairs, shows its selection readable.
+TEST_F(ThemeContrast, EveryTextOfEveryPageReadsInTheDesktopThemeOfANewStart)
+{
+    SetVclStyle(TStyleManager::SystemStyleName, false);
+    OpenWindow(DemoFolder());
+    MeasureEveryView();
+    EXPECT_TRUE(Failures.empty()) << FailureList();
+}
+
+// Controls that kept a colour of the dark theme would show it on the light one.
+TEST_F(ThemeContrast, EveryTextOfEveryPageReadsInTheLightThemeChosenLiveAfterADarkStart)
+{
+    SetVclStyle(DarkTheme, false);
+    OpenWindow(DemoFolder());
+    ChooseThemeLive(QStringLiteral("Light"));
     MeasureEveryView();
     EXPECT_TRUE(Failures.empty()) << FailureList();
 }

@@ -82,7 +82,7 @@ TDBNavigator::TDBNavigator(TComponentCore *owner)
         toolButton->setIconSize(QSize(GlyphSize, GlyphSize));
         connect(toolButton, &QToolButton::clicked, this, [this, button] { BtnClick(button); });
         m_buttons[i] = toolButton;
-        SetGlyph(button, StandardGlyph(button));
+        SetGlyphSvg(button, StandardGlyphSvg(button));
     }
     SetBounds(0, 0, 240, 25);
     UpdateButtons();
@@ -119,9 +119,20 @@ void TDBNavigator::SetGlyph(TNavigateBtn button, const QImage &glyph)
     m_buttons[button]->setIcon(QIcon(QPixmap::fromImage(glyph)));
 }
 
+void TDBNavigator::SetGlyphSvg(TNavigateBtn button, const QByteArray &svg)
+{
+    m_glyphs[button] = RenderSvgGlyph(svg, GlyphSize);
+    m_buttons[button]->setIcon(SvgIcon(svg));
+}
+
 QImage TDBNavigator::StandardGlyph(TNavigateBtn button)
 {
-    return RenderSvgGlyph(IconSetSvg(QString::fromLatin1(ButtonInfos[button].IconName)), GlyphSize);
+    return RenderSvgGlyph(StandardGlyphSvg(button), GlyphSize);
+}
+
+QByteArray TDBNavigator::StandardGlyphSvg(TNavigateBtn button)
+{
+    return IconSetSvg(QString::fromLatin1(ButtonInfos[button].IconName));
 }
 
 TDataSet *TDBNavigator::ActiveDataSet() const

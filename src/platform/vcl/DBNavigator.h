@@ -53,8 +53,12 @@ public:
     QToolButton *Button(TNavigateBtn button) const { return m_buttons[button]; }
     QImage Glyph(TNavigateBtn button) const { return m_glyphs[button]; }
     void SetGlyph(TNavigateBtn button, const QImage &glyph);
+    // A glyph given as an SVG picture: a one-colour one is drawn in the theme's text colour,
+    // so it follows a theme chosen later.
+    void SetGlyphSvg(TNavigateBtn button, const QByteArray &svg);
     // The navigator's own glyph of a button, from the program's icon set.
     static QImage StandardGlyph(TNavigateBtn button);
+    static QByteArray StandardGlyphSvg(TNavigateBtn button);
 
     // Runs a button as its click does (disabled buttons too).
     virtual void BtnClick(TNavigateBtn button);

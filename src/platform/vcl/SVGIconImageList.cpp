@@ -204,6 +204,11 @@ QIcon TSVGIconImageList::Icon(int index) const
     return QIcon(new TSvgIconEngine(icon.Svg, FixedQColor(m_fixedColor), icon.OneColour));
 }
 
+QIcon SvgIcon(const QByteArray &svg)
+{
+    return QIcon(new TSvgIconEngine(svg, QColor(), IsOneColourSvg(svg)));
+}
+
 // ---------------------------------------------------------------------------------------
 // The icon set
 

@@ -67,5 +67,8 @@ private:
 
 // The SVG text of the named icon of the program's icon set; empty for a name it lacks.
 QByteArray IconSetSvg(const QString &name);
+// An icon that draws the SVG text at each size asked for: a one-colour picture in the text
+// colour of the theme in use when it is drawn, any other in its own colours.
+QIcon SvgIcon(const QByteArray &svg);
 // The names of the icon set, in the table's order.
 QStringList IconSetNames();

@@ -9,7 +9,10 @@
 #include <QStyleFactory>
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -64,8 +67,10 @@ constexpr TPaletteRow PaletteRows[] = {
     {QPalette::LinkVisited, 0x800080, 0xB080E0},
 };
 
-constexpr QRgb DisabledTextLight = 0x808080;
-constexpr QRgb DisabledTextDark = 0x7F7F7F;
+// Greyed, yet readable at 4.5:1 on every ground of their palette: a disabled edit still
+// shows its data.
+constexpr QRgb DisabledTextLight = 0x666666;
+constexpr QRgb DisabledTextDark = 0xB8B8B8;
 
 const TRegisteredStyle *Find(const QString &name)
 {
@@ -80,13 +85,62 @@ bool IsSystem(const QString &name)
     return name.compare(TStyleManager::SystemStyleName, Qt::CaseInsensitive) == 0;
 }
 
+// Relative luminance and contrast ratio as the accessibility guidelines define them.
+double Luminance(const QColor &color)
+{
+    const auto linear = [](int channel) {
+        const double value = channel / 255.0;
+        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(color.red()) + 0.7152 * linear(color.green()) + 0.0722 * linear(color.blue());
+}
+
+double Contrast(const QColor &a, const QColor &b)
+{
+    const double la = Luminance(a);
+    const double lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The colour moved step by step towards black (beside a light colour) or white (beside a dark
+// one) until the two read at 4.5:1.
+QColor ApartFrom(QColor moved, const QColor &fixed)
+{
+    const QColor target = Luminance(fixed) > 0.18 ? QColor(Qt::black) : QColor(Qt::white);
+    for (int step = 0; step < 40 && Contrast(moved, fixed) < 4.5; ++step)
+        moved = QColor::fromRgbF(moved.redF() * 0.95f + target.redF() * 0.05f,
+                                 moved.greenF() * 0.95f + target.greenF() * 0.05f,
+                                 moved.blueF() * 0.95f + target.blueF() * 0.05f);
+    return moved;
+}
+
+// The desktop's palette with what it pairs too faintly made readable: some desktops put
+// white on a light blue selection, and grey out disabled texts to near their ground. A
+// disabled edit still shows its data.
+QPalette WithReadableTexts(QPalette palette)
+{
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        palette.setColor(group, QPalette::Highlight,
+                         ApartFrom(palette.color(group, QPalette::Highlight),
+                                   palette.color(group, QPalette::HighlightedText)));
+    static constexpr std::pair<QPalette::ColorRole, QPalette::ColorRole> DisabledTexts[] = {
+        {QPalette::Text, QPalette::Base},
+        {QPalette::WindowText, QPalette::Window},
+        {QPalette::ButtonText, QPalette::Button},
+    };
+    for (const auto &[text, ground] : DisabledTexts)
+        palette.setColor(QPalette::Disabled, text,
+                         ApartFrom(palette.color(QPalette::Disabled, text), palette.color(QPalette::Disabled, ground)));
+    return palette;
+}
+
 void RememberSystemLook()
 {
     TStyleState &state = State();
     if (state.SystemKnown || !qApp)
         return;
     state.SystemQtStyle = QApplication::style() ? QApplication::style()->name() : QString();
-    state.SystemPalette = QApplication::palette();
+    state.SystemPalette = WithReadableTexts(QApplication::palette());
     state.SystemKnown = true;
 }
 
