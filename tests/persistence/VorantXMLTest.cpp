@@ -352,6 +352,12 @@ TEST_F(VorantXMLQuery, WhereClauseIsEvaluatedOnEachObject)
               QStringList({"B", "C"}));
     EXPECT_EQ(ErrorMessageOf([&] { Ids(QStringLiteral("SELECT * FROM TTestItem WHERE Code + 1 = 2")); }),
               QStringLiteral("Condizione non supportata dall'archivio XML: Code + 1"));
+    // A negation with nothing to negate.
+    for (const char *where : {"NOT", "Name = 'X' AND NOT", "NOT NOT"})
+        EXPECT_TRUE(ErrorMessageOf([&] {
+                        Ids(QStringLiteral("SELECT * FROM TTestItem WHERE ") + QString::fromLatin1(where));
+                    }).startsWith(QStringLiteral("Condizione non supportata dall'archivio XML: ")))
+            << where;
 }
 
 TEST_F(VorantXMLQuery, AListedFileWithAnUnsafeIdIsRefusedByItsName)

@@ -138,6 +138,8 @@ public:
 
     TOperand Clause(TVorantVQLClause *clause)
     {
+        if (!m_root)
+            m_root = clause;
         TOperand left = Expression(clause->Expression());
         for (TVorantVQLClause *link = clause; link->RelOp() && link->NextClause(); link = link->NextClause())
             left = Compare(left, link->RelOp(), link->NextClause());
@@ -178,6 +180,8 @@ private:
 
     TOperand Term(TVorantVQLTerm *term)
     {
+        if (!term)
+            Unsupported(m_root);
         TOperand left = Factor(term->Factor());
         for (TVorantVQLTerm *link = term; link->MulOp() && link->NextTerm(); link = link->NextTerm()) {
             if (link->MulOp()->OperatorType() != otAnd)
@@ -188,8 +192,12 @@ private:
         return left;
     }
 
+    // The parser leaves out an operand that is not there ("NOT" at the end): the condition
+    // cannot be judged.
     TOperand Factor(TVorantVQLFactor *factor)
     {
+        if (!factor)
+            Unsupported(m_root);
         if (auto *clauseFactor = dynamic_cast<TVorantVQLClauseFactor *>(factor))
             return Clause(clauseFactor->Clause());
         if (auto *notFactor = dynamic_cast<TVorantVQLNotFactor *>(factor))
@@ -283,6 +291,7 @@ private:
 
     TVorantObject *m_object;
     TParams *m_params;
+    TVorantVQLClause *m_root = nullptr;
 };
 
 } // namespace
