@@ -1,6 +1,6 @@
-// Times macro expansion, "macros-1mb": a text of 1 MB holding 10,000 standard macros
+// Times macro expansion, "macros-900kb": a text of 900 KB holding 10,000 standard macros
 // expanded by the default engine, beside the same size of text without macros; and the
-// whole-word search over 1 MB of rejected hits, beside a plain search of the same text.
+// whole-word search over 900 KB of rejected hits, beside a plain search of the same text.
 // Then values of a tree that name each other in levels (each level names the one below it
 // ten times, or twice at depth 20), expanded by the tree's expander on its own and inside
 // the default engine as a configuration's is, beside a tree of values of the same sizes
@@ -20,7 +20,8 @@
 namespace {
 
 constexpr int MacroCount = 10000;
-constexpr qsizetype TextSize = 1024 * 1024;
+// Expanded, the text grows by about 10%: it must stay within the expansion limit.
+constexpr qsizetype TextSize = 900 * 1024;
 constexpr int Rounds = 5;
 
 const char *const Macros[] = {
@@ -125,14 +126,14 @@ int main(int argc, char **argv)
                     QStringLiteral("-v")});
     qputenv("HV_BENCH_USER", "bench");
     MetadataInitialize();
-    std::printf("workload macros-1mb\n");
+    std::printf("workload macros-900kb\n");
 
     const QString plain = Filler(TextSize);
     const QString withMacros = TextWithMacros();
     const double plainTime = ExpandTime(plain);
     const double macroTime = ExpandTime(withMacros);
-    ReportAgainstBaseline("expand 1 MB without macros (baseline)", plainTime, plainTime);
-    ReportAgainstBaseline("expand 1 MB with 10,000 standard macros", macroTime, plainTime);
+    ReportAgainstBaseline("expand 900 KB without macros (baseline)", plainTime, plainTime);
+    ReportAgainstBaseline("expand 900 KB with 10,000 standard macros", macroTime, plainTime);
 
     const QString rejected = QStringLiteral("nowhere ").repeated(TextSize / 8 - 1) + QStringLiteral("where");
     int found = 0;
@@ -140,8 +141,8 @@ int main(int argc, char **argv)
         found = int(rejected.indexOf(QStringLiteral("where x"), 0, Qt::CaseInsensitive));
     });
     const double wordTime = BestOfRounds(Rounds, [&] { found = FindWord(QStringLiteral("where"), rejected); });
-    ReportAgainstBaseline("case-insensitive search of 1 MB (baseline)", searchTime, searchTime);
-    ReportAgainstBaseline("FindWord over 1 MB of rejected hits", wordTime, searchTime);
+    ReportAgainstBaseline("case-insensitive search of 900 KB (baseline)", searchTime, searchTime);
+    ReportAgainstBaseline("FindWord over 900 KB of rejected hits", wordTime, searchTime);
     std::printf("found at %d of %lld\n", found, static_cast<long long>(rejected.size()));
 
     std::printf("workload tree-levels: baseline the same tree of values naming nothing\n");
