@@ -252,10 +252,10 @@ TEST(QFTreeMacroExpanderTest, EachValueIsExpandedOncePerExpansionHoweverOftenItI
     TQFTree tree;
     tree.SetString(QStringLiteral("Id"), QStringLiteral("%GUID%"));
     tree.SetString(QStringLiteral("Pair"), QStringLiteral("%T:Id% %T:Id%"));
-    // Levels each naming the next twice: V1 holds 2^11 characters.
-    for (int level = 1; level <= 12; ++level)
+    // Twenty levels each naming the next twice: V1 holds 2^19 characters.
+    for (int level = 1; level <= 20; ++level)
         tree.SetString(QStringLiteral("V%1").arg(level),
-                       level < 12 ? QStringLiteral("%T:V%1%").arg(level + 1).repeated(2) : QStringLiteral("x"));
+                       level < 20 ? QStringLiteral("%T:V%1%").arg(level + 1).repeated(2) : QStringLiteral("x"));
     // Inside the default engine, as a configuration's expander is: values expand nested.
     TQFMacroExpander *added =
         DefaultMacroEngine()->AddExpander(std::make_unique<TQFTreeMacroExpander>(&tree, QStringLiteral("T")));
@@ -275,5 +275,5 @@ TEST(QFTreeMacroExpanderTest, EachValueIsExpandedOncePerExpansionHoweverOftenItI
     EXPECT_EQ(ids[2], ids[0]);
     // Nothing is kept past the expansion.
     EXPECT_NE(again, ids[0]);
-    EXPECT_EQ(levels, QString(2048, QLatin1Char('x')));
+    EXPECT_EQ(levels, QString(1 << 19, QLatin1Char('x')));
 }

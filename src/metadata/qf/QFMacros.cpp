@@ -26,7 +26,9 @@ QString STooManyExpansions() { return QStringLiteral("Macro %1 was expanded more
 QString SExpansionTooLong() { return QStringLiteral("Macro %1 expanded beyond %2 characters."); }
 
 constexpr int MaxPasses = 100;
-constexpr int MaxNesting = 16;
+// Deep enough for configuration values that name each other twenty and more levels down
+// (each level nests one expansion); a value or file that names itself stops here.
+constexpr int MaxNesting = 64;
 
 thread_local int DisableCount = 0;
 thread_local int NestingDepth = 0;
