@@ -19,6 +19,8 @@
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     EnsureDictionaryModel();
+    // The templates are looked up in the dictionary folder of the program's settings.
+    PvxGlobalInitialize();
     PvxGlobals().DictionaryFolder = DemoDictionaryRoot();
     QDir().mkpath(DemoDictionaryRoot() + QStringLiteral("Templates"));
     return 0;
