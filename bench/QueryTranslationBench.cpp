@@ -4,7 +4,7 @@
 // by the plain VQL translator.
 
 #include "BenchTiming.h"
-#include "VorantBrokers.h"
+#include "OfflineRelationalConnector.h"
 #include "VorantPersistence.h"
 #include "VorantRelationalTranslator.h"
 
@@ -12,8 +12,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <memory>
-#include <vector>
 
 namespace {
 
@@ -21,42 +19,6 @@ constexpr int ComparisonCount = 1000;
 constexpr int PathCount = 10;
 constexpr int Translations = 100;
 constexpr int Rounds = 3;
-
-class TBenchBroker : public TVorantCustomRelationalBroker
-{
-public:
-    using TVorantCustomRelationalBroker::TVorantCustomRelationalBroker;
-
-    TVorantCustomResolver *EnsureResolver(TVorantAttributeMap *) override
-    {
-        m_resolvers.push_back(std::make_unique<TVorantCustomResolver>(this));
-        return m_resolvers.back().get();
-    }
-
-private:
-    std::vector<std::unique_ptr<TVorantCustomResolver>> m_resolvers;
-};
-
-class TBenchConnector : public TVorantRelationalConnector
-{
-protected:
-    TVorantBroker *CreateBroker() override { return new TBenchBroker(this); }
-    void InternalConnect() override {}
-    void InternalDisconnect() override {}
-};
-
-class TBenchQuery : public TVorantCustomRelationalQuery
-{
-public:
-    using TVorantCustomRelationalQuery::TVorantCustomRelationalQuery;
-
-protected:
-    QString GetStatement() const override { return m_statement; }
-    void SetStatementValue(const QString &value) override { m_statement = value; }
-
-private:
-    QString m_statement;
-};
 
 // TBenchTable ("XMLBench": A0…A9 and Owner, a reference to TBenchOwner) and TBenchOwner
 // ("XMLOwners": B0…B9).
@@ -108,8 +70,8 @@ int RunWhere1000()
             written = translator.StatementText();
         }
     });
-    TBenchConnector connector;
-    TBenchQuery query(&connector);
+    TOfflineRelationalConnector connector;
+    TStatementKeepingQuery query(&connector);
     query.SetCommand(text);
     const double translation = BestOfRounds(Rounds, [&] {
         for (int i = 0; i < Translations; ++i)

@@ -2,6 +2,7 @@
 // filter compares (NAME text, QTY integer, PRICE float, DAY date, FLAG boolean) and, when
 // it reads, evaluated on a row of values and on a row of nulls with each option.
 
+#include "FilterTestFields.h"
 #include "FuzzTarget.h"
 
 #include "DateUtils.h"
@@ -17,19 +18,9 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 
 namespace {
 
-std::optional<TFilterField> Resolve(const QString &name)
-{
-    static const QStringList names{"NAME", "QTY", "PRICE", "DAY", "FLAG"};
-    static const TFieldType types[] = {ftString, ftInteger, ftFloat, ftDate, ftBoolean};
-    const qsizetype index = names.indexOf(name.toUpper());
-    if (index < 0)
-        return std::nullopt;
-    return TFilterField{int(index), types[index]};
-}
-
 void Filter(const QByteArray &bytes)
 {
-    const TFilterExpression filter(QString::fromUtf8(bytes), Resolve);
+    const TFilterExpression filter(QString::fromUtf8(bytes), ResolveFilterTestField);
     const QVector<QVariant> row{QStringLiteral("Rossi"), 3, 2.5, QVariant::fromValue(TDateTime(45000.0)), true};
     const QVector<QVariant> nulls(5);
     for (const TFilterOptions options : {TFilterOptions(), TFilterOptions(foCaseInsensitive), TFilterOptions(foNoPartialCompare)}) {

@@ -14,8 +14,6 @@
 #include "VorantBrokers.h"
 #include "VorantMetadata.h"
 #include "VorantObject.h"
-#include "VorantXML.h"
-#include "ZBVorantXML.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,8 +22,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    EnsureDictionaryModel();
-    DemoDictionaryRoot();
+    EnsureDemoDictionary();
     return 0;
 }
 
@@ -64,12 +61,8 @@ void ReadThroughQuery(const QByteArray &bytes)
         ~TRemove() { QFile::remove(File); }
     } remove{file};
 
-    TZBXMLFilesAccessor accessor;
-    accessor.SetRootFolder(DemoDictionaryRoot());
-    TVorantXMLConnector connector;
-    connector.SetConnection(&accessor);
-    std::unique_ptr<TVorantQuery> query(connector.CreateQuery());
-    query->SetCommand(QStringLiteral("SELECT * FROM ANY ") + ClassName(objectClass));
+    TDemoDictionaryStore store;
+    const std::unique_ptr<TVorantQuery> query = store.Query(QStringLiteral("SELECT * FROM ANY ") + ClassName(objectClass));
     query->Open();
     for (int i = 0; i < query->ObjectCount(); ++i) {
         auto *object = qobject_cast<TVorantObject *>(query->Objects(i));

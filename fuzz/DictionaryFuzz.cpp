@@ -3,8 +3,8 @@
 #include "FuzzTarget.h"
 
 #include "DictModel.h"
+#include "VorantBrokers.h"
 #include "VorantPersistence.h"
-#include "VorantXML.h"
 #include "ZBMultiLanguage.h"
 #include "ZBVorantPersistence.h"
 
@@ -46,6 +46,25 @@ QString DemoDictionaryRoot()
         QFile::copy(file, target);
     }
     return root;
+}
+
+void EnsureDemoDictionary()
+{
+    EnsureDictionaryModel();
+    DemoDictionaryRoot();
+}
+
+TDemoDictionaryStore::TDemoDictionaryStore()
+{
+    m_accessor.SetRootFolder(DemoDictionaryRoot());
+    m_connector.SetConnection(&m_accessor);
+}
+
+std::unique_ptr<TVorantQuery> TDemoDictionaryStore::Query(const QString &command)
+{
+    std::unique_ptr<TVorantQuery> query(m_connector.CreateQuery());
+    query->SetCommand(command);
+    return query;
 }
 
 bool IsPlainFileName(const QString &line)

@@ -5,14 +5,15 @@
 // kills the process (a sanitizer report, a signal, an exception that escapes) or runs past
 // the time limit, it is written to the crash folder first.
 //
-//   hv_fuzz_<target> [-max_total_time=SECONDS] [-seed=N] [-timeout=SECONDS]
+//   hv_fuzz_<target> [-max_total_time=SECONDS] [-runs=N] [-seed=N] [-timeout=SECONDS]
 //                    [-artifact_prefix=DIR/] [-dict=FILE] SEED_FILE_OR_FOLDER...
 //
 // The dictionary has libFuzzer's form: one "token" a line (\xNN escapes), inserted
 // into or written over the inputs.
 //
-// Given files only and no time, it runs them once each, as libFuzzer does: the way to
-// replay a saved input.
+// Given files only and no time, or -runs=0, it runs the seeds once each and changes
+// none, as libFuzzer does: the way to replay saved inputs. -runs=N stops after N changed
+// inputs.
 
 #include "FuzzTarget.h"
 
@@ -27,6 +28,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <limits>
 #include <random>
 #include <string>
 #include <utility>
@@ -52,6 +54,7 @@ constexpr size_t MaxPoolSize = 4096;
 struct TOptions
 {
     int seconds = -1;
+    long long runs = -1;
     unsigned seed = 0;
     int timeout = 20;
     std::string artifactPrefix = "./";
@@ -125,6 +128,8 @@ bool ReadOptions(int argc, char **argv, TOptions &options)
         std::string value;
         if (valueOf("max_total_time", value))
             options.seconds = std::atoi(value.c_str());
+        else if (valueOf("runs", value))
+            options.runs = std::atoll(value.c_str());
         else if (valueOf("seed", value))
             options.seed = unsigned(std::strtoul(value.c_str(), nullptr, 10));
         else if (valueOf("timeout", value))
@@ -138,12 +143,16 @@ bool ReadOptions(int argc, char **argv, TOptions &options)
         else
             options.seeds.push_back(argument);
     }
-    if (options.seconds < 0) {
+    if (options.seconds < 0 && options.runs >= 0) {
+        options.seconds = 24 * 60 * 60;
+    } else if (options.seconds < 0) {
         const bool filesOnly = std::all_of(options.seeds.begin(), options.seeds.end(), [](const std::string &seed) {
             return std::filesystem::is_regular_file(seed);
         });
         options.seconds = filesOnly ? 0 : 60;
     }
+    if (options.runs < 0)
+        options.runs = options.seconds > 0 ? std::numeric_limits<long long>::max() : 0;
     return !options.seeds.empty();
 }
 
@@ -314,7 +323,7 @@ int main(int argc, char **argv)
     TOptions options;
     if (!ReadOptions(argc, argv, options)) {
         std::cerr << "usage: " << argv[0]
-                  << " [-max_total_time=SECONDS] [-seed=N] [-timeout=SECONDS] [-artifact_prefix=DIR/] [-dict=FILE]"
+                  << " [-max_total_time=SECONDS] [-runs=N] [-seed=N] [-timeout=SECONDS] [-artifact_prefix=DIR/] [-dict=FILE]"
                      " SEEDS...\n";
         return 2;
     }
@@ -333,15 +342,17 @@ int main(int argc, char **argv)
 
     TMutator mutator(options.seed, pool, LoadDictionary(options.dictionary));
     std::mt19937 pick(options.seed ^ 0x9E3779B9u);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(options.seconds);
+    const auto start = std::chrono::steady_clock::now();
+    const auto end = start + std::chrono::seconds(options.seconds);
     long long runs = 0;
-    while (std::chrono::steady_clock::now() < end) {
+    while (runs < options.runs && std::chrono::steady_clock::now() < end) {
         TInput input = mutator.Mutate(pool[pick() % pool.size()]);
         RunInput(input, options.timeout);
         if (pool.size() < MaxPoolSize && pick() % 16 == 0)
             pool.push_back(std::move(input));
         ++runs;
     }
-    std::cerr << "done: " << runs << " runs in " << options.seconds << " s, nothing found\n";
+    const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
+    std::cerr << "done: " << runs << " runs in " << elapsed.count() << " s, nothing found\n";
     return 0;
 }

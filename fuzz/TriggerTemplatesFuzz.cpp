@@ -10,15 +10,15 @@
 #include "PvxGlobal.h"
 #include "TDictTable.h"
 #include "VorantRef.h"
-#include "VorantXML.h"
-#include "ZBVorantXML.h"
 
 #include <QDir>
 #include <QFile>
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    EnsureDictionaryModel();
+    EnsureDemoDictionary();
+    // The templates are looked up in the dictionary folder of the program's settings.
+    PvxGlobalInitialize();
     PvxGlobals().DictionaryFolder = DemoDictionaryRoot();
     QDir().mkpath(DemoDictionaryRoot() + QStringLiteral("Templates"));
     return 0;
@@ -52,12 +52,9 @@ void MakeTriggers(const QByteArray &bytes)
     }
     ClearTriggerTemplates();
 
-    TZBXMLFilesAccessor accessor;
-    accessor.SetRootFolder(DemoDictionaryRoot());
-    TVorantXMLConnector connector;
-    connector.SetConnection(&accessor);
+    TDemoDictionaryStore store;
     for (const char *id : {"TOrder", "TOrderLine", "TCustomer", "TProduct"}) {
-        TVorantRef<TDictTable> table = VorantRetrieve<TDictTable>(QLatin1String(id), false, false, &connector);
+        TVorantRef<TDictTable> table = VorantRetrieve<TDictTable>(QLatin1String(id), false, false, &store.Connector());
         if (!table)
             continue;
         for (const int position : {0, 3}) {

@@ -9,15 +9,12 @@
 #include "Params.h"
 #include "VorantBrokers.h"
 #include "VorantObject.h"
-#include "VorantXML.h"
-#include "ZBVorantXML.h"
 
 #include <memory>
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    EnsureDictionaryModel();
-    DemoDictionaryRoot();
+    EnsureDemoDictionary();
     return 0;
 }
 
@@ -25,16 +22,12 @@ namespace {
 
 void Query(const QByteArray &bytes)
 {
-    TZBXMLFilesAccessor accessor;
-    accessor.SetRootFolder(DemoDictionaryRoot());
-    TVorantXMLConnector connector;
-    connector.SetConnection(&accessor);
+    TDemoDictionaryStore store;
     TParams params;
     params.CreateParam(ftString, QStringLiteral("P"), ptInput)->SetValue(QStringLiteral("Codice"));
     params.CreateParam(ftInteger, QStringLiteral("N"), ptInput)->SetValue(2);
     for (const char *from : {"SELECT * FROM TDictTable WHERE ", "SELECT * FROM ANY TZBVorantObject WHERE "}) {
-        std::unique_ptr<TVorantQuery> query(connector.CreateQuery());
-        query->SetCommand(QLatin1String(from) + QString::fromUtf8(bytes));
+        const std::unique_ptr<TVorantQuery> query = store.Query(QLatin1String(from) + QString::fromUtf8(bytes));
         query->SetParams(&params);
         query->Open();
         for (int i = 0; i < query->ObjectCount(); ++i)

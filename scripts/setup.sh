@@ -18,6 +18,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libyaml-cpp-dev  # only the YAML benchmark compares with it
   fp-compiler fp-units-rtl  # tests compile generated and edited Delphi units with Free Pascal
+  clang libclang-rt-14-dev  # the test command replays the fuzz targets, built with libFuzzer
 )
 
 missing=()

@@ -2,25 +2,15 @@
 
 #include "FilterExpression.h"
 #include "DateUtils.h"
+#include "FilterTestFields.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// Fields: NAME (text), QTY (integer), PRICE (float), DAY (date), FLAG (boolean).
-std::optional<TFilterField> Resolve(const QString &name)
-{
-    static const QStringList names{"NAME", "QTY", "PRICE", "DAY", "FLAG"};
-    static const TFieldType types[] = {ftString, ftInteger, ftFloat, ftDate, ftBoolean};
-    const qsizetype index = names.indexOf(name.toUpper());
-    if (index < 0)
-        return std::nullopt;
-    return TFilterField{int(index), types[index]};
-}
-
 bool Matches(const QString &text, const QVector<QVariant> &values, TFilterOptions options = {})
 {
-    return TFilterExpression(text, Resolve).Evaluate(values, options);
+    return TFilterExpression(text, ResolveFilterTestField).Evaluate(values, options);
 }
 
 } // namespace
@@ -64,10 +54,10 @@ TEST(FilterExpression, FaultyTextsRaiseErrorsWithThePosition)
     const char *faulty[] = {"NAME =", "NAME = 'open", "(QTY = 1", "QTY ~ 2", "QTY = 1 and", "NAME IS 3", "NOPE = 1"};
     for (const char *text : faulty) {
         SCOPED_TRACE(text);
-        EXPECT_THROW(TFilterExpression(QString::fromLatin1(text), Resolve), EDatabaseError);
+        EXPECT_THROW(TFilterExpression(QString::fromLatin1(text), ResolveFilterTestField), EDatabaseError);
     }
     try {
-        TFilterExpression("QTY = 1 )", Resolve);
+        TFilterExpression("QTY = 1 )", ResolveFilterTestField);
         FAIL() << "no error";
     } catch (const EDatabaseError &error) {
         EXPECT_EQ(error.Message(), "Filter expression incorrect: unexpected ')' at position 9 of \"QTY = 1 )\"");
@@ -80,12 +70,12 @@ TEST(FilterExpression, NestingPastTheLimitIsRefusedAtItsLineAndColumnAndLongRuns
     const QString deep = QStringLiteral("QTY = 3 and\n  ") + QStringLiteral("(").repeated(600) + QStringLiteral("QTY = 3")
                          + QStringLiteral(")").repeated(600);
     try {
-        TFilterExpression(deep, Resolve);
+        TFilterExpression(deep, ResolveFilterTestField);
         FAIL() << "no error";
     } catch (const EDatabaseError &error) {
         EXPECT_EQ(error.Message(), "Filter expression incorrect: nested deeper than 500 levels at line 2, column 503");
     }
-    EXPECT_THROW(TFilterExpression(QStringLiteral("not ").repeated(1000) + QStringLiteral("QTY = 3"), Resolve),
+    EXPECT_THROW(TFilterExpression(QStringLiteral("not ").repeated(1000) + QStringLiteral("QTY = 3"), ResolveFilterTestField),
                  EDatabaseError);
     // Just inside the limit, and runs of fifty thousand terms, read and evaluate.
     EXPECT_TRUE(Matches(QStringLiteral("(").repeated(499) + QStringLiteral("QTY = 3") + QStringLiteral(")").repeated(499), row));

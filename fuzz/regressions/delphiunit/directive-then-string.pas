@@ -1,0 +1,5 @@
+unit U;
+interface
+const S = {$IFDEF X}'a'{$ENDIF};
+implementation
+end.

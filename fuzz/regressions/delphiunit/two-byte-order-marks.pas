@@ -1,0 +1,4 @@
+﻿﻿unit U;
+interface
+implementation
+end.

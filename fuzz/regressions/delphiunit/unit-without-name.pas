@@ -1,0 +1,4 @@
+unit ;
+interface
+implementation
+end.
