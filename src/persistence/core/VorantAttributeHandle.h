@@ -17,11 +17,13 @@
 // The field takes 32 bits, not a pointer's 64: a field object of a dictionary holds three
 // dozen of them. An attribute made in the attribute pool's region is held by its distance
 // from the region's base; one made anywhere else (the region spent, or an attribute not
-// made by the pool) is kept apart under the field's address.
+// made by the pool) under a number of the table apart (VorantHeldApart.h).
 
 #include "ClassRegistry.h"
 #include "VorantAttributePool.h"
+#include "VorantHeldApart.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -39,8 +41,11 @@ public:
     TVorantAttributeHandleBase &operator=(const TVorantAttributeHandleBase &) = delete;
     ~TVorantAttributeHandleBase()
     {
-        if (m_code == OutsideCode)
-            DropOutside();
+        if (IsApart(m_code))
+            TVorantHeldApart::Drop(m_code >> 2);
+        // A field that is gone tells no attribute, not even to its object's base: the
+        // number may hold another field's by then.
+        std::atomic_ref<std::uint32_t>(m_code).store(0, std::memory_order_relaxed);
     }
 
     // The attribute exists (a pointer is held); false while it waits to be made or for
@@ -79,6 +84,12 @@ public:
             return 0;
         return std::uint32_t((address - VorantAttributePool::Region().Base.load(std::memory_order_relaxed)) >> 1);
     }
+    // Whether a field whose 32 bits are code holds the attribute at that address apart
+    // (any code may be asked: an object's bytes are searched for its fields).
+    static bool HoldsApart(std::uint32_t code, std::uintptr_t address)
+    {
+        return IsApart(code) && TVorantHeldApart::Exists(code >> 2) && TVorantHeldApart::At(code >> 2) == address;
+    }
 
 protected:
     using TConstruct = TVorantAbstractAttribute *(*)(TVorantObject *owner);
@@ -100,15 +111,15 @@ protected:
     {
         if (m_code == 0)
             return 0;
-        if (m_code == OutsideCode)
-            return OutsideAddress();
+        if (IsApart(m_code))
+            return TVorantHeldApart::At(m_code >> 2);
         return VorantAttributePool::Region().Base.load(std::memory_order_relaxed) + (std::uintptr_t(m_code) << 1);
     }
     // Holds the attribute at that address (nil for none).
     void Hold(std::uintptr_t address) const
     {
         const std::uint32_t code = CodeOf(address);
-        if (code && m_code != OutsideCode)
+        if (code && !IsApart(m_code))
             m_code = code;
         else
             HoldSlowly(address, code);
@@ -117,9 +128,10 @@ protected:
 private:
     // A waiting field: the bit 0 set, the offset over 4 above it, the slot plus one in the
     // high half (0 while not told). A made one: its distance from the region's base over
-    // 2 (a multiple of 4), or OutsideCode.
+    // 2 (a multiple of 4), or its number in the table apart times 4 plus ApartMark.
     static constexpr std::uint32_t PendingBit = 1;
-    static constexpr std::uint32_t OutsideCode = 2;
+    static constexpr std::uint32_t ApartMark = 2;
+    static bool IsApart(std::uint32_t code) { return (code & 3) == ApartMark; }
     static constexpr unsigned OffsetBits = 15;
     static constexpr std::size_t SlotLimit = 0xFFFF;
 
@@ -132,9 +144,7 @@ private:
         const std::size_t offset = std::size_t((m_code >> 1) & ((1u << OffsetBits) - 1)) << 2;
         return PendingWord(std::ptrdiff_t(offset), std::size_t(m_code >> 16) - 1);
     }
-    std::uintptr_t OutsideAddress() const;
     void HoldSlowly(std::uintptr_t address, std::uint32_t code) const;
-    void DropOutside() const;
 
     // Written by reads: a field made on first use is still the object's own state.
     mutable std::uint32_t m_code = 0;

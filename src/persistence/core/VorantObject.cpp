@@ -5,7 +5,6 @@
 #include "VorantContainers.h"
 #include "VorantConverters.h"
 #include "VorantElements.h"
-#include "VorantKeptApart.h"
 #include "VorantObjectReference.h"
 #include "VorantObjectStore.h"
 #include "VorantPersistence.h"
@@ -263,7 +262,8 @@ public:
     // Where the objects of the table's class keep each slot's field; nil when that cannot
     // be told. Found once, from the first object asked for whose fields hold its attributes
     // in slot order: each attribute shows exactly once in the object, as its address or
-    // (in a narrow field) its code, at its field, outside the object's own list of them
+    // (in a narrow field) its code or number apart, at its field, outside the object's own
+    // list of them
     // (list, in bytes from the object), whose end may be the address of the attribute made
     // next.
     const std::vector<TVorantFieldPlace> *FieldPlaces(const TVorantObject *object, const TVorantAttribute *const *attributes,
@@ -390,10 +390,12 @@ private:
                 const bool wide = at % alignof(void *) == 0 && at + sizeof word <= size && outsideList(at, sizeof word);
                 if (wide)
                     std::memcpy(&word, start + at, sizeof word);
-                if (code && outsideList(at, sizeof half))
+                if (outsideList(at, sizeof half))
                     std::memcpy(&half, start + at, sizeof half);
                 const bool asWord = wide && word == wanted;
-                const bool asCode = code && half == code;
+                // An attribute made outside the region (the region spent before the class's
+                // first object) is held under a number apart.
+                const bool asCode = code ? half == code : TVorantAttributeHandleBase::HoldsApart(half, wanted);
                 if (!asWord && !asCode)
                     continue;
                 if (found >= 0 || (asWord && asCode))
@@ -646,14 +648,6 @@ void TVorantAttributeField::Set(TVorantAttribute *attribute) const
 // ---------------------------------------------------------------------------------------
 // TVorantAttributeHandleBase
 
-namespace {
-
-// The attributes of fields that hold one made outside the pool's region, under the field's
-// address.
-using TOutsideAttributes = TVorantKeptApart<TVorantAttributeHandleBase, std::uintptr_t>;
-
-} // namespace
-
 bool TVorantAttributeHandleBase::Defer(TVorantObject *owner)
 {
     const std::ptrdiff_t offset = reinterpret_cast<const char *>(this) - reinterpret_cast<const char *>(owner);
@@ -673,38 +667,25 @@ void TVorantAttributeHandleBase::SetWord(std::uintptr_t word)
     const std::ptrdiff_t offset = PendingOffset(word);
     const std::size_t slot = std::size_t(PendingSlot(word));
     Q_ASSERT(CanWait(offset, slot));
-    if (m_code == OutsideCode)
-        DropOutside();
+    if (IsApart(m_code))
+        TVorantHeldApart::Drop(m_code >> 2);
     m_code = PendingCode(offset, slot);
-}
-
-std::uintptr_t TVorantAttributeHandleBase::OutsideAddress() const
-{
-    // None once the field is gone, for an object freed without being destroyed.
-    const std::uintptr_t *kept = TOutsideAttributes::Process().Find(this);
-    return kept ? *kept : 0;
 }
 
 void TVorantAttributeHandleBase::HoldSlowly(std::uintptr_t address, std::uint32_t code) const
 {
-    if (code) {
-        DropOutside();
-        m_code = code;
-    } else if (!address) {
-        if (m_code == OutsideCode)
-            DropOutside();
-        m_code = 0;
-    } else if (m_code == OutsideCode) {
-        TOutsideAttributes::Process().At(this) = address;
-    } else {
-        TOutsideAttributes::Process().Keep(this, address);
-        m_code = OutsideCode;
+    const bool apart = IsApart(m_code);
+    if (apart && address && !code) {
+        // Another attribute apart: the number stays.
+        TVorantHeldApart::Set(m_code >> 2, address);
+        return;
     }
-}
-
-void TVorantAttributeHandleBase::DropOutside() const
-{
-    TOutsideAttributes::Process().Take(this);
+    if (apart)
+        TVorantHeldApart::Drop(m_code >> 2);
+    if (code || !address)
+        m_code = code;
+    else
+        m_code = (TVorantHeldApart::Keep(address) << 2) | ApartMark;
 }
 
 TVorantObject *TVorantAttributeHandleBase::Owner() const
@@ -1097,6 +1078,24 @@ void TVorantObject::operator delete(void *block, std::size_t size) noexcept
     VorantAttributePool::Release(block, size);
 }
 
+void TVorantObject::operator delete(TVorantObject *object, std::destroying_delete_t, std::size_t size) noexcept
+{
+    // The whole object's block, whichever base the persistent object is.
+    void *block = dynamic_cast<void *>(object);
+    object->ReleaseResources();
+    object->~TVorantObject();
+    VorantAttributePool::Release(block, size);
+}
+
+void TVorantObject::operator delete(TVorantObject *object, std::destroying_delete_t, std::size_t,
+                                    std::align_val_t alignment) noexcept
+{
+    void *block = dynamic_cast<void *>(object);
+    object->ReleaseResources();
+    object->~TVorantObject();
+    ::operator delete(block, alignment);
+}
+
 int TVorantObject::AddRef()
 {
     ++m_refCount;
@@ -1133,8 +1132,8 @@ void TVorantObject::DestroyObject()
     } catch (const Exception &error) {
         failure = std::make_shared<EVorantError>(SFinalizeFailed().arg(ClassName(), Id(), error.Message()), &error);
     }
-    // Whatever Finalize did, the object leaves every list that could reach it.
-    ReleaseResources();
+    // Whatever Finalize did, the object leaves every list that could reach it (as delete
+    // has it do first).
     delete this;
     if (failure)
         failure->Raise();
@@ -1157,8 +1156,8 @@ void TVorantObject::ReleaseResources()
     m_attributes.reset();
     m_fieldTable.Reset();
     for (TVorantAttribute *attribute : attributes) {
-        // None, when the object is freed without being destroyed: its narrow fields are
-        // gone by then, and one that held an attribute kept apart tells it no more.
+        // None, when the object's own class is destroyed already (an object ended without
+        // delete): its narrow fields tell no attribute any more.
         if (attribute && attribute->Owner() == this)
             delete attribute;
     }
