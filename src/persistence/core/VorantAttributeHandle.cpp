@@ -22,7 +22,7 @@ void TVorantAttributeHandleBase::SetWord(std::uintptr_t word)
     const std::size_t slot = std::size_t(PendingSlot(word));
     Q_ASSERT(CanWait(offset, slot));
     if (IsApart(m_code))
-        TVorantHeldApart::Drop(m_code >> 2);
+        TVorantHeldApart::Drop(NumberOf(m_code));
     m_code = PendingCode(offset, slot);
 }
 
@@ -31,15 +31,17 @@ void TVorantAttributeHandleBase::HoldSlowly(std::uintptr_t address, std::uint32_
     const bool apart = IsApart(m_code);
     if (apart && address && !code) {
         // Another attribute apart: the number stays.
-        TVorantHeldApart::Set(m_code >> 2, address);
+        TVorantHeldApart::Set(NumberOf(m_code), address);
         return;
     }
     if (apart)
-        TVorantHeldApart::Drop(m_code >> 2);
-    if (code || !address)
+        TVorantHeldApart::Drop(NumberOf(m_code));
+    if (code || !address) {
         m_code = code;
-    else
-        m_code = (TVorantHeldApart::Keep(address) << 2) | ApartMark;
+        return;
+    }
+    m_code = VorantTaggedWords::FieldCode::ApartCode(TVorantHeldApart::Keep(address));
+    Q_ASSERT(IsApart(m_code) && m_code >= VorantTaggedWords::FieldCode::SmallestCode);
 }
 
 TVorantObject *TVorantAttributeHandleBase::Owner() const

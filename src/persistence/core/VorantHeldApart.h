@@ -7,6 +7,8 @@
 // number is taken and given back through the thread's own stock, so that threads making
 // attributes at once hardly ever meet.
 
+#include "VorantTaggedWords.h"
+
 #include <atomic>
 #include <bit>
 #include <cstddef>
@@ -15,11 +17,11 @@
 class TVorantHeldApart
 {
 public:
-    // The first number: a field's word for it (number * 4 + 2) is never a small number some
-    // other field of an object might hold, as the pool's own words are not.
-    static constexpr std::uint32_t FirstNumber = std::uint32_t(1) << 21;
-    // Past the last number: a word keeps it in 30 bits.
-    static constexpr std::uint32_t NumberLimit = std::uint32_t(1) << 30;
+    // The first number: a field's word for it is never a small number some other field of
+    // an object might hold, as the pool's own words are not; past the last, a field's word
+    // could not keep it (see VorantTaggedWords::FieldCode).
+    static constexpr std::uint32_t FirstNumber = VorantTaggedWords::FieldCode::FirstNumber;
+    static constexpr std::uint32_t NumberLimit = VorantTaggedWords::FieldCode::NumberLimit;
 
     // The attribute's address under a new number; std::bad_alloc when none is left.
     static std::uint32_t Keep(std::uintptr_t address);
