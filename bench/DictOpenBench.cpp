@@ -260,7 +260,7 @@ void RunWorkload(int tableCount, const QString &root, int rounds)
     const qint64 bytes = BytesOf(files);
 
     std::vector<double> firstOpen, firstParse, walk, close, faults, parseFaults, peak;
-    std::vector<double> spentOpen, spentClose, spentFaults, spentPeak;
+    std::vector<double> spentOpen, spentWalk, spentClose, spentFaults, spentPeak;
     int tables = 0;
     int parts = 0;
     for (int round = 0; round < rounds; ++round) {
@@ -277,6 +277,7 @@ void RunWorkload(int tableCount, const QString &root, int rounds)
         parts = int(opened["parts"]);
         auto spent = RunChild(QStringLiteral("--first-open"), root, QStringLiteral("HV_ATTRIBUTE_REGION_BYTES=1048576"));
         spentOpen.push_back(spent["open"]);
+        spentWalk.push_back(spent["walk"]);
         spentClose.push_back(spent["close"]);
         spentFaults.push_back(spent["faults"]);
         spentPeak.push_back(spent["peak"]);
@@ -305,6 +306,8 @@ void RunWorkload(int tableCount, const QString &root, int rounds)
     ReportAgainstBaseline("first open, the pool's region spent, vs libxml2", Median(spentOpen), Median(firstParse));
     std::printf("%-52s %9.0f     (%.2f x with the region)\n", "  minor page faults of that open", Median(spentFaults),
                 Median(spentFaults) / Median(faults));
+    std::printf("%-52s %9.1f ms  (%.2f x with the region)\n", "  its first walk", Median(spentWalk),
+                Median(spentWalk) / Median(walk));
     std::printf("%-52s %9.1f ms  (%.2f x with the region)\n", "  its close after the walk", Median(spentClose),
                 Median(spentClose) / Median(close));
     const double spentPeakKiB = Median(spentPeak);

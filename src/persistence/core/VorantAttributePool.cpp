@@ -112,8 +112,13 @@ std::size_t EnvironmentNumber(const char *name, std::size_t otherwise)
 }
 
 // The ways the pool has its pages ready before their first write, each weighed with
-// hv_bench_dict_open in the same run as the others. The environment switches each one for
-// a test or a measurement:
+// hv_bench_dict_open in the same run as the others. Only the kernel's fill of each window
+// is on by default: three million blocks cost 155 ms with it against 200 ms without (the
+// kernel counts its fills as minor faults all the same). The thread that fills ahead takes
+// that work off the making thread (70 ms) but gained nothing in a dictionary's open, where
+// it competes for a core with the open itself; the heap's pre-filling and the top pad
+// changed neither the faults nor the time of an open. The environment switches each one
+// for a test or a measurement:
 //     HV_POOL_FILL=0         no window of a chunk is filled ahead;
 //     HV_POOL_FILL_THREAD=1  a thread of the pool fills the windows ahead of the cursors;
 //     HV_POOL_FILL_HEAP=1    that thread also fills the pages the main heap grows by;
