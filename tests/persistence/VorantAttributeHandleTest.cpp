@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <new>
 #include <optional>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -47,8 +49,9 @@ TEST(VorantAttributeHandle, AFieldHoldsAttributesOfThePoolAndAnyOtherAsItIsGiven
     const TOutsideString otherOutside;
     ASSERT_FALSE(VorantAttributePool::InRegion(outside.Get()));
     // A pool block's word is never a small number (while the region lasts).
-    if (VorantAttributePool::InRegion(pooled))
+    if (VorantAttributePool::InRegion(pooled)) {
         EXPECT_GE(TVorantAttributeHandleBase::CodeOf(AddressOf(pooled)), VorantAttributePool::RegionDistanceFloor / 2);
+    }
     EXPECT_EQ(TVorantAttributeHandleBase::CodeOf(AddressOf(outside.Get())), 0u);
     const std::size_t heldApart = TVorantHeldApart::Held();
 
@@ -93,6 +96,38 @@ TEST(VorantAttributeHandle, AFieldThatGoesTakesTheAttributeItHeldApartWithIt)
     const std::size_t heldApart = TVorantHeldApart::Held();
     field.reset();
     EXPECT_EQ(TVorantHeldApart::Held(), heldApart - 1);
+}
+
+TEST(VorantAttributeHandle, FieldsOfThreadsAtOnceHoldTheirAttributesApartEachUnderItsOwnNumber)
+{
+    // Numbers taken and given back by several threads at once, more than a thread's stock
+    // holds: every field keeps reading its own attribute, and once the fields are gone
+    // every number is back.
+    constexpr int Threads = 4;
+    constexpr int Fields = 3000;
+    const std::size_t heldApart = TVorantHeldApart::Held();
+    std::vector<std::thread> threads;
+    std::vector<int> wrong(Threads, 0);
+    for (int t = 0; t < Threads; ++t) {
+        threads.emplace_back([t, &wrong] {
+            std::vector<TOutsideString> attributes(Fields);
+            std::vector<TVorantAttributeHandle<TZBVorantString>> fields(Fields);
+            for (int round = 0; round < 3; ++round) {
+                for (int i = 0; i < Fields; ++i)
+                    fields[std::size_t(i)] = attributes[std::size_t((i + round) % Fields)].Get();
+                for (int i = 0; i < Fields; ++i)
+                    wrong[std::size_t(t)] += fields[std::size_t(i)].Get() != attributes[std::size_t((i + round) % Fields)].Get();
+                // Half the fields let go of theirs: their numbers serve the next round.
+                for (int i = 0; i < Fields; i += 2)
+                    fields[std::size_t(i)] = nullptr;
+            }
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    for (int t = 0; t < Threads; ++t)
+        EXPECT_EQ(wrong[std::size_t(t)], 0) << "thread " << t;
+    EXPECT_EQ(TVorantHeldApart::Held(), heldApart);
 }
 
 TEST(VorantAttributeHandle, AWaitingFieldKeepsItsOffsetAndSlotUpToTheLimits)

@@ -631,6 +631,7 @@ void *Allocate(std::size_t size)
     } else {
         block = CarveBlock(BlockBytes(slot));
     }
+    Q_ASSERT(reinterpret_cast<std::uintptr_t>(block) % Grain == 0);
     // The bytes asked for only: the rest of the block and its red zone stay poisoned.
     HV_UNPOISON(block, size);
     ++Pool.Held;
