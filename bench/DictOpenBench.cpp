@@ -9,7 +9,9 @@
 // - first open: a fresh process (this program run as its own child) sets the folder and
 //   opens it; beside it another fresh process parses every file with libxml2. The same
 //   child then walks and closes, and reports its peak memory (VmHWM) against the bytes of
-//   the dictionary's files;
+//   the dictionary's files. A third fresh process does the same with the attribute pool's
+//   region spent from the start (a region of 1 MiB), where every attribute is held apart
+//   from its field;
 // - later open, walk, close after the walk: in this process, after one open and close,
 //   each round opens, walks every list and closes, beside a libxml2 parse of every file in
 //   the same round. Figures are medians of the rounds (first open: one per child, as many
@@ -20,7 +22,8 @@
 //
 // hv_bench_dict_open [dict-500|dict-2000|dict-7500 ...] [--rounds N] [--keep FOLDER]
 // --keep reuses (or writes once) the dictionaries under FOLDER; otherwise a temporary
-// folder is written and removed.
+// folder is written and removed. The pool's ways of filling its pages ahead are switched
+// by the environment (see VorantAttributePool.cpp), which the children inherit.
 
 #include "BenchDictRepository.h"
 #include "BenchDictTables.h"
@@ -181,10 +184,17 @@ int ChildFirstOpen(const QString &root)
     return 0;
 }
 
-std::map<std::string, double> RunChild(const QString &mode, const QString &root)
+// The children's own environment, with the extra setting when one is given.
+std::map<std::string, double> RunChild(const QString &mode, const QString &root, const QString &setting = QString())
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    if (!setting.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        const qsizetype equals = setting.indexOf(QLatin1Char('='));
+        environment.insert(setting.left(equals), setting.mid(equals + 1));
+        child.setProcessEnvironment(environment);
+    }
     child.start(QCoreApplication::applicationFilePath(), {mode, root});
     child.waitForFinished(-1);
     std::map<std::string, double> values;
@@ -250,6 +260,7 @@ void RunWorkload(int tableCount, const QString &root, int rounds)
     const qint64 bytes = BytesOf(files);
 
     std::vector<double> firstOpen, firstParse, walk, close, faults, parseFaults, peak;
+    std::vector<double> spentOpen, spentWalk, spentClose, spentFaults, spentPeak;
     int tables = 0;
     int parts = 0;
     for (int round = 0; round < rounds; ++round) {
@@ -264,6 +275,12 @@ void RunWorkload(int tableCount, const QString &root, int rounds)
         peak.push_back(opened["peak"]);
         tables = int(opened["tables"]);
         parts = int(opened["parts"]);
+        auto spent = RunChild(QStringLiteral("--first-open"), root, QStringLiteral("HV_ATTRIBUTE_REGION_BYTES=1048576"));
+        spentOpen.push_back(spent["open"]);
+        spentWalk.push_back(spent["walk"]);
+        spentClose.push_back(spent["close"]);
+        spentFaults.push_back(spent["faults"]);
+        spentPeak.push_back(spent["peak"]);
     }
     const TWarmFigures warm = WarmRounds(root, files, rounds);
 
@@ -286,6 +303,16 @@ void RunWorkload(int tableCount, const QString &root, int rounds)
     const double peakKiB = Median(peak);
     std::printf("%-52s %9.0f KiB  (%.2f x the XML bytes)\n", "peak memory of the fresh process (VmHWM)", peakKiB,
                 peakKiB * 1024.0 / double(bytes));
+    ReportAgainstBaseline("first open, the pool's region spent, vs libxml2", Median(spentOpen), Median(firstParse));
+    std::printf("%-52s %9.0f     (%.2f x with the region)\n", "  minor page faults of that open", Median(spentFaults),
+                Median(spentFaults) / Median(faults));
+    std::printf("%-52s %9.1f ms  (%.2f x with the region)\n", "  its first walk", Median(spentWalk),
+                Median(spentWalk) / Median(walk));
+    std::printf("%-52s %9.1f ms  (%.2f x with the region)\n", "  its close after the walk", Median(spentClose),
+                Median(spentClose) / Median(close));
+    const double spentPeakKiB = Median(spentPeak);
+    std::printf("%-52s %9.0f KiB  (%.2f x the XML bytes, %.2f x with the region)\n", "  its peak memory (VmHWM)",
+                spentPeakKiB, spentPeakKiB * 1024.0 / double(bytes), spentPeakKiB / peakKiB);
 }
 
 int SizeOfWorkload(const QString &name)

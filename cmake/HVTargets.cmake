@@ -90,10 +90,23 @@ function(hv_add_test_executable target)
   if(ARG_SHARDS)
     set(shards ${ARG_SHARDS})
   endif()
+  hv_add_test_run(${target} ${target} SHARDS ${shards})
+endfunction()
+
+# hv_add_test_run(<target> <name> [SHARDS <count>] [ENVIRONMENT <variable=value>...])
+# Registers a run of a test executable as HV_TEST_SHARDS (or SHARDS) tests "<name>.<shard>",
+# in the environment given besides the tests' own: a second run of the same cases under
+# another setting takes a name of its own.
+function(hv_add_test_run target name)
+  cmake_parse_arguments(ARG "" "SHARDS" "ENVIRONMENT" ${ARGN})
+  set(shards ${HV_TEST_SHARDS})
+  if(ARG_SHARDS)
+    set(shards ${ARG_SHARDS})
+  endif()
   math(EXPR last "${shards} - 1")
   foreach(shard RANGE ${last})
-    add_test(NAME ${target}.${shard} COMMAND ${target} --gtest_brief=1)
-    set_tests_properties(${target}.${shard} PROPERTIES ENVIRONMENT
-      "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}")
+    add_test(NAME ${name}.${shard} COMMAND ${target} --gtest_brief=1)
+    set_tests_properties(${name}.${shard} PROPERTIES ENVIRONMENT
+      "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard};${ARG_ENVIRONMENT}")
   endforeach()
 endfunction()

@@ -1,16 +1,21 @@
 // The narrow attribute field: it names an attribute of the pool's region in 32 bits and
 // one made anywhere else through a table apart, keeps a waiting attribute's offset and slot
 // at the limits it allows, and a field that goes takes its entry in that table with it.
-// An object whose narrow field holds an attribute made outside the region still finds it.
+// An object whose narrow field holds an attribute made outside the region still finds it,
+// and an object freed by delete gives back every attribute its fields held. (The suite runs
+// once more with the pool's region spent, where every attribute is held apart.)
 
 #include "ZBVorantFixtures.h"
 
 #include "VorantAttributeHandle.h"
 #include "VorantAttributePool.h"
+#include "VorantHeldApart.h"
 
 #include <cstdint>
 #include <new>
 #include <optional>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -42,11 +47,13 @@ TEST(VorantAttributeHandle, AFieldHoldsAttributesOfThePoolAndAnyOtherAsItIsGiven
     auto *otherPooled = new TZBVorantString;
     const TOutsideString outside;
     const TOutsideString otherOutside;
-    ASSERT_TRUE(VorantAttributePool::InRegion(pooled));
     ASSERT_FALSE(VorantAttributePool::InRegion(outside.Get()));
-    // A pool block's word is never a small number.
-    EXPECT_GE(TVorantAttributeHandleBase::CodeOf(AddressOf(pooled)), VorantAttributePool::RegionDistanceFloor / 2);
+    // A pool block's word is never a small number (while the region lasts).
+    if (VorantAttributePool::InRegion(pooled)) {
+        EXPECT_GE(TVorantAttributeHandleBase::CodeOf(AddressOf(pooled)), VorantAttributePool::RegionDistanceFloor / 2);
+    }
     EXPECT_EQ(TVorantAttributeHandleBase::CodeOf(AddressOf(outside.Get())), 0u);
+    const std::size_t heldApart = TVorantHeldApart::Held();
 
     TVorantAttributeHandle<TZBVorantString> field;
     EXPECT_FALSE(field.IsMade());
@@ -66,6 +73,7 @@ TEST(VorantAttributeHandle, AFieldHoldsAttributesOfThePoolAndAnyOtherAsItIsGiven
     field.SetWord(AddressOf(otherPooled));
     EXPECT_EQ(field.Get(), otherPooled);
     field = nullptr;
+    EXPECT_EQ(TVorantHeldApart::Held(), heldApart);
     delete pooled;
     delete otherPooled;
 }
@@ -85,7 +93,41 @@ TEST(VorantAttributeHandle, AFieldThatGoesTakesTheAttributeItHeldApartWithIt)
     EXPECT_FALSE(field->IsMade());
     *field = second.Get();
     EXPECT_EQ(field->Get(), second.Get());
+    const std::size_t heldApart = TVorantHeldApart::Held();
     field.reset();
+    EXPECT_EQ(TVorantHeldApart::Held(), heldApart - 1);
+}
+
+TEST(VorantAttributeHandle, FieldsOfThreadsAtOnceHoldTheirAttributesApartEachUnderItsOwnNumber)
+{
+    // Numbers taken and given back by several threads at once, more than a thread's stock
+    // holds: every field keeps reading its own attribute, and once the fields are gone
+    // every number is back.
+    constexpr int Threads = 4;
+    constexpr int Fields = 3000;
+    const std::size_t heldApart = TVorantHeldApart::Held();
+    std::vector<std::thread> threads;
+    std::vector<int> wrong(Threads, 0);
+    for (int t = 0; t < Threads; ++t) {
+        threads.emplace_back([t, &wrong] {
+            std::vector<TOutsideString> attributes(Fields);
+            std::vector<TVorantAttributeHandle<TZBVorantString>> fields(Fields);
+            for (int round = 0; round < 3; ++round) {
+                for (int i = 0; i < Fields; ++i)
+                    fields[std::size_t(i)] = attributes[std::size_t((i + round) % Fields)].Get();
+                for (int i = 0; i < Fields; ++i)
+                    wrong[std::size_t(t)] += fields[std::size_t(i)].Get() != attributes[std::size_t((i + round) % Fields)].Get();
+                // Half the fields let go of theirs: their numbers serve the next round.
+                for (int i = 0; i < Fields; i += 2)
+                    fields[std::size_t(i)] = nullptr;
+            }
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    for (int t = 0; t < Threads; ++t)
+        EXPECT_EQ(wrong[std::size_t(t)], 0) << "thread " << t;
+    EXPECT_EQ(TVorantHeldApart::Held(), heldApart);
 }
 
 TEST(VorantAttributeHandle, AWaitingFieldKeepsItsOffsetAndSlotUpToTheLimits)
@@ -133,6 +175,27 @@ TEST_F(ZBVorantTest, AnObjectFindsTheAttributeItsNarrowFieldHoldsApart)
     EXPECT_EQ(master->GetDescription(), QStringLiteral("kept apart"));
     master->_Description = own;
     EXPECT_EQ(master->FindAttribute(QStringLiteral("Description")), own);
+}
+
+TEST_F(ZBVorantTest, AnObjectFreedByDeleteGivesBackEveryAttribute)
+{
+    // As the framework deletes an object a failed create or retrieve made: its fields' own
+    // class is destroyed after the attributes they hold are freed, made or not yet made.
+    const auto makeAndDelete = [this] {
+        TVorantObject *made = TVorantObject::Create(&THVTestMaster::staticMetaObject, &Connector);
+        auto *master = qobject_cast<THVTestMaster *>(made);
+        master->SetDescription(QStringLiteral("made"));
+        master->_Qty->SetValue(3);
+        delete made;
+    };
+    // The class's shared attributes and tables are made once.
+    makeAndDelete();
+    const std::ptrdiff_t held = VorantAttributePool::BlocksHeldByThread();
+    const std::size_t heldApart = TVorantHeldApart::Held();
+    for (int i = 0; i < 50; ++i)
+        makeAndDelete();
+    EXPECT_EQ(VorantAttributePool::BlocksHeldByThread(), held);
+    EXPECT_EQ(TVorantHeldApart::Held(), heldApart);
 }
 
 } // namespace

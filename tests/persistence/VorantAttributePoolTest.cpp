@@ -1,16 +1,26 @@
 // The attribute pool: blocks of mixed sizes never overlap and are aligned (also across
 // chunks, and with threads making blocks at once), a freed block serves the next attribute
-// of its size, an attribute freed through its base class goes
-// back under its own size, and (under AddressSanitizer) a freed block cannot be read.
+// of its size, an attribute freed through its base class goes back under its own size, a
+// thread that ends hands the rest of its chunk to the next, and (under AddressSanitizer) a
+// freed block cannot be read and a write past a block's bytes is caught.
 
 #include "VorantAttributePool.h"
 #include "ZBVorantAttributes.h"
 
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define HV_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HV_TEST_ASAN 1
+#endif
+#endif
+
 #include <cstdint>
 #include <cstring>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -156,7 +166,41 @@ TEST(VorantAttributePool, AnAttributeFreedThroughItsBaseGoesBackUnderItsOwnSize)
     delete again;
 }
 
-#if defined(__SANITIZE_ADDRESS__)
+TEST(VorantAttributePool, AThreadThatEndsHandsTheRestOfItsChunkToTheNext)
+{
+    // The second thread's first block lies right after the first thread's last one, in the
+    // chunk the first thread left, instead of in a chunk of its own.
+    std::uintptr_t previous = 0;
+    std::uintptr_t last = 0;
+    std::thread([&] {
+        for (int i = 0; i < 3; ++i)
+            previous = std::exchange(last, reinterpret_cast<std::uintptr_t>(VorantAttributePool::Allocate(64)));
+    }).join();
+    std::uintptr_t next = 0;
+    std::thread([&] { next = reinterpret_cast<std::uintptr_t>(VorantAttributePool::Allocate(64)); }).join();
+    ASSERT_GT(last, previous);
+    EXPECT_EQ(next, last + (last - previous));
+}
+
+#ifdef HV_TEST_ASAN
+TEST(VorantAttributePoolDeathTest, AWritePastAPooledBlockIsCaught)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // A size of the grain, one past it, and one smaller than the free list's link; a block
+    // made and freed before is the next one's neighbour either way.
+    for (const std::size_t size : {std::size_t(40), std::size_t(41), std::size_t(1)}) {
+        SCOPED_TRACE(testing::Message() << size << " bytes");
+        void *before = VorantAttributePool::Allocate(size);
+        auto *bytes = static_cast<volatile unsigned char *>(VorantAttributePool::Allocate(size));
+        void *after = VorantAttributePool::Allocate(size);
+        bytes[size - 1] = 1;
+        EXPECT_DEATH(bytes[size] = 1, "use-after-poison|buffer-overflow");
+        VorantAttributePool::Release(after, size);
+        VorantAttributePool::Release(const_cast<unsigned char *>(bytes), size);
+        VorantAttributePool::Release(before, size);
+    }
+}
+
 TEST(VorantAttributePoolDeathTest, AFreedAttributeCannotBeRead)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

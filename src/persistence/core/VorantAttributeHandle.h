@@ -17,11 +17,16 @@
 // The field takes 32 bits, not a pointer's 64: a field object of a dictionary holds three
 // dozen of them. An attribute made in the attribute pool's region is held by its distance
 // from the region's base; one made anywhere else (the region spent, or an attribute not
-// made by the pool) is kept apart under the field's address.
+// made by the pool) under a number of the table apart (VorantHeldApart.h).
 
 #include "ClassRegistry.h"
 #include "VorantAttributePool.h"
+#include "VorantHeldApart.h"
+#include "VorantTaggedWords.h"
 
+#include <QtGlobal>
+
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -39,8 +44,11 @@ public:
     TVorantAttributeHandleBase &operator=(const TVorantAttributeHandleBase &) = delete;
     ~TVorantAttributeHandleBase()
     {
-        if (m_code == OutsideCode)
-            DropOutside();
+        if (IsApart(m_code))
+            TVorantHeldApart::Drop(NumberOf(m_code));
+        // A field that is gone tells no attribute, not even to its object's base: the
+        // number may hold another field's by then.
+        std::atomic_ref<std::uint32_t>(m_code).store(0, std::memory_order_relaxed);
     }
 
     // The attribute exists (a pointer is held); false while it waits to be made or for
@@ -53,15 +61,19 @@ public:
     // kind: nil, the attribute's address, or a word that stands for an attribute not made
     // yet: the bit 0 set (attributes are aligned), the field's offset in its object (as a
     // TVorantObject) above it, and once the object has told it, the attribute's slot plus
-    // one in the high half.
-    static bool IsPending(std::uintptr_t word) { return (word & 1) != 0; }
+    // one in the high half (VorantTaggedWords::PendingWord).
+    static bool IsPending(std::uintptr_t word) { return (word & VorantTaggedWords::PendingWord::PendingBit) != 0; }
     static std::uintptr_t PendingWord(std::ptrdiff_t offset, std::size_t slot)
     {
-        return (std::uintptr_t(slot + 1) << 32) | (std::uintptr_t(offset) << 1) | 1;
+        return (std::uintptr_t(slot + 1) << VorantTaggedWords::PendingWord::SlotShift) | (std::uintptr_t(offset) << 1)
+               | VorantTaggedWords::PendingWord::PendingBit;
     }
     static std::ptrdiff_t PendingOffset(std::uintptr_t word) { return std::ptrdiff_t((word & 0xFFFFFFFFu) >> 1); }
     // The slot of a pending word; -1 while the object has not told it.
-    static std::ptrdiff_t PendingSlot(std::uintptr_t word) { return std::ptrdiff_t(word >> 32) - 1; }
+    static std::ptrdiff_t PendingSlot(std::uintptr_t word)
+    {
+        return std::ptrdiff_t(word >> VorantTaggedWords::PendingWord::SlotShift) - 1;
+    }
     // Whether a field of this kind can wait at that offset with that slot told.
     static bool CanWait(std::ptrdiff_t offset, std::size_t slot)
     {
@@ -78,6 +90,12 @@ public:
         if (!VorantAttributePool::InRegion(reinterpret_cast<const void *>(address)) || (address & 7) != 0)
             return 0;
         return std::uint32_t((address - VorantAttributePool::Region().Base.load(std::memory_order_relaxed)) >> 1);
+    }
+    // Whether a field whose 32 bits are code holds the attribute at that address apart
+    // (any code may be asked: an object's bytes are searched for its fields).
+    static bool HoldsApart(std::uint32_t code, std::uintptr_t address)
+    {
+        return IsApart(code) && TVorantHeldApart::Exists(NumberOf(code)) && TVorantHeldApart::At(NumberOf(code)) == address;
     }
 
 protected:
@@ -100,15 +118,17 @@ protected:
     {
         if (m_code == 0)
             return 0;
-        if (m_code == OutsideCode)
-            return OutsideAddress();
+        if (IsApart(m_code))
+            return TVorantHeldApart::At(NumberOf(m_code));
         return VorantAttributePool::Region().Base.load(std::memory_order_relaxed) + (std::uintptr_t(m_code) << 1);
     }
     // Holds the attribute at that address (nil for none).
     void Hold(std::uintptr_t address) const
     {
         const std::uint32_t code = CodeOf(address);
-        if (code && m_code != OutsideCode)
+        Q_ASSERT(code == 0 || ((code & VorantTaggedWords::FieldCode::FormMask) == 0
+                               && code >= VorantTaggedWords::FieldCode::SmallestCode));
+        if (code && !IsApart(m_code))
             m_code = code;
         else
             HoldSlowly(address, code);
@@ -117,24 +137,26 @@ protected:
 private:
     // A waiting field: the bit 0 set, the offset over 4 above it, the slot plus one in the
     // high half (0 while not told). A made one: its distance from the region's base over
-    // 2 (a multiple of 4), or OutsideCode.
-    static constexpr std::uint32_t PendingBit = 1;
-    static constexpr std::uint32_t OutsideCode = 2;
-    static constexpr unsigned OffsetBits = 15;
-    static constexpr std::size_t SlotLimit = 0xFFFF;
+    // 2 (a multiple of 4), or its number in the table apart times 4 plus ApartMark. (The
+    // layout: VorantTaggedWords::FieldCode.)
+    static constexpr std::uint32_t PendingBit = VorantTaggedWords::FieldCode::PendingBit;
+    static constexpr std::uint32_t ApartMark = VorantTaggedWords::FieldCode::ApartMark;
+    static constexpr unsigned OffsetBits = VorantTaggedWords::FieldCode::OffsetBits;
+    static constexpr unsigned SlotShift = VorantTaggedWords::FieldCode::SlotShift;
+    static constexpr std::size_t SlotLimit = VorantTaggedWords::FieldCode::SlotLimit;
+    static bool IsApart(std::uint32_t code) { return VorantTaggedWords::FieldCode::IsApart(code); }
+    static std::uint32_t NumberOf(std::uint32_t code) { return VorantTaggedWords::FieldCode::NumberOf(code); }
 
     static std::uint32_t PendingCode(std::ptrdiff_t offset, std::size_t slot)
     {
-        return std::uint32_t((std::size_t(slot + 1) << 16) | (std::size_t(offset) >> 2 << 1) | PendingBit);
+        return std::uint32_t((std::size_t(slot + 1) << SlotShift) | (std::size_t(offset) >> 2 << 1) | PendingBit);
     }
     std::uintptr_t WaitingWord() const
     {
         const std::size_t offset = std::size_t((m_code >> 1) & ((1u << OffsetBits) - 1)) << 2;
-        return PendingWord(std::ptrdiff_t(offset), std::size_t(m_code >> 16) - 1);
+        return PendingWord(std::ptrdiff_t(offset), std::size_t(m_code >> SlotShift) - 1);
     }
-    std::uintptr_t OutsideAddress() const;
     void HoldSlowly(std::uintptr_t address, std::uint32_t code) const;
-    void DropOutside() const;
 
     // Written by reads: a field made on first use is still the object's own state.
     mutable std::uint32_t m_code = 0;

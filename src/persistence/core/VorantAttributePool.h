@@ -7,8 +7,9 @@
 // at the next large request. The pool hands out
 // blocks of a few fixed sizes from large chunks and keeps freed blocks for the next
 // attribute of the same size; its chunks stay with the process, so a dictionary opened
-// again reuses them. The pages of the chunks are first read by a thread of their
-// own, ahead of the attributes made in them.
+// again reuses them. The kernel fills a chunk's pages a window at a time, ahead of the
+// attributes made in them. Under the address sanitizer each block has a red zone and only
+// the bytes asked for are open, as the sanitizer's own heap has them.
 
 #include <atomic>
 #include <cstddef>
@@ -21,7 +22,8 @@ namespace VorantAttributePool {
 // The pool carves its chunks from one region of address space, reserved at its first use,
 // while the region lasts: a block there is told by its distance from the region's base,
 // which fits 32 bits (see TVorantAttributeHandle). Outside it are the chunks made once the
-// region is spent (or when none could be reserved) and the blocks of the largest sizes.
+// region is spent (or when none could be reserved: the region takes at most a quarter of
+// an address-space limit) and the blocks of the largest sizes.
 struct TRegion
 {
     // RegionDistanceFloor below the region's first byte; 0 until the region is reserved, and
@@ -57,6 +59,8 @@ inline bool InRegion(const void *block)
 void *Allocate(std::size_t size);
 // Gives back a block Allocate made for that size.
 void Release(void *block, std::size_t size) noexcept;
+// The blocks this thread made less those it gave back (a measure of attributes leaked).
+std::ptrdiff_t BlocksHeldByThread();
 
 } // namespace VorantAttributePool
 

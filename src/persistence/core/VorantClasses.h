@@ -10,6 +10,7 @@
 // collection its items (each an object record) and an end marker, a named collection
 // item its published properties and an end marker.
 
+#include "VorantTaggedWords.h"
 #include "VorantTypes.h"
 
 #include "ClassRegistry.h"
@@ -316,11 +317,11 @@ protected:
     void SetKindFlag(bool value) { m_metadataAndFlag = (m_metadataAndFlag & ~FlagBit) | (value ? FlagBit : 0); }
 
 private:
-    // Metadata are objects, aligned for a pointer: their address's lowest bit is free.
-    static constexpr std::uintptr_t FlagBit = 1;
-    static constexpr int OwnerBits = 48;
-    static constexpr std::uintptr_t OwnerMask = (std::uintptr_t(1) << OwnerBits) - 1;
-    static_assert(sizeof(std::uintptr_t) == 8, "the owner's word keeps extra bits above a 48-bit address");
+    // Metadata are objects, aligned for a pointer: their address's lowest bit is free. (The
+    // layouts: VorantTaggedWords::OwnerWord and MetadataWord.)
+    static constexpr std::uintptr_t FlagBit = VorantTaggedWords::MetadataWord::FlagBit;
+    static constexpr int OwnerBits = VorantTaggedWords::OwnerWord::OwnerBits;
+    static constexpr std::uintptr_t OwnerMask = VorantTaggedWords::OwnerWord::OwnerMask;
 
     static std::uintptr_t OwnerWord(TVorantAbstractObject *owner)
     {

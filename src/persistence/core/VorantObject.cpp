@@ -1,11 +1,12 @@
 #include "VorantObject.h"
 
 #include "VorantAttribute.h"
+#include "VorantAttributeFieldTable.h"
 #include "VorantAttributePool.h"
 #include "VorantContainers.h"
 #include "VorantConverters.h"
 #include "VorantElements.h"
-#include "VorantKeptApart.h"
+#include "VorantObjectExtras.h"
 #include "VorantObjectReference.h"
 #include "VorantObjectStore.h"
 #include "VorantPersistence.h"
@@ -22,10 +23,7 @@
 #include <QtDebug>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
-#include <cstring>
-#include <mutex>
 #include <unordered_map>
 
 namespace {
@@ -37,9 +35,6 @@ QString SInvalidArgument()
 QString SInitializeFailed() { return QStringLiteral("Inizializzazione fallita per l'oggetto della classe %1: \"%2\""); }
 QString SFinalizeFailed() { return QStringLiteral("Finalizzazione fallita per l'oggetto %1('%2'): \"%3\""); }
 QString SIrreversibleError() { return QStringLiteral("Errore irreversibile per l'oggetto %1('%2'): \"%3\""); }
-QString SCannotStore() { return QStringLiteral("Impossibile memorizzare l'oggetto %1('%2')"); }
-QString SCannotDispose() { return QStringLiteral("Impossibile cancellare l'oggetto %1('%2')"); }
-QString SCannotRefresh() { return QStringLiteral("Impossibile recuperare i dati per l'oggetto %1('%2')"); }
 QString SCannotRetrieve() { return QStringLiteral("Impossibile recuperare l'oggetto %1('%2')"); }
 QString SInvalidId() { return QStringLiteral("Id non valido ('%1') per l'oggetto della classe %2"); }
 QString SAttributeNotFound() { return QStringLiteral("Attributo '%1' non trovato per la classe %2 "); }
@@ -115,420 +110,9 @@ struct TUnfinishedObjectDeleter
 };
 using TUnfinishedObject = std::unique_ptr<TVorantObject, TUnfinishedObjectDeleter>;
 
-// The field "_" + name of the class, ASCII case ignored; -1 when none. Every attribute of
-// every object made asks, so the exact name is looked up first without building strings.
-int FindFieldIndex(const QMetaObject *meta, const QString &name)
-{
-    const QString prefix = VorantAttributeFieldPrefix();
-    QVarLengthArray<char, 64> exactName;
-    for (const QString *part : {&prefix, &name}) {
-        for (const QChar c : *part)
-            exactName.append(c.unicode() < 0x100 ? char(c.unicode()) : '?');
-    }
-    exactName.append('\0');
-    const int exact = meta->indexOfProperty(exactName.constData());
-    if (exact >= 0)
-        return exact;
-    const QString fieldName = prefix + name;
-    for (int i = meta->propertyCount() - 1; i >= 0; --i) {
-        if (SameText(QString::fromLatin1(meta->property(i).name()), fieldName))
-            return i;
-    }
-    return -1;
-}
-
-// The attribute class a property holds; nil for a property that holds no attribute.
-TClass AttributeFieldClass(const QMetaObject *meta, int index)
-{
-    const QMetaType type = meta->property(index).metaType();
-    if (!(type.flags() & QMetaType::PointerToGadget)
-        || !::InheritsFrom(type.metaObject(), &TVorantAttribute::staticMetaObject))
-        return nullptr;
-    return type.metaObject();
-}
-
 } // namespace
 
-// Where an object keeps a slot's attribute: in bytes from the object (as a TVorantObject),
-// and whether the field is a narrow one (a TVorantAttributeHandle) or a plain pointer.
-struct TVorantFieldPlace
-{
-    std::ptrdiff_t Offset;
-    bool Narrow;
-
-    std::uintptr_t Word(const TVorantObject *object) const
-    {
-        const char *at = reinterpret_cast<const char *>(object) + Offset;
-        if (Narrow)
-            return reinterpret_cast<const TVorantAttributeHandleBase *>(at)->Word();
-        std::uintptr_t word = 0;
-        std::memcpy(&word, at, sizeof word);
-        return word;
-    }
-    void SetWord(TVorantObject *object, std::uintptr_t word) const
-    {
-        char *at = reinterpret_cast<char *>(object) + Offset;
-        if (Narrow)
-            reinterpret_cast<TVorantAttributeHandleBase *>(at)->SetWord(word);
-        else
-            std::memcpy(at, &word, sizeof word);
-    }
-};
-
-// For each item of a member map, the field of the class that holds it (index -1 when the
-// class has none). Made for the class that asks and checked against the items at each use,
-// since attribute names may change without the map being rebuilt; a table that no longer
-// fits is replaced, never changed, as the objects made from it keep it.
-//
-// It also finds an object's attributes by name: the objects made from it hold one
-// attribute per item with a field, in order (their slots), and the table keeps where the
-// first of each name is, ASCII case ignored, as FindAttribute's walk would find it. The
-// answer holds while no attribute metadata has been named since the table was made.
-class TVorantAttributeFieldTable
-{
-public:
-    struct TEntry
-    {
-        const TVorantAttributeMetadata *Metadata;
-        QString Name;
-        int PropertyIndex;
-        TClass FieldClass;
-        // The meta-call of the class that declares the field, with the field's index
-        // there: the field is read straight from it at every object made, without the
-        // walk down the class chain's meta-calls. Nil when the class has none.
-        QMetaObject::Data::StaticMetacallFunction DeclaringCall = nullptr;
-        int LocalIndex = -1;
-
-        // The attribute the object's field holds. The object is of the table's class.
-        TVorantAttribute *HeldBy(QObject *object) const
-        {
-            if (!DeclaringCall)
-                return TVorantAttributeField(object, PropertyIndex, FieldClass).Get();
-            void *value = nullptr;
-            void *arguments[] = {&value};
-            DeclaringCall(object, QMetaObject::ReadProperty, LocalIndex, arguments);
-            return static_cast<TVorantAttribute *>(static_cast<TVorantAbstractAttribute *>(value));
-        }
-    };
-
-    // Asked at every object made: the names are compared only when some attribute
-    // metadata has been named since they last were.
-    bool Fits(const TVorantAttributeMap &members, const QMetaObject *meta) const
-    {
-        if (meta != m_class || std::size_t(members.Count()) != m_entries.size())
-            return false;
-        // The items as one block against the block kept at Build: a map of forty items is
-        // compared in a few instructions.
-        const QList<void *> &items = members.List();
-        if (m_metadatas.size() != m_entries.size()
-            || (!m_metadatas.empty()
-                && std::memcmp(items.constData(), m_metadatas.data(), m_metadatas.size() * sizeof(void *)) != 0))
-            return false;
-        const unsigned generation = VorantAttributeNameGeneration();
-        if (generation != m_generation) {
-            for (std::size_t i = 0; i < m_entries.size(); ++i) {
-                if (members.Item(int(i))->Name() != m_entries[i].Name)
-                    return false;
-            }
-        }
-        // The names are still those the index was made with.
-        m_generation = generation;
-        return true;
-    }
-
-    void Build(const TVorantAttributeMap &members, const QMetaObject *meta)
-    {
-        m_class = meta;
-        m_generation = VorantAttributeNameGeneration();
-        m_entries.reserve(std::size_t(members.Count()));
-        for (int i = 0; i < members.Count(); ++i) {
-            const TVorantAttributeMetadata *metadata = members.Items(i);
-            TEntry entry{metadata, metadata ? metadata->Name() : QString(), -1, nullptr};
-            const int index = metadata ? FindFieldIndex(meta, entry.Name) : -1;
-            if (index >= 0 && (entry.FieldClass = AttributeFieldClass(meta, index))) {
-                entry.PropertyIndex = index;
-                FindDeclaringCall(meta, entry);
-            }
-            m_entries.push_back(std::move(entry));
-        }
-        // A map holding a nil item never fits (the block is left short): the table is made
-        // anew at each use.
-        if (std::none_of(m_entries.begin(), m_entries.end(), [](const TEntry &entry) { return !entry.Metadata; }))
-            m_metadatas.assign(members.List().cbegin(), members.List().cend());
-        BuildNameIndex();
-    }
-
-    const TEntry &Entry(int index) const { return m_entries[std::size_t(index)]; }
-
-    // Where the objects of the table's class keep each slot's field; nil when that cannot
-    // be told. Found once, from the first object asked for whose fields hold its attributes
-    // in slot order: each attribute shows exactly once in the object, as its address or
-    // (in a narrow field) its code, at its field, outside the object's own list of them
-    // (list, in bytes from the object), whose end may be the address of the attribute made
-    // next.
-    const std::vector<TVorantFieldPlace> *FieldPlaces(const TVorantObject *object, const TVorantAttribute *const *attributes,
-                                                      std::size_t count, std::pair<std::ptrdiff_t, std::ptrdiff_t> list) const
-    {
-        std::call_once(m_fieldPlacesFound, [&] {
-            FindFieldPlaces(object, attributes, count, list);
-            m_fieldPlacesKnown.store(!m_fieldPlaces.empty(), std::memory_order_release);
-        });
-        return m_fieldPlaces.empty() ? nullptr : &m_fieldPlaces;
-    }
-    // What FieldPlaces answered for an object, once it has.
-    const std::vector<TVorantFieldPlace> &KnownFieldPlaces() const { return m_fieldPlaces; }
-    // The places once an object has shown them; nil before, or when it could not.
-    const std::vector<TVorantFieldPlace> *FoundFieldPlaces() const
-    {
-        return m_fieldPlacesKnown.load(std::memory_order_acquire) ? &m_fieldPlaces : nullptr;
-    }
-
-    // The slot's metadata and attribute class (the class the first object held there).
-    // Only once the places are found.
-    TVorantAttributeMetadata *SlotMetadata(std::size_t slot) const
-    {
-        return const_cast<TVorantAttributeMetadata *>(m_entries[m_slotEntries[slot]].Metadata);
-    }
-    TClass SlotClass(std::size_t slot) const { return m_slotClasses[slot]; }
-    // An attribute of the slot's class and metadata that nothing has touched: what a slot
-    // not made yet answers to reads. Made at the first such read, kept with the table.
-    // Only once the places are found.
-    const TVorantAttribute *Untouched(std::size_t slot) const
-    {
-        if (const TVorantAttribute *made = m_untouched[slot].load(std::memory_order_acquire))
-            return made;
-        const std::lock_guard<std::mutex> lock(m_untouchedLock);
-        if (const TVorantAttribute *made = m_untouched[slot].load(std::memory_order_relaxed))
-            return made;
-        std::unique_ptr<TVorantAbstractAttribute> made(static_cast<TVorantAbstractAttribute *>(ConstructGadget(SlotClass(slot))));
-        made->SetMetadata(SlotMetadata(slot));
-        auto *attribute = static_cast<TVorantAttribute *>(made.release());
-        m_untouched[slot].store(attribute, std::memory_order_release);
-        return attribute;
-    }
-    // The shared owners (the member map, the readers' hints) hold one use between them;
-    // each object made by the table holds one of its own.
-    void AddUse() const { m_uses.fetch_add(1, std::memory_order_relaxed); }
-    void ReleaseUse() const
-    {
-        if (m_uses.fetch_sub(1, std::memory_order_acq_rel) == 1)
-            delete this;
-    }
-
-    ~TVorantAttributeFieldTable()
-    {
-        for (std::size_t slot = 0; slot < m_slotClasses.size(); ++slot)
-            delete m_untouched[slot].load(std::memory_order_relaxed);
-    }
-
-    // Whether the name index still answers for the map's items and the objects made.
-    bool NamesHold() const { return m_generation == VorantAttributeNameGeneration(); }
-    // The entry of the first item of that name, as the map's Find answers; nil when none.
-    // Only while NamesHold.
-    const TEntry *EntryOf(const QString &name) const
-    {
-        const int entry = EntryNamed(name);
-        return entry < 0 ? nullptr : &m_entries[std::size_t(entry)];
-    }
-    // What SlotNamed(name) answers, told from an entry EntryOf answered for that name
-    // (hint), by any table; -3 when the hint does not tell (an entry of another table, or
-    // of another name), and the name is to be searched. Only while NamesHold.
-    int SlotOfHint(const void *hint, const QString &name) const
-    {
-        if (m_entries.empty())
-            return -3;
-        // Compared as addresses: a hint from another table lies outside this one's entries.
-        const auto at = reinterpret_cast<std::uintptr_t>(hint);
-        const auto first = reinterpret_cast<std::uintptr_t>(m_entries.data());
-        const auto last = reinterpret_cast<std::uintptr_t>(&m_entries.back());
-        if (at < first || at > last || (at - first) % sizeof(TEntry) != 0)
-            return -3;
-        const std::size_t index = (at - first) / sizeof(TEntry);
-        // The entry stands for the name only when it is the first of its name and the name
-        // is its own, letter for letter.
-        const QString &entryName = m_entries[index].Name;
-        if (!m_firstOfName[index] || entryName.size() != name.size()
-            || std::memcmp(entryName.constData(), name.constData(), std::size_t(name.size()) * sizeof(QChar)) != 0)
-            return -3;
-        return m_slots[index] < 0 ? -2 : m_slots[index];
-    }
-    // The slot of the first attribute of that name: -1 when none, -2 when the first item
-    // of the name has no field (then a later one of the same name might). Only while
-    // NamesHold.
-    int SlotNamed(const QString &name) const
-    {
-        const int entry = EntryNamed(name);
-        return entry < 0 ? -1 : (m_slots[std::size_t(entry)] < 0 ? -2 : m_slots[std::size_t(entry)]);
-    }
-
-private:
-    void FindFieldPlaces(const TVorantObject *object, const TVorantAttribute *const *attributes, std::size_t count,
-                         std::pair<std::ptrdiff_t, std::ptrdiff_t> list) const
-    {
-        const QMetaType type = m_class->metaType();
-        const std::size_t size = type.isValid() ? std::size_t(type.sizeOf()) : 0;
-        const std::size_t slotCount = std::size_t(std::count_if(m_slots.begin(), m_slots.end(), [](int slot) { return slot >= 0; }));
-        if (size < sizeof(void *) || count == 0 || count != slotCount)
-            return;
-        // The whole object, whichever base the persistent object is.
-        const auto *start = static_cast<const char *>(dynamic_cast<const void *>(object));
-        const std::ptrdiff_t base = start - reinterpret_cast<const char *>(object);
-        const auto outsideList = [&](std::size_t at, std::size_t width) {
-            const std::ptrdiff_t fromObject = base + std::ptrdiff_t(at);
-            return fromObject + std::ptrdiff_t(width) <= list.first || fromObject >= list.second;
-        };
-        std::vector<TVorantFieldPlace> places;
-        places.reserve(count);
-        for (std::size_t slot = 0; slot < count; ++slot) {
-            const auto wanted = reinterpret_cast<std::uintptr_t>(static_cast<const TVorantAbstractAttribute *>(attributes[slot]));
-            const std::uint32_t code = TVorantAttributeHandleBase::CodeOf(wanted);
-            std::ptrdiff_t found = -1;
-            bool narrow = false;
-            for (std::size_t at = 0; at + sizeof(std::uint32_t) <= size; at += alignof(std::uint32_t)) {
-                std::uintptr_t word = 0;
-                std::uint32_t half = 0;
-                const bool wide = at % alignof(void *) == 0 && at + sizeof word <= size && outsideList(at, sizeof word);
-                if (wide)
-                    std::memcpy(&word, start + at, sizeof word);
-                if (code && outsideList(at, sizeof half))
-                    std::memcpy(&half, start + at, sizeof half);
-                const bool asWord = wide && word == wanted;
-                const bool asCode = code && half == code;
-                if (!asWord && !asCode)
-                    continue;
-                if (found >= 0 || (asWord && asCode))
-                    return;
-                found = std::ptrdiff_t(at);
-                narrow = asCode;
-            }
-            if (found < 0)
-                return;
-            places.push_back({base + found, narrow});
-        }
-        m_slotClasses.clear();
-        for (std::size_t slot = 0; slot < count; ++slot)
-            m_slotClasses.push_back(attributes[slot]->ClassType());
-        m_untouched = std::make_unique<std::atomic<const TVorantAttribute *>[]>(count);
-        m_fieldPlaces = std::move(places);
-    }
-
-    // A moc-made class reads its own properties in its static meta-call, by their index
-    // among the properties it declares; a class without one is read through the object.
-    static void FindDeclaringCall(const QMetaObject *meta, TEntry &entry)
-    {
-        const QMetaObject *declaring = meta;
-        while (declaring && entry.PropertyIndex < declaring->propertyOffset())
-            declaring = declaring->superClass();
-        if (!declaring || !declaring->d.static_metacall)
-            return;
-        entry.DeclaringCall = declaring->d.static_metacall;
-        entry.LocalIndex = entry.PropertyIndex - declaring->propertyOffset();
-    }
-
-    struct TNamedEntry
-    {
-        const QString *Name = nullptr;
-        int Entry = -1;
-    };
-
-    int EntryNamed(const QString &name) const
-    {
-        const std::size_t mask = m_nameIndex.size() - 1;
-        for (std::size_t at = NameHash(name) & mask;; at = (at + 1) & mask) {
-            const TNamedEntry &candidate = m_nameIndex[at];
-            if (candidate.Entry < 0)
-                return -1;
-            // Files name attributes as the model does: the exact comparison answers first.
-            if (*candidate.Name == name || SameText(*candidate.Name, name))
-                return candidate.Entry;
-        }
-    }
-
-    // A hash that ignores ASCII case as SameText does.
-    static std::size_t NameHash(const QString &name)
-    {
-        std::size_t hash = 0;
-        for (const QChar c : name) {
-            const char16_t unit = c.unicode();
-            hash = hash * 31 + (unit >= u'a' && unit <= u'z' ? unit - (u'a' - u'A') : unit);
-        }
-        return hash;
-    }
-
-    void BuildNameIndex()
-    {
-        std::size_t size = 8;
-        while (size < m_entries.size() * 2)
-            size *= 2;
-        m_nameIndex.assign(size, TNamedEntry());
-        m_slots.assign(m_entries.size(), -1);
-        m_firstOfName.assign(m_entries.size(), false);
-        int slot = 0;
-        for (std::size_t i = 0; i < m_entries.size(); ++i) {
-            const TEntry &entry = m_entries[i];
-            if (entry.PropertyIndex >= 0) {
-                m_slotEntries.push_back(i);
-                m_slots[i] = slot++;
-            }
-            if (!entry.Metadata)
-                continue;
-            const std::size_t mask = size - 1;
-            std::size_t at = NameHash(entry.Name) & mask;
-            while (m_nameIndex[at].Entry >= 0 && !SameText(*m_nameIndex[at].Name, entry.Name))
-                at = (at + 1) & mask;
-            if (m_nameIndex[at].Entry < 0) {
-                m_nameIndex[at] = TNamedEntry{&entry.Name, int(i)};
-                m_firstOfName[i] = true;
-            }
-        }
-    }
-
-    const QMetaObject *m_class = nullptr;
-    // The naming generation the entries' names were last seen to hold at.
-    mutable unsigned m_generation = 0;
-    std::vector<TEntry> m_entries;
-    // The map's items at Build, when none was nil.
-    std::vector<const void *> m_metadatas;
-    // Per entry, its attribute's slot in the objects made; -1 for an item without field.
-    std::vector<int> m_slots;
-    // Per entry, whether it is the first of its name (ASCII case ignored).
-    std::vector<bool> m_firstOfName;
-    std::vector<TNamedEntry> m_nameIndex;
-    // Per slot, its entry.
-    std::vector<std::size_t> m_slotEntries;
-    mutable std::once_flag m_fieldPlacesFound;
-    mutable std::atomic<bool> m_fieldPlacesKnown{false};
-    mutable std::vector<TVorantFieldPlace> m_fieldPlaces;
-    mutable std::vector<TClass> m_slotClasses;
-    mutable std::unique_ptr<std::atomic<const TVorantAttribute *>[]> m_untouched;
-    mutable std::mutex m_untouchedLock;
-    mutable std::atomic<long> m_uses{1};
-};
-
-void TVorantFieldTableUse::Reset(const TVorantAttributeFieldTable *table)
-{
-    if (table)
-        table->AddUse();
-    if (m_table)
-        m_table->ReleaseUse();
-    m_table = table;
-}
-
 namespace {
-
-// The member map's field table for the class, made anew when it does not fit.
-std::shared_ptr<const TVorantAttributeFieldTable> FieldTableOf(const TVorantAttributeMap &members,
-                                                               const QMetaObject *meta)
-{
-    const std::shared_ptr<TVorantAttributeFieldTable> &kept = members.FieldTable();
-    if (kept && kept->Fits(members, meta))
-        return kept;
-    std::shared_ptr<TVorantAttributeFieldTable> made(new TVorantAttributeFieldTable,
-                                                     [](TVorantAttributeFieldTable *table) { table->ReleaseUse(); });
-    made->Build(members, meta);
-    members.SetFieldTable(made);
-    return made;
-}
 
 // Whether a record of the class converts by the object's own conversion, no descendant's.
 bool ConvertsAsObject(TClass aClass)
@@ -553,33 +137,10 @@ void NotePlannedRecord(TVorantTextToBinaryConverter &converter, TClass aClass,
         [aClass, table = std::weak_ptr<const TVorantAttributeFieldTable>(fields)] {
             const std::shared_ptr<const TVorantAttributeFieldTable> held = table.lock();
             // The table's check of the map brings its names up to date first.
-            return held && FieldTableOf(*TVorantObject::Metadata(aClass)->MemberMap(), aClass) == held
+            return held && VorantFieldTableOf(*TVorantObject::Metadata(aClass)->MemberMap(), aClass) == held
                    && held->NamesHold();
         });
 }
-
-// Gives back, when it ends, the references taken on a list of objects; Release never
-// destroys, so each object's count ends as it was.
-class THeldObjects
-{
-public:
-    explicit THeldObjects(std::vector<TVorantObject *> objects) : m_objects(std::move(objects))
-    {
-        for (TVorantObject *object : m_objects)
-            object->AddRef();
-    }
-    ~THeldObjects()
-    {
-        for (TVorantObject *object : m_objects)
-            object->Release();
-    }
-    THeldObjects(const THeldObjects &) = delete;
-    THeldObjects &operator=(const THeldObjects &) = delete;
-    const std::vector<TVorantObject *> &Objects() const { return m_objects; }
-
-private:
-    std::vector<TVorantObject *> m_objects;
-};
 
 } // namespace
 
@@ -617,7 +178,7 @@ TVorantAttributeField::TVorantAttributeField(QObject *object, int propertyIndex,
 
 // The field is a MEMBER property holding an attribute pointer: it is read and written
 // through the class's meta-call with the pointer itself, without a QVariant around it. The
-// property is typed with an attribute class (see AttributeFieldClass), and every attribute
+// property is typed with an attribute class (see VorantAttributeFieldClass), and every attribute
 // class derives from its attribute base first, so the field's pointer is a pointer to its
 // TVorantAttribute and back.
 TVorantAttribute *TVorantAttributeField::Get() const
@@ -644,99 +205,7 @@ void TVorantAttributeField::Set(TVorantAttribute *attribute) const
 }
 
 // ---------------------------------------------------------------------------------------
-// TVorantAttributeHandleBase
-
-namespace {
-
-// The attributes of fields that hold one made outside the pool's region, under the field's
-// address.
-using TOutsideAttributes = TVorantKeptApart<TVorantAttributeHandleBase, std::uintptr_t>;
-
-} // namespace
-
-bool TVorantAttributeHandleBase::Defer(TVorantObject *owner)
-{
-    const std::ptrdiff_t offset = reinterpret_cast<const char *>(this) - reinterpret_cast<const char *>(owner);
-    if (!CanWait(offset, 0))
-        return false;
-    // Only a field that holds nothing is left to wait.
-    m_code = PendingCode(offset, std::size_t(-1));
-    return true;
-}
-
-void TVorantAttributeHandleBase::SetWord(std::uintptr_t word)
-{
-    if (!IsPending(word)) {
-        Hold(word);
-        return;
-    }
-    const std::ptrdiff_t offset = PendingOffset(word);
-    const std::size_t slot = std::size_t(PendingSlot(word));
-    Q_ASSERT(CanWait(offset, slot));
-    if (m_code == OutsideCode)
-        DropOutside();
-    m_code = PendingCode(offset, slot);
-}
-
-std::uintptr_t TVorantAttributeHandleBase::OutsideAddress() const
-{
-    // None once the field is gone, for an object freed without being destroyed.
-    const std::uintptr_t *kept = TOutsideAttributes::Process().Find(this);
-    return kept ? *kept : 0;
-}
-
-void TVorantAttributeHandleBase::HoldSlowly(std::uintptr_t address, std::uint32_t code) const
-{
-    if (code) {
-        DropOutside();
-        m_code = code;
-    } else if (!address) {
-        if (m_code == OutsideCode)
-            DropOutside();
-        m_code = 0;
-    } else if (m_code == OutsideCode) {
-        TOutsideAttributes::Process().At(this) = address;
-    } else {
-        TOutsideAttributes::Process().Keep(this, address);
-        m_code = OutsideCode;
-    }
-}
-
-void TVorantAttributeHandleBase::DropOutside() const
-{
-    TOutsideAttributes::Process().Take(this);
-}
-
-TVorantObject *TVorantAttributeHandleBase::Owner() const
-{
-    return reinterpret_cast<TVorantObject *>(const_cast<char *>(reinterpret_cast<const char *>(this))
-                                             - PendingOffset(WaitingWord()));
-}
-
-TVorantAbstractAttribute *TVorantAttributeHandleBase::Made(TConstruct construct) const
-{
-    std::uintptr_t word = WaitingWord();
-    TVorantAbstractAttribute *made = Owner()->MakeWaitingAttribute(word, construct);
-    Hold(word);
-    return made;
-}
-
-const TVorantAbstractAttribute *TVorantAttributeHandleBase::Peeked(TConstruct construct) const
-{
-    if (const TVorantAbstractAttribute *untouched = Owner()->WaitingAttribute(WaitingWord()))
-        return untouched;
-    return Made(construct);
-}
-
-// ---------------------------------------------------------------------------------------
 // Construction
-
-// What an object holds only once it is asked for: most never are.
-struct TVorantObjectExtras
-{
-    TVorantObjectEvents Events;
-    TVorantObjectStateValues SavedState;
-};
 
 namespace {
 
@@ -762,13 +231,6 @@ TVorantObject::~TVorantObject()
 TVorantObjectEvents &TVorantObject::Events()
 {
     return EnsuredExtras(m_extras).Events;
-}
-
-template <typename Event, typename... Arguments>
-void TVorantObject::Fire(Event TVorantObjectEvents::*event, Arguments &&...arguments)
-{
-    if (m_extras && m_extras->Events.*event)
-        (m_extras->Events.*event)(this, std::forward<Arguments>(arguments)...);
 }
 
 TVorantAttributeList &TVorantObject::AttributeList()
@@ -903,7 +365,7 @@ void TVorantObject::InitializeObject()
 void TVorantObject::CreateAttributes()
 {
     const TVorantAttributeMap *members = Metadata()->MemberMap();
-    std::shared_ptr<const TVorantAttributeFieldTable> fields = FieldTableOf(*members, metaObject());
+    std::shared_ptr<const TVorantAttributeFieldTable> fields = VorantFieldTableOf(*members, metaObject());
     if (CreateAttributesInFields(*members, fields))
         return;
     AttributeList().reserve(std::size_t(members->Count()));
@@ -1097,6 +559,24 @@ void TVorantObject::operator delete(void *block, std::size_t size) noexcept
     VorantAttributePool::Release(block, size);
 }
 
+void TVorantObject::operator delete(TVorantObject *object, std::destroying_delete_t, std::size_t size) noexcept
+{
+    // The whole object's block, whichever base the persistent object is.
+    void *block = dynamic_cast<void *>(object);
+    object->ReleaseResources();
+    object->~TVorantObject();
+    VorantAttributePool::Release(block, size);
+}
+
+void TVorantObject::operator delete(TVorantObject *object, std::destroying_delete_t, std::size_t,
+                                    std::align_val_t alignment) noexcept
+{
+    void *block = dynamic_cast<void *>(object);
+    object->ReleaseResources();
+    object->~TVorantObject();
+    ::operator delete(block, alignment);
+}
+
 int TVorantObject::AddRef()
 {
     ++m_refCount;
@@ -1133,8 +613,8 @@ void TVorantObject::DestroyObject()
     } catch (const Exception &error) {
         failure = std::make_shared<EVorantError>(SFinalizeFailed().arg(ClassName(), Id(), error.Message()), &error);
     }
-    // Whatever Finalize did, the object leaves every list that could reach it.
-    ReleaseResources();
+    // Whatever Finalize did, the object leaves every list that could reach it (as delete
+    // has it do first).
     delete this;
     if (failure)
         failure->Raise();
@@ -1157,8 +637,8 @@ void TVorantObject::ReleaseResources()
     m_attributes.reset();
     m_fieldTable.Reset();
     for (TVorantAttribute *attribute : attributes) {
-        // None, when the object is freed without being destroyed: its narrow fields are
-        // gone by then, and one that held an attribute kept apart tells it no more.
+        // None, when the object's own class is destroyed already (an object ended without
+        // delete): its narrow fields tell no attribute any more.
         if (attribute && attribute->Owner() == this)
             delete attribute;
     }
@@ -1177,211 +657,6 @@ void VorantFreeQuietly(TVorantObject *object) noexcept
         qCritical("%s", qUtf8Printable(error.Message()));
     } catch (...) {
         qCritical("Unknown error while freeing a persistent object");
-    }
-}
-
-// ---------------------------------------------------------------------------------------
-// Operations
-
-void TVorantObject::Store(TVorantConflictAction conflictAction)
-{
-    RunOperation(otStore, conflictAction);
-}
-
-void TVorantObject::Dispose(TVorantConflictAction conflictAction)
-{
-    if (!IsOwned()) {
-        RunOperation(otDispose, conflictAction);
-        return;
-    }
-    // Taken out of its owner, a part may lose its last reference before the operation
-    // ends: it is held until then.
-    TVorantRef<TVorantObject> held(this);
-    RunOperation(otDispose, conflictAction);
-    held.Free();
-}
-
-void TVorantObject::RunOperation(TVorantOperationType operationType, TVorantConflictAction conflictAction)
-{
-    for (;;) {
-        TVorantConnector *connector = Connector();
-        const bool ownsTransaction = connector && !connector->InTransaction();
-        if (ownsTransaction)
-            connector->StartTransaction();
-        SaveState();
-        try {
-            if (operationType == otStore)
-                StoreBody(conflictAction);
-            else
-                DisposeBody(conflictAction);
-            if (ownsTransaction)
-                connector->CommitTransaction();
-            CommitState();
-            return;
-        } catch (const EAbort &) {
-            RestoreState();
-            if (ownsTransaction)
-                connector->RollbackTransaction();
-            throw;
-        } catch (const Exception &error) {
-            RestoreState();
-            if (ownsTransaction)
-                connector->RollbackTransaction();
-            switch (DecideErrorAction(operationType, error)) {
-            case eaRetry:
-                break;
-            case eaIgnore:
-                conflictAction = caFail;
-                break;
-            case eaRevert:
-                Refresh();
-                return;
-            case eaCancel:
-                return;
-            case eaError:
-                throw;
-            }
-        }
-    }
-}
-
-TVorantErrorAction TVorantObject::DecideErrorAction(TVorantOperationType operationType, const Exception &error)
-{
-    TVorantErrorAction action = eaError;
-    if (m_extras && m_extras->Events.OnError)
-        m_extras->Events.OnError(this, operationType, error, action);
-    else
-        HandleOperationError(operationType, error, action);
-    return action;
-}
-
-void TVorantObject::HandleOperationError(TVorantOperationType, const Exception &, TVorantErrorAction &) {}
-
-bool TVorantObject::ProceedWith(TVorantOperationType operationType, const QString &failMessage, const QString &id)
-{
-    switch (CheckOperation(operationType)) {
-    case ovProceed:
-        return true;
-    case ovSkip:
-        return false;
-    case ovAbort:
-        Abort();
-    case ovFail:
-        break;
-    }
-    throw EVorantError(failMessage.arg(ClassName(), id));
-}
-
-void TVorantObject::StoreBody(TVorantConflictAction conflictAction)
-{
-    if ((IsPersistent() && !IsChanged()) || IsAbandoned())
-        return;
-    if (!ProceedWith(otStore, SCannotStore(), Id()))
-        return;
-    Fire(&TVorantObjectEvents::OnStoreAction, true);
-    BeforeStore();
-    if (!IsOwned()) {
-        CheckId();
-        {
-            const TVorantDisabledChanges disabled(this);
-            ObjectStore()->StoreObject(this, conflictAction);
-        }
-        Unchanged();
-        m_changeCount = 0;
-    }
-    Fire(&TVorantObjectEvents::OnStoreAction, false);
-    AfterStore();
-    VorantObjectNotifiers()->Notify(this, onStored);
-}
-
-void TVorantObject::DisposeBody(TVorantConflictAction conflictAction)
-{
-    if (!IsPersistent() || IsAbandoned())
-        return;
-    if (!ProceedWith(otDispose, SCannotDispose(), Id()))
-        return;
-    BeforeDispose();
-    Fire(&TVorantObjectEvents::OnBeforeDispose);
-    if (IsOwned()) {
-        TVorantObject *owner = m_owner;
-        TVorantComplex *ownerAttribute = m_ownerAttribute;
-        if (ownerAttribute && ownerAttribute->Owner() == owner && ownerAttribute->DetachObject(this)
-            && owner->IsPersistent())
-            owner->Store(conflictAction);
-    } else {
-        const TVorantDisabledChanges disabled(this);
-        ObjectStore()->DisposeObject(this, conflictAction);
-    }
-    AfterDispose();
-    VorantObjectNotifiers()->Notify(this, onDisposed);
-}
-
-void TVorantObject::Refresh()
-{
-    if (m_owner) {
-        m_owner->Refresh();
-        return;
-    }
-    for (;;) {
-        SaveState();
-        try {
-            RefreshBody();
-            CommitState();
-            return;
-        } catch (const EAbort &) {
-            RestoreState();
-            throw;
-        } catch (const Exception &error) {
-            RestoreState();
-            switch (DecideErrorAction(otRefresh, error)) {
-            case eaRetry:
-            case eaRevert:
-                break;
-            case eaIgnore:
-            case eaCancel:
-                return;
-            case eaError:
-                throw;
-            }
-        }
-    }
-}
-
-void TVorantObject::RefreshBody()
-{
-    if (!IsPersistent() || IsAbandoned())
-        return;
-    if (!ProceedWith(otRefresh, SCannotRefresh(), Id()))
-        return;
-    BeforeRefresh();
-    {
-        const TVorantDisabledChanges disabled(this);
-        ObjectStore()->RefreshObject(this);
-    }
-    Unchanged();
-    AfterRefresh();
-    VorantObjectNotifiers()->Notify(this, onRefreshed);
-}
-
-void TVorantObject::RefreshAll(TClass aClass, TVorantConnector *connector, const TVorantProgressEvent &progress)
-{
-    TVorantObjectStore *store = VorantResolveConnector(connector)->EnsureObjectStore(aClass);
-    // A refresh may take an object gone from storage out of the cache: the walk goes over
-    // the objects cached at the start, each held meanwhile.
-    std::vector<TVorantObject *> cached;
-    store->Cache().ForEach([&cached](TVorantObject *object) { cached.push_back(object); });
-    const THeldObjects held(std::move(cached));
-    const int total = int(held.Objects().size());
-    int done = 0;
-    for (TVorantObject *object : held.Objects()) {
-        object->Refresh();
-        ++done;
-        if (!progress)
-            continue;
-        bool continueWalk = true;
-        progress(store, done * 100 / total, continueWalk);
-        if (!continueWalk)
-            return;
     }
 }
 
@@ -1583,8 +858,8 @@ void TVorantObject::RestoreState()
 TVorantAttributeField TVorantObject::AttributeAddress(const QString &name) const
 {
     const QMetaObject *meta = metaObject();
-    const int index = FindFieldIndex(meta, name);
-    const TClass fieldClass = index >= 0 ? AttributeFieldClass(meta, index) : nullptr;
+    const int index = VorantFindFieldIndex(meta, name);
+    const TClass fieldClass = index >= 0 ? VorantAttributeFieldClass(meta, index) : nullptr;
     if (!fieldClass)
         return {};
     return TVorantAttributeField(const_cast<TVorantObject *>(this), index, fieldClass);
@@ -1984,7 +1259,7 @@ void VorantRegisterObjectClasses()
             VorantCheckClass(aClass, &TVorantObject::staticMetaObject);
             const TVorantAttributeMap *members = TVorantObject::Metadata(aClass)->MemberMap();
             // Each element of the record is looked up: through the class's table of the map.
-            const std::shared_ptr<const TVorantAttributeFieldTable> fields = FieldTableOf(*members, aClass);
+            const std::shared_ptr<const TVorantAttributeFieldTable> fields = VorantFieldTableOf(*members, aClass);
             if (converter.NotesPlan() && fields->NamesHold() && ConvertsAsObject(aClass))
                 NotePlannedRecord(converter, aClass, fields);
             converter.ConvertObjectContent([members, &fields](const QString &name) {

@@ -38,6 +38,7 @@
 
 #include <functional>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -172,7 +173,8 @@ class TVorantObject : public TVorantAbstractObject
 public:
     Q_INVOKABLE explicit TVorantObject(TVorantConnector *connector = nullptr);
     // Frees the attributes the object owns and takes it out of its connector's
-    // transacted list and its store's cache; Free runs the destruction hooks first.
+    // transacted list and its store's cache; Free runs the destruction hooks first. delete
+    // does so before the object's own class is destroyed (see operator delete).
     ~TVorantObject() override;
 
     // Objects live in the attribute pool with their attributes (VorantAttributePool.h): an
@@ -181,7 +183,12 @@ public:
     // pointer, as persistent classes are (their members are pointers, numbers and Qt
     // values); a class declared over-aligned takes the general heap.
     static void *operator new(std::size_t size);
+    // For a constructor that fails only: delete frees the attributes first, while the fields
+    // of the object's own class still hold them, then destroys the object.
     static void operator delete(void *block, std::size_t size) noexcept;
+    static void operator delete(TVorantObject *object, std::destroying_delete_t, std::size_t size) noexcept;
+    static void operator delete(TVorantObject *object, std::destroying_delete_t, std::size_t size,
+                                std::align_val_t alignment) noexcept;
     static void *operator new(std::size_t size, std::align_val_t alignment) { return ::operator new(size, alignment); }
     static void operator delete(void *block, std::size_t size, std::align_val_t alignment) noexcept
     {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VorantTaggedWords.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -31,13 +33,11 @@ private:
     // blocks eight); both keep their size in the word's top sixteen bits, above the
     // addresses a process is given. A text that does not fit so is a QString of its own,
     // kept as its address with the second bit set. A null text is nil and an empty one the
-    // empty static text.
-    static constexpr std::uintptr_t StaticBit = 1;
-    static constexpr std::uintptr_t BoxedBit = 2;
-    static constexpr int SizeShift = 48;
-    static constexpr std::uintptr_t AddressMask = (std::uintptr_t(1) << SizeShift) - 1;
-
-    static_assert(sizeof(std::uintptr_t) == 8, "the packed text needs a 64-bit word");
+    // empty static text. (The layout: VorantTaggedWords::PackedText.)
+    static constexpr std::uintptr_t StaticBit = VorantTaggedWords::PackedText::StaticBit;
+    static constexpr std::uintptr_t BoxedBit = VorantTaggedWords::PackedText::BoxedBit;
+    static constexpr int SizeShift = VorantTaggedWords::PackedText::SizeShift;
+    static constexpr std::uintptr_t AddressMask = VorantTaggedWords::PackedText::AddressMask;
 
     std::uintptr_t m_word = 0;
 };

@@ -20,6 +20,7 @@
 #include "VorantKeptApart.h"
 #include "VorantRef.h"
 #include "VorantSimpleAttributes.h"
+#include "VorantTaggedWords.h"
 
 #include "ZBClasses.h"
 #include "ZBMultiLanguage.h"
@@ -31,6 +32,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <type_traits>
 
 class TStrings;
@@ -89,13 +91,13 @@ protected:
     };
 
     // The settings' bits: the kind in the lowest four, then the flags. The multi-language
-    // settings take the bits from MultiLanguageBits on.
-    static constexpr std::uint16_t KindMask = 0x000F;
-    static constexpr std::uint16_t HasDataBit = 1u << 4;
-    static constexpr std::uint16_t RequiredBit = 1u << 5;
-    static constexpr std::uint16_t VisibleBit = 1u << 6;
-    static constexpr std::uint16_t ReadOnlyBit = 1u << 7;
-    static constexpr int MultiLanguageBits = 8;
+    // settings take the bits from MultiLanguageBits on (VorantTaggedWords::SettingsBits).
+    static constexpr std::uint16_t KindMask = VorantTaggedWords::SettingsBits::KindMask;
+    static constexpr std::uint16_t HasDataBit = VorantTaggedWords::SettingsBits::HasDataBit;
+    static constexpr std::uint16_t RequiredBit = VorantTaggedWords::SettingsBits::RequiredBit;
+    static constexpr std::uint16_t VisibleBit = VorantTaggedWords::SettingsBits::VisibleBit;
+    static constexpr std::uint16_t ReadOnlyBit = VorantTaggedWords::SettingsBits::ReadOnlyBit;
+    static constexpr int MultiLanguageBits = VorantTaggedWords::SettingsBits::MultiLanguageBits;
 
     // Runs once the kind's attribute base is made, which keeps the bits.
     explicit TZBVorantSettings(TKind kind) { SetBits(std::uint16_t(kind) | VisibleBit); }
@@ -170,12 +172,14 @@ private:
     static decltype(auto) VisitKind(Settings &settings, Visit &&visit);
 
     // The attribute whose extra bits hold the settings: an empty base sits at the address
-    // of its class's first base (checked for every kind where the kinds are defined).
+    // of its class's first base (checked for every kind where the kinds are defined). The
+    // kind is read from those bits, so the kind's cast cannot serve here; the attribute is
+    // reached as the object that lives at that address.
     const TVorantAbstractAttribute &BitsAttribute() const
     {
-        return *reinterpret_cast<const TVorantAbstractAttribute *>(this);
+        return *std::launder(reinterpret_cast<const TVorantAbstractAttribute *>(this));
     }
-    TVorantAbstractAttribute &BitsAttribute() { return *reinterpret_cast<TVorantAbstractAttribute *>(this); }
+    TVorantAbstractAttribute &BitsAttribute() { return *std::launder(reinterpret_cast<TVorantAbstractAttribute *>(this)); }
 };
 
 #define ZB_VORANT_SETTINGS_PROPERTIES                                                   \
@@ -223,11 +227,11 @@ public:
 
 protected:
     // The letter case in two bits (its three values), then the flags.
-    static constexpr std::uint16_t CharCaseMask = 3u << MultiLanguageBits;
-    static constexpr std::uint16_t MultiLanguageBit = 1u << (MultiLanguageBits + 2);
-    static constexpr std::uint16_t TranslationBit = 1u << (MultiLanguageBits + 3);
-    static constexpr std::uint16_t ShowTrxBit = 1u << (MultiLanguageBits + 4);
-    static constexpr std::uint16_t AssigningBit = 1u << (MultiLanguageBits + 5);
+    static constexpr std::uint16_t CharCaseMask = VorantTaggedWords::SettingsBits::CharCaseMask;
+    static constexpr std::uint16_t MultiLanguageBit = VorantTaggedWords::SettingsBits::MultiLanguageBit;
+    static constexpr std::uint16_t TranslationBit = VorantTaggedWords::SettingsBits::TranslationBit;
+    static constexpr std::uint16_t ShowTrxBit = VorantTaggedWords::SettingsBits::ShowTrxBit;
+    static constexpr std::uint16_t AssigningBit = VorantTaggedWords::SettingsBits::AssigningBit;
 
     explicit TZBVorantMultiLanguage(TKind kind) : TZBVorantSettings(kind) {}
 
