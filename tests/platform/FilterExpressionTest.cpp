@@ -39,6 +39,9 @@ TEST(FilterExpression, EvaluatesComparisonsLogicAndNullTests)
         {"FLAG = true", true, false},
         {"NAME = 'O''Brien' or (QTY < 10 and (PRICE > 1))", true, false},
         {"PRICE = -2.5", false, false},
+        // Past the range of a 64-bit integer: compared as a float.
+        {"NAME is not null and [QTY] = 3333333333333333333333333333333333333333333333333.0", false, false},
+        {"QTY < 1e300 and QTY > -1e300", true, false},
     };
     for (const TCase &test : cases) {
         SCOPED_TRACE(test.Text);

@@ -12,6 +12,7 @@
 #include <QScopedValueRollback>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 struct TFilterExpression::TNode
@@ -390,7 +391,10 @@ bool CoerceLiteral(const QVariant &literal, TFieldType type, QVariant &result)
         number = literal.toDouble();
     else if (!TryInvariantStrToFloat(literal.toString(), number) && !TryStrToFloat(literal.toString(), number))
         return false;
-    result = IsIntegerFieldType(type) && number == double(qint64(number)) ? QVariant(qlonglong(number)) : QVariant(number);
+    // A whole number past the 64-bit range stays a float: converting it is undefined.
+    constexpr double IntegerLimit = 9223372036854775808.0; // 2^63
+    const bool whole = number >= -IntegerLimit && number < IntegerLimit && std::trunc(number) == number;
+    result = IsIntegerFieldType(type) && whole ? QVariant(qlonglong(number)) : QVariant(number);
     return true;
 }
 
