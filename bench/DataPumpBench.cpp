@@ -5,13 +5,13 @@
 // merge over the full table (every row found and updated) and into the emptied one (every
 // row inserted), and replace over the full table. Each way gives its time and peak memory
 // beside Firebird's own tools run on the same database file in the same run: a backup
-// (gbak -b), a restore of that backup (gbak -c, the measure of the imports) and isql's
-// text output of the table. Memory is the peak resident size above what the process held
-// before each way (the import reads its file as a stream: it should not grow with the row
-// count). The rows after each import are compared with the rows out through a digest of
-// every column. The row count may be given as the first argument (default 1,000,000), and
-// the imports to run as the second ("all", or keys such as "append,replace"). The database
-// is a scratch file written without forced writes.
+// (gbak -b), a restore of that backup (gbak -c, the measure of the imports, run again just
+// before each of them) and isql's text output of the table. Memory is the peak resident
+// size above what the process held before each way (the import reads its file as a stream:
+// it should not grow with the row count). The rows after each import are compared with the
+// rows out through a digest of every column. The row count may be given as the first
+// argument (default 1,000,000), and the imports to run as the second ("all", or keys such
+// as "append,replace"). The database is a scratch file written without forced writes.
 
 #include "BenchProgram.h"
 #include "DHVDbManagerFireDAC.h"
@@ -170,6 +170,9 @@ struct TImportResult
 {
     const TImportCase *Case;
     TMeasure Measure;
+    // gbak -c's restore run just before the import: on a shared machine the load moves
+    // during the run, and the ratio to the restore beside it is the steadier one.
+    TMeasure Restore;
     bool Same;
 };
 
@@ -179,17 +182,19 @@ bool Wanted(const QString &cases, const char *key)
     return cases == QLatin1String("all") || cases.split(QLatin1Char(',')).contains(QLatin1String(key));
 }
 
-// Each import's time and peak beside gbak -c's restore of the same rows: the ratio is the
-// one the pump is held to (at most 2 x).
+// Each import's time and peak beside gbak -c's restore of the same rows, the one run just
+// before it and the one at the start: the ratio is the one the pump is held to (at most 2 x).
 void PrintImports(const std::vector<TImportResult> &results, int rows, const TMeasure &restore)
 {
-    std::printf("%-36s %9s %9s %7s %11s %11s\n", "pump-1m import", "ms", "cpu ms", "x gbak", "peak MiB", "growth MiB");
-    std::printf("%-36s %9.1f %9.1f %7.2f %11.1f %11s\n", "gbak -c (restore)", restore.Ms, restore.CpuMs, 1.0,
-                restore.PeakKb / 1024.0, "-");
+    std::printf("%-36s %9s %9s %9s %7s %7s %9s %10s\n", "pump-1m import", "ms", "cpu ms", "gbak ms", "x gbak",
+                "x first", "peak MiB", "growth MiB");
+    std::printf("%-36s %9.1f %9.1f %9s %7s %7.2f %9.1f %10s\n", "gbak -c (restore, first)", restore.Ms, restore.CpuMs,
+                "-", "-", 1.0, restore.PeakKb / 1024.0, "-");
     for (const TImportResult &result : results) {
         const TMeasure &measure = result.Measure;
-        std::printf("%-36s %9.1f %9.1f %7.2f %11.1f %11.1f  %9.0f rows/s%s\n", result.Case->Title, measure.Ms,
-                    measure.CpuMs, measure.Ms / restore.Ms, measure.PeakKb / 1024.0, measure.GrowthKb() / 1024.0,
+        std::printf("%-36s %9.1f %9.1f %9.1f %7.2f %7.2f %9.1f %10.1f  %7.0f rows/s%s\n", result.Case->Title,
+                    measure.Ms, measure.CpuMs, result.Restore.Ms, measure.Ms / result.Restore.Ms,
+                    measure.Ms / restore.Ms, measure.PeakKb / 1024.0, measure.GrowthKb() / 1024.0,
                     rows / (measure.Ms / 1000.0), result.Same ? "" : "  ROWS DIFFER");
     }
 }
@@ -277,9 +282,12 @@ int main(int argc, char **argv)
             manager.SQLMetaData->ExecSQL(QStringLiteral("DELETE FROM PUMP"));
             manager.SQLMetaData->ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM PUMP"));
         }
+        const QString restored = root.filePath(QStringLiteral("restored-%1.fdb").arg(results.size()));
+        const TMeasure restore = MeasureProgram({"gbak", "-c", "-user", "SYSDBA", backup, restored.toStdString()});
+        QFile::remove(restored);
         const TMeasure measure =
             MeasureInProcess([&] { manager.ImportFromClientDataSet(packet, importCase.Mode, nullptr, true); });
-        results.push_back({&importCase, measure, TableDigest(*manager.SQLMetaData) == digestOut});
+        results.push_back({&importCase, measure, restore, TableDigest(*manager.SQLMetaData) == digestOut});
     }
     manager.SQLMetaData->Close();
 
