@@ -1,15 +1,17 @@
 // Timings of the data pump: "pump-1m" is a table of 1,000,000 rows of 7 columns (CLASS, ID,
 // UPDATECOUNT, UPDTIMESTAMP, an accented VARCHAR(200), an INTEGER, a DOUBLE PRECISION) in an
 // embedded Firebird database. The manager exports it to a client-dataset XML file, then
-// imports that file back into the emptied table in amAppendIfEmpty, and once more over the
-// full table in amReplace; each way gives its time, rows per second and peak memory, beside
-// Firebird's own tools run on the same database file in the same run: a backup (gbak -b), a
-// restore of that backup (gbak -c) and isql's text output of the table. Memory is the peak
-// resident size above what the process held before each way (the import reads its file as
-// a stream: it should not grow with the row count). The rows back are compared with the
+// imports that file back in every mode: append if empty and append into the emptied table,
+// merge over the full table (every row found and updated) and into the emptied one (every
+// row inserted), and replace over the full table. Each way gives its time and peak memory
+// beside Firebird's own tools run on the same database file in the same run: a backup
+// (gbak -b), a restore of that backup (gbak -c, the measure of the imports, run again just
+// before each of them) and isql's text output of the table. Memory is the peak resident
+// size above what the process held before each way (the import reads its file as a stream:
+// it should not grow with the row count). The rows after each import are compared with the
 // rows out through a digest of every column. The row count may be given as the first
-// argument (default 1,000,000). The database is a scratch file written without forced
-// writes.
+// argument (default 1,000,000), and the imports to run as the second ("all", or keys such
+// as "append,replace"). The database is a scratch file written without forced writes.
 
 #include "BenchProgram.h"
 #include "DHVDbManagerFireDAC.h"
@@ -138,16 +140,63 @@ void PrintRow(const char *what, const TMeasure &measure, int rows, const TMeasur
                 measure.CpuMs / baseline.CpuMs, double(measure.PeakKb) / double(baseline.PeakKb));
 }
 
-// The growth of the process during each way: the import's beside the export's.
-void PrintGrowth(const TMeasure &exportMeasure, const TMeasure &importMeasure)
+// The growth of the process during a way, above what it held before.
+void PrintGrowth(const char *what, const TMeasure &measure)
 {
-    std::printf("%-36s %7.1f MiB above %7.1f MiB before\n", "pump-1m export memory growth",
-                exportMeasure.GrowthKb() / 1024.0, exportMeasure.StartKb / 1024.0);
-    std::printf("%-36s %7.1f MiB above %7.1f MiB before\n", "pump-1m import memory growth",
-                importMeasure.GrowthKb() / 1024.0, importMeasure.StartKb / 1024.0);
-    std::printf("%-36s   ratios: peak %.2f x, growth %.2f x\n", "pump-1m import vs export",
-                double(importMeasure.PeakKb) / double(exportMeasure.PeakKb),
-                double(importMeasure.GrowthKb()) / double(std::max(1L, exportMeasure.GrowthKb())));
+    std::printf("%-36s %7.1f MiB above %7.1f MiB before\n", what, measure.GrowthKb() / 1024.0, measure.StartKb / 1024.0);
+}
+
+// One import of the packet: its mode and the state of the table it meets.
+struct TImportCase
+{
+    // The name the second argument picks the case by.
+    const char *Key;
+    const char *Title;
+    TZBAppendMode Mode;
+    // Whether the table is emptied before (else it holds the packet's rows).
+    bool Empty;
+};
+
+// Every case leaves the table holding the packet's rows.
+const TImportCase ImportCases[] = {
+    {"append-if-empty", "append if empty, into the empty table", amAppendIfEmpty, true},
+    {"append", "append, into the empty table", amAppend, true},
+    {"merge", "merge, over the full table", amMerge, false},
+    {"replace", "replace, over the full table", amReplace, false},
+    {"merge-empty", "merge, into the empty table", amMerge, true},
+};
+
+struct TImportResult
+{
+    const TImportCase *Case;
+    TMeasure Measure;
+    // gbak -c's restore run just before the import: on a shared machine the load moves
+    // during the run, and the ratio to the restore beside it is the steadier one.
+    TMeasure Restore;
+    bool Same;
+};
+
+// Whether the case is among those asked for ("all" or a comma-separated list of keys).
+bool Wanted(const QString &cases, const char *key)
+{
+    return cases == QLatin1String("all") || cases.split(QLatin1Char(',')).contains(QLatin1String(key));
+}
+
+// Each import's time and peak beside gbak -c's restore of the same rows, the one run just
+// before it and the one at the start: the ratio is the one the pump is held to (at most 2 x).
+void PrintImports(const std::vector<TImportResult> &results, int rows, const TMeasure &restore)
+{
+    std::printf("%-36s %9s %9s %9s %7s %7s %9s %10s\n", "pump-1m import", "ms", "cpu ms", "gbak ms", "x gbak",
+                "x first", "peak MiB", "growth MiB");
+    std::printf("%-36s %9.1f %9.1f %9s %7s %7.2f %9.1f %10s\n", "gbak -c (restore, first)", restore.Ms, restore.CpuMs,
+                "-", "-", 1.0, restore.PeakKb / 1024.0, "-");
+    for (const TImportResult &result : results) {
+        const TMeasure &measure = result.Measure;
+        std::printf("%-36s %9.1f %9.1f %9.1f %7.2f %7.2f %9.1f %10.1f  %7.0f rows/s%s\n", result.Case->Title,
+                    measure.Ms, measure.CpuMs, result.Restore.Ms, measure.Ms / result.Restore.Ms,
+                    measure.Ms / restore.Ms, measure.PeakKb / 1024.0, measure.GrowthKb() / 1024.0,
+                    rows / (measure.Ms / 1000.0), result.Same ? "" : "  ROWS DIFFER");
+    }
 }
 
 // The machine's load averages, for the figures of a shared machine.
@@ -177,8 +226,9 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const int rowCount = argc > 1 ? std::atoi(argv[1]) : DefaultRowCount;
+    const QString cases = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("all");
     if (rowCount <= 0) {
-        std::fprintf(stderr, "usage: %s [rows]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [rows [all|case,case...]]\n", argv[0]);
         return 2;
     }
     InitializeMultiLanguage();
@@ -222,41 +272,39 @@ int main(int argc, char **argv)
     const QString digestOut = TableDigest(*manager.SQLMetaData);
     const TMeasure exportMeasure =
         MeasureInProcess([&] { manager.ExportToClientDataSet(QStringLiteral("PUMP"), packet); });
-    // The table emptied, its deleted rows collected (the count reads them), before the
-    // import into it: the user's way of reloading a table.
-    manager.SQLMetaData->ExecSQL(QStringLiteral("DELETE FROM PUMP"));
-    manager.SQLMetaData->ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM PUMP"));
-    const TMeasure importMeasure =
-        MeasureInProcess([&] { manager.ImportFromClientDataSet(packet, amAppendIfEmpty, nullptr, true); });
-    const int imported = manager.SQLMetaData->ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM PUMP")).toInt();
-    const QString digestBack = TableDigest(*manager.SQLMetaData);
-    // Over the full table: every row deleted and inserted again in the one transaction.
-    const TMeasure replaceMeasure =
-        MeasureInProcess([&] { manager.ImportFromClientDataSet(packet, amReplace, nullptr, true); });
-    const QString digestReplaced = TableDigest(*manager.SQLMetaData);
+    std::vector<TImportResult> results;
+    for (const TImportCase &importCase : ImportCases) {
+        if (!Wanted(cases, importCase.Key))
+            continue;
+        // The table emptied, its deleted rows collected (the count reads them), before an
+        // import into it: the user's way of reloading a table.
+        if (importCase.Empty) {
+            manager.SQLMetaData->ExecSQL(QStringLiteral("DELETE FROM PUMP"));
+            manager.SQLMetaData->ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM PUMP"));
+        }
+        const QString restored = root.filePath(QStringLiteral("restored-%1.fdb").arg(results.size()));
+        const TMeasure restore = MeasureProgram({"gbak", "-c", "-user", "SYSDBA", backup, restored.toStdString()});
+        QFile::remove(restored);
+        const TMeasure measure =
+            MeasureInProcess([&] { manager.ImportFromClientDataSet(packet, importCase.Mode, nullptr, true); });
+        results.push_back({&importCase, measure, restore, TableDigest(*manager.SQLMetaData) == digestOut});
+    }
     manager.SQLMetaData->Close();
 
-    std::printf("pump-1m  %d rows x 7 columns; packet %.1f MiB, isql text %.1f MiB, backup %.1f MiB; %d rows back\n",
+    std::printf("pump-1m  %d rows x 7 columns; packet %.1f MiB, isql text %.1f MiB, backup %.1f MiB; rows out: %s\n",
                 rowCount, QFileInfo(packet).size() / 1048576.0,
                 QFileInfo(root.filePath(QStringLiteral("pump.txt"))).size() / 1048576.0,
-                QFileInfo(QString::fromStdString(backup)).size() / 1048576.0, imported);
+                QFileInfo(QString::fromStdString(backup)).size() / 1048576.0, qPrintable(digestOut));
     PrintBaseline("pump-1m gbak -b", gbakBackup, rowCount);
     PrintBaseline("pump-1m gbak -c", gbakRestore, rowCount);
     PrintBaseline("pump-1m isql-fb text output", isqlOutput, rowCount);
     PrintRow("pump-1m export vs gbak -b", exportMeasure, rowCount, gbakBackup);
     PrintRow("pump-1m export vs isql-fb text", exportMeasure, rowCount, isqlOutput);
-    PrintRow("pump-1m import into empty vs gbak -c", importMeasure, rowCount, gbakRestore);
-    PrintRow("pump-1m import into empty vs gbak -b", importMeasure, rowCount, gbakBackup);
-    PrintRow("pump-1m import into empty vs isql-fb", importMeasure, rowCount, isqlOutput);
-    PrintRow("pump-1m import amReplace vs gbak -c", replaceMeasure, rowCount, gbakRestore);
-    PrintGrowth(exportMeasure, importMeasure);
-    std::printf("%-36s %7.1f MiB above %7.1f MiB before\n", "pump-1m amReplace memory growth",
-                replaceMeasure.GrowthKb() / 1024.0, replaceMeasure.StartKb / 1024.0);
-    std::printf("pump-1m rows out: %s; rows back: %s; %s; after amReplace: %s\n", qPrintable(digestOut),
-                qPrintable(digestBack), digestOut == digestBack ? "the same" : "DIFFERENT",
-                digestOut == digestReplaced ? "the same" : "DIFFERENT");
+    PrintGrowth("pump-1m export memory growth", exportMeasure);
+    PrintImports(results, rowCount, gbakRestore);
     std::printf("load: %s", qPrintable(LoadAverage()));
+    const bool same = std::all_of(results.begin(), results.end(), [](const TImportResult &result) { return result.Same; });
     FinalizeZBWin32();
     FinalizeMultiLanguage();
-    return imported == rowCount && digestOut == digestBack && digestOut == digestReplaced ? 0 : 1;
+    return same ? 0 : 1;
 }

@@ -589,6 +589,70 @@ TEST_F(DHVDbManagerDataPumpLargeTest, AClashingRowIsNamedWithTheRowStatementAndN
     }
 }
 
+// Every mode runs many rows per statement: a row the database refuses in the middle of
+// such a group leaves the table as it was, and the log names the one-row statement that
+// failed (the merge's UPDATE when the row is there, its INSERT when it is not).
+TEST_F(DHVDbManagerDataPumpLargeTest, ARefusedRowInTheMiddleLeavesTheTableAsItWasInEveryMode)
+{
+    Exec(QStringLiteral("ALTER TABLE L ADD CONSTRAINT L_NOT_1500 CHECK (NAME IS NULL OR NAME NOT LIKE '%> 1500')"));
+    Exec(QStringLiteral("UPDATE L SET NAME = 'changed' WHERE ID IN (7, 1500)"));
+    const struct
+    {
+        TZBAppendMode Mode;
+        const char *Before;
+        const char *Statement;
+    } cases[] = {
+        {amReplace, nullptr, "INSERT INTO L"},
+        {amMerge, nullptr, "UPDATE L"},
+        {amMerge, "DELETE FROM L WHERE ID BETWEEN 1000 AND 2000", "INSERT INTO L"},
+        // The rows left clash with the file only after the refused row.
+        {amAppend, "DELETE FROM L WHERE ID < 2990", "INSERT INTO L"},
+        {amAppendIfEmpty, "DELETE FROM L", "INSERT INTO L"},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(int(test.Mode)).arg(QLatin1String(test.Before)).toStdString());
+        if (test.Before)
+            Exec(QString::fromLatin1(test.Before));
+        const QStringList unchanged = Snapshot();
+        EXPECT_FALSE(Import(FFile, test.Mode));
+        EXPECT_EQ(Snapshot(), unchanged);
+        const TStringList &log = FManager.LogResult();
+        ASSERT_EQ(log.Count(), 3) << log.Text().toStdString();
+        EXPECT_EQ(log[0], QStringLiteral("ERROR: Import XML into table \"L\" failed"));
+        EXPECT_TRUE(log[1].contains(QStringLiteral("L_NOT_1500"))) << log[1].toStdString();
+        EXPECT_TRUE(log[2].startsWith(QLatin1String(test.Statement))) << log[2].toStdString();
+        EXPECT_TRUE(log[2].contains(QStringLiteral(":CLASS"))) << "the row's statement, not the block's";
+    }
+}
+
+// The merge looks each row up as the rows before it left the table: a key the file holds
+// twice is inserted by its first row and updated by its second, in a group or apart.
+TEST_F(DHVDbManagerDataPumpLargeTest, AMergeOfAKeyTwiceInTheFileKeepsItsLastRow)
+{
+    const QString twice = BrokenCopy(QStringLiteral("twice"), [](QByteArray &bytes) {
+        for (const char *id : {"ID=\"1200\"", "ID=\"2999\""}) {
+            const qsizetype start = bytes.lastIndexOf("<ROW ", bytes.indexOf(id));
+            const qsizetype end = bytes.indexOf("/>", start) + 2;
+            QByteArray row = bytes.mid(start, end - start);
+            const qsizetype name = row.indexOf("NAME=\"") + 6;
+            row.replace(name, row.indexOf('"', name) - name, "second");
+            // The second row of the key comes a few rows later, the last one at the end.
+            const qsizetype after = bytes.indexOf("/>", bytes.indexOf("<ROW ", end + 1) + 1) + 2;
+            bytes.insert(std::min(after, bytes.lastIndexOf("/>") + 2), row);
+        }
+    });
+    for (const char *before : {"DELETE FROM L", "DELETE FROM L WHERE ID BETWEEN 1100 AND 1300",
+                               "UPDATE L SET NAME = 'changed'"}) {
+        SCOPED_TRACE(before);
+        Exec(QString::fromLatin1(before));
+        EXPECT_TRUE(Import(twice, amMerge)) << FManager.LogResult().Text().toStdString();
+        EXPECT_EQ(Rows(QStringLiteral("L")), RowCount);
+        EXPECT_EQ(Text(QStringLiteral("SELECT NAME FROM L WHERE ID = 1200")), QStringLiteral("second"));
+        EXPECT_EQ(Text(QStringLiteral("SELECT NAME FROM L WHERE ID = 2999")), QStringLiteral("second"));
+        EXPECT_EQ(Text(QStringLiteral("SELECT NAME FROM L WHERE ID = 1201")), FBefore[1200].section(QLatin1Char('|'), 2, 2));
+    }
+}
+
 TEST_F(DHVDbManagerDataPumpLargeTest, AFaultPartWayLeavesTheTableAsItWasAndNamesFileRowAndField)
 {
     const QString badValue = BrokenCopy(QStringLiteral("value"), [](QByteArray &bytes) {

@@ -20,8 +20,14 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
 
 namespace Msg = DHVDbManagerFireDAC;
 
@@ -86,35 +92,40 @@ int RecordCount(TFDConnection &Connection, const QString &TableName)
     return Connection.ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM ") + TableName).toInt();
 }
 
-// The statement prepared once for the table, run once per row with the row's values.
+// The statement prepared once for the table, run once per row with the row's values: each
+// parameter takes the value of the column it names, none when no column does.
 class TRowStatement
 {
 public:
-    TRowStatement(TFDConnection &Connection, const QString &Text) : FText(Text)
+    TRowStatement(TFDConnection &Connection, const QString &Text, const TFields &Fields) : FText(Text)
     {
         FQuery.SetConnection(&Connection);
         FQuery.SQL().SetText(Text);
         FQuery.Prepare();
+        for (const TField *field : Fields) {
+            TParam *param = FQuery.Params().FindParam(field->FieldName());
+            if (param)
+                param->SetDataType(field->DataType() == ftAutoInc ? ftInteger : field->DataType());
+            FParams.push_back(param);
+        }
     }
     const QString &Text() const { return FText; }
-    // The rows the statement affected.
-    int Run(const TFields &Fields)
+    // The rows the statement affected; the row holds a value for each column.
+    int Run(const QVariant *Row)
     {
-        AssignParamsFromFields(Fields, FQuery.Params());
+        for (std::size_t column = 0; column < FParams.size(); ++column) {
+            if (FParams[column])
+                FParams[column]->SetValue(Row[column]);
+        }
         FQuery.ExecSQL();
         return FQuery.RowsAffected();
-    }
-    // Runs the statement with the values of one row of a block, its parameters in the
-    // order of the fields.
-    void RunValues(const QVariantList &Values, const std::vector<TFieldType> &Types, int First, int Count)
-    {
-        FQuery.ExecSQLValues(Values.mid(First, Count),
-                             std::vector<TFieldType>(Types.begin() + First, Types.begin() + First + Count));
     }
 
 private:
     QString FText;
     TFDQuery FQuery;
+    // The parameter of each column, or none.
+    std::vector<TParam *> FParams;
 };
 
 // The rows a block inserts at most, and the statement length it keeps under: Firebird 3
@@ -146,25 +157,58 @@ int RowMessageBytes(const TFields &Fields)
     return bytes;
 }
 
-// Inserts a block of rows with one execution: the per-execution work of the engine and
-// the driver is paid once per block instead of once per row. The rows gather in the
-// block's parameters; a block not full at the end goes through the row statement, and so
-// does a block the database refuses, so the row at fault is the one that fails.
+// The key a merge finds its rows by.
+const QStringList &MergeKeyNames()
+{
+    static const QStringList names{QStringLiteral("CLASS"), QStringLiteral("ID")};
+    return names;
+}
+
+// The column of each key field, or an empty list when a key field is not among the columns.
+std::vector<int> MergeKeyColumns(const QStringList &Names)
+{
+    std::vector<int> columns;
+    for (const QString &key : MergeKeyNames()) {
+        const auto found = std::find_if(Names.begin(), Names.end(), [&](const QString &name) {
+            return name.compare(key, Qt::CaseInsensitive) == 0;
+        });
+        if (found == Names.end())
+            return {};
+        columns.push_back(int(found - Names.begin()));
+    }
+    return columns;
+}
+
+// Runs a block of rows with one execution: the per-execution work of the engine and the
+// driver is paid once per block instead of once per row. An appending block inserts each
+// row; a merging block updates the row of the same key and inserts it when none was there,
+// as the row statements do. The rows gather in the block's parameters; a block not full at
+// the end goes through the row statements, and so does a block the database refuses (the
+// engine undid it whole), so the row at fault is the one that fails.
 class TRowBlockStatement
 {
 public:
-    // The block of the table, or none when the engine takes no block of two rows.
+    // The block of the table, or none when the engine takes no block of two rows or a
+    // merge has no key to find its rows by.
     static std::unique_ptr<TRowBlockStatement> Create(TFDConnection &Connection, const QString &TableName,
-                                                      const TFields &Fields)
+                                                      const TFields &Fields, bool Merge)
     {
         if (Fields.Count() == 0)
             return nullptr;
+        TBlockShape shape{TableName, {}, {}};
+        for (const TField *field : Fields)
+            shape.Names << field->FieldName();
+        if (Merge) {
+            shape.Keys = MergeKeyColumns(shape.Names);
+            if (shape.Keys.empty())
+                return nullptr;
+        }
         int rows = std::clamp(MaxBlockMessageBytes / RowMessageBytes(Fields), 1, RowsPerBlock);
-        while (rows > 1 && BlockText(TableName, Fields, rows).toUtf8().size() > MaxBlockTextBytes)
+        while (rows > 1 && BlockText(shape, rows).toUtf8().size() > MaxBlockTextBytes)
             rows /= 2;
         for (; rows > 1; rows /= 2) {
             try {
-                return std::unique_ptr<TRowBlockStatement>(new TRowBlockStatement(Connection, TableName, Fields, rows));
+                return std::unique_ptr<TRowBlockStatement>(new TRowBlockStatement(Connection, shape, Fields, rows));
             } catch (const EDatabaseError &) {
                 // Too large for the engine: half the rows.
             }
@@ -174,37 +218,41 @@ public:
 
     const QString &Text() const { return FText; }
     bool Full() const { return FPending == FRows; }
-    // Adds the dataset's current row to the block: its values go to the statement as they
-    // are, past the parameter list, as every row of the file passes here.
-    void Add(const TFields &Fields)
+    int Pending() const { return FPending; }
+    // The values of the block's row, one per column.
+    const QVariant *Row(int Index) const { return FValues.constData() + qsizetype(Index) * FColumns; }
+    // Adds a row to the block: its values go to the statement as they are, past the
+    // parameter list, as every row of the file passes here.
+    void Add(const QVector<QVariant> &Values)
     {
-        const int first = FPending * FColumns;
-        for (int i = 0; i < FColumns; ++i)
-            FValues[first + i] = Fields[i]->AsVariant();
+        std::copy_n(Values.constBegin(), FColumns, FValues.begin() + qsizetype(FPending) * FColumns);
         ++FPending;
     }
-    // Inserts the gathered rows; the log names the statement that failed.
-    void Flush(TRowStatement &Single, QString &Sql)
+    // Runs the full block; false when the database refused it.
+    bool Execute()
     {
-        if (Full()) {
-            Sql = FText;
-            try {
-                FQuery.ExecSQLValues(FValues, FTypes);
-                FPending = 0;
-                return;
-            } catch (const EDatabaseError &) {
-                // The engine undid the block: its rows one at a time find the one at fault.
-            }
+        try {
+            FQuery.ExecSQLValues(FValues, FTypes);
+        } catch (const EDatabaseError &) {
+            return false;
         }
-        Sql = Single.Text();
-        for (int row = 0; row < FPending; ++row)
-            Single.RunValues(FValues, FTypes, row * FColumns, FColumns);
         FPending = 0;
+        return true;
     }
+    void Clear() { FPending = 0; }
 
 private:
-    TRowBlockStatement(TFDConnection &Connection, const QString &TableName, const TFields &Fields, int Rows)
-        : FText(BlockText(TableName, Fields, Rows)), FRows(Rows), FColumns(Fields.Count()),
+    // What the text of a block is made of: the table, its columns, and for a merge the
+    // columns of the key.
+    struct TBlockShape
+    {
+        QString Table;
+        QStringList Names;
+        std::vector<int> Keys;
+    };
+
+    TRowBlockStatement(TFDConnection &Connection, const TBlockShape &Shape, const TFields &Fields, int Rows)
+        : FText(BlockText(Shape, Rows)), FRows(Rows), FColumns(Fields.Count()),
           FValues(qsizetype(Rows) * Fields.Count())
     {
         for (int row = 0; row < Rows; ++row) {
@@ -216,27 +264,52 @@ private:
         FQuery.Prepare();
     }
 
+    // The block variable of a row's column.
+    static QString Variable(int Row, int Column) { return QStringLiteral("::P%1_%2").arg(Row).arg(Column); }
+
+    static QString InsertText(const TBlockShape &Shape, int Row)
+    {
+        QStringList values;
+        for (int column = 0; column < Shape.Names.size(); ++column)
+            values << Variable(Row, column);
+        return QStringLiteral("INSERT INTO ") + Shape.Table + QLatin1Char('(') + Shape.Names.join(QLatin1Char(','))
+               + QStringLiteral(") VALUES (") + values.join(QLatin1Char(',')) + QStringLiteral(");\n");
+    }
+
+    // The row updated by its key, inserted when the key found none; a table of key columns
+    // only is inserted into.
+    static QString MergeText(const TBlockShape &Shape, int Row)
+    {
+        QStringList assignments;
+        for (int column = 0; column < Shape.Names.size(); ++column) {
+            if (std::find(Shape.Keys.begin(), Shape.Keys.end(), column) == Shape.Keys.end())
+                assignments << Shape.Names[column] + QStringLiteral(" = ") + Variable(Row, column);
+        }
+        if (assignments.isEmpty())
+            return InsertText(Shape, Row);
+        QStringList conditions;
+        for (const int column : Shape.Keys)
+            conditions << QLatin1Char('(') + Shape.Names[column] + QStringLiteral(" = ") + Variable(Row, column)
+                              + QLatin1Char(')');
+        return QStringLiteral("UPDATE ") + Shape.Table + QStringLiteral(" SET ") + assignments.join(QLatin1Char(','))
+               + QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND ")) + QStringLiteral(";\n")
+               + QStringLiteral("IF (ROW_COUNT = 0) THEN\n") + InsertText(Shape, Row);
+    }
+
     // The block's parameters are named by position (row, then column), each of its column's
     // type (the names were checked for the row statement); "::" keeps the colon of a block
     // variable out of the parameter parsing.
-    static QString BlockText(const QString &TableName, const TFields &Fields, int Rows)
+    static QString BlockText(const TBlockShape &Shape, int Rows)
     {
-        QStringList names;
-        for (const TField *field : Fields)
-            names << field->FieldName();
-        const QString columns = names.join(QLatin1Char(','));
         QStringList declarations;
         QString body;
         for (int row = 0; row < Rows; ++row) {
-            QStringList values;
-            for (int column = 0; column < names.size(); ++column) {
+            for (int column = 0; column < Shape.Names.size(); ++column) {
                 const QString name = QStringLiteral("P%1_%2").arg(row).arg(column);
-                declarations << name + QStringLiteral(" TYPE OF COLUMN ") + TableName + QLatin1Char('.')
-                                    + names[column] + QStringLiteral(" = :") + name;
-                values << QStringLiteral("::") + name;
+                declarations << name + QStringLiteral(" TYPE OF COLUMN ") + Shape.Table + QLatin1Char('.')
+                                    + Shape.Names[column] + QStringLiteral(" = :") + name;
             }
-            body += QStringLiteral("INSERT INTO ") + TableName + QLatin1Char('(') + columns
-                    + QStringLiteral(") VALUES (") + values.join(QLatin1Char(',')) + QStringLiteral(");\n");
+            body += Shape.Keys.empty() ? InsertText(Shape, row) : MergeText(Shape, row);
         }
         return QStringLiteral("EXECUTE BLOCK (\n") + declarations.join(QStringLiteral(",\n"))
                + QStringLiteral(")\nAS BEGIN\n") + body + QStringLiteral("END");
@@ -341,12 +414,8 @@ bool TdmHVDBManagerFireDAC::ExportXMLTablesFromDB(const QString &DataPumpPath, b
 
 namespace {
 
-// The rows a packet read a part at a time puts in the dataset at once: few enough that
-// memory does not grow with the file, enough that the window moves seldom.
-constexpr int RowsPerWindow = 256;
-
 // Opens the dataset on the file: on its metadata alone when the file can be read a part at
-// a time (the rows then come through the answer), else on the whole packet.
+// a time (the rows then come from the stream), else on the whole packet.
 std::unique_ptr<TDataPacketStreamReader> OpenPacketFile(TZBClientDataSet &DataSet, const QString &FileName)
 {
     DataSet.Close();
@@ -363,17 +432,105 @@ std::unique_ptr<TDataPacketStreamReader> OpenPacketFile(TZBClientDataSet &DataSe
     return stream;
 }
 
-// Moves the dataset's window to the next rows of the stream; false when none is left.
-bool LoadNextRows(TDataPacketStreamReader &Stream, TZBClientDataSet &DataSet)
+// Reads the stream's rows on a thread of its own while the database takes the rows read
+// before, so that parsing the file and the engine's work overlap. A few batches of rows wait
+// at most: memory stays that of a few hundred rows. A fault of the file is raised after the
+// rows before it, as the stream raises it; a reader let go early stops the thread.
+class TReadAheadRows
 {
-    std::vector<QVector<QVariant>> rows;
-    rows.reserve(RowsPerWindow);
-    QVector<QVariant> values;
-    while (int(rows.size()) < RowsPerWindow && Stream.ReadRow(values))
-        rows.push_back(std::move(values));
-    if (rows.empty())
-        return false;
-    DataSet.ReplaceRecords(std::move(rows));
+public:
+    explicit TReadAheadRows(TDataPacketStreamReader &Stream) : FStream(Stream), FThread([this] { Produce(); }) {}
+    ~TReadAheadRows()
+    {
+        {
+            const std::lock_guard lock(FMutex);
+            FStopped = true;
+        }
+        FChanged.notify_all();
+        FThread.join();
+    }
+    TReadAheadRows(const TReadAheadRows &) = delete;
+    TReadAheadRows &operator=(const TReadAheadRows &) = delete;
+
+    bool ReadRow(QVector<QVariant> &Values)
+    {
+        while (FNext >= FBatch.size()) {
+            std::unique_lock lock(FMutex);
+            FChanged.wait(lock, [&] { return !FReady.empty() || FEnded; });
+            if (FReady.empty()) {
+                if (FFailure)
+                    std::rethrow_exception(std::exchange(FFailure, nullptr));
+                return false;
+            }
+            FBatch = std::move(FReady.front());
+            FReady.pop_front();
+            FNext = 0;
+            lock.unlock();
+            FChanged.notify_all();
+        }
+        Values = std::move(FBatch[FNext++]);
+        return true;
+    }
+
+private:
+    static constexpr std::size_t RowsPerBatch = 256;
+    static constexpr std::size_t MaxBatches = 4;
+
+    void Produce()
+    {
+        for (bool last = false; !last;) {
+            std::vector<QVector<QVariant>> batch;
+            batch.reserve(RowsPerBatch);
+            std::exception_ptr failure;
+            try {
+                QVector<QVariant> values;
+                while (batch.size() < RowsPerBatch && FStream.ReadRow(values))
+                    batch.push_back(std::move(values));
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            last = failure || batch.size() < RowsPerBatch;
+            std::unique_lock lock(FMutex);
+            FChanged.wait(lock, [&] { return FReady.size() < MaxBatches || FStopped; });
+            if (FStopped)
+                return;
+            if (!batch.empty())
+                FReady.push_back(std::move(batch));
+            FFailure = failure;
+            FEnded = last;
+            lock.unlock();
+            FChanged.notify_all();
+        }
+    }
+
+    TDataPacketStreamReader &FStream;
+    std::mutex FMutex;
+    std::condition_variable FChanged;
+    // Guarded by the mutex: the batches read and not yet taken, and how the reading ended.
+    std::deque<std::vector<QVector<QVariant>>> FReady;
+    std::exception_ptr FFailure;
+    bool FEnded = false;
+    bool FStopped = false;
+    // The reading side's batch and its next row.
+    std::vector<QVector<QVariant>> FBatch;
+    std::size_t FNext = 0;
+    // Made last: the thread starts on the members above.
+    std::thread FThread;
+};
+
+// The dataset's rows from its current one, each value as its field gives it; NextRows, when
+// given, puts the next rows in the dataset once it is at its end.
+bool ReadDataSetRow(TZBClientDataSet &DataSet, const std::function<bool()> &NextRows, QVector<QVariant> &Values)
+{
+    while (DataSet.Eof()) {
+        if (!NextRows || !NextRows())
+            return false;
+    }
+    const TFields &fields = DataSet.Fields();
+    Values.resize(fields.Count());
+    for (int i = 0; i < fields.Count(); ++i)
+        Values[i] = fields[i]->IsNull() ? QVariant() : fields[i]->AsVariant();
+    DataSet.Next();
     return true;
 }
 
@@ -388,8 +545,8 @@ bool TdmHVDBManagerFireDAC::ImportFromClientDataSet(const QString &FileName, TZB
         cdsImportExport->Close();
         cdsImportExport->SetFileName(QString());
     };
-    // A file of any size is imported in the memory of a few rows: the stream's rows pass
-    // through the dataset a window at a time.
+    // A file of any size is imported in the memory of a few rows: the stream's rows go to
+    // the database as they are read, the dataset holding only the fields.
     std::unique_ptr<TDataPacketStreamReader> stream;
     try {
         stream = OpenPacketFile(*cdsImportExport, FileName);
@@ -398,12 +555,16 @@ bool TdmHVDBManagerFireDAC::ImportFromClientDataSet(const QString &FileName, TZB
         closeDataSet();
         throw;
     }
-    std::function<bool()> nextRows;
-    if (stream)
-        nextRows = [&] { return LoadNextRows(*stream, *cdsImportExport); };
+    std::unique_ptr<TReadAheadRows> readAhead;
+    TImportRowReader readRow;
+    if (stream) {
+        readAhead = std::make_unique<TReadAheadRows>(*stream);
+        readRow = [&](QVector<QVariant> &values) { return readAhead->ReadRow(values); };
+    } else
+        readRow = [&](QVector<QVariant> &values) { return ReadDataSetRow(*cdsImportExport, {}, values); };
     FNothingImported = false;
     try {
-        if (!ImportDataSetRows(tableName, cdsImportExport, AConnection, AppendMode, nextRows) && RaiseError)
+        if (!ImportRows(tableName, cdsImportExport->Fields(), AConnection, AppendMode, readRow) && RaiseError)
             DatabaseError(LogResult().Text());
     } catch (...) {
         logFailure();
@@ -418,6 +579,13 @@ bool TdmHVDBManagerFireDAC::ImportDataSetRows(const QString &TableName, TZBClien
                                               TFDConnection *AConnection, TZBAppendMode AppendMode,
                                               const std::function<bool()> &NextRows)
 {
+    return ImportRows(TableName, DataSet->Fields(), AConnection, AppendMode,
+                      [&](QVector<QVariant> &values) { return ReadDataSetRow(*DataSet, NextRows, values); });
+}
+
+bool TdmHVDBManagerFireDAC::ImportRows(const QString &TableName, const TFields &Fields, TFDConnection *AConnection,
+                                       TZBAppendMode AppendMode, const TImportRowReader &ReadRow)
+{
     TFDConnection &connection = AConnection ? *AConnection : *SQLMetaData;
     QString sql;
     try {
@@ -428,12 +596,9 @@ bool TdmHVDBManagerFireDAC::ImportDataSetRows(const QString &TableName, TZBClien
             return true;
         }
         // Every name is checked before the first statement runs.
-        const TFields &fields = DataSet->Fields();
         const bool updates = AppendMode == amMerge || AppendMode == amTranslations;
-        const QString insertText = AppendMode == amTranslations ? QString() : BuildInsertSQL(fields, TableName);
-        const QString updateText =
-            updates ? BuildUpdateSQL(fields, TableName, {QStringLiteral("CLASS"), QStringLiteral("ID")}, AppendMode)
-                    : QString();
+        const QString insertText = AppendMode == amTranslations ? QString() : BuildInsertSQL(Fields, TableName);
+        const QString updateText = updates ? BuildUpdateSQL(Fields, TableName, MergeKeyNames(), AppendMode) : QString();
         // A translation file without a language column has nothing to update.
         if (AppendMode == amTranslations && updateText.isEmpty())
             return true;
@@ -446,42 +611,54 @@ bool TdmHVDBManagerFireDAC::ImportDataSetRows(const QString &TableName, TZBClien
         std::unique_ptr<TRowStatement> insert;
         if (!insertText.isEmpty()) {
             sql = insertText;
-            insert = std::make_unique<TRowStatement>(connection, insertText);
+            insert = std::make_unique<TRowStatement>(connection, insertText, Fields);
         }
         std::unique_ptr<TRowStatement> update;
         if (!updateText.isEmpty()) {
             sql = updateText;
-            update = std::make_unique<TRowStatement>(connection, updateText);
+            update = std::make_unique<TRowStatement>(connection, updateText, Fields);
         }
-        // The appending modes insert a block of rows at a time.
+        // The appending modes and the merge run a block of rows at a time.
         std::unique_ptr<TRowBlockStatement> block;
-        if (insert && !update)
-            block = TRowBlockStatement::Create(connection, TableName, fields);
+        if (insert)
+            block = TRowBlockStatement::Create(connection, TableName, Fields, update != nullptr);
         // Merge and translations find each row in the database by its key: the UPDATE
         // answers whether the row was there.
-        do {
-            for (; !DataSet->Eof(); DataSet->Next()) {
-                if (block) {
-                    block->Add(fields);
-                    if (block->Full())
-                        block->Flush(*insert, sql);
-                    continue;
-                }
-                bool updated = false;
-                if (update) {
-                    sql = update->Text();
-                    updated = update->Run(fields) > 0;
-                }
-                if (!updated && insert) {
-                    sql = insert->Text();
-                    insert->Run(fields);
-                }
+        const auto runRow = [&](const QVariant *row) {
+            bool updated = false;
+            if (update) {
+                sql = update->Text();
+                updated = update->Run(row) > 0;
             }
+            if (!updated && insert) {
+                sql = insert->Text();
+                insert->Run(row);
+            }
+        };
+        const auto flush = [&] {
+            sql = block->Text();
+            if (block->Full() && block->Execute())
+                return;
+            for (int row = 0; row < block->Pending(); ++row)
+                runRow(block->Row(row));
+            block->Clear();
+        };
+        QVector<QVariant> values;
+        for (;;) {
             // A fault of the packet is no statement's.
             sql.clear();
-        } while (NextRows && NextRows());
+            if (!ReadRow(values))
+                break;
+            if (!block) {
+                runRow(values.constData());
+                continue;
+            }
+            block->Add(values);
+            if (block->Full())
+                flush();
+        }
         if (block)
-            block->Flush(*insert, sql);
+            flush();
         sql.clear();
         transaction.Commit();
     } catch (const EDatabaseError &error) {

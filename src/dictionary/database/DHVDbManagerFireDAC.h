@@ -320,6 +320,9 @@ public:
     // imported and answers True.
     bool ImportDataSetRows(const QString &TableName, TZBClientDataSet *DataSet, TFDConnection *AConnection,
                            TZBAppendMode AppendMode, const std::function<bool()> &NextRows = {});
+    // Gives the next row's values in the order of the import's fields, each as its field
+    // keeps it (an invalid QVariant is null); false after the last row.
+    using TImportRowReader = std::function<bool(QVector<QVariant> &Values)>;
 
     // The data-pump folders, each ending with "/".
     QString GetTablesToCopyPathDelim() const;
@@ -396,6 +399,10 @@ private:
     bool ForEachProcessedTable(const std::function<QString(const QString &)> &Message,
                                const std::function<void(const QString &, QString &)> &Statement,
                                const TZBProgressEvent &ProgressEvent);
+
+    // The rows the reader gives into the table, as ImportDataSetRows tells.
+    bool ImportRows(const QString &TableName, const TFields &Fields, TFDConnection *AConnection,
+                    TZBAppendMode AppendMode, const TImportRowReader &ReadRow);
 
     QString FDbConnectionName;
     std::unique_ptr<TStringList> FLogResult;
