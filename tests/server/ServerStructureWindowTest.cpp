@@ -464,6 +464,10 @@ TEST_F(DataPumpOnServer, TheServerStoppedPartWayThroughAnImportLeavesTheTableAsI
         QStringLiteral("SELECT COUNT(*) AS N, SUM(MOD(HASH(ID || DX || CODE), 1000000007)) AS S FROM PRODUCT;\n");
     const TIsqlRun reference = server().Isql(database, summary);
     ASSERT_TRUE(reference.Clean()) << reference.Report();
+    // Each row costs the server a little work, so the import is still running when the
+    // stopper acts, however fast the pump sends its rows.
+    Exec("CREATE TRIGGER PRODUCT_SLOWLY FOR PRODUCT BEFORE INSERT AS DECLARE I INTEGER = 0; "
+         "BEGIN WHILE (I < 20000) DO I = I + 1; END");
 
     QString said;
     {
