@@ -46,32 +46,12 @@ namespace {
 const QString DarkTheme = QStringLiteral("Carbon");
 constexpr double ReadableContrast = 4.5;
 
-// ---- Relative luminance and contrast as the accessibility guidelines define them
-
-double Linear(int channel)
-{
-    const double value = channel / 255.0;
-    return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
-}
-
-double Luminance(const QColor &color)
-{
-    return 0.2126 * Linear(color.red()) + 0.7152 * Linear(color.green()) + 0.0722 * Linear(color.blue());
-}
-
-double Contrast(const QColor &a, const QColor &b)
-{
-    const double la = Luminance(a);
-    const double lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 TEST(ContrastRatio, FollowsTheRelativeLuminanceFormula)
 {
-    EXPECT_NEAR(Contrast(Qt::black, Qt::white), 21.0, 1e-9);
-    EXPECT_NEAR(Contrast(Qt::white, Qt::white), 1.0, 1e-9);
+    EXPECT_NEAR(ContrastRatio(Qt::black, Qt::white), 21.0, 1e-9);
+    EXPECT_NEAR(ContrastRatio(Qt::white, Qt::white), 1.0, 1e-9);
     // The guidelines' own example: grey 777 on white just misses 4.5:1.
-    EXPECT_NEAR(Contrast(QColor(0x77, 0x77, 0x77), Qt::white), 4.48, 0.01);
+    EXPECT_NEAR(ContrastRatio(QColor(0x77, 0x77, 0x77), Qt::white), 4.48, 0.01);
 }
 
 // The colour that covers most of an area of a grab: what the text stands on.
@@ -180,7 +160,7 @@ protected:
         if (grab.isNull())
             return;
         const QColor ground = Dominant(grab);
-        const double ratio = Contrast(ink, ground);
+        const double ratio = ContrastRatio(ink, ground);
         if (ratio >= ReadableContrast)
             return;
         char ratioText[16];
@@ -360,17 +340,18 @@ protected:
         const QColor toolInk = InkOf(tool->icon().pixmap(tool->iconSize()).toImage());
         const QColor bar = Dominant(
             GrabOf(QRect(Window->toFile->Widget()->mapTo(Window.get(), QPoint(0, 0)), Window->toFile->Widget()->size())));
-        EXPECT_GE(Contrast(toolInk, bar), ReadableContrast) << Hex(toolInk) << " on " << Hex(bar);
-        EXPECT_GT(Luminance(toolInk), Luminance(bar));
-        EXPECT_NEAR(Luminance(toolInk), Luminance(text), 0.1) << Hex(toolInk) << " against text " << Hex(text);
+        EXPECT_GE(ContrastRatio(toolInk, bar), ReadableContrast) << Hex(toolInk) << " on " << Hex(bar);
+        EXPECT_GT(RelativeLuminance(toolInk), RelativeLuminance(bar));
+        EXPECT_NEAR(RelativeLuminance(toolInk), RelativeLuminance(text), 0.1)
+            << Hex(toolInk) << " against text " << Hex(text);
 
         QTreeWidget *sideBar = Window->IconView;
         ASSERT_GT(sideBar->topLevelItemCount(), 0);
         const QColor sideInk = InkOf(sideBar->topLevelItem(0)->icon(0).pixmap(sideBar->iconSize()).toImage());
         const QColor side = Dominant(
             GrabOf(QRect(sideBar->viewport()->mapTo(Window.get(), QPoint(0, 0)), sideBar->viewport()->size())));
-        EXPECT_GE(Contrast(sideInk, side), ReadableContrast) << Hex(sideInk) << " on " << Hex(side);
-        EXPECT_GT(Luminance(sideInk), Luminance(side));
+        EXPECT_GE(ContrastRatio(sideInk, side), ReadableContrast) << Hex(sideInk) << " on " << Hex(side);
+        EXPECT_GT(RelativeLuminance(sideInk), RelativeLuminance(side));
     }
 
     std::set<std::string> Failures;

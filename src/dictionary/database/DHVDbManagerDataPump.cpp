@@ -518,14 +518,11 @@ private:
     std::thread FThread;
 };
 
-// The dataset's rows from its current one, each value as its field gives it; NextRows, when
-// given, puts the next rows in the dataset once it is at its end.
-bool ReadDataSetRow(TZBClientDataSet &DataSet, const std::function<bool()> &NextRows, QVector<QVariant> &Values)
+// The dataset's rows from its current one, each value as its field gives it.
+bool ReadDataSetRow(TZBClientDataSet &DataSet, QVector<QVariant> &Values)
 {
-    while (DataSet.Eof()) {
-        if (!NextRows || !NextRows())
-            return false;
-    }
+    if (DataSet.Eof())
+        return false;
     const TFields &fields = DataSet.Fields();
     Values.resize(fields.Count());
     for (int i = 0; i < fields.Count(); ++i)
@@ -561,7 +558,7 @@ bool TdmHVDBManagerFireDAC::ImportFromClientDataSet(const QString &FileName, TZB
         readAhead = std::make_unique<TReadAheadRows>(*stream);
         readRow = [&](QVector<QVariant> &values) { return readAhead->ReadRow(values); };
     } else
-        readRow = [&](QVector<QVariant> &values) { return ReadDataSetRow(*cdsImportExport, {}, values); };
+        readRow = [&](QVector<QVariant> &values) { return ReadDataSetRow(*cdsImportExport, values); };
     FNothingImported = false;
     try {
         if (!ImportRows(tableName, cdsImportExport->Fields(), AConnection, AppendMode, readRow) && RaiseError)
@@ -576,11 +573,10 @@ bool TdmHVDBManagerFireDAC::ImportFromClientDataSet(const QString &FileName, TZB
 }
 
 bool TdmHVDBManagerFireDAC::ImportDataSetRows(const QString &TableName, TZBClientDataSet *DataSet,
-                                              TFDConnection *AConnection, TZBAppendMode AppendMode,
-                                              const std::function<bool()> &NextRows)
+                                              TFDConnection *AConnection, TZBAppendMode AppendMode)
 {
     return ImportRows(TableName, DataSet->Fields(), AConnection, AppendMode,
-                      [&](QVector<QVariant> &values) { return ReadDataSetRow(*DataSet, NextRows, values); });
+                      [&](QVector<QVariant> &values) { return ReadDataSetRow(*DataSet, values); });
 }
 
 bool TdmHVDBManagerFireDAC::ImportRows(const QString &TableName, const TFields &Fields, TFDConnection *AConnection,

@@ -313,13 +313,10 @@ public:
                                const TZBProgressEvent &ProgressEvent);
     // The dataset's rows from its current one into the table, in one transaction (the
     // caller's when one is open): a database error or a name that is not a plain
-    // identifier leaves the table as it was, logs three lines and answers False. NextRows,
-    // when given, puts the next rows in the dataset after its last one, answering False
-    // when none is left; its database error (a fault of the packet) fails the same way,
-    // logging two lines. "Append if empty" into a table with rows logs that nothing was
-    // imported and answers True.
+    // identifier leaves the table as it was, logs three lines and answers False. "Append if
+    // empty" into a table with rows logs that nothing was imported and answers True.
     bool ImportDataSetRows(const QString &TableName, TZBClientDataSet *DataSet, TFDConnection *AConnection,
-                           TZBAppendMode AppendMode, const std::function<bool()> &NextRows = {});
+                           TZBAppendMode AppendMode);
     // Gives the next row's values in the order of the import's fields, each as its field
     // keeps it (an invalid QVariant is null); false after the last row.
     using TImportRowReader = std::function<bool(QVector<QVariant> &Values)>;
@@ -400,7 +397,8 @@ private:
                                const std::function<void(const QString &, QString &)> &Statement,
                                const TZBProgressEvent &ProgressEvent);
 
-    // The rows the reader gives into the table, as ImportDataSetRows tells.
+    // The rows the reader gives into the table, as ImportDataSetRows tells; a database error
+    // of the reader (a fault of the packet) fails the same way, logging two lines.
     bool ImportRows(const QString &TableName, const TFields &Fields, TFDConnection *AConnection,
                     TZBAppendMode AppendMode, const TImportRowReader &ReadRow);
 

@@ -85,29 +85,12 @@ bool IsSystem(const QString &name)
     return name.compare(TStyleManager::SystemStyleName, Qt::CaseInsensitive) == 0;
 }
 
-// Relative luminance and contrast ratio as the accessibility guidelines define them.
-double Luminance(const QColor &color)
-{
-    const auto linear = [](int channel) {
-        const double value = channel / 255.0;
-        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(color.red()) + 0.7152 * linear(color.green()) + 0.0722 * linear(color.blue());
-}
-
-double Contrast(const QColor &a, const QColor &b)
-{
-    const double la = Luminance(a);
-    const double lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 // The colour moved step by step towards black (beside a light colour) or white (beside a dark
 // one) until the two read at 4.5:1.
 QColor ApartFrom(QColor moved, const QColor &fixed)
 {
-    const QColor target = Luminance(fixed) > 0.18 ? QColor(Qt::black) : QColor(Qt::white);
-    for (int step = 0; step < 40 && Contrast(moved, fixed) < 4.5; ++step)
+    const QColor target = RelativeLuminance(fixed) > 0.18 ? QColor(Qt::black) : QColor(Qt::white);
+    for (int step = 0; step < 40 && ContrastRatio(moved, fixed) < 4.5; ++step)
         moved = QColor::fromRgbF(moved.redF() * 0.95f + target.redF() * 0.05f,
                                  moved.greenF() * 0.95f + target.greenF() * 0.05f,
                                  moved.blueF() * 0.95f + target.blueF() * 0.05f);
@@ -164,6 +147,22 @@ void ApplyLook(const QString &qtStyle, const QPalette &palette)
 }
 
 } // namespace
+
+double RelativeLuminance(const QColor &color)
+{
+    const auto linear = [](int channel) {
+        const double value = channel / 255.0;
+        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(color.red()) + 0.7152 * linear(color.green()) + 0.0722 * linear(color.blue());
+}
+
+double ContrastRatio(const QColor &a, const QColor &b)
+{
+    const double la = RelativeLuminance(a);
+    const double lb = RelativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
 
 void TStyleManager::RegisterStyle(const QString &name, TStylePaletteKind kind)
 {

@@ -17,6 +17,11 @@ class QStyle;
 
 enum class TStylePaletteKind { Light, Dark };
 
+// Relative luminance (0 black to 1 white) and the contrast ratio of two colours (1 to 21),
+// as the accessibility guidelines define them: text reads at 4.5:1.
+double RelativeLuminance(const QColor &color);
+double ContrastRatio(const QColor &a, const QColor &b);
+
 // One registered style: its name and the kind of palette it paints with.
 struct TStyleRegistration
 {
