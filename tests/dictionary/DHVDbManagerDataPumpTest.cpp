@@ -715,6 +715,155 @@ TEST_F(DHVDbManagerDataPumpLargeTest, AFileWithPendingChangesIsImportedAsItsCurr
     EXPECT_EQ(after.mid(1), FBefore.mid(2));
 }
 
+// A merge leaves a row whose every column equals the file's as it is, and writes the rest:
+// each row that differs in any byte (a trailing blank, a zero's sign, a null) is written,
+// a missing row inserted, a row the file does not hold kept.
+TEST_F(DHVDbManagerDataPumpTest, AMergeWritesEveryRowThatDiffersInAnyByte)
+{
+    OpenOn({"CREATE TABLE M (CLASS VARCHAR(20) NOT NULL, ID INTEGER NOT NULL, NAME VARCHAR(40), "
+            "AMOUNT DOUBLE PRECISION, CODE CHAR(6), DDAY DATE, PRIMARY KEY (CLASS, ID))"});
+    Exec(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 300) DO BEGIN "
+                        "INSERT INTO M VALUES ('C', :I, 'nome ' || :I, DECODE(MOD(:I, 5), 0, 0, 1, -CAST(0 AS DOUBLE "
+                        "PRECISION), :I * 0.5), 'K' || MOD(:I, 10), DATEADD(:I DAY TO DATE '2024-01-01')); I = I + 1; "
+                        "END END"));
+    const QString file = FPump + QStringLiteral("M.xml");
+    FManager.ExportToClientDataSet(QStringLiteral("M"), file);
+    Exec(QStringLiteral("INSERT INTO M VALUES ('D', 1, 'not in the file', 1.5, 'X', NULL)"));
+    const auto snapshot = [&] {
+        TZBFDQuery query;
+        query.SetConnection(FManager.SQLMetaData);
+        query.SQL().SetText(QStringLiteral("SELECT CLASS, ID, NAME, OCTET_LENGTH(NAME), ATAN2(AMOUNT, -1), CODE, DDAY "
+                                           "FROM M ORDER BY CLASS, ID"));
+        query.Open();
+        QStringList rows;
+        for (; !query.Eof(); query.Next()) {
+            QStringList values;
+            for (const TField *field : query.Fields())
+                values << (field->IsNull() ? QStringLiteral("<null>") : field->AsString());
+            rows << values.join(QLatin1Char('|'));
+        }
+        return rows;
+    };
+    const QStringList expected = snapshot();
+    ASSERT_EQ(expected.size(), 301);
+    ASSERT_TRUE(expected[0].contains(QStringLiteral("|-3.14"))) << expected[0].toStdString() << ": a negative zero";
+    for (const char *change : {"UPDATE M SET AMOUNT = -AMOUNT WHERE ID > 200", "UPDATE M SET NAME = NAME || ' ' WHERE MOD(ID, 3) = 0",
+                               "UPDATE M SET NAME = NULL WHERE ID = 7", "UPDATE M SET DDAY = NULL WHERE ID = 8",
+                               "UPDATE M SET CODE = 'K' WHERE ID = 9", "DELETE FROM M WHERE ID BETWEEN 100 AND 130"})
+        Exec(QString::fromLatin1(change));
+    ASSERT_NE(snapshot(), expected);
+    FManager.ClearResults();
+    FManager.ImportFromClientDataSet(file, amMerge, nullptr, false);
+    EXPECT_EQ(FManager.Errors(), 0) << FManager.LogResult().Text().toStdString();
+    EXPECT_EQ(snapshot(), expected);
+}
+
+// Where leaving an equal row as it is could be seen, a merge writes every row of the file:
+// a table with a trigger (it runs for each row), a text compared in a case-blind order, a
+// blob.
+TEST_F(DHVDbManagerDataPumpTest, AMergeWritesEveryRowWhereSkippingOneWouldShow)
+{
+    OpenOn({"CREATE TABLE MT (CLASS VARCHAR(20) NOT NULL, ID INTEGER NOT NULL, NAME VARCHAR(40), WRITES INTEGER, "
+            "PRIMARY KEY (CLASS, ID))",
+            "CREATE TRIGGER MT_WRITES FOR MT BEFORE UPDATE AS BEGIN NEW.WRITES = OLD.WRITES + 1; END",
+            "CREATE TABLE MC (CLASS VARCHAR(20) NOT NULL, ID INTEGER NOT NULL, NAME VARCHAR(40) COLLATE UNICODE_CI, "
+            "WRITES INTEGER, PRIMARY KEY (CLASS, ID))",
+            "CREATE TABLE MB (CLASS VARCHAR(20) NOT NULL, ID INTEGER NOT NULL, NAME BLOB SUB_TYPE TEXT, "
+            "WRITES INTEGER, PRIMARY KEY (CLASS, ID))"});
+    const struct
+    {
+        const char *Table;
+        const char *Change;
+        const char *Check;
+    } cases[] = {
+        {"MT", nullptr, "SELECT COUNT(*) FROM MT WHERE WRITES = 1"},
+        {"MC", "UPDATE MC SET NAME = UPPER(NAME)", "SELECT COUNT(*) FROM MC WHERE NAME COLLATE UTF8 = 'nome ' || ID"},
+        {"MB", "UPDATE MB SET NAME = 'changed'", "SELECT COUNT(*) FROM MB WHERE NAME = 'nome ' || ID"},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.Table);
+        const QString table = QString::fromLatin1(test.Table);
+        Exec(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 150) DO BEGIN "
+                            "INSERT INTO %1 VALUES ('C', :I, 'nome ' || :I, 0); I = I + 1; END END")
+                 .arg(table));
+        const QString file = FPump + table + QStringLiteral(".xml");
+        FManager.ExportToClientDataSet(table, file);
+        if (test.Change)
+            Exec(QString::fromLatin1(test.Change));
+        FManager.ClearResults();
+        FManager.ImportFromClientDataSet(file, amMerge, nullptr, false);
+        EXPECT_EQ(FManager.Errors(), 0) << FManager.LogResult().Text().toStdString();
+        EXPECT_EQ(Scalar(QString::fromLatin1(test.Check)).toInt(), 150);
+    }
+}
+
+// A merge into an empty table finds the rows it inserted before: a key the file holds twice
+// is one row, the later one's, whatever unique key the table has, and without one.
+TEST_F(DHVDbManagerDataPumpTest, AMergeIntoAnEmptyTableKeepsOneRowForAKeyTheFileHoldsTwice)
+{
+    OpenOn({"CREATE TABLE K0 (CLASS VARCHAR(20) NOT NULL, ID INTEGER NOT NULL, NAME VARCHAR(40))",
+            "CREATE TABLE K1 (CLASS VARCHAR(20) NOT NULL, ID INTEGER NOT NULL, NAME VARCHAR(40), PRIMARY KEY (CLASS, ID))",
+            "CREATE TABLE K2 (CLASS VARCHAR(20) NOT NULL, ID INTEGER NOT NULL, NAME VARCHAR(40), UNIQUE (ID))",
+            "CREATE TABLE K3 (CLASS VARCHAR(20) NOT NULL, ID INTEGER NOT NULL, NAME VARCHAR(40), UNIQUE (CLASS, ID, NAME))"});
+    for (const char *table : {"K0", "K1", "K2", "K3"}) {
+        SCOPED_TRACE(table);
+        const QString name = QString::fromLatin1(table);
+        Exec(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 200) DO BEGIN "
+                            "INSERT INTO %1 VALUES ('C', :I, 'first ' || :I); I = I + 1; END END")
+                 .arg(name));
+        // The file holds ID 70 twice, the second time after ID 100, among many rows.
+        const QString file = FPump + name + QStringLiteral(".xml");
+        FManager.ExportToClientDataSet(name, file);
+        QByteArray bytes = ReadFile(file);
+        bytes.insert(bytes.indexOf("/>", bytes.indexOf("ID=\"100\"")) + 2, "<ROW CLASS=\"C\" ID=\"70\" NAME=\"second\"/>");
+        WriteFile(file, bytes);
+        Exec(QStringLiteral("DELETE FROM ") + name);
+        FManager.ClearResults();
+        FManager.ImportFromClientDataSet(file, amMerge, nullptr, false);
+        EXPECT_EQ(FManager.Errors(), 0) << FManager.LogResult().Text().toStdString();
+        EXPECT_EQ(Rows(name), 200);
+        EXPECT_EQ(Text(QStringLiteral("SELECT LIST(NAME) FROM %1 WHERE ID = 70").arg(name)), QStringLiteral("second"));
+        EXPECT_EQ(Text(QStringLiteral("SELECT NAME FROM %1 WHERE ID = 71").arg(name)), QStringLiteral("first 71"));
+    }
+}
+
+// A text longer than its column is refused, never cut, and the table stays as it was,
+// whether its bytes would fit the column's (the engine counts the characters) or not; a
+// text of as many characters as the column holds goes in whatever its bytes.
+TEST_F(DHVDbManagerDataPumpTest, ATextLongerThanItsColumnIsRefusedAndNeverCut)
+{
+    OpenOn({"CREATE TABLE W (CLASS VARCHAR(20) NOT NULL, ID INTEGER NOT NULL, NAME VARCHAR(10), PRIMARY KEY (CLASS, ID))",
+            "CREATE TABLE WIDE (CLASS VARCHAR(20) NOT NULL, ID INTEGER NOT NULL, NAME VARCHAR(60), PRIMARY KEY (CLASS, ID))"});
+    const QString accents = QStringLiteral("\u00e8\u00e8\u00e8\u00e8\u00e8\u00e8\u00e8\u00e8\u00e8\u00e8");
+    Exec(QStringLiteral("INSERT INTO WIDE VALUES ('C', 1, '%1')").arg(accents));
+    for (const char *folder : {"fits", "chars", "bytes"})
+        QDir(FPump).mkpath(QLatin1String(folder));
+    FManager.ExportToClientDataSet(QStringLiteral("WIDE"), FPump + QStringLiteral("fits/W.xml"));
+    for (int id = 2; id <= 150; ++id)
+        Exec(QStringLiteral("INSERT INTO WIDE VALUES ('C', %1, 'row %1')").arg(id));
+    Exec(QStringLiteral("UPDATE WIDE SET NAME = 'twelve chars' WHERE ID = 90"));
+    FManager.ExportToClientDataSet(QStringLiteral("WIDE"), FPump + QStringLiteral("chars/W.xml"));
+    Exec(QStringLiteral("UPDATE WIDE SET NAME = '%1' WHERE ID = 90").arg(QString(45, QLatin1Char('x'))));
+    FManager.ExportToClientDataSet(QStringLiteral("WIDE"), FPump + QStringLiteral("bytes/W.xml"));
+    FManager.ClearResults();
+    FManager.ImportFromClientDataSet(FPump + QStringLiteral("fits/W.xml"), amAppend, nullptr, false);
+    EXPECT_EQ(FManager.Errors(), 0) << FManager.LogResult().Text().toStdString();
+    EXPECT_EQ(Text(QStringLiteral("SELECT NAME FROM W WHERE ID = 1")), accents);
+    for (const char *folder : {"chars", "bytes"}) {
+        for (TZBAppendMode mode : {amReplace, amMerge}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(folder)).arg(int(mode)).toStdString());
+            FManager.ClearResults();
+            FManager.ImportFromClientDataSet(FPump + QLatin1String(folder) + QStringLiteral("/W.xml"), mode, nullptr,
+                                             false);
+            EXPECT_GT(FManager.Errors(), 0);
+            EXPECT_TRUE(FManager.LogResult().Text().contains(QStringLiteral("string right truncation")))
+                << FManager.LogResult().Text().toStdString();
+            EXPECT_EQ(Rows(QStringLiteral("W")), 1);
+            EXPECT_EQ(Text(QStringLiteral("SELECT NAME FROM W WHERE ID = 1")), accents);
+        }
+    }
+}
+
 TEST(DHVDbManagerDataPumpFormat, NexusDBGetsPlainXMLAndTheOthersUTF8)
 {
     EXPECT_EQ(DataPumpPacketFormat(TSQLNexusDB), dfXML);

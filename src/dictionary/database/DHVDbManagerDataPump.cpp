@@ -10,7 +10,9 @@
 #include "FDIdentifiers.h"
 #include "Fields.h"
 #include "FilePaths.h"
+#include "FirebirdStatement.h"
 #include "Format.h"
+#include "Params.h"
 #include "StringList.h"
 #include "ZBDBClient.h"
 #include "ZBFDMetadata.h"
@@ -33,20 +35,83 @@ namespace Msg = DHVDbManagerFireDAC;
 
 namespace {
 
-// The import's transaction: its own when the connection has none open, committed only when
-// asked and rolled back otherwise; inside a caller's transaction it leaves both to the caller.
+// A statement of the import, prepared once: its ":name" parameters run by position, a value
+// and a field type for each occurrence.
+class TImportStatement
+{
+public:
+    virtual ~TImportStatement() = default;
+    // The name of each parameter occurrence, in order.
+    const QStringList &Occurrences() const { return FOccurrences; }
+    virtual void Execute(const QVariantList &Values, const std::vector<TFieldType> &Types) = 0;
+    // The rows the last execution inserted, updated or deleted.
+    virtual int RowsAffected() = 0;
+
+protected:
+    QStringList FOccurrences;
+};
+
+// Through the connection's driver, in the connection's transaction.
+class TQueryImportStatement : public TImportStatement
+{
+public:
+    TQueryImportStatement(TFDConnection &Connection, const QString &Text)
+    {
+        TParams().ParseSQL(Text, false, &FOccurrences);
+        FQuery.SetConnection(&Connection);
+        FQuery.SQL().SetText(Text);
+        FQuery.Prepare();
+    }
+    void Execute(const QVariantList &Values, const std::vector<TFieldType> &Types) override
+    {
+        FQuery.ExecSQLValues(Values, Types);
+    }
+    int RowsAffected() override { return FQuery.RowsAffected(); }
+
+private:
+    TFDQuery FQuery;
+};
+
+// Through Firebird's own client, in the import's own transaction.
+class TFirebirdImportStatement : public TImportStatement
+{
+public:
+    TFirebirdImportStatement(TFirebirdTransaction &Transaction, const QString &Text)
+        : FStatement(Transaction, TParams().ParseSQL(Text, false, &FOccurrences))
+    {
+    }
+    void Execute(const QVariantList &Values, const std::vector<TFieldType> &Types) override
+    {
+        Assert(Values.size() == FOccurrences.size() && Types.size() == std::size_t(Values.size())
+                   && FStatement.ParamCount() == FOccurrences.size(),
+               QStringLiteral("A value and a type for each parameter of the statement"));
+        FStatement.Execute(Values.constData(), Types.data());
+    }
+    int RowsAffected() override { return FStatement.RowsAffected(); }
+
+private:
+    TFirebirdStatement FStatement;
+};
+
+// The import's transaction and the statements run in it. Its own when the connection has
+// none open, committed only when asked and rolled back otherwise; inside a caller's
+// transaction it leaves both to the caller. An own transaction on Firebird runs through
+// Firebird's own client without automatic undo: a load of many rows then costs the engine
+// no undo log of them, and the driver's work per execution is saved.
 class TImportTransaction
 {
 public:
     explicit TImportTransaction(TFDConnection &Connection)
         : FConnection(Connection), FOwn(!Connection.InTransaction())
     {
-        if (FOwn)
+        if (FOwn && TFirebirdTransaction::Available(Connection))
+            FFirebird = std::make_unique<TFirebirdTransaction>(Connection, false);
+        else if (FOwn)
             FConnection.StartTransaction();
     }
     ~TImportTransaction()
     {
-        if (!FOwn)
+        if (!FOwn || FFirebird)
             return;
         try {
             FConnection.Rollback();
@@ -57,9 +122,27 @@ public:
     TImportTransaction(const TImportTransaction &) = delete;
     TImportTransaction &operator=(const TImportTransaction &) = delete;
 
+    void ExecSQL(const QString &Text)
+    {
+        if (FFirebird)
+            FFirebird->ExecSQL(Text);
+        else
+            FConnection.ExecSQL(Text);
+    }
+    // Whether the statements run through Firebird's own client.
+    bool Native() const { return FFirebird != nullptr; }
+    std::unique_ptr<TImportStatement> Prepare(const QString &Text)
+    {
+        if (FFirebird)
+            return std::make_unique<TFirebirdImportStatement>(*FFirebird, Text);
+        return std::make_unique<TQueryImportStatement>(FConnection, Text);
+    }
     void Commit()
     {
-        if (FOwn)
+        if (FFirebird) {
+            FFirebird->Commit();
+            FConnection.CatalogueChanged();
+        } else if (FOwn)
             FConnection.Commit();
         FOwn = false;
     }
@@ -67,6 +150,7 @@ public:
 private:
     TFDConnection &FConnection;
     bool FOwn;
+    std::unique_ptr<TFirebirdTransaction> FFirebird;
 };
 
 // What the client library says when the server or the network went away mid-statement.
@@ -92,40 +176,49 @@ int RecordCount(TFDConnection &Connection, const QString &TableName)
     return Connection.ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM ") + TableName).toInt();
 }
 
+// The field type a value of the field is bound as.
+TFieldType BindType(const TField &Field)
+{
+    return Field.DataType() == ftAutoInc ? ftInteger : Field.DataType();
+}
+
 // The statement prepared once for the table, run once per row with the row's values: each
 // parameter takes the value of the column it names, none when no column does.
 class TRowStatement
 {
 public:
-    TRowStatement(TFDConnection &Connection, const QString &Text, const TFields &Fields) : FText(Text)
+    TRowStatement(TImportTransaction &Transaction, const QString &Text, const TFields &Fields)
+        : FText(Text), FStatement(Transaction.Prepare(Text))
     {
-        FQuery.SetConnection(&Connection);
-        FQuery.SQL().SetText(Text);
-        FQuery.Prepare();
-        for (const TField *field : Fields) {
-            TParam *param = FQuery.Params().FindParam(field->FieldName());
-            if (param)
-                param->SetDataType(field->DataType() == ftAutoInc ? ftInteger : field->DataType());
-            FParams.push_back(param);
+        for (const QString &name : FStatement->Occurrences()) {
+            int column = -1;
+            for (int i = 0; i < Fields.Count() && column < 0; ++i) {
+                if (Fields[i]->FieldName().compare(name, Qt::CaseInsensitive) == 0)
+                    column = i;
+            }
+            FColumns.push_back(column);
+            FTypes.push_back(column < 0 ? ftUnknown : BindType(*Fields[column]));
         }
+        FValues.resize(FStatement->Occurrences().size());
     }
     const QString &Text() const { return FText; }
-    // The rows the statement affected; the row holds a value for each column.
-    int Run(const QVariant *Row)
+    // Runs the statement on a row holding a value for each column.
+    void Run(const QVariant *Row)
     {
-        for (std::size_t column = 0; column < FParams.size(); ++column) {
-            if (FParams[column])
-                FParams[column]->SetValue(Row[column]);
-        }
-        FQuery.ExecSQL();
-        return FQuery.RowsAffected();
+        for (std::size_t i = 0; i < FColumns.size(); ++i)
+            FValues[qsizetype(i)] = FColumns[i] < 0 ? QVariant() : Row[FColumns[i]];
+        FStatement->Execute(FValues, FTypes);
     }
+    // The rows the last run affected.
+    int RowsAffected() { return FStatement->RowsAffected(); }
 
 private:
     QString FText;
-    TFDQuery FQuery;
-    // The parameter of each column, or none.
-    std::vector<TParam *> FParams;
+    std::unique_ptr<TImportStatement> FStatement;
+    // The column of each parameter occurrence, or -1, and the type it is bound as.
+    std::vector<int> FColumns;
+    std::vector<TFieldType> FTypes;
+    QVariantList FValues;
 };
 
 // The rows a block inserts at most, and the statement length it keeps under: Firebird 3
@@ -179,6 +272,72 @@ std::vector<int> MergeKeyColumns(const QStringList &Names)
     return columns;
 }
 
+// How a merge's blocks treat the table, read from the catalogue before the first row.
+struct TMergePlan
+{
+    // The table held no row and a unique key lies within the merge's key: the rows are
+    // inserted, and a block that meets a row already there (a key the file holds twice, a
+    // row another connection added) runs again row by row, updating it.
+    bool InsertFirst = false;
+    // The table has no trigger (nor a check, which the engine keeps as one), no blob, array
+    // or computed column, and its texts compare byte for byte (a character set of single
+    // bytes or UTF8 in its own order): a row equal to the file's in every column is then
+    // left as it is, as writing it again would change nothing, and the rest are written.
+    bool SkipUnchanged = false;
+    // The table's text and floating-point columns: equal texts are compared by their bytes
+    // too (equality ignores trailing blanks), and a zero is always written (equality does
+    // not tell a negative zero from a positive one).
+    QStringList TextColumns;
+    QStringList FloatColumns;
+};
+
+// The plan of a merge into the table on Firebird; its name is a checked plain identifier.
+TMergePlan ReadMergePlan(TFDConnection &Connection, const QString &TableName)
+{
+    const QString relation = QStringLiteral("'") + TableName.toUpper() + QStringLiteral("'");
+    const auto scalar = [&](const QString &text) { return Connection.ExecSQLScalar(text); };
+    const QString columns = QStringLiteral("FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = "
+                                           "RF.RDB$FIELD_SOURCE WHERE RF.RDB$RELATION_NAME = ")
+                            + relation;
+    TMergePlan plan;
+    if (scalar(QStringLiteral("SELECT FIRST 1 1 FROM ") + TableName).isNull()) {
+        plan.InsertFirst =
+            scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES I WHERE I.RDB$RELATION_NAME = ") + relation
+                   + QStringLiteral(" AND I.RDB$UNIQUE_FLAG = 1 AND COALESCE(I.RDB$INDEX_INACTIVE, 0) = 0 AND "
+                                    "I.RDB$EXPRESSION_BLR IS NULL AND NOT EXISTS (SELECT 1 FROM RDB$INDEX_SEGMENTS S "
+                                    "WHERE S.RDB$INDEX_NAME = I.RDB$INDEX_NAME AND S.RDB$FIELD_NAME NOT IN ('")
+                   + MergeKeyNames().join(QStringLiteral("', '")) + QStringLiteral("'))"))
+                .toInt()
+            > 0;
+        return plan;
+    }
+    const bool triggers =
+        scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE COALESCE(RDB$TRIGGER_INACTIVE, 0) = 0 AND "
+                              "RDB$RELATION_NAME = ")
+               + relation)
+            .toInt()
+        > 0;
+    const bool inexact =
+        scalar(QStringLiteral("SELECT COUNT(*) ") + columns
+               + QStringLiteral(" AND (F.RDB$FIELD_TYPE = 261 OR F.RDB$DIMENSIONS IS NOT NULL OR F.RDB$COMPUTED_BLR "
+                                "IS NOT NULL OR (F.RDB$FIELD_TYPE IN (14, 37) AND (COALESCE(F.RDB$CHARACTER_SET_ID, 0) "
+                                "NOT IN (0, 1, 4) OR COALESCE(RF.RDB$COLLATION_ID, F.RDB$COLLATION_ID, 0) <> 0)))"))
+            .toInt()
+        > 0;
+    plan.SkipUnchanged = !triggers && !inexact;
+    const auto names = [&](const char *types) {
+        return scalar(QStringLiteral("SELECT LIST(TRIM(RF.RDB$FIELD_NAME), ',') ") + columns
+                      + QStringLiteral(" AND F.RDB$FIELD_TYPE IN (") + QLatin1String(types) + QLatin1Char(')'))
+            .toString()
+            .split(QLatin1Char(','), Qt::SkipEmptyParts);
+    };
+    if (plan.SkipUnchanged) {
+        plan.TextColumns = names("14, 37");
+        plan.FloatColumns = names("10, 11, 27");
+    }
+    return plan;
+}
+
 // Runs a block of rows with one execution: the per-execution work of the engine and the
 // driver is paid once per block instead of once per row. An appending block inserts each
 // row; a merging block updates the row of the same key and inserts it when none was there,
@@ -190,15 +349,15 @@ class TRowBlockStatement
 public:
     // The block of the table, or none when the engine takes no block of two rows or a
     // merge has no key to find its rows by.
-    static std::unique_ptr<TRowBlockStatement> Create(TFDConnection &Connection, const QString &TableName,
-                                                      const TFields &Fields, bool Merge)
+    static std::unique_ptr<TRowBlockStatement> Create(TImportTransaction &Transaction, const QString &TableName,
+                                                      const TFields &Fields, const TMergePlan *Merge)
     {
         if (Fields.Count() == 0)
             return nullptr;
-        TBlockShape shape{TableName, {}, {}};
+        TBlockShape shape{TableName, {}, {}, Merge && !Merge->InsertFirst ? Merge : nullptr};
         for (const TField *field : Fields)
             shape.Names << field->FieldName();
-        if (Merge) {
+        if (shape.Merge) {
             shape.Keys = MergeKeyColumns(shape.Names);
             if (shape.Keys.empty())
                 return nullptr;
@@ -208,7 +367,7 @@ public:
             rows /= 2;
         for (; rows > 1; rows /= 2) {
             try {
-                return std::unique_ptr<TRowBlockStatement>(new TRowBlockStatement(Connection, shape, Fields, rows));
+                return std::unique_ptr<TRowBlockStatement>(new TRowBlockStatement(Transaction, shape, Fields, rows));
             } catch (const EDatabaseError &) {
                 // Too large for the engine: half the rows.
             }
@@ -232,7 +391,7 @@ public:
     bool Execute()
     {
         try {
-            FQuery.ExecSQLValues(FValues, FTypes);
+            FStatement->Execute(FValues, FTypes);
         } catch (const EDatabaseError &) {
             return false;
         }
@@ -249,19 +408,18 @@ private:
         QString Table;
         QStringList Names;
         std::vector<int> Keys;
+        // The merge's plan; none when the rows are inserted.
+        const TMergePlan *Merge;
     };
 
-    TRowBlockStatement(TFDConnection &Connection, const TBlockShape &Shape, const TFields &Fields, int Rows)
+    TRowBlockStatement(TImportTransaction &Transaction, const TBlockShape &Shape, const TFields &Fields, int Rows)
         : FText(BlockText(Shape, Rows)), FRows(Rows), FColumns(Fields.Count()),
-          FValues(qsizetype(Rows) * Fields.Count())
+          FValues(qsizetype(Rows) * Fields.Count()), FStatement(Transaction.Prepare(FText))
     {
         for (int row = 0; row < Rows; ++row) {
             for (const TField *field : Fields)
-                FTypes.push_back(field->DataType() == ftAutoInc ? ftInteger : field->DataType());
+                FTypes.push_back(BindType(*field));
         }
-        FQuery.SetConnection(&Connection);
-        FQuery.SQL().SetText(FText);
-        FQuery.Prepare();
     }
 
     // The block variable of a row's column.
@@ -287,6 +445,8 @@ private:
         }
         if (assignments.isEmpty())
             return InsertText(Shape, Row);
+        if (Shape.Merge->SkipUnchanged)
+            return MergeChangedText(Shape, Row, assignments);
         QStringList conditions;
         for (const int column : Shape.Keys)
             conditions << QLatin1Char('(') + Shape.Names[column] + QStringLiteral(" = ") + Variable(Row, column)
@@ -294,6 +454,38 @@ private:
         return QStringLiteral("UPDATE ") + Shape.Table + QStringLiteral(" SET ") + assignments.join(QLatin1Char(','))
                + QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND ")) + QStringLiteral(";\n")
                + QStringLiteral("IF (ROW_COUNT = 0) THEN\n") + InsertText(Shape, Row);
+    }
+
+    // The row inserted when its key finds none, else written where it differs from the file's.
+    static QString MergeChangedText(const TBlockShape &Shape, int Row, const QStringList &Assignments)
+    {
+        const auto among = [](const QStringList &names, const QString &name) {
+            return names.contains(name, Qt::CaseInsensitive);
+        };
+        QStringList conditions;
+        QStringList differences;
+        QStringList values;
+        for (int column = 0; column < Shape.Names.size(); ++column) {
+            const QString &name = Shape.Names[column];
+            const QString variable = Variable(Row, column);
+            values << variable;
+            if (std::find(Shape.Keys.begin(), Shape.Keys.end(), column) != Shape.Keys.end()) {
+                conditions << QStringLiteral("(T.") + name + QStringLiteral(" = ") + variable + QLatin1Char(')');
+                continue;
+            }
+            differences << QStringLiteral("T.") + name + QStringLiteral(" IS DISTINCT FROM ") + variable;
+            if (among(Shape.Merge->TextColumns, name))
+                differences << QStringLiteral("OCTET_LENGTH(T.") + name + QStringLiteral(") <> OCTET_LENGTH(") + variable
+                                   + QLatin1Char(')');
+            if (among(Shape.Merge->FloatColumns, name))
+                differences << variable + QStringLiteral(" = 0");
+        }
+        return QStringLiteral("MERGE INTO ") + Shape.Table + QStringLiteral(" T USING RDB$DATABASE ON ")
+               + conditions.join(QStringLiteral(" AND ")) + QStringLiteral("\nWHEN MATCHED AND (")
+               + differences.join(QStringLiteral(" OR ")) + QStringLiteral(") THEN UPDATE SET ")
+               + Assignments.join(QLatin1Char(',')) + QStringLiteral("\nWHEN NOT MATCHED THEN INSERT (")
+               + Shape.Names.join(QLatin1Char(',')) + QStringLiteral(") VALUES (") + values.join(QLatin1Char(','))
+               + QStringLiteral(");\n");
     }
 
     // The block's parameters are named by position (row, then column), each of its column's
@@ -309,7 +501,7 @@ private:
                 declarations << name + QStringLiteral(" TYPE OF COLUMN ") + Shape.Table + QLatin1Char('.')
                                     + Shape.Names[column] + QStringLiteral(" = :") + name;
             }
-            body += Shape.Keys.empty() ? InsertText(Shape, row) : MergeText(Shape, row);
+            body += Shape.Merge ? MergeText(Shape, row) : InsertText(Shape, row);
         }
         return QStringLiteral("EXECUTE BLOCK (\n") + declarations.join(QStringLiteral(",\n"))
                + QStringLiteral(")\nAS BEGIN\n") + body + QStringLiteral("END");
@@ -322,7 +514,7 @@ private:
     // The rows gathered, row after row, and each value's type.
     QVariantList FValues;
     std::vector<TFieldType> FTypes;
-    TFDQuery FQuery;
+    std::unique_ptr<TImportStatement> FStatement;
 };
 
 // Runs a folder operation with the table-list reaction suspended, back on in every case;
@@ -601,30 +793,34 @@ bool TdmHVDBManagerFireDAC::ImportRows(const QString &TableName, const TFields &
         TImportTransaction transaction(connection);
         if (AppendMode == amReplace) {
             sql = QStringLiteral("DELETE FROM ") + TableName;
-            connection.ExecSQL(sql);
+            transaction.ExecSQL(sql);
         }
         // Prepared once for every row; a statement the database refuses is the one logged.
         std::unique_ptr<TRowStatement> insert;
         if (!insertText.isEmpty()) {
             sql = insertText;
-            insert = std::make_unique<TRowStatement>(connection, insertText, Fields);
+            insert = std::make_unique<TRowStatement>(transaction, insertText, Fields);
         }
         std::unique_ptr<TRowStatement> update;
         if (!updateText.isEmpty()) {
             sql = updateText;
-            update = std::make_unique<TRowStatement>(connection, updateText, Fields);
+            update = std::make_unique<TRowStatement>(transaction, updateText, Fields);
         }
         // The appending modes and the merge run a block of rows at a time.
         std::unique_ptr<TRowBlockStatement> block;
+        TMergePlan mergePlan;
+        if (update && transaction.Native())
+            mergePlan = ReadMergePlan(connection, TableName);
         if (insert)
-            block = TRowBlockStatement::Create(connection, TableName, Fields, update != nullptr);
+            block = TRowBlockStatement::Create(transaction, TableName, Fields, update ? &mergePlan : nullptr);
         // Merge and translations find each row in the database by its key: the UPDATE
         // answers whether the row was there.
         const auto runRow = [&](const QVariant *row) {
             bool updated = false;
             if (update) {
                 sql = update->Text();
-                updated = update->Run(row) > 0;
+                update->Run(row);
+                updated = update->RowsAffected() > 0;
             }
             if (!updated && insert) {
                 sql = insert->Text();
