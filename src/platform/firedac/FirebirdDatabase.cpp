@@ -1,6 +1,7 @@
 #include "FirebirdDatabase.h"
 
 #include "DataTypes.h"
+#include "FirebirdStatus.h"
 
 #include <QStringList>
 
@@ -10,21 +11,6 @@
 #include <ibase.h>
 
 namespace {
-
-QString StatusMessage(const ISC_STATUS *status)
-{
-    QStringList parts;
-    char buffer[1024];
-    const ISC_STATUS *vector = status;
-    while (fb_interpret(buffer, sizeof buffer, &vector) > 0)
-        parts << QString::fromLocal8Bit(buffer);
-    return parts.join(QLatin1Char('\n'));
-}
-
-bool Failed(const ISC_STATUS *status)
-{
-    return status[0] == 1 && status[1] != 0;
-}
 
 QString QuotedLiteral(const QString &text)
 {
@@ -78,8 +64,8 @@ void CreateFirebirdDatabase(const QString &fileName, const QString &userName, co
     isc_db_handle database = 0;
     isc_tr_handle transaction = 0;
     isc_dsql_execute_immediate(status, &database, &transaction, 0, text.constData(), SQL_DIALECT_V6, nullptr);
-    if (Failed(status))
-        DatabaseError(StatusMessage(status));
+    if (FirebirdFailed(status))
+        DatabaseError(FirebirdStatusMessage(status, QStringLiteral("\n")));
     ISC_STATUS_ARRAY detachStatus{};
     isc_detach_database(detachStatus, &database);
 }
@@ -95,12 +81,12 @@ bool FirebirdDatabaseExists(const QString &name, const QString &userName, const 
     isc_db_handle database = 0;
     isc_attach_database(status, short(path.size()), path.constData(), &database, short(parameters.size()),
                         parameters.constData());
-    if (!Failed(status)) {
+    if (!FirebirdFailed(status)) {
         ISC_STATUS_ARRAY detachStatus{};
         isc_detach_database(detachStatus, &database);
         return true;
     }
     if (FileMissing(status))
         return false;
-    DatabaseError(StatusMessage(status));
+    DatabaseError(FirebirdStatusMessage(status, QStringLiteral("\n")));
 }

@@ -3,13 +3,12 @@
 #include "DateUtils.h"
 #include "Exceptions.h"
 #include "FDConnection.h"
+#include "FirebirdStatus.h"
 #include "FmtBcd.h"
 #include "Variants.h"
 
 #include <QSqlDatabase>
 #include <QSqlDriver>
-
-#include <ibase.h>
 
 #include <algorithm>
 #include <cstring>
@@ -17,29 +16,12 @@
 
 namespace {
 
-// The database's message of a failed call, its lines joined as the QtSql driver joins them.
-QString StatusMessage(const ISC_STATUS *status)
-{
-    QString message;
-    char line[1024];
-    const ISC_STATUS *next = status;
-    while (fb_interpret(line, sizeof line, &next)) {
-        if (!message.isEmpty())
-            message += QStringLiteral(" - ");
-        message += QString::fromUtf8(line);
-    }
-    return message;
-}
-
-bool Failed(const ISC_STATUS *status)
-{
-    return status[0] == 1 && status[1] != 0;
-}
-
+// A failed call raises the database's message, its lines joined as the QtSql driver joins
+// them.
 void Check(const ISC_STATUS *status)
 {
-    if (Failed(status))
-        DatabaseError(StatusMessage(status));
+    if (FirebirdFailed(status))
+        DatabaseError(FirebirdStatusMessage(status, QStringLiteral(" - ")));
 }
 
 // The attachment of the QtSql connection, or none when its driver is not Firebird's.

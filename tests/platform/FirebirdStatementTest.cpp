@@ -1,0 +1,148 @@
+#include "Currency.h"
+#include "DateUtils.h"
+#include "FDConnection.h"
+#include "FirebirdStatement.h"
+#include "FirebirdTestDatabase.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+// Runs one parameter of one statement in a transaction of its own, committed.
+void RunOne(TFDConnection &Connection, const QString &Text, const QVariant &Value, TFieldType Type)
+{
+    TFirebirdTransaction transaction(Connection, false);
+    {
+        TFirebirdStatement statement(transaction, Text);
+        ASSERT_EQ(statement.ParamCount(), 1);
+        statement.Execute(&Value, &Type);
+        EXPECT_EQ(statement.RowsAffected(), 1);
+    }
+    transaction.Commit();
+}
+
+} // namespace
+
+// Each value reaches its column as the column's own type, exact numbers without passing
+// through a float, and the column holds what was given.
+TEST(FirebirdStatement, EachValueIsStoredAsItsColumnsType)
+{
+    TFirebirdTestDatabase database;
+    database.Exec(QStringLiteral("CREATE TABLE T (ID INTEGER, V_SMALL NUMERIC(4,2), V_INT INTEGER, V_BIG BIGINT, "
+                                 "V_NUM NUMERIC(18,4), V_FLOAT FLOAT, V_DOUBLE DOUBLE PRECISION, V_TEXT VARCHAR(10), "
+                                 "V_FIXED CHAR(4), V_BOOL BOOLEAN, V_DATE DATE, V_TIME TIME, V_STAMP TIMESTAMP, "
+                                 "V_NOTE BLOB SUB_TYPE TEXT, V_DATA BLOB SUB_TYPE BINARY)"));
+    TFDConnection &connection = database.Connection();
+    ASSERT_TRUE(TFirebirdTransaction::Available(connection));
+    const QByteArray everyByte = [] {
+        QByteArray bytes;
+        for (int i = 0; i < 70000; ++i)
+            bytes.append(char(i % 256));
+        return bytes;
+    }();
+    const TDateTime moment = EncodeDateTime(2024, 2, 29, 23, 59, 58, 999);
+    const struct
+    {
+        const char *Column;
+        QVariant Value;
+        TFieldType Type;
+        // What the column holds, read back as text.
+        const char *Stored;
+    } cases[] = {
+        {"V_SMALL", QStringLiteral("12.345"), ftFMTBcd, "12.35"},
+        {"V_SMALL", -12.345, ftFloat, "-12.35"},
+        {"V_INT", 2147483647, ftInteger, "2147483647"},
+        {"V_INT", QStringLiteral("-17"), ftString, "-17"},
+        {"V_BIG", QStringLiteral("-9223372036854775808"), ftFMTBcd, "-9223372036854775808"},
+        {"V_NUM", QVariant::fromValue(Currency::FromRaw(-123456789012345)), ftBCD, "-12345678901.2345"},
+        {"V_NUM", QStringLiteral("99999999999999.9999"), ftFMTBcd, "99999999999999.9999"},
+        {"V_FLOAT", 0.5, ftFloat, "0.5"},
+        {"V_DOUBLE", 0.1, ftFloat, "0.1"},
+        {"V_TEXT", QStringLiteral("perch\u00e8 \u00e8 "), ftString, "perch\u00e8 \u00e8 "},
+        {"V_TEXT", QString(), ftString, ""},
+        {"V_TEXT", QVariant(), ftString, nullptr},
+        {"V_FIXED", QStringLiteral("ab"), ftFixedChar, "ab  |"},
+        {"V_BOOL", true, ftBoolean, "true"},
+        {"V_DATE", QVariant::fromValue(moment), ftDate, "2024-02-29"},
+        {"V_DATE", QVariant::fromValue(TDateTime(0)), ftDate, nullptr},
+        {"V_TIME", QVariant::fromValue(moment), ftTime, "23:59:58.999"},
+        {"V_STAMP", QVariant::fromValue(moment), ftDateTime, "2024-02-29T23:59:58.999"},
+        {"V_STAMP", QDateTime(QDate(1858, 11, 16), QTime(0, 0, 1)), ftDateTime, "1858-11-16T00:00:01.000"},
+        {"V_NOTE", QStringLiteral("first\r\nsecond \u00e8"), ftMemo, "first\r\nsecond \u00e8"},
+    };
+    int id = 0;
+    for (const auto &test : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(test.Column), test.Value.toString()).toStdString());
+        ++id;
+        database.Exec(QStringLiteral("INSERT INTO T (ID) VALUES (%1)").arg(id));
+        RunOne(connection, QStringLiteral("UPDATE T SET %1 = ? WHERE ID = %2").arg(QLatin1String(test.Column)).arg(id),
+               test.Value, test.Type);
+        // Exact numbers and fixed texts read back as the database writes them.
+        const QString column = QLatin1String(test.Column);
+        QString read = column;
+        if (QStringList{"V_SMALL", "V_INT", "V_BIG", "V_NUM"}.contains(column))
+            read = QStringLiteral("CAST(%1 AS VARCHAR(40))").arg(column);
+        else if (column == QLatin1String("V_FIXED"))
+            read = QStringLiteral("CAST(%1 AS VARCHAR(10)) || '|'").arg(column);
+        const QVariant stored = database.Scalar(QStringLiteral("SELECT %1 FROM T WHERE ID = %2").arg(read).arg(id));
+        if (!test.Stored) {
+            EXPECT_TRUE(stored.isNull()) << stored.toString().toStdString();
+            continue;
+        }
+        QString text = stored.toString();
+        if (stored.typeId() == QMetaType::QDateTime)
+            text = stored.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+        else if (stored.typeId() == QMetaType::QTime)
+            text = stored.toTime().toString(QStringLiteral("HH:mm:ss.zzz"));
+        else if (stored.typeId() == QMetaType::QDate)
+            text = stored.toDate().toString(Qt::ISODate);
+        EXPECT_EQ(text, QString::fromUtf8(test.Stored));
+    }
+    database.Exec(QStringLiteral("INSERT INTO T (ID) VALUES (0)"));
+    RunOne(connection, QStringLiteral("UPDATE T SET V_DATA = ? WHERE ID = 0"), everyByte, ftBlob);
+    EXPECT_EQ(database.Scalar(QStringLiteral("SELECT V_DATA FROM T WHERE ID = 0")).toByteArray(), everyByte);
+}
+
+// A value the column cannot hold is refused with the engine's words, and the statement
+// changes nothing; a rolled-back transaction leaves nothing of itself.
+TEST(FirebirdStatement, AValueTheColumnCannotHoldIsRefusedAndARollbackKeepsNothing)
+{
+    TFirebirdTestDatabase database;
+    database.Exec(QStringLiteral("CREATE TABLE T (ID INTEGER, V_SMALL NUMERIC(4,2), V_INT INTEGER, V_TEXT VARCHAR(3))"));
+    database.Exec(QStringLiteral("INSERT INTO T (ID) VALUES (1)"));
+    TFDConnection &connection = database.Connection();
+    const struct
+    {
+        const char *Column;
+        QVariant Value;
+        const char *Message;
+    } cases[] = {
+        {"V_SMALL", 327.68, "numeric"},
+        {"V_INT", QStringLiteral("2147483648"), "numeric"},
+        {"V_INT", QStringLiteral("twelve"), "conversion error"},
+        {"V_TEXT", QStringLiteral("abcdefghijklmnop"), "string right truncation"},
+        {"V_TEXT", QStringLiteral("abcd"), "string right truncation"},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.Column);
+        TFirebirdTransaction transaction(connection, false);
+        TFirebirdStatement statement(
+            transaction, QStringLiteral("UPDATE T SET %1 = ? WHERE ID = 1").arg(QLatin1String(test.Column)));
+        const TFieldType type = ftString;
+        const QString message = ErrorMessageOf([&] { statement.Execute(&test.Value, &type); });
+        EXPECT_TRUE(message.contains(QLatin1String(test.Message))) << message.toStdString();
+    }
+    {
+        TFirebirdTransaction transaction(connection, false);
+        TFirebirdStatement statement(transaction, QStringLiteral("INSERT INTO T (ID) VALUES (?)"));
+        const QVariant value = 2;
+        const TFieldType type = ftInteger;
+        statement.Execute(&value, &type);
+        transaction.ExecSQL(QStringLiteral("DELETE FROM T WHERE ID = 1"));
+    }
+    EXPECT_EQ(database.Scalar(QStringLiteral("SELECT LIST(ID) FROM T")).toString(), QStringLiteral("1"));
+    EXPECT_TRUE(database.Scalar(QStringLiteral("SELECT V_TEXT FROM T")).isNull());
+}
