@@ -380,11 +380,11 @@ public:
     int Pending() const { return FPending; }
     // The values of the block's row, one per column.
     const QVariant *Row(int Index) const { return FValues.constData() + qsizetype(Index) * FColumns; }
-    // Adds a row to the block: its values go to the statement as they are, past the
+    // Adds a row to the block: its values move to the statement as they are, past the
     // parameter list, as every row of the file passes here.
-    void Add(const QVector<QVariant> &Values)
+    void Add(QVector<QVariant> &&Values)
     {
-        std::copy_n(Values.constBegin(), FColumns, FValues.begin() + qsizetype(FPending) * FColumns);
+        std::move(Values.begin(), Values.begin() + FColumns, FValues.begin() + qsizetype(FPending) * FColumns);
         ++FPending;
     }
     // Runs the full block; false when the database refused it.
@@ -845,7 +845,7 @@ bool TdmHVDBManagerFireDAC::ImportRows(const QString &TableName, const TFields &
                 runRow(values.constData());
                 continue;
             }
-            block->Add(values);
+            block->Add(std::move(values));
             if (block->Full())
                 flush();
         }

@@ -9,6 +9,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlDriver>
+#include <QStringEncoder>
 
 #include <algorithm>
 #include <cstring>
@@ -137,6 +138,28 @@ TDateTime MomentOf(const QVariant &Value)
 QByteArray BytesOf(const QVariant &Value)
 {
     return Value.typeId() == QMetaType::QByteArray ? Value.toByteArray() : Value.toString().toUtf8();
+}
+
+// A varying text of at most Limit bytes: its length, then its bytes. A text is written in
+// UTF-8 straight into the buffer when even its longest encoding fits there, as nearly every
+// one of a load does.
+void StoreText(char *Data, int Limit, const QVariant &Value)
+{
+    char *const text = Data + sizeof(ISC_USHORT);
+    if (Value.typeId() == QMetaType::QString) {
+        const QString &string = *static_cast<const QString *>(Value.constData());
+        QStringEncoder encoder(QStringEncoder::Utf8);
+        if (encoder.requiredSpace(string.size()) <= Limit) {
+            const qsizetype length = encoder.appendToBuffer(text, string) - text;
+            Store(Data, ISC_USHORT(length));
+            return;
+        }
+    }
+    const QByteArray bytes = BytesOf(Value);
+    if (bytes.size() > Limit)
+        TooLong(bytes.size(), Limit);
+    Store(Data, ISC_USHORT(bytes.size()));
+    std::memcpy(text, bytes.constData(), std::size_t(bytes.size()));
 }
 
 } // namespace
@@ -326,14 +349,9 @@ void TFirebirdStatement::Execute(const QVariant *Values, const TFieldType *Types
             continue;
         char *data = var.sqldata;
         switch (parameters.Types[std::size_t(i)]) {
-        case SQL_TEXT: case SQL_VARYING: {
-            const QByteArray bytes = BytesOf(value);
-            if (bytes.size() > var.sqllen)
-                TooLong(bytes.size(), var.sqllen);
-            Store(data, ISC_USHORT(bytes.size()));
-            std::memcpy(data + sizeof(ISC_USHORT), bytes.constData(), std::size_t(bytes.size()));
+        case SQL_TEXT: case SQL_VARYING:
+            StoreText(data, var.sqllen, value);
             break;
-        }
         case SQL_SHORT: StoreInteger<ISC_SHORT>(data, ScaledInteger(value, -var.sqlscale)); break;
         case SQL_LONG: StoreInteger<ISC_LONG>(data, ScaledInteger(value, -var.sqlscale)); break;
         case SQL_INT64: Store(data, ISC_INT64(ScaledInteger(value, -var.sqlscale))); break;
