@@ -56,6 +56,23 @@ protected:
     QVariant Scalar(const QString &query) { return FManager.SQLMetaData->ExecSQLScalar(query); }
     int Rows(const QString &table) { return Scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt(); }
     QString Text(const QString &query) { return Scalar(query).toString(); }
+    // Every row of the query, its values joined by "|", a null written "<null>".
+    QStringList QueryRows(const QString &text)
+    {
+        TZBFDQuery query;
+        query.SetConnection(FManager.SQLMetaData);
+        query.SQL().SetText(text);
+        query.Open();
+        QStringList rows;
+        for (; !query.Eof(); query.Next()) {
+            QStringList values;
+            for (const TField *field : query.Fields())
+                values << (field->IsNull() ? QStringLiteral("<null>") : field->AsString());
+            rows << values.join(QLatin1Char('|'));
+        }
+        query.Close();
+        return rows;
+    }
     QStringList Log() const { return FManager.LogResult().Text().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts); }
 
     static void WriteFile(const QString &fileName, const QByteArray &bytes)
@@ -492,19 +509,7 @@ protected:
     // Every row ordered by key, every column.
     QStringList Snapshot()
     {
-        TZBFDQuery query;
-        query.SetConnection(FManager.SQLMetaData);
-        query.SQL().SetText(QStringLiteral("SELECT * FROM L ORDER BY CLASS, ID"));
-        query.Open();
-        QStringList rows;
-        for (; !query.Eof(); query.Next()) {
-            QStringList values;
-            for (const TField *field : query.Fields())
-                values << (field->IsNull() ? QStringLiteral("<null>") : field->AsString());
-            rows << values.join(QLatin1Char('|'));
-        }
-        query.Close();
-        return rows;
+        return QueryRows(QStringLiteral("SELECT * FROM L ORDER BY CLASS, ID"));
     }
 
     // With ITA a data language, so that ITA_DX is a translation.
@@ -730,19 +735,8 @@ TEST_F(DHVDbManagerDataPumpTest, AMergeWritesEveryRowThatDiffersInAnyByte)
     FManager.ExportToClientDataSet(QStringLiteral("M"), file);
     Exec(QStringLiteral("INSERT INTO M VALUES ('D', 1, 'not in the file', 1.5, 'X', NULL)"));
     const auto snapshot = [&] {
-        TZBFDQuery query;
-        query.SetConnection(FManager.SQLMetaData);
-        query.SQL().SetText(QStringLiteral("SELECT CLASS, ID, NAME, OCTET_LENGTH(NAME), ATAN2(AMOUNT, -1), CODE, DDAY "
-                                           "FROM M ORDER BY CLASS, ID"));
-        query.Open();
-        QStringList rows;
-        for (; !query.Eof(); query.Next()) {
-            QStringList values;
-            for (const TField *field : query.Fields())
-                values << (field->IsNull() ? QStringLiteral("<null>") : field->AsString());
-            rows << values.join(QLatin1Char('|'));
-        }
-        return rows;
+        return QueryRows(QStringLiteral("SELECT CLASS, ID, NAME, OCTET_LENGTH(NAME), ATAN2(AMOUNT, -1), CODE, DDAY "
+                                        "FROM M ORDER BY CLASS, ID"));
     };
     const QStringList expected = snapshot();
     ASSERT_EQ(expected.size(), 301);

@@ -208,15 +208,6 @@ void TFirebirdTransaction::Commit()
     Check(status);
 }
 
-void TFirebirdTransaction::Rollback()
-{
-    ISC_STATUS_ARRAY status;
-    isc_tr_handle transaction = FHandle;
-    isc_rollback_transaction(status, &transaction);
-    FHandle = transaction;
-    Check(status);
-}
-
 void TFirebirdTransaction::ExecSQL(const QString &Text)
 {
     ISC_STATUS_ARRAY status;

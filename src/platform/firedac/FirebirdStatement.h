@@ -33,7 +33,6 @@ public:
     static bool Available(TFDConnection &Connection);
 
     void Commit();
-    void Rollback();
     // Runs a statement without parameters once.
     void ExecSQL(const QString &Text);
 
