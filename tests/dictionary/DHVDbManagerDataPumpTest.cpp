@@ -754,7 +754,7 @@ TEST_F(DHVDbManagerDataPumpTest, AMergeWritesEveryRowThatDiffersInAnyByte)
 
 // Where leaving an equal row as it is could be seen, a merge writes every row of the file:
 // a table with a trigger (it runs for each row), a text compared in a case-blind order, a
-// blob.
+// blob, a column of a checked domain.
 TEST_F(DHVDbManagerDataPumpTest, AMergeWritesEveryRowWhereSkippingOneWouldShow)
 {
     OpenOn({"CREATE TABLE MT (CLASS VARCHAR(20) NOT NULL, ID INTEGER NOT NULL, NAME VARCHAR(40), WRITES INTEGER, "
@@ -763,16 +763,24 @@ TEST_F(DHVDbManagerDataPumpTest, AMergeWritesEveryRowWhereSkippingOneWouldShow)
             "CREATE TABLE MC (CLASS VARCHAR(20) NOT NULL, ID INTEGER NOT NULL, NAME VARCHAR(40) COLLATE UNICODE_CI, "
             "WRITES INTEGER, PRIMARY KEY (CLASS, ID))",
             "CREATE TABLE MB (CLASS VARCHAR(20) NOT NULL, ID INTEGER NOT NULL, NAME BLOB SUB_TYPE TEXT, "
-            "WRITES INTEGER, PRIMARY KEY (CLASS, ID))"});
+            "WRITES INTEGER, PRIMARY KEY (CLASS, ID))",
+            "CREATE DOMAIN SHORT_NAME AS VARCHAR(40) CHECK (CHAR_LENGTH(VALUE) < 8)",
+            "CREATE TABLE MD (CLASS VARCHAR(20) NOT NULL, ID INTEGER NOT NULL, NAME VARCHAR(40), WRITES INTEGER, "
+            "PRIMARY KEY (CLASS, ID))"});
     const struct
     {
         const char *Table;
         const char *Change;
         const char *Check;
+        bool Refused;
     } cases[] = {
-        {"MT", nullptr, "SELECT COUNT(*) FROM MT WHERE WRITES = 1"},
-        {"MC", "UPDATE MC SET NAME = UPPER(NAME)", "SELECT COUNT(*) FROM MC WHERE NAME COLLATE UTF8 = 'nome ' || ID"},
-        {"MB", "UPDATE MB SET NAME = 'changed'", "SELECT COUNT(*) FROM MB WHERE NAME = 'nome ' || ID"},
+        {"MT", nullptr, "SELECT COUNT(*) FROM MT WHERE WRITES = 1", false},
+        {"MC", "UPDATE MC SET NAME = UPPER(NAME)", "SELECT COUNT(*) FROM MC WHERE NAME COLLATE UTF8 = 'nome ' || ID",
+         false},
+        {"MB", "UPDATE MB SET NAME = 'changed'", "SELECT COUNT(*) FROM MB WHERE NAME = 'nome ' || ID", false},
+        // A domain's check is kept by every row the file writes, the equal ones too: the
+        // long names written before the check came are refused.
+        {"MD", "ALTER TABLE MD ALTER NAME TYPE SHORT_NAME", "SELECT COUNT(*) FROM MD WHERE WRITES = 0", true},
     };
     for (const auto &test : cases) {
         SCOPED_TRACE(test.Table);
@@ -786,7 +794,7 @@ TEST_F(DHVDbManagerDataPumpTest, AMergeWritesEveryRowWhereSkippingOneWouldShow)
             Exec(QString::fromLatin1(test.Change));
         FManager.ClearResults();
         FManager.ImportFromClientDataSet(file, amMerge, nullptr, false);
-        EXPECT_EQ(FManager.Errors(), 0) << FManager.LogResult().Text().toStdString();
+        EXPECT_EQ(FManager.Errors() > 0, test.Refused) << FManager.LogResult().Text().toStdString();
         EXPECT_EQ(Scalar(QString::fromLatin1(test.Check)).toInt(), 150);
     }
 }

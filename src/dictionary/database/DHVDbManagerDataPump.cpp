@@ -280,9 +280,10 @@ struct TMergePlan
     // row another connection added) runs again row by row, updating it.
     bool InsertFirst = false;
     // The table has no trigger (nor a check, which the engine keeps as one), no blob, array
-    // or computed column, and its texts compare byte for byte (a character set of single
-    // bytes or UTF8 in its own order): a row equal to the file's in every column is then
-    // left as it is, as writing it again would change nothing, and the rest are written.
+    // or computed column nor one of a checked domain, and its texts compare byte for byte
+    // (no character set, bytes, or UTF8 in its own order): a row equal to the file's in
+    // every column is then left as it is, as writing it again would change nothing (and
+    // check nothing anew), and the rest are written.
     bool SkipUnchanged = false;
     // The table's text and floating-point columns: equal texts are compared by their bytes
     // too (equality ignores trailing blanks), and a zero is always written (equality does
@@ -320,8 +321,9 @@ TMergePlan ReadMergePlan(TFDConnection &Connection, const QString &TableName)
     const bool inexact =
         scalar(QStringLiteral("SELECT COUNT(*) ") + columns
                + QStringLiteral(" AND (F.RDB$FIELD_TYPE = 261 OR F.RDB$DIMENSIONS IS NOT NULL OR F.RDB$COMPUTED_BLR "
-                                "IS NOT NULL OR (F.RDB$FIELD_TYPE IN (14, 37) AND (COALESCE(F.RDB$CHARACTER_SET_ID, 0) "
-                                "NOT IN (0, 1, 4) OR COALESCE(RF.RDB$COLLATION_ID, F.RDB$COLLATION_ID, 0) <> 0)))"))
+                                "IS NOT NULL OR F.RDB$VALIDATION_BLR IS NOT NULL OR (F.RDB$FIELD_TYPE IN (14, 37) AND "
+                                "(COALESCE(F.RDB$CHARACTER_SET_ID, 0) NOT IN (0, 1, 4) OR "
+                                "COALESCE(RF.RDB$COLLATION_ID, F.RDB$COLLATION_ID, 0) <> 0)))"))
             .toInt()
         > 0;
     plan.SkipUnchanged = !triggers && !inexact;
