@@ -810,8 +810,9 @@ bool TdmHVDBManagerFireDAC::ImportRows(const QString &TableName, const TFields &
         }
         // The appending modes and the merge run a block of rows at a time.
         std::unique_ptr<TRowBlockStatement> block;
+        // Only a merge runs blocks that update; translations update row by row.
         TMergePlan mergePlan;
-        if (update && transaction.Native())
+        if (insert && update && transaction.Native())
             mergePlan = ReadMergePlan(connection, TableName);
         if (insert)
             block = TRowBlockStatement::Create(transaction, TableName, Fields, update ? &mergePlan : nullptr);
