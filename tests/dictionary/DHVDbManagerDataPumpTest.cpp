@@ -866,6 +866,163 @@ TEST_F(DHVDbManagerDataPumpTest, ATextLongerThanItsColumnIsRefusedAndNeverCut)
     }
 }
 
+// A replace leaves the table holding the file's rows, byte for byte: rows that differ are
+// written (a key that finds its row with a trailing blank too), missing ones inserted, and
+// rows the file does not hold deleted, while a row equal
+// to the file's in every column is left as it is (it keeps the version that wrote it).
+TEST_F(DHVDbManagerDataPumpTest, AReplaceGivesTheTableTheFilesRowsAndLeavesEqualOnesAsTheyAre)
+{
+    OpenOn({"CREATE TABLE R (CLASS VARCHAR(20) NOT NULL, ID INTEGER NOT NULL, NAME VARCHAR(40), "
+            "AMOUNT DOUBLE PRECISION, CODE CHAR(6), PRIMARY KEY (CLASS, ID))"});
+    Exec(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 300) DO BEGIN "
+                        "INSERT INTO R VALUES ('C', :I, 'nome ' || :I, DECODE(MOD(:I, 5), 0, 0, 1, -CAST(0 AS DOUBLE "
+                        "PRECISION), :I * 0.5), 'K' || MOD(:I, 10)); I = I + 1; END END"));
+    const QString file = FPump + QStringLiteral("R.xml");
+    FManager.ExportToClientDataSet(QStringLiteral("R"), file);
+    const auto snapshot = [&] {
+        return QueryRows(QStringLiteral("SELECT CLASS, OCTET_LENGTH(CLASS) AS CLASS_BYTES, ID, NAME, OCTET_LENGTH(NAME), "
+                                        "ATAN2(AMOUNT, -1), CODE FROM R ORDER BY ID"));
+    };
+    const QStringList expected = snapshot();
+    ASSERT_EQ(expected.size(), 300);
+    for (const char *change : {"UPDATE R SET AMOUNT = -AMOUNT WHERE ID > 200", "UPDATE R SET NAME = NAME || ' ' WHERE ID = 3",
+                               "UPDATE R SET NAME = NULL WHERE ID = 7", "UPDATE R SET CLASS = 'D' WHERE ID = 8",
+                               "UPDATE R SET CLASS = 'C ' WHERE ID IN (9, 290)",
+                               "DELETE FROM R WHERE ID BETWEEN 100 AND 130",
+                               "INSERT INTO R VALUES ('C', 1000, 'not in the file', 1, 'X')",
+                               "INSERT INTO R VALUES ('C', -5, 'nor this one', 2, 'Y')"})
+        Exec(QString::fromLatin1(change));
+    // Rows with a zero are written whatever it is (equality does not tell its sign).
+    const QString unchangedVersion = QStringLiteral("SELECT LIST(DISTINCT RDB$RECORD_VERSION) FROM R WHERE ID BETWEEN 10 "
+                                                    "AND 90 AND MOD(ID, 5) > 1");
+    const QString before = Text(unchangedVersion);
+    ASSERT_NE(snapshot(), expected);
+    FManager.ClearResults();
+    EXPECT_TRUE(FManager.ImportFromClientDataSet(file, amReplace, nullptr, false));
+    EXPECT_EQ(FManager.Errors(), 0) << FManager.LogResult().Text().toStdString();
+    EXPECT_EQ(snapshot(), expected);
+    EXPECT_EQ(Text(unchangedVersion), before);
+
+    // Every row of the table not in the file, down to an empty file's.
+    Exec(QStringLiteral("DELETE FROM R WHERE ID > 1"));
+    FManager.ExportToClientDataSet(QStringLiteral("R"), file);
+    Exec(QStringLiteral("UPDATE R SET ID = 2"));
+    EXPECT_TRUE(FManager.ImportFromClientDataSet(file, amReplace, nullptr, false));
+    EXPECT_EQ(FManager.Errors(), 0) << FManager.LogResult().Text().toStdString();
+    EXPECT_EQ(snapshot(), expected.mid(0, 1));
+    Exec(QStringLiteral("DELETE FROM R"));
+    FManager.ExportToClientDataSet(QStringLiteral("R"), file);
+    Exec(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 200) DO BEGIN "
+                        "INSERT INTO R (CLASS, ID) VALUES ('C', :I); I = I + 1; END END"));
+    EXPECT_TRUE(FManager.ImportFromClientDataSet(file, amReplace, nullptr, false));
+    EXPECT_EQ(FManager.Errors(), 0) << FManager.LogResult().Text().toStdString();
+    EXPECT_EQ(Rows(QStringLiteral("R")), 0);
+}
+
+// A replace of a file that holds a key twice is refused in the engine's words, the file's
+// insert logged, and the table stays as it was: the second row in the same block as the
+// first or far after it, the key in the table before or new.
+TEST_F(DHVDbManagerDataPumpTest, AReplaceOfAKeyTheFileHoldsTwiceIsRefused)
+{
+    OpenOn({"CREATE TABLE R2 (CLASS VARCHAR(20) NOT NULL, ID INTEGER NOT NULL, NAME VARCHAR(40), PRIMARY KEY (CLASS, ID))",
+            "CREATE TABLE R3 (CLASS VARCHAR(20) NOT NULL, ID INTEGER NOT NULL, NAME VARCHAR(40), PRIMARY KEY (CLASS, ID))",
+            "CREATE TRIGGER R3_NAME FOR R3 BEFORE INSERT AS BEGIN NEW.NAME = NEW.NAME; END"});
+    const struct
+    {
+        const char *Table;
+        // The row the file holds again, right after the row it follows.
+        const char *After;
+        const char *Again;
+    } cases[] = {
+        {"R2", "ID=\"71\"", "<ROW CLASS=\"C\" ID=\"70\" NAME=\"second\"/>"},
+        {"R2", "ID=\"190\"", "<ROW CLASS=\"C\" ID=\"5\" NAME=\"second\"/>"},
+        {"R2", "ID=\"190\"", "<ROW CLASS=\"N\" ID=\"1\" NAME=\"new\"/><ROW CLASS=\"N\" ID=\"1\" NAME=\"new\"/>"},
+        {"R3", "ID=\"190\"", "<ROW CLASS=\"C\" ID=\"5\" NAME=\"second\"/>"},
+    };
+    for (const auto &test : cases) {
+        const QString table = QString::fromLatin1(test.Table);
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(table, QLatin1String(test.Again)).toStdString());
+        Exec(QStringLiteral("DELETE FROM ") + table);
+        Exec(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 200) DO BEGIN "
+                            "INSERT INTO %1 VALUES ('C', :I, 'first ' || :I); I = I + 1; END END")
+                 .arg(table));
+        const QString file = FPump + table + QStringLiteral(".xml");
+        FManager.ExportToClientDataSet(table, file);
+        QByteArray bytes = ReadFile(file);
+        bytes.insert(bytes.indexOf("/>", bytes.indexOf(test.After)) + 2, test.Again);
+        WriteFile(file, bytes);
+        Exec(QStringLiteral("UPDATE %1 SET NAME = 'changed' WHERE ID = 150").arg(table));
+        const QStringList unchanged = QueryRows(QStringLiteral("SELECT * FROM %1 ORDER BY CLASS, ID").arg(table));
+        FManager.ClearResults();
+        FManager.ImportFromClientDataSet(file, amReplace, nullptr, false);
+        EXPECT_GT(FManager.Errors(), 0);
+        EXPECT_EQ(QueryRows(QStringLiteral("SELECT * FROM %1 ORDER BY CLASS, ID").arg(table)), unchanged);
+        const TStringList &log = FManager.LogResult();
+        ASSERT_EQ(log.Count(), 3) << log.Text().toStdString();
+        EXPECT_TRUE(log[1].contains(QStringLiteral("violation of PRIMARY or UNIQUE KEY"))) << log[1].toStdString();
+        EXPECT_TRUE(log[2].startsWith(QStringLiteral("INSERT INTO ") + table)) << log[2].toStdString();
+        EXPECT_TRUE(log[2].contains(QStringLiteral(":CLASS")));
+    }
+}
+
+// Where keeping equal rows could be seen, a replace deletes every row and inserts the
+// file's: a column the file lacks takes its default, two rows may swap the values of a
+// unique key, the rows of a table that refers to the replaced one go with its rows, or
+// hold them and the replace is refused.
+TEST_F(DHVDbManagerDataPumpTest, AReplaceDeletesEveryRowWhereKeepingEqualOnesWouldShow)
+{
+    OpenOn({"CREATE TABLE RD (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40))",
+            "CREATE TABLE RU (ID INTEGER NOT NULL PRIMARY KEY, CODE VARCHAR(10) NOT NULL UNIQUE)",
+            "CREATE TABLE RP (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40))",
+            "CREATE TABLE RC (ID INTEGER NOT NULL PRIMARY KEY, PARENT INTEGER REFERENCES RP ON DELETE CASCADE)",
+            "CREATE TABLE RN (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40))",
+            "CREATE TABLE RM (ID INTEGER NOT NULL PRIMARY KEY, PARENT INTEGER REFERENCES RN)"});
+    const struct
+    {
+        const char *Table;
+        const char *Fill;
+        // Run after the export, " ; " between statements: what a replace must undo.
+        const char *Change;
+        const char *Check;
+        const char *Expected;
+    } cases[] = {
+        {"RD", "INSERT INTO RD VALUES (:I, 'n' || :I)", "ALTER TABLE RD ADD EXTRA VARCHAR(10) DEFAULT 'new' ; UPDATE RD SET EXTRA = 'old'",
+         "SELECT COUNT(*) FROM RD WHERE EXTRA = 'new'", "150"},
+        {"RU", "INSERT INTO RU VALUES (:I, 'c' || :I)",
+         "UPDATE RU SET CODE = 'c0' WHERE ID = 1 ; UPDATE RU SET CODE = 'c1' WHERE ID = 2 ; "
+         "UPDATE RU SET CODE = 'c2' WHERE ID = 1",
+         "SELECT CODE FROM RU WHERE ID = 1", "c1"},
+        {"RP", "INSERT INTO RP VALUES (:I, 'n' || :I)", "INSERT INTO RC VALUES (1, 3)",
+         "SELECT COUNT(*) FROM RC", "0"},
+    };
+    for (const auto &test : cases) {
+        const QString table = QString::fromLatin1(test.Table);
+        SCOPED_TRACE(test.Table);
+        Exec(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 150) DO BEGIN %1; I = I + 1; "
+                            "END END")
+                 .arg(QLatin1String(test.Fill)));
+        const QString file = FPump + table + QStringLiteral(".xml");
+        FManager.ExportToClientDataSet(table, file);
+        for (const QString &change : QString::fromLatin1(test.Change).split(QStringLiteral(" ; ")))
+            Exec(change);
+        FManager.ClearResults();
+        EXPECT_TRUE(FManager.ImportFromClientDataSet(file, amReplace, nullptr, false));
+        EXPECT_EQ(FManager.Errors(), 0) << FManager.LogResult().Text().toStdString();
+        EXPECT_EQ(Text(QString::fromLatin1(test.Check)), QString::fromLatin1(test.Expected));
+        EXPECT_EQ(Rows(table), 150);
+    }
+    // A row another table refers to cannot be deleted: the replace is refused.
+    Exec(QStringLiteral("INSERT INTO RN VALUES (1, 'one')"));
+    FManager.ExportToClientDataSet(QStringLiteral("RN"), FPump + QStringLiteral("RN.xml"));
+    Exec(QStringLiteral("INSERT INTO RM VALUES (1, 1)"));
+    FManager.ClearResults();
+    FManager.ImportFromClientDataSet(FPump + QStringLiteral("RN.xml"), amReplace, nullptr, false);
+    EXPECT_GT(FManager.Errors(), 0);
+    EXPECT_TRUE(FManager.LogResult().Text().contains(QStringLiteral("FOREIGN KEY")))
+        << FManager.LogResult().Text().toStdString();
+    EXPECT_EQ(Rows(QStringLiteral("RM")), 1);
+}
+
 TEST(DHVDbManagerDataPumpFormat, NexusDBGetsPlainXMLAndTheOthersUTF8)
 {
     EXPECT_EQ(DataPumpPacketFormat(TSQLNexusDB), dfXML);

@@ -146,3 +146,58 @@ TEST(FirebirdStatement, AValueTheColumnCannotHoldIsRefusedAndARollbackKeepsNothi
     EXPECT_EQ(database.Scalar(QStringLiteral("SELECT LIST(ID) FROM T")).toString(), QStringLiteral("1"));
     EXPECT_TRUE(database.Scalar(QStringLiteral("SELECT V_TEXT FROM T")).isNull());
 }
+
+// What a statement answers is read as the engine gives it: the row of a RETURNING clause
+// (none when it touched no row), a block's outputs, and a select's rows one after another,
+// the select run again from its first row.
+TEST(FirebirdStatement, AStatementGivesBackWhatTheEngineAnswers)
+{
+    TFirebirdTestDatabase database;
+    database.Exec(QStringLiteral("CREATE TABLE T (ID INTEGER, NAME VARCHAR(10))"));
+    TFirebirdTransaction transaction(database.Connection(), false);
+    TFirebirdStatement insert(transaction, QStringLiteral("INSERT INTO T VALUES (?, 'n' || ?) RETURNING NAME, RDB$DB_KEY"));
+    ASSERT_EQ(insert.ColumnCount(), 2);
+    const TFieldType types[] = {ftInteger, ftInteger};
+    QList<QByteArray> keys;
+    for (int id = 1; id <= 3; ++id) {
+        const QVariant values[] = {id, id};
+        insert.Execute(values, types);
+        EXPECT_EQ(insert.ColumnBytes(0), QByteArray("n") + QByteArray::number(id));
+        keys << insert.ColumnBytes(1);
+        EXPECT_EQ(keys.last().size(), 8);
+    }
+    EXPECT_FALSE(insert.Selects());
+    EXPECT_FALSE(insert.Fetch()) << "an insert opens no cursor";
+
+    TFirebirdStatement update(transaction, QStringLiteral("UPDATE T SET NAME = 'x' WHERE ID = ? RETURNING RDB$DB_KEY"));
+    const QVariant missing = 9;
+    update.Execute(&missing, types);
+    EXPECT_TRUE(update.ColumnBytes(0).isNull());
+    const QVariant second = 2;
+    update.Execute(&second, types);
+    EXPECT_EQ(update.ColumnBytes(0), keys[1]);
+
+    TFirebirdStatement block(transaction, QStringLiteral("EXECUTE BLOCK (A INTEGER = ?) RETURNS (N BIGINT, F CHAR(3)) "
+                                                         "AS BEGIN SELECT COUNT(*) FROM T WHERE ID >= :A INTO :N; "
+                                                         "F = 'ab'; SUSPEND; END"));
+    const QVariant from = 2;
+    block.Execute(&from, types);
+    ASSERT_TRUE(block.Selects());
+    ASSERT_TRUE(block.Fetch());
+    EXPECT_EQ(block.ColumnInteger(0), 2);
+    EXPECT_TRUE(block.ColumnBytes(1).startsWith("ab ")) << "a CHAR keeps its padding";
+
+    TFirebirdStatement select(transaction, QStringLiteral("SELECT ID, NAME, RDB$DB_KEY FROM T ORDER BY ID"));
+    for (int run = 0; run < 2; ++run) {
+        select.Execute(nullptr, nullptr);
+        QStringList rows;
+        while (select.Fetch()) {
+            rows << QStringLiteral("%1 %2").arg(select.ColumnInteger(0)).arg(QString::fromUtf8(select.ColumnBytes(1)));
+            EXPECT_EQ(select.ColumnBytes(2), keys[rows.size() - 1]);
+            if (run == 1 && rows.size() == 2)
+                break;
+        }
+        EXPECT_EQ(rows, QStringList({"1 n1", "2 x", "3 n3"}).mid(0, run == 0 ? 3 : 2));
+    }
+    EXPECT_FALSE(select.Fetch() && select.Fetch() && select.Fetch()) << "the cursor ends";
+}

@@ -23,11 +23,13 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -46,6 +48,9 @@ public:
     virtual void Execute(const QVariantList &Values, const std::vector<TFieldType> &Types) = 0;
     // The rows the last execution inserted, updated or deleted.
     virtual int RowsAffected() = 0;
+    // A value the last execution gave back (a block's output, a RETURNING clause), as the
+    // engine holds it; none through the driver, whose statements give none back here.
+    virtual QByteArray Answer(int) const { return {}; }
 
 protected:
     QStringList FOccurrences;
@@ -86,8 +91,12 @@ public:
                    && FStatement.ParamCount() == FOccurrences.size(),
                QStringLiteral("A value and a type for each parameter of the statement"));
         FStatement.Execute(Values.constData(), Types.data());
+        // A block's values come with its one row.
+        if (FStatement.Selects())
+            FStatement.Fetch();
     }
     int RowsAffected() override { return FStatement.RowsAffected(); }
+    QByteArray Answer(int Column) const override { return FStatement.ColumnBytes(Column); }
 
 private:
     TFirebirdStatement FStatement;
@@ -129,8 +138,9 @@ public:
         else
             FConnection.ExecSQL(Text);
     }
-    // Whether the statements run through Firebird's own client.
+    // Whether the statements run through Firebird's own client, and its transaction.
     bool Native() const { return FFirebird != nullptr; }
+    TFirebirdTransaction &Firebird() { return *FFirebird; }
     std::unique_ptr<TImportStatement> Prepare(const QString &Text)
     {
         if (FFirebird)
@@ -211,6 +221,8 @@ public:
     }
     // The rows the last run affected.
     int RowsAffected() { return FStatement->RowsAffected(); }
+    // The row identity the last run gave back, null when it touched no row.
+    QByteArray RowKey() const { return FStatement->Answer(0); }
 
 private:
     QString FText;
@@ -250,6 +262,14 @@ int RowMessageBytes(const TFields &Fields)
     return bytes;
 }
 
+QStringList FieldNamesOf(const TFields &Fields)
+{
+    QStringList names;
+    for (const TField *field : Fields)
+        names << field->FieldName();
+    return names;
+}
+
 // The key a merge finds its rows by.
 const QStringList &MergeKeyNames()
 {
@@ -258,10 +278,10 @@ const QStringList &MergeKeyNames()
 }
 
 // The column of each key field, or an empty list when a key field is not among the columns.
-std::vector<int> MergeKeyColumns(const QStringList &Names)
+std::vector<int> KeyColumns(const QStringList &Keys, const QStringList &Names)
 {
     std::vector<int> columns;
-    for (const QString &key : MergeKeyNames()) {
+    for (const QString &key : Keys) {
         const auto found = std::find_if(Names.begin(), Names.end(), [&](const QString &name) {
             return name.compare(key, Qt::CaseInsensitive) == 0;
         });
@@ -290,28 +310,39 @@ struct TMergePlan
     // not tell a negative zero from a positive one).
     QStringList TextColumns;
     QStringList FloatColumns;
+    // A replace over a table with rows, found by its primary key: nothing is deleted first;
+    // each row of the file is inserted when its key finds none, else written where it
+    // differs, and the table's rows the file does not hold are deleted at the end. Taken
+    // only where nothing could tell it from deleting every row and inserting the file's:
+    // rows are skipped as above, the file holds every column of the table (none is left to
+    // its default), no other unique key could clash on the way, and no foreign key refers
+    // to the table (a delete could not cascade nor be refused).
+    bool KeepRows = false;
+    // The primary key's columns, as the file names them.
+    QStringList KeyNames;
 };
 
-// The plan of a merge into the table on Firebird; its name is a checked plain identifier.
-TMergePlan ReadMergePlan(TFDConnection &Connection, const QString &TableName)
+// The table's name as a text of the catalogue; the name is a checked plain identifier.
+QString RelationLiteral(const QString &TableName)
 {
-    const QString relation = QStringLiteral("'") + TableName.toUpper() + QStringLiteral("'");
+    return QStringLiteral("'") + TableName.toUpper() + QStringLiteral("'");
+}
+
+// A list the catalogue gives as one text, its items joined by commas.
+QStringList CatalogueList(TFDConnection &Connection, const QString &Text)
+{
+    return Connection.ExecSQLScalar(Text).toString().split(QLatin1Char(','), Qt::SkipEmptyParts);
+}
+
+// Whether the table's rows can be skipped where equal to the file's, and its text and
+// floating-point columns when they can.
+void ReadSkipUnchanged(TFDConnection &Connection, const QString &TableName, TMergePlan &Plan)
+{
+    const QString relation = RelationLiteral(TableName);
     const auto scalar = [&](const QString &text) { return Connection.ExecSQLScalar(text); };
     const QString columns = QStringLiteral("FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = "
                                            "RF.RDB$FIELD_SOURCE WHERE RF.RDB$RELATION_NAME = ")
                             + relation;
-    TMergePlan plan;
-    if (scalar(QStringLiteral("SELECT FIRST 1 1 FROM ") + TableName).isNull()) {
-        plan.InsertFirst =
-            scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES I WHERE I.RDB$RELATION_NAME = ") + relation
-                   + QStringLiteral(" AND I.RDB$UNIQUE_FLAG = 1 AND COALESCE(I.RDB$INDEX_INACTIVE, 0) = 0 AND "
-                                    "I.RDB$EXPRESSION_BLR IS NULL AND NOT EXISTS (SELECT 1 FROM RDB$INDEX_SEGMENTS S "
-                                    "WHERE S.RDB$INDEX_NAME = I.RDB$INDEX_NAME AND S.RDB$FIELD_NAME NOT IN ('")
-                   + MergeKeyNames().join(QStringLiteral("', '")) + QStringLiteral("'))"))
-                .toInt()
-            > 0;
-        return plan;
-    }
     const bool triggers =
         scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE COALESCE(RDB$TRIGGER_INACTIVE, 0) = 0 AND "
                               "RDB$RELATION_NAME = ")
@@ -326,17 +357,93 @@ TMergePlan ReadMergePlan(TFDConnection &Connection, const QString &TableName)
                                 "COALESCE(RF.RDB$COLLATION_ID, F.RDB$COLLATION_ID, 0) <> 0)))"))
             .toInt()
         > 0;
-    plan.SkipUnchanged = !triggers && !inexact;
+    Plan.SkipUnchanged = !triggers && !inexact;
     const auto names = [&](const char *types) {
-        return scalar(QStringLiteral("SELECT LIST(TRIM(RF.RDB$FIELD_NAME), ',') ") + columns
-                      + QStringLiteral(" AND F.RDB$FIELD_TYPE IN (") + QLatin1String(types) + QLatin1Char(')'))
-            .toString()
-            .split(QLatin1Char(','), Qt::SkipEmptyParts);
+        return CatalogueList(Connection, QStringLiteral("SELECT LIST(TRIM(RF.RDB$FIELD_NAME), ',') ") + columns
+                                             + QStringLiteral(" AND F.RDB$FIELD_TYPE IN (") + QLatin1String(types)
+                                             + QLatin1Char(')'));
     };
-    if (plan.SkipUnchanged) {
-        plan.TextColumns = names("14, 37");
-        plan.FloatColumns = names("10, 11, 27");
+    if (Plan.SkipUnchanged) {
+        Plan.TextColumns = names("14, 37");
+        Plan.FloatColumns = names("10, 11, 27");
     }
+}
+
+// The plan of a merge into the table on Firebird; its name is a checked plain identifier.
+TMergePlan ReadMergePlan(TFDConnection &Connection, const QString &TableName)
+{
+    const QString relation = RelationLiteral(TableName);
+    const auto scalar = [&](const QString &text) { return Connection.ExecSQLScalar(text); };
+    TMergePlan plan;
+    if (scalar(QStringLiteral("SELECT FIRST 1 1 FROM ") + TableName).isNull()) {
+        plan.InsertFirst =
+            scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES I WHERE I.RDB$RELATION_NAME = ") + relation
+                   + QStringLiteral(" AND I.RDB$UNIQUE_FLAG = 1 AND COALESCE(I.RDB$INDEX_INACTIVE, 0) = 0 AND "
+                                    "I.RDB$EXPRESSION_BLR IS NULL AND NOT EXISTS (SELECT 1 FROM RDB$INDEX_SEGMENTS S "
+                                    "WHERE S.RDB$INDEX_NAME = I.RDB$INDEX_NAME AND S.RDB$FIELD_NAME NOT IN ('")
+                   + MergeKeyNames().join(QStringLiteral("', '")) + QStringLiteral("'))"))
+                .toInt()
+            > 0;
+        return plan;
+    }
+    ReadSkipUnchanged(Connection, TableName, plan);
+    return plan;
+}
+
+// The plan of a replace of the table's rows by the file's, whose field names are given;
+// a plain replace (every row deleted, then the file's inserted) unless it keeps rows.
+TMergePlan ReadReplacePlan(TFDConnection &Connection, const QString &TableName, const QStringList &FieldNames)
+{
+    const QString relation = RelationLiteral(TableName);
+    const auto count = [&](const QString &text) { return Connection.ExecSQLScalar(text).toInt(); };
+    // An empty table costs its delete nothing.
+    if (Connection.ExecSQLScalar(QStringLiteral("SELECT FIRST 1 1 FROM ") + TableName).isNull())
+        return {};
+    TMergePlan plan;
+    ReadSkipUnchanged(Connection, TableName, plan);
+    if (!plan.SkipUnchanged)
+        return {};
+    // The file's name of a column of the catalogue: a plain name, which the catalogue holds
+    // in capitals; none when the file has no such field.
+    const auto fileName = [&](const QString &column) {
+        const auto found = std::find_if(FieldNames.begin(), FieldNames.end(),
+                                        [&](const QString &name) { return name.toUpper() == column; });
+        return found == FieldNames.end() ? QString() : *found;
+    };
+    // The count tells a name holding a comma, which the list would split.
+    const QStringList columns = CatalogueList(
+        Connection, QStringLiteral("SELECT LIST(TRIM(RDB$FIELD_NAME), ',') FROM RDB$RELATION_FIELDS WHERE "
+                                   "RDB$RELATION_NAME = ")
+                        + relation);
+    if (columns.size() != count(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = ")
+                                + relation))
+        return {};
+    if (std::any_of(columns.begin(), columns.end(), [&](const QString &column) { return fileName(column).isEmpty(); }))
+        return {};
+    const QStringList keys = CatalogueList(
+        Connection, QStringLiteral("SELECT LIST(TRIM(S.RDB$FIELD_NAME), ',') FROM RDB$RELATION_CONSTRAINTS C JOIN "
+                                   "RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = C.RDB$INDEX_NAME WHERE "
+                                   "C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' AND C.RDB$RELATION_NAME = ")
+                        + relation);
+    // A table of key columns only has nothing to write over.
+    if (keys.isEmpty() || keys.size() >= columns.size())
+        return {};
+    const int otherUniqueKeys =
+        count(QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES I WHERE I.RDB$RELATION_NAME = ") + relation
+              + QStringLiteral(" AND I.RDB$UNIQUE_FLAG = 1 AND COALESCE(I.RDB$INDEX_INACTIVE, 0) = 0 AND NOT EXISTS "
+                               "(SELECT 1 FROM RDB$RELATION_CONSTRAINTS C WHERE C.RDB$INDEX_NAME = I.RDB$INDEX_NAME "
+                               "AND C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY')"));
+    const int references =
+        count(QStringLiteral("SELECT COUNT(*) FROM RDB$REF_CONSTRAINTS R JOIN RDB$RELATION_CONSTRAINTS C ON "
+                             "C.RDB$CONSTRAINT_NAME = R.RDB$CONST_NAME_UQ WHERE C.RDB$RELATION_NAME = ")
+              + relation);
+    if (otherUniqueKeys > 0 || references > 0)
+        return {};
+    for (const QString &key : keys)
+        plan.KeyNames << fileName(key);
+    if (plan.KeyNames.contains(QString()))
+        return {};
+    plan.KeepRows = true;
     return plan;
 }
 
@@ -356,11 +463,9 @@ public:
     {
         if (Fields.Count() == 0)
             return nullptr;
-        TBlockShape shape{TableName, {}, {}, Merge && !Merge->InsertFirst ? Merge : nullptr};
-        for (const TField *field : Fields)
-            shape.Names << field->FieldName();
+        TBlockShape shape{TableName, FieldNamesOf(Fields), {}, Merge && !Merge->InsertFirst ? Merge : nullptr};
         if (shape.Merge) {
-            shape.Keys = MergeKeyColumns(shape.Names);
+            shape.Keys = KeyColumns(Merge->KeepRows ? Merge->KeyNames : MergeKeyNames(), shape.Names);
             if (shape.Keys.empty())
                 return nullptr;
         }
@@ -378,10 +483,14 @@ public:
     }
 
     const QString &Text() const { return FText; }
+    int Rows() const { return FRows; }
     bool Full() const { return FPending == FRows; }
     int Pending() const { return FPending; }
     // The values of the block's row, one per column.
     const QVariant *Row(int Index) const { return FValues.constData() + qsizetype(Index) * FColumns; }
+    // The identity of the table row a block that keeps rows found or inserted for its row,
+    // once it ran.
+    QByteArray RowKey(int Index) const { return FStatement->Answer(Index); }
     // Adds a row to the block: its values move to the statement as they are, past the
     // parameter list, as every row of the file passes here.
     void Add(QVector<QVariant> &&Values)
@@ -445,6 +554,8 @@ private:
             if (std::find(Shape.Keys.begin(), Shape.Keys.end(), column) == Shape.Keys.end())
                 assignments << Shape.Names[column] + QStringLiteral(" = ") + Variable(Row, column);
         }
+        if (Shape.Merge->KeepRows)
+            return KeepText(Shape, Row);
         if (assignments.isEmpty())
             return InsertText(Shape, Row);
         if (Shape.Merge->SkipUnchanged)
@@ -458,35 +569,79 @@ private:
                + QStringLiteral("IF (ROW_COUNT = 0) THEN\n") + InsertText(Shape, Row);
     }
 
-    // The row inserted when its key finds none, else written where it differs from the file's.
-    static QString MergeChangedText(const TBlockShape &Shape, int Row, const QStringList &Assignments)
+    // The conditions that find the row's key in the table aliased T.
+    static QString KeyConditions(const TBlockShape &Shape, int Row)
+    {
+        QStringList conditions;
+        for (const int column : Shape.Keys)
+            conditions << QStringLiteral("(T.") + Shape.Names[column] + QStringLiteral(" = ") + Variable(Row, column)
+                              + QLatin1Char(')');
+        return conditions.join(QStringLiteral(" AND "));
+    }
+
+    // Whether the table's row, aliased T, differs from the file's in any column but the key:
+    // texts by their bytes too, and a zero always (it may be a negative one). With the key,
+    // its texts and zeros too: the key found the row, yet its bytes may differ.
+    static QString Differences(const TBlockShape &Shape, int Row, bool WithKey)
     {
         const auto among = [](const QStringList &names, const QString &name) {
             return names.contains(name, Qt::CaseInsensitive);
         };
-        QStringList conditions;
         QStringList differences;
-        QStringList values;
         for (int column = 0; column < Shape.Names.size(); ++column) {
+            const bool key = std::find(Shape.Keys.begin(), Shape.Keys.end(), column) != Shape.Keys.end();
+            if (key && !WithKey)
+                continue;
             const QString &name = Shape.Names[column];
             const QString variable = Variable(Row, column);
-            values << variable;
-            if (std::find(Shape.Keys.begin(), Shape.Keys.end(), column) != Shape.Keys.end()) {
-                conditions << QStringLiteral("(T.") + name + QStringLiteral(" = ") + variable + QLatin1Char(')');
-                continue;
-            }
-            differences << QStringLiteral("T.") + name + QStringLiteral(" IS DISTINCT FROM ") + variable;
+            if (!key)
+                differences << QStringLiteral("T.") + name + QStringLiteral(" IS DISTINCT FROM ") + variable;
             if (among(Shape.Merge->TextColumns, name))
                 differences << QStringLiteral("OCTET_LENGTH(T.") + name + QStringLiteral(") <> OCTET_LENGTH(") + variable
                                    + QLatin1Char(')');
             if (among(Shape.Merge->FloatColumns, name))
                 differences << variable + QStringLiteral(" = 0");
         }
+        return differences.join(QStringLiteral(" OR "));
+    }
+
+    static QString Values(const TBlockShape &Shape, int Row)
+    {
+        QStringList values;
+        for (int column = 0; column < Shape.Names.size(); ++column)
+            values << Variable(Row, column);
+        return values.join(QLatin1Char(','));
+    }
+
+    // The row inserted when its key finds none, else written where it differs from the file's.
+    static QString MergeChangedText(const TBlockShape &Shape, int Row, const QStringList &Assignments)
+    {
         return QStringLiteral("MERGE INTO ") + Shape.Table + QStringLiteral(" T USING RDB$DATABASE ON ")
-               + conditions.join(QStringLiteral(" AND ")) + QStringLiteral("\nWHEN MATCHED AND (")
-               + differences.join(QStringLiteral(" OR ")) + QStringLiteral(") THEN UPDATE SET ")
-               + Assignments.join(QLatin1Char(',')) + QStringLiteral("\nWHEN NOT MATCHED THEN INSERT (")
-               + Shape.Names.join(QLatin1Char(',')) + QStringLiteral(") VALUES (") + values.join(QLatin1Char(','))
+               + KeyConditions(Shape, Row) + QStringLiteral("\nWHEN MATCHED AND (") + Differences(Shape, Row, false)
+               + QStringLiteral(") THEN UPDATE SET ") + Assignments.join(QLatin1Char(','))
+               + QStringLiteral("\nWHEN NOT MATCHED THEN INSERT (") + Shape.Names.join(QLatin1Char(','))
+               + QStringLiteral(") VALUES (") + Values(Shape, Row) + QStringLiteral(");\n");
+    }
+
+    // The block's output of a row: the identity of the table row its key found or inserted.
+    static QString KeyOutput(int Row) { return QStringLiteral("K%1").arg(Row); }
+
+    // As the merge that skips equal rows, and the table row's identity given back: found by
+    // the key, or the one the insert made. The row takes the file's key too, where its bytes
+    // differ from the one that found it (a trailing blank).
+    static QString KeepText(const TBlockShape &Shape, int Row)
+    {
+        QStringList assignments;
+        for (int column = 0; column < Shape.Names.size(); ++column)
+            assignments << Shape.Names[column] + QStringLiteral(" = ") + Variable(Row, column);
+        const QString key = QStringLiteral("::") + KeyOutput(Row);
+        return QStringLiteral("SELECT RDB$DB_KEY FROM ") + Shape.Table + QStringLiteral(" T WHERE ")
+               + KeyConditions(Shape, Row) + QStringLiteral(" INTO ") + key + QStringLiteral(";\nIF (") + key
+               + QStringLiteral(" IS NULL) THEN\nINSERT INTO ") + Shape.Table + QLatin1Char('(')
+               + Shape.Names.join(QLatin1Char(',')) + QStringLiteral(") VALUES (") + Values(Shape, Row)
+               + QStringLiteral(") RETURNING RDB$DB_KEY INTO ") + key + QStringLiteral(";\nELSE\nUPDATE ")
+               + Shape.Table + QStringLiteral(" T SET ") + assignments.join(QLatin1Char(','))
+               + QStringLiteral(" WHERE T.RDB$DB_KEY = ") + key + QStringLiteral(" AND (") + Differences(Shape, Row, true)
                + QStringLiteral(");\n");
     }
 
@@ -496,8 +651,11 @@ private:
     static QString BlockText(const TBlockShape &Shape, int Rows)
     {
         QStringList declarations;
+        QStringList outputs;
         QString body;
         for (int row = 0; row < Rows; ++row) {
+            if (Shape.Merge && Shape.Merge->KeepRows)
+                outputs << KeyOutput(row) + QStringLiteral(" CHAR(8) CHARACTER SET OCTETS");
             for (int column = 0; column < Shape.Names.size(); ++column) {
                 const QString name = QStringLiteral("P%1_%2").arg(row).arg(column);
                 declarations << name + QStringLiteral(" TYPE OF COLUMN ") + Shape.Table + QLatin1Char('.')
@@ -505,8 +663,15 @@ private:
             }
             body += Shape.Merge ? MergeText(Shape, row) : InsertText(Shape, row);
         }
-        return QStringLiteral("EXECUTE BLOCK (\n") + declarations.join(QStringLiteral(",\n"))
-               + QStringLiteral(")\nAS BEGIN\n") + body + QStringLiteral("END");
+        // A block that gives values back is a select of one row: its body runs to the SUSPEND
+        // as the row is fetched.
+        QString returns;
+        if (!outputs.isEmpty()) {
+            returns = QStringLiteral("RETURNS (") + outputs.join(QStringLiteral(", ")) + QStringLiteral(")\n");
+            body += QStringLiteral("SUSPEND;\n");
+        }
+        return QStringLiteral("EXECUTE BLOCK (\n") + declarations.join(QStringLiteral(",\n")) + QStringLiteral(")\n")
+               + returns + QStringLiteral("AS BEGIN\n") + body + QStringLiteral("END");
     }
 
     QString FText;
@@ -517,6 +682,126 @@ private:
     QVariantList FValues;
     std::vector<TFieldType> FTypes;
     std::unique_ptr<TImportStatement> FStatement;
+};
+
+// The update of a row a replace keeps, found by its key: every column takes the file's
+// value, the key's too (its bytes may differ from those that found the row). The names
+// are checked plain identifiers.
+QString KeptRowUpdateText(const QStringList &Names, const QString &TableName, const QStringList &Keys)
+{
+    QStringList assignments;
+    for (const QString &name : Names)
+        assignments << name + QStringLiteral(" = :") + name;
+    QStringList conditions;
+    for (const QString &key : Keys)
+        conditions << QLatin1Char('(') + key + QStringLiteral(" = :") + key + QLatin1Char(')');
+    return QStringLiteral("UPDATE ") + TableName + QStringLiteral(" SET ") + assignments.join(QStringLiteral(", "))
+           + QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+}
+
+// The rows a replace that keeps rows found or inserted, by their identity in the table,
+// eight bytes a row. At the end a row found twice is a key the file holds twice, refused
+// as a plain replace's insert refuses it, and the table's rows not found are the ones the
+// file lacks, deleted.
+class TKeptRows
+{
+public:
+    void Add(const QByteArray &Key)
+    {
+        quint64 identity = 0;
+        Assert(Key.size() == sizeof identity, QStringLiteral("A row identity of eight bytes"));
+        std::memcpy(&identity, Key.constData(), sizeof identity);
+        FIdentities.push_back(identity);
+    }
+
+    // Sql names the statement that runs, InsertText the file's row insert.
+    void Finish(TFirebirdTransaction &Transaction, const QString &TableName, const QString &InsertText, QString &Sql)
+    {
+        std::sort(FIdentities.begin(), FIdentities.end());
+        const auto twice = std::adjacent_find(FIdentities.begin(), FIdentities.end());
+        if (twice != FIdentities.end())
+            RefuseTwice(Transaction, TableName, InsertText, *twice, Sql);
+        Sql = QStringLiteral("SELECT COUNT(*) FROM ") + TableName;
+        TFirebirdStatement count(Transaction, Sql);
+        count.Execute(nullptr, nullptr);
+        const qint64 rows = count.Fetch() ? count.ColumnInteger(0) : 0;
+        if (rows <= qint64(FIdentities.size()))
+            return;
+        DeleteRows(Transaction, TableName, Absent(Transaction, TableName, rows - qint64(FIdentities.size()), Sql), Sql);
+    }
+
+private:
+    static QVariant Bytes(quint64 Identity)
+    {
+        return QByteArray(reinterpret_cast<const char *>(&Identity), sizeof Identity);
+    }
+
+    // The row inserted once more, which the engine refuses in its own words.
+    [[noreturn]] static void RefuseTwice(TFirebirdTransaction &Transaction, const QString &TableName,
+                                         const QString &InsertText, quint64 Identity, QString &Sql)
+    {
+        Sql = InsertText;
+        TFirebirdStatement again(Transaction, QStringLiteral("INSERT INTO ") + TableName + QStringLiteral(" SELECT * FROM ")
+                                                  + TableName + QStringLiteral(" WHERE RDB$DB_KEY = ?"));
+        const QVariant identity = Bytes(Identity);
+        const TFieldType type = ftBytes;
+        again.Execute(&identity, &type);
+        DatabaseError(QStringLiteral("The file holds a key of table %1 twice").arg(TableName));
+    }
+
+    // The table's rows not found, as many as the count says there are.
+    std::vector<quint64> Absent(TFirebirdTransaction &Transaction, const QString &TableName, qint64 Count,
+                                QString &Sql) const
+    {
+        Sql = QStringLiteral("SELECT RDB$DB_KEY FROM ") + TableName;
+        TFirebirdStatement scan(Transaction, Sql);
+        scan.Execute(nullptr, nullptr);
+        std::vector<quint64> absent;
+        while (qint64(absent.size()) < Count && scan.Fetch()) {
+            const QByteArray key = scan.ColumnBytes(0);
+            quint64 identity = 0;
+            std::memcpy(&identity, key.constData(), std::min<std::size_t>(sizeof identity, std::size_t(key.size())));
+            if (!std::binary_search(FIdentities.begin(), FIdentities.end(), identity))
+                absent.push_back(identity);
+        }
+        return absent;
+    }
+
+    // Deletes the rows a block of them at a time, the last ones one by one.
+    static void DeleteRows(TFirebirdTransaction &Transaction, const QString &TableName,
+                           const std::vector<quint64> &Identities, QString &Sql)
+    {
+        constexpr std::size_t Block = 64;
+        const QString one = QStringLiteral("DELETE FROM ") + TableName + QStringLiteral(" WHERE RDB$DB_KEY = ");
+        std::size_t done = 0;
+        if (Identities.size() >= Block) {
+            QStringList parameters;
+            QString body;
+            for (std::size_t i = 0; i < Block; ++i) {
+                parameters << QStringLiteral("K%1 CHAR(8) CHARACTER SET OCTETS = ?").arg(i);
+                body += one + QStringLiteral(":K%1;\n").arg(i);
+            }
+            Sql = QStringLiteral("EXECUTE BLOCK (") + parameters.join(QStringLiteral(", ")) + QStringLiteral(")\nAS BEGIN\n")
+                  + body + QStringLiteral("END");
+            TFirebirdStatement block(Transaction, Sql);
+            const std::vector<TFieldType> types(Block, ftBytes);
+            std::vector<QVariant> values(Block);
+            for (; done + Block <= Identities.size(); done += Block) {
+                for (std::size_t i = 0; i < Block; ++i)
+                    values[i] = Bytes(Identities[done + i]);
+                block.Execute(values.data(), types.data());
+            }
+        }
+        Sql = one + QLatin1Char('?');
+        TFirebirdStatement row(Transaction, Sql);
+        const TFieldType type = ftBytes;
+        for (; done < Identities.size(); ++done) {
+            const QVariant value = Bytes(Identities[done]);
+            row.Execute(&value, &type);
+        }
+    }
+
+    std::vector<quint64> FIdentities;
 };
 
 // Runs a folder operation with the table-list reaction suspended, back on in every case;
@@ -787,13 +1072,24 @@ bool TdmHVDBManagerFireDAC::ImportRows(const QString &TableName, const TFields &
         }
         // Every name is checked before the first statement runs.
         const bool updates = AppendMode == amMerge || AppendMode == amTranslations;
-        const QString insertText = AppendMode == amTranslations ? QString() : BuildInsertSQL(Fields, TableName);
-        const QString updateText = updates ? BuildUpdateSQL(Fields, TableName, MergeKeyNames(), AppendMode) : QString();
+        QString insertText = AppendMode == amTranslations ? QString() : BuildInsertSQL(Fields, TableName);
+        QString updateText = updates ? BuildUpdateSQL(Fields, TableName, MergeKeyNames(), AppendMode) : QString();
         // A translation file without a language column has nothing to update.
         if (AppendMode == amTranslations && updateText.isEmpty())
             return true;
         TImportTransaction transaction(connection);
-        if (AppendMode == amReplace) {
+        TMergePlan plan;
+        if (AppendMode == amReplace && transaction.Native())
+            plan = ReadReplacePlan(connection, TableName, FieldNamesOf(Fields));
+        // A replace that keeps rows updates each by its primary key, and every statement
+        // gives back the identity of the row it found or inserted.
+        std::optional<TKeptRows> kept;
+        if (plan.KeepRows) {
+            kept.emplace();
+            const QString returning = QStringLiteral(" RETURNING RDB$DB_KEY");
+            insertText += returning;
+            updateText = KeptRowUpdateText(FieldNamesOf(Fields), TableName, plan.KeyNames) + returning;
+        } else if (AppendMode == amReplace) {
             sql = QStringLiteral("DELETE FROM ") + TableName;
             transaction.ExecSQL(sql);
         }
@@ -810,12 +1106,12 @@ bool TdmHVDBManagerFireDAC::ImportRows(const QString &TableName, const TFields &
         }
         // The appending modes and the merge run a block of rows at a time.
         std::unique_ptr<TRowBlockStatement> block;
-        // Only a merge runs blocks that update; translations update row by row.
-        TMergePlan mergePlan;
-        if (insert && update && transaction.Native())
-            mergePlan = ReadMergePlan(connection, TableName);
+        // Only a merge and a replace that keeps rows run blocks that update; translations
+        // update row by row.
+        if (insert && update && transaction.Native() && !kept)
+            plan = ReadMergePlan(connection, TableName);
         if (insert)
-            block = TRowBlockStatement::Create(transaction, TableName, Fields, update ? &mergePlan : nullptr);
+            block = TRowBlockStatement::Create(transaction, TableName, Fields, update ? &plan : nullptr);
         // Merge and translations find each row in the database by its key: the UPDATE
         // answers whether the row was there.
         const auto runRow = [&](const QVariant *row) {
@@ -823,17 +1119,24 @@ bool TdmHVDBManagerFireDAC::ImportRows(const QString &TableName, const TFields &
             if (update) {
                 sql = update->Text();
                 update->Run(row);
-                updated = update->RowsAffected() > 0;
+                updated = kept ? !update->RowKey().isNull() : update->RowsAffected() > 0;
+                if (kept && updated)
+                    kept->Add(update->RowKey());
             }
             if (!updated && insert) {
                 sql = insert->Text();
                 insert->Run(row);
+                if (kept)
+                    kept->Add(insert->RowKey());
             }
         };
         const auto flush = [&] {
             sql = block->Text();
-            if (block->Full() && block->Execute())
+            if (block->Full() && block->Execute()) {
+                for (int row = 0; kept && row < block->Rows(); ++row)
+                    kept->Add(block->RowKey(row));
                 return;
+            }
             for (int row = 0; row < block->Pending(); ++row)
                 runRow(block->Row(row));
             block->Clear();
@@ -854,6 +1157,8 @@ bool TdmHVDBManagerFireDAC::ImportRows(const QString &TableName, const TFields &
         }
         if (block)
             flush();
+        if (kept)
+            kept->Finish(transaction.Firebird(), TableName, insert->Text(), sql);
         sql.clear();
         transaction.Commit();
     } catch (const EDatabaseError &error) {

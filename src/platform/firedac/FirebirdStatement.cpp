@@ -220,24 +220,88 @@ void TFirebirdTransaction::ExecSQL(const QString &Text)
 
 // --- TFirebirdStatement
 
-// The parameters' descriptions and the buffers the values are written to.
-struct TFirebirdStatement::TParameters
+// The descriptions of a statement's parameters or of its columns, and the buffers their
+// values are written to or read from.
+struct TFirebirdStatement::TDescriptor
 {
-    explicit TParameters(int Count) : Area(XSQLDA_LENGTH(std::max(Count, 1)) / sizeof(XSQLVAR) + 1)
+    explicit TDescriptor(int Count) : Area(XSQLDA_LENGTH(std::max(Count, 1)) / sizeof(XSQLVAR) + 1)
     {
         Descriptor()->version = SQLDA_VERSION1;
         Descriptor()->sqln = ISC_SHORT(std::max(Count, 1));
     }
     XSQLDA *Descriptor() { return reinterpret_cast<XSQLDA *>(Area.data()); }
     XSQLVAR &Var(int Index) { return Descriptor()->sqlvar[Index]; }
+    int Count() const { return int(Types.size()); }
 
     // The descriptor's storage, aligned for it.
     std::vector<XSQLVAR> Area;
     std::vector<char> Data;
     std::vector<ISC_SHORT> Nulls;
-    // The type the engine described for each parameter, before texts were made varying.
+    // The type the engine described for each value, before a parameter's text was made
+    // varying.
     std::vector<int> Types;
 };
+
+namespace {
+
+using TDescribe = ISC_STATUS (*)(ISC_STATUS *, isc_stmt_handle *, unsigned short, XSQLDA *);
+
+// Describes the statement's parameters or columns and gives each value its place in one
+// buffer, eight-byte aligned. A parameter's text goes as a varying text of the parameter's
+// length, so that no value is padded; a column is read as the engine describes it.
+template <typename TDescriptor>
+std::unique_ptr<TDescriptor> Describe(isc_stmt_handle Statement, TDescribe Call, bool Parameters)
+{
+    ISC_STATUS_ARRAY status;
+    auto descriptor = std::make_unique<TDescriptor>(1);
+    Call(status, &Statement, SQLDA_VERSION1, descriptor->Descriptor());
+    Check(status);
+    const int count = descriptor->Descriptor()->sqld;
+    if (count > descriptor->Descriptor()->sqln) {
+        descriptor = std::make_unique<TDescriptor>(count);
+        Call(status, &Statement, SQLDA_VERSION1, descriptor->Descriptor());
+        Check(status);
+    }
+    std::vector<std::size_t> offsets;
+    std::size_t size = 0;
+    for (int i = 0; i < count; ++i) {
+        XSQLVAR &var = descriptor->Var(i);
+        const int type = var.sqltype & ~1;
+        descriptor->Types.push_back(type);
+        std::size_t length = std::size_t(var.sqllen);
+        if (type == SQL_VARYING || (Parameters && type == SQL_TEXT)) {
+            var.sqltype = SQL_VARYING;
+            length = std::size_t(var.sqllen) + sizeof(ISC_USHORT);
+        }
+        var.sqltype = ISC_SHORT(var.sqltype | 1);
+        offsets.push_back(size);
+        size += (std::max<std::size_t>(length, 1) + 7) & ~std::size_t(7);
+    }
+    descriptor->Data.resize(std::max<std::size_t>(size, 1));
+    descriptor->Nulls.resize(std::size_t(count));
+    for (int i = 0; i < count; ++i) {
+        descriptor->Var(i).sqldata = descriptor->Data.data() + offsets[std::size_t(i)];
+        descriptor->Var(i).sqlind = &descriptor->Nulls[std::size_t(i)];
+    }
+    return descriptor;
+}
+
+// Whether the prepared statement is a select, which opens a cursor, rather than one that
+// runs once and may give back a row of values.
+bool IsSelect(isc_stmt_handle Statement)
+{
+    ISC_STATUS_ARRAY status;
+    const char items[] = {isc_info_sql_stmt_type};
+    char answer[16];
+    isc_dsql_sql_info(status, &Statement, sizeof items, items, sizeof answer, answer);
+    Check(status);
+    if (answer[0] != isc_info_sql_stmt_type)
+        return false;
+    const auto length = short(isc_vax_integer(answer + 1, 2));
+    return isc_vax_integer(answer + 3, length) == isc_info_sql_stmt_select;
+}
+
+} // namespace
 
 TFirebirdStatement::TFirebirdStatement(TFirebirdTransaction &Transaction, const QString &Text)
     : FTransaction(Transaction)
@@ -252,39 +316,9 @@ TFirebirdStatement::TFirebirdStatement(TFirebirdTransaction &Transaction, const 
     const QByteArray text = Text.toUtf8();
     isc_dsql_prepare(status, &transaction, &statement, 0, text.constData(), SQL_DIALECT_V6, nullptr);
     Check(status);
-    FParameters = std::make_unique<TParameters>(1);
-    isc_dsql_describe_bind(status, &statement, SQLDA_VERSION1, FParameters->Descriptor());
-    Check(status);
-    const int count = FParameters->Descriptor()->sqld;
-    if (count > FParameters->Descriptor()->sqln) {
-        FParameters = std::make_unique<TParameters>(count);
-        isc_dsql_describe_bind(status, &statement, SQLDA_VERSION1, FParameters->Descriptor());
-        Check(status);
-    }
-    TParameters &parameters = *FParameters;
-    // Each value's place in one buffer, eight-byte aligned; texts go as varying texts of the
-    // parameter's length, so that no value is padded.
-    std::vector<std::size_t> offsets;
-    std::size_t size = 0;
-    for (int i = 0; i < count; ++i) {
-        XSQLVAR &var = parameters.Var(i);
-        const int type = var.sqltype & ~1;
-        parameters.Types.push_back(type);
-        std::size_t length = std::size_t(var.sqllen);
-        if (type == SQL_TEXT || type == SQL_VARYING) {
-            var.sqltype = SQL_VARYING;
-            length = std::size_t(var.sqllen) + sizeof(ISC_USHORT);
-        }
-        var.sqltype = ISC_SHORT(var.sqltype | 1);
-        offsets.push_back(size);
-        size += (std::max<std::size_t>(length, 1) + 7) & ~std::size_t(7);
-    }
-    parameters.Data.resize(std::max<std::size_t>(size, 1));
-    parameters.Nulls.resize(std::size_t(count));
-    for (int i = 0; i < count; ++i) {
-        parameters.Var(i).sqldata = parameters.Data.data() + offsets[std::size_t(i)];
-        parameters.Var(i).sqlind = &parameters.Nulls[std::size_t(i)];
-    }
+    FParameters = Describe<TDescriptor>(statement, isc_dsql_describe_bind, true);
+    FColumns = Describe<TDescriptor>(statement, isc_dsql_describe, false);
+    FSelect = FColumns->Count() > 0 && IsSelect(statement);
 }
 
 TFirebirdStatement::~TFirebirdStatement()
@@ -298,7 +332,7 @@ TFirebirdStatement::~TFirebirdStatement()
 
 int TFirebirdStatement::ParamCount() const
 {
-    return int(FParameters->Types.size());
+    return FParameters->Count();
 }
 
 namespace {
@@ -329,7 +363,7 @@ ISC_QUAD WriteBlob(isc_db_handle Database, isc_tr_handle Transaction, const QByt
 
 void TFirebirdStatement::Execute(const QVariant *Values, const TFieldType *Types)
 {
-    TParameters &parameters = *FParameters;
+    TDescriptor &parameters = *FParameters;
     for (int i = 0; i < ParamCount(); ++i) {
         const QVariant &value = Values[i];
         XSQLVAR &var = parameters.Var(i);
@@ -368,8 +402,68 @@ void TFirebirdStatement::Execute(const QVariant *Values, const TFieldType *Types
     ISC_STATUS_ARRAY status;
     isc_tr_handle transaction = FTransaction.FHandle;
     isc_stmt_handle statement = FHandle;
-    isc_dsql_execute(status, &transaction, &statement, SQLDA_VERSION1, parameters.Descriptor());
+    if (FCursorOpen) {
+        isc_dsql_free_statement(status, &statement, DSQL_close);
+        FCursorOpen = false;
+        Check(status);
+    }
+    // A statement that gives back values has them in its columns at once; a select's rows
+    // are fetched.
+    XSQLDA *answer = FColumns->Count() > 0 && !FSelect ? FColumns->Descriptor() : nullptr;
+    isc_dsql_execute2(status, &transaction, &statement, SQLDA_VERSION1, parameters.Descriptor(), answer);
     Check(status);
+    FCursorOpen = FSelect;
+}
+
+int TFirebirdStatement::ColumnCount() const
+{
+    return FColumns->Count();
+}
+
+bool TFirebirdStatement::Fetch()
+{
+    if (!FCursorOpen)
+        return false;
+    ISC_STATUS_ARRAY status;
+    isc_stmt_handle statement = FHandle;
+    const ISC_STATUS result = isc_dsql_fetch(status, &statement, SQLDA_VERSION1, FColumns->Descriptor());
+    if (result == 100) {
+        isc_dsql_free_statement(status, &statement, DSQL_close);
+        FCursorOpen = false;
+        Check(status);
+        return false;
+    }
+    Check(status);
+    return true;
+}
+
+QByteArray TFirebirdStatement::ColumnBytes(int Index) const
+{
+    TDescriptor &columns = *FColumns;
+    const XSQLVAR &var = columns.Var(Index);
+    if (columns.Nulls[std::size_t(Index)] < 0)
+        return {};
+    if ((var.sqltype & ~1) == SQL_VARYING) {
+        ISC_USHORT length = 0;
+        std::memcpy(&length, var.sqldata, sizeof length);
+        return QByteArray(var.sqldata + sizeof length, length);
+    }
+    return QByteArray(var.sqldata, var.sqllen);
+}
+
+qint64 TFirebirdStatement::ColumnInteger(int Index) const
+{
+    TDescriptor &columns = *FColumns;
+    const XSQLVAR &var = columns.Var(Index);
+    if (columns.Nulls[std::size_t(Index)] < 0)
+        return 0;
+    switch (columns.Types[std::size_t(Index)]) {
+    case SQL_SHORT: { ISC_SHORT value; std::memcpy(&value, var.sqldata, sizeof value); return value; }
+    case SQL_LONG: { ISC_LONG value; std::memcpy(&value, var.sqldata, sizeof value); return value; }
+    case SQL_INT64: { ISC_INT64 value; std::memcpy(&value, var.sqldata, sizeof value); return value; }
+    default:
+        DatabaseError(QStringLiteral("Column %1 does not hold a whole number").arg(Index + 1));
+    }
 }
 
 int TFirebirdStatement::RowsAffected()

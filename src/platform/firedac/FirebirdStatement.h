@@ -45,6 +45,8 @@ private:
 // A statement prepared once in a transaction, its "?" parameters bound by position. A value
 // goes to its parameter as the parameter's own type: texts in UTF-8, exact numbers without
 // passing through a float, dates and times to a tenth of a millisecond, blobs written whole.
+// What a statement answers (a select's rows, the values a block or a RETURNING clause
+// gives back) is read a column at a time, as the engine gives it.
 class TFirebirdStatement
 {
 public:
@@ -60,9 +62,27 @@ public:
     // The rows the last execution inserted, updated or deleted.
     int RowsAffected();
 
+    // The columns the statement answers: a select's, or the values an executed block or a
+    // RETURNING clause gives back, there to read once Execute returns.
+    int ColumnCount() const;
+    // Whether the statement is a select (a block that gives values back is one), whose
+    // rows are fetched after Execute; any other gives its values back at once.
+    bool Selects() const { return FSelect; }
+    // Moves to the next row of a select the last Execute opened; false past its last row.
+    bool Fetch();
+    // A column of the current answer: null when the engine gave none, else its bytes as the
+    // engine holds them (a text in its character set, a CHAR padded to its length).
+    QByteArray ColumnBytes(int Index) const;
+    // A whole-number column of the current answer (a count); 0 when null.
+    qint64 ColumnInteger(int Index) const;
+
 private:
-    struct TParameters;
+    struct TDescriptor;
     TFirebirdTransaction &FTransaction;
     unsigned FHandle = 0;
-    std::unique_ptr<TParameters> FParameters;
+    std::unique_ptr<TDescriptor> FParameters;
+    std::unique_ptr<TDescriptor> FColumns;
+    // Whether the statement is a select, whose rows are fetched, and whether its cursor is open.
+    bool FSelect = false;
+    bool FCursorOpen = false;
 };
