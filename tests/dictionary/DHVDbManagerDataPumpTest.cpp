@@ -53,6 +53,22 @@ protected:
     }
 
     void Exec(const QString &statement) { FManager.SQLMetaData->ExecSQL(statement); }
+
+    // The table (class, id, name) filled with 200 rows anew and exported to its file, with
+    // Row written once more right after the row holding After; the file's name.
+    QString ExportWithRowAfter(const QString &Table, const char *After, const char *Row)
+    {
+        Exec(QStringLiteral("DELETE FROM ") + Table);
+        Exec(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 200) DO BEGIN "
+                            "INSERT INTO %1 VALUES ('C', :I, 'first ' || :I); I = I + 1; END END")
+                 .arg(Table));
+        const QString file = FPump + Table + QStringLiteral(".xml");
+        FManager.ExportToClientDataSet(Table, file);
+        QByteArray bytes = ReadFile(file);
+        bytes.insert(bytes.indexOf("/>", bytes.indexOf(After)) + 2, Row);
+        WriteFile(file, bytes);
+        return file;
+    }
     QVariant Scalar(const QString &query) { return FManager.SQLMetaData->ExecSQLScalar(query); }
     int Rows(const QString &table) { return Scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt(); }
     QString Text(const QString &query) { return Scalar(query).toString(); }
@@ -810,15 +826,9 @@ TEST_F(DHVDbManagerDataPumpTest, AMergeIntoAnEmptyTableKeepsOneRowForAKeyTheFile
     for (const char *table : {"K0", "K1", "K2", "K3"}) {
         SCOPED_TRACE(table);
         const QString name = QString::fromLatin1(table);
-        Exec(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 200) DO BEGIN "
-                            "INSERT INTO %1 VALUES ('C', :I, 'first ' || :I); I = I + 1; END END")
-                 .arg(name));
         // The file holds ID 70 twice, the second time after ID 100, among many rows.
-        const QString file = FPump + name + QStringLiteral(".xml");
-        FManager.ExportToClientDataSet(name, file);
-        QByteArray bytes = ReadFile(file);
-        bytes.insert(bytes.indexOf("/>", bytes.indexOf("ID=\"100\"")) + 2, "<ROW CLASS=\"C\" ID=\"70\" NAME=\"second\"/>");
-        WriteFile(file, bytes);
+        const QString file =
+            ExportWithRowAfter(name, "ID=\"100\"", "<ROW CLASS=\"C\" ID=\"70\" NAME=\"second\"/>");
         Exec(QStringLiteral("DELETE FROM ") + name);
         FManager.ClearResults();
         FManager.ImportFromClientDataSet(file, amMerge, nullptr, false);
@@ -942,15 +952,7 @@ TEST_F(DHVDbManagerDataPumpTest, AReplaceOfAKeyTheFileHoldsTwiceIsRefused)
     for (const auto &test : cases) {
         const QString table = QString::fromLatin1(test.Table);
         SCOPED_TRACE(QStringLiteral("%1 %2").arg(table, QLatin1String(test.Again)).toStdString());
-        Exec(QStringLiteral("DELETE FROM ") + table);
-        Exec(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 200) DO BEGIN "
-                            "INSERT INTO %1 VALUES ('C', :I, 'first ' || :I); I = I + 1; END END")
-                 .arg(table));
-        const QString file = FPump + table + QStringLiteral(".xml");
-        FManager.ExportToClientDataSet(table, file);
-        QByteArray bytes = ReadFile(file);
-        bytes.insert(bytes.indexOf("/>", bytes.indexOf(test.After)) + 2, test.Again);
-        WriteFile(file, bytes);
+        const QString file = ExportWithRowAfter(table, test.After, test.Again);
         Exec(QStringLiteral("UPDATE %1 SET NAME = 'changed' WHERE ID = 150").arg(table));
         const QStringList unchanged = QueryRows(QStringLiteral("SELECT * FROM %1 ORDER BY CLASS, ID").arg(table));
         FManager.ClearResults();
