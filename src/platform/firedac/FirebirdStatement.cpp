@@ -248,7 +248,8 @@ using TDescribe = ISC_STATUS (*)(ISC_STATUS *, isc_stmt_handle *, unsigned short
 
 // Describes the statement's parameters or columns and gives each value its place in one
 // buffer, eight-byte aligned. A parameter's text goes as a varying text of the parameter's
-// length, so that no value is padded; a column is read as the engine describes it.
+// length, so that no value is padded; a column is read as the engine describes it. The
+// descriptor's type is given by the statement, whose own type it is.
 template <typename TDescriptor>
 std::unique_ptr<TDescriptor> Describe(isc_stmt_handle Statement, TDescribe Call, bool Parameters)
 {

@@ -62,8 +62,8 @@ public:
     // The rows the last execution inserted, updated or deleted.
     int RowsAffected();
 
-    // The columns the statement answers: a select's, or the values an executed block or a
-    // RETURNING clause gives back, there to read once Execute returns.
+    // The columns the statement answers: a select's (a block that gives values back is one),
+    // or the values a RETURNING clause gives back, there to read once Execute returns.
     int ColumnCount() const;
     // Whether the statement is a select (a block that gives values back is one), whose
     // rows are fetched after Execute; any other gives its values back at once.
