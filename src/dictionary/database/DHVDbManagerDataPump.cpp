@@ -623,11 +623,15 @@ private:
                + QStringLiteral(") VALUES (") + Values(Shape, Row) + QStringLiteral(");\n");
     }
 
+    // The block's variable that tells whether the row found differs from the file's.
+    static constexpr QLatin1StringView DiffersVariable{"D"};
+
     // The block's output of a row: the identity of the table row its key found or inserted.
     static QString KeyOutput(int Row) { return QStringLiteral("K%1").arg(Row); }
 
     // As the merge that skips equal rows, and the table row's identity given back: found by
-    // the key, or the one the insert made. The row takes the file's key too, where its bytes
+    // the key, or the one the insert made. Whether the row differs is read with its lookup,
+    // so that an equal row runs no update. The row takes the file's key too, where its bytes
     // differ from the one that found it (a trailing blank).
     static QString KeepText(const TBlockShape &Shape, int Row)
     {
@@ -635,14 +639,15 @@ private:
         for (int column = 0; column < Shape.Names.size(); ++column)
             assignments << Shape.Names[column] + QStringLiteral(" = ") + Variable(Row, column);
         const QString key = QStringLiteral("::") + KeyOutput(Row);
-        return QStringLiteral("SELECT RDB$DB_KEY FROM ") + Shape.Table + QStringLiteral(" T WHERE ")
-               + KeyConditions(Shape, Row) + QStringLiteral(" INTO ") + key + QStringLiteral(";\nIF (") + key
+        return QStringLiteral("SELECT RDB$DB_KEY, IIF(") + Differences(Shape, Row, true) + QStringLiteral(", 1, 0) FROM ")
+               + Shape.Table + QStringLiteral(" T WHERE ") + KeyConditions(Shape, Row) + QStringLiteral(" INTO ") + key
+               + QStringLiteral(", ::") + DiffersVariable + QStringLiteral(";\nIF (") + key
                + QStringLiteral(" IS NULL) THEN\nINSERT INTO ") + Shape.Table + QLatin1Char('(')
                + Shape.Names.join(QLatin1Char(',')) + QStringLiteral(") VALUES (") + Values(Shape, Row)
-               + QStringLiteral(") RETURNING RDB$DB_KEY INTO ") + key + QStringLiteral(";\nELSE\nUPDATE ")
-               + Shape.Table + QStringLiteral(" T SET ") + assignments.join(QLatin1Char(','))
-               + QStringLiteral(" WHERE T.RDB$DB_KEY = ") + key + QStringLiteral(" AND (") + Differences(Shape, Row, true)
-               + QStringLiteral(");\n");
+               + QStringLiteral(") RETURNING RDB$DB_KEY INTO ") + key + QStringLiteral(";\nELSE IF (")
+               + DiffersVariable + QStringLiteral(" = 1) THEN\nUPDATE ") + Shape.Table + QStringLiteral(" SET ")
+               + assignments.join(QLatin1Char(',')) + QStringLiteral(" WHERE RDB$DB_KEY = ") + key
+               + QStringLiteral(";\n");
     }
 
     // The block's parameters are named by position (row, then column), each of its column's
@@ -666,12 +671,14 @@ private:
         // A block that gives values back is a select of one row: its body runs to the SUSPEND
         // as the row is fetched.
         QString returns;
+        QString variables;
         if (!outputs.isEmpty()) {
             returns = QStringLiteral("RETURNS (") + outputs.join(QStringLiteral(", ")) + QStringLiteral(")\n");
+            variables = QStringLiteral("DECLARE ") + DiffersVariable + QStringLiteral(" SMALLINT;\n");
             body += QStringLiteral("SUSPEND;\n");
         }
         return QStringLiteral("EXECUTE BLOCK (\n") + declarations.join(QStringLiteral(",\n")) + QStringLiteral(")\n")
-               + returns + QStringLiteral("AS BEGIN\n") + body + QStringLiteral("END");
+               + returns + QStringLiteral("AS\n") + variables + QStringLiteral("BEGIN\n") + body + QStringLiteral("END");
     }
 
     QString FText;
