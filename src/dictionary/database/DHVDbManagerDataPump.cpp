@@ -322,6 +322,12 @@ struct TMergePlan
     QStringList KeyNames;
 };
 
+// Whether the table holds a row; its name is a checked plain identifier.
+bool HasRows(TFDConnection &Connection, const QString &TableName)
+{
+    return !Connection.ExecSQLScalar(QStringLiteral("SELECT FIRST 1 1 FROM ") + TableName).isNull();
+}
+
 // The table's name as a text of the catalogue; the name is a checked plain identifier.
 QString RelationLiteral(const QString &TableName)
 {
@@ -375,7 +381,7 @@ TMergePlan ReadMergePlan(TFDConnection &Connection, const QString &TableName)
     const QString relation = RelationLiteral(TableName);
     const auto scalar = [&](const QString &text) { return Connection.ExecSQLScalar(text); };
     TMergePlan plan;
-    if (scalar(QStringLiteral("SELECT FIRST 1 1 FROM ") + TableName).isNull()) {
+    if (!HasRows(Connection, TableName)) {
         plan.InsertFirst =
             scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES I WHERE I.RDB$RELATION_NAME = ") + relation
                    + QStringLiteral(" AND I.RDB$UNIQUE_FLAG = 1 AND COALESCE(I.RDB$INDEX_INACTIVE, 0) = 0 AND "
@@ -397,7 +403,7 @@ TMergePlan ReadReplacePlan(TFDConnection &Connection, const QString &TableName, 
     const QString relation = RelationLiteral(TableName);
     const auto count = [&](const QString &text) { return Connection.ExecSQLScalar(text).toInt(); };
     // An empty table costs its delete nothing.
-    if (Connection.ExecSQLScalar(QStringLiteral("SELECT FIRST 1 1 FROM ") + TableName).isNull())
+    if (!HasRows(Connection, TableName))
         return {};
     TMergePlan plan;
     ReadSkipUnchanged(Connection, TableName, plan);
@@ -560,12 +566,8 @@ private:
             return InsertText(Shape, Row);
         if (Shape.Merge->SkipUnchanged)
             return MergeChangedText(Shape, Row, assignments);
-        QStringList conditions;
-        for (const int column : Shape.Keys)
-            conditions << QLatin1Char('(') + Shape.Names[column] + QStringLiteral(" = ") + Variable(Row, column)
-                              + QLatin1Char(')');
-        return QStringLiteral("UPDATE ") + Shape.Table + QStringLiteral(" SET ") + assignments.join(QLatin1Char(','))
-               + QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND ")) + QStringLiteral(";\n")
+        return QStringLiteral("UPDATE ") + Shape.Table + QStringLiteral(" T SET ") + assignments.join(QLatin1Char(','))
+               + QStringLiteral(" WHERE ") + KeyConditions(Shape, Row) + QStringLiteral(";\n")
                + QStringLiteral("IF (ROW_COUNT = 0) THEN\n") + InsertText(Shape, Row);
     }
 
@@ -713,13 +715,7 @@ QString KeptRowUpdateText(const QStringList &Names, const QString &TableName, co
 class TKeptRows
 {
 public:
-    void Add(const QByteArray &Key)
-    {
-        quint64 identity = 0;
-        Assert(Key.size() == sizeof identity, QStringLiteral("A row identity of eight bytes"));
-        std::memcpy(&identity, Key.constData(), sizeof identity);
-        FIdentities.push_back(identity);
-    }
+    void Add(const QByteArray &Key) { FIdentities.push_back(IdentityOf(Key)); }
 
     // Sql names the statement that runs, InsertText the file's row insert.
     void Finish(TFirebirdTransaction &Transaction, const QString &TableName, const QString &InsertText, QString &Sql)
@@ -738,6 +734,14 @@ public:
     }
 
 private:
+    static quint64 IdentityOf(const QByteArray &Key)
+    {
+        quint64 identity = 0;
+        Assert(Key.size() == sizeof identity, QStringLiteral("A row identity of eight bytes"));
+        std::memcpy(&identity, Key.constData(), sizeof identity);
+        return identity;
+    }
+
     static QVariant Bytes(quint64 Identity)
     {
         return QByteArray(reinterpret_cast<const char *>(&Identity), sizeof Identity);
@@ -765,9 +769,7 @@ private:
         scan.Execute(nullptr, nullptr);
         std::vector<quint64> absent;
         while (qint64(absent.size()) < Count && scan.Fetch()) {
-            const QByteArray key = scan.ColumnBytes(0);
-            quint64 identity = 0;
-            std::memcpy(&identity, key.constData(), std::min<std::size_t>(sizeof identity, std::size_t(key.size())));
+            const quint64 identity = IdentityOf(scan.ColumnBytes(0));
             if (!std::binary_search(FIdentities.begin(), FIdentities.end(), identity))
                 absent.push_back(identity);
         }
