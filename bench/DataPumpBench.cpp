@@ -10,8 +10,11 @@
 // size above what the process held before each way (the import reads its file as a stream:
 // it should not grow with the row count). The rows after each import are compared with the
 // rows out through a digest of every column. The row count may be given as the first
-// argument (default 1,000,000), and the imports to run as the second ("all", or keys such
-// as "append,replace"). The database is a scratch file written without forced writes.
+// argument (default 1,000,000), the imports to run as the second ("all", or keys such as
+// "append,replace") and the rounds of each as the third (default 3): each round restores with
+// gbak -c just before the import, and the fastest of each beside the fastest of the other
+// holds on a machine whose load moves. The database is a scratch file written without forced
+// writes.
 
 #include "BenchProgram.h"
 #include "DHVDbManagerFireDAC.h"
@@ -166,14 +169,58 @@ const TImportCase ImportCases[] = {
     {"merge-empty", "merge, into the empty table", amMerge, true},
 };
 
+// One import of a case and gbak -c's restore run just before it: on a shared machine the load
+// moves during the run, and the pair's ratio is the steadier one.
+struct TImportRound
+{
+    TMeasure Measure;
+    TMeasure Restore;
+    bool Same;
+};
+
 struct TImportResult
 {
     const TImportCase *Case;
-    TMeasure Measure;
-    // gbak -c's restore run just before the import: on a shared machine the load moves
-    // during the run, and the ratio to the restore beside it is the steadier one.
-    TMeasure Restore;
-    bool Same;
+    std::vector<TImportRound> Rounds;
+
+    const TMeasure &Fastest() const { return FastestOf(&TImportRound::Measure); }
+    const TMeasure &FastestRestore() const { return FastestOf(&TImportRound::Restore); }
+    long LargestGrowthKb() const
+    {
+        long largest = 0;
+        for (const TImportRound &round : Rounds)
+            largest = std::max(largest, round.Measure.GrowthKb());
+        return largest;
+    }
+    long LargestPeakKb() const
+    {
+        long largest = 0;
+        for (const TImportRound &round : Rounds)
+            largest = std::max(largest, round.Measure.PeakKb);
+        return largest;
+    }
+    // The middle of the rounds' own ratios (the lower middle of an even count).
+    double MedianRatio() const
+    {
+        std::vector<double> ratios;
+        for (const TImportRound &round : Rounds)
+            ratios.push_back(round.Measure.Ms / round.Restore.Ms);
+        std::sort(ratios.begin(), ratios.end());
+        return ratios[(ratios.size() - 1) / 2];
+    }
+    bool Same() const
+    {
+        return std::all_of(Rounds.begin(), Rounds.end(), [](const TImportRound &round) { return round.Same; });
+    }
+
+private:
+    const TMeasure &FastestOf(TMeasure TImportRound::*measure) const
+    {
+        const auto fastest = std::min_element(Rounds.begin(), Rounds.end(), [&](const TImportRound &a, const TImportRound &b) {
+            return (a.*measure).Ms < (b.*measure).Ms;
+        });
+        return (*fastest).*measure;
+    }
 };
 
 // Whether the case is among those asked for ("all" or a comma-separated list of keys).
@@ -182,20 +229,29 @@ bool Wanted(const QString &cases, const char *key)
     return cases == QLatin1String("all") || cases.split(QLatin1Char(',')).contains(QLatin1String(key));
 }
 
-// Each import's time and peak beside gbak -c's restore of the same rows, the one run just
-// before it and the one at the start: the ratio is the one the pump is held to (at most 2 x).
+// Each import's fastest round beside gbak -c's fastest restore and the one at the start, the
+// middle of the rounds' own ratios (the ratio the pump is held to: at most 2 x), then every
+// round's pair.
 void PrintImports(const std::vector<TImportResult> &results, int rows, const TMeasure &restore)
 {
-    std::printf("%-36s %9s %9s %9s %7s %7s %9s %10s\n", "pump-1m import", "ms", "cpu ms", "gbak ms", "x gbak",
-                "x first", "peak MiB", "growth MiB");
-    std::printf("%-36s %9.1f %9.1f %9s %7s %7.2f %9.1f %10s\n", "gbak -c (restore, first)", restore.Ms, restore.CpuMs,
-                "-", "-", 1.0, restore.PeakKb / 1024.0, "-");
+    std::printf("%-36s %9s %9s %9s %7s %7s %7s %9s %10s\n", "pump-1m import (fastest)", "ms", "cpu ms", "gbak ms",
+                "x gbak", "median", "x first", "peak MiB", "growth MiB");
+    std::printf("%-36s %9.1f %9.1f %9s %7s %7s %7.2f %9.1f %10s\n", "gbak -c (restore, first)", restore.Ms,
+                restore.CpuMs, "-", "-", "-", 1.0, restore.PeakKb / 1024.0, "-");
     for (const TImportResult &result : results) {
-        const TMeasure &measure = result.Measure;
-        std::printf("%-36s %9.1f %9.1f %9.1f %7.2f %7.2f %9.1f %10.1f  %7.0f rows/s%s\n", result.Case->Title,
-                    measure.Ms, measure.CpuMs, result.Restore.Ms, measure.Ms / result.Restore.Ms,
-                    measure.Ms / restore.Ms, measure.PeakKb / 1024.0, measure.GrowthKb() / 1024.0,
-                    rows / (measure.Ms / 1000.0), result.Same ? "" : "  ROWS DIFFER");
+        const TMeasure &measure = result.Fastest();
+        const TMeasure &gbak = result.FastestRestore();
+        std::printf("%-36s %9.1f %9.1f %9.1f %7.2f %7.2f %7.2f %9.1f %10.1f  %7.0f rows/s%s\n", result.Case->Title,
+                    measure.Ms, measure.CpuMs, gbak.Ms, measure.Ms / gbak.Ms, result.MedianRatio(),
+                    measure.Ms / restore.Ms, result.LargestPeakKb() / 1024.0, result.LargestGrowthKb() / 1024.0,
+                    rows / (measure.Ms / 1000.0), result.Same() ? "" : "  ROWS DIFFER");
+    }
+    for (const TImportResult &result : results) {
+        std::printf("%-36s each round:", result.Case->Key);
+        for (const TImportRound &round : result.Rounds)
+            std::printf(" %.0f / %.0f ms = %.2f x;", round.Measure.Ms, round.Restore.Ms,
+                        round.Measure.Ms / round.Restore.Ms);
+        std::printf("\n");
     }
 }
 
@@ -220,6 +276,25 @@ QString TableDigest(TFDConnection &connection)
     return digest;
 }
 
+// One round of a case: the table made ready, gbak -c's restore just before the import, the
+// import, and whether the rows are those that went out.
+TImportRound ImportRound(TTestDBManager &manager, const TImportCase &importCase, const QString &packet,
+                         const QTemporaryDir &root, const std::string &backup, const QString &digestOut)
+{
+    // The table emptied, its deleted rows collected (the count reads them), before an import
+    // into it: the user's way of reloading a table.
+    if (importCase.Empty) {
+        manager.SQLMetaData->ExecSQL(QStringLiteral("DELETE FROM PUMP"));
+        manager.SQLMetaData->ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM PUMP"));
+    }
+    const QString restored = root.filePath(QStringLiteral("restored-round.fdb"));
+    const TMeasure restore = MeasureProgram({"gbak", "-c", "-user", "SYSDBA", backup, restored.toStdString()});
+    QFile::remove(restored);
+    const TMeasure measure =
+        MeasureInProcess([&] { manager.ImportFromClientDataSet(packet, importCase.Mode, nullptr, true); });
+    return {measure, restore, TableDigest(*manager.SQLMetaData) == digestOut};
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -227,8 +302,9 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const int rowCount = argc > 1 ? std::atoi(argv[1]) : DefaultRowCount;
     const QString cases = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("all");
-    if (rowCount <= 0) {
-        std::fprintf(stderr, "usage: %s [rows [all|case,case...]]\n", argv[0]);
+    const int rounds = argc > 3 ? std::atoi(argv[3]) : 3;
+    if (rowCount <= 0 || rounds <= 0) {
+        std::fprintf(stderr, "usage: %s [rows [all|case,case... [rounds]]]\n", argv[0]);
         return 2;
     }
     InitializeMultiLanguage();
@@ -276,18 +352,10 @@ int main(int argc, char **argv)
     for (const TImportCase &importCase : ImportCases) {
         if (!Wanted(cases, importCase.Key))
             continue;
-        // The table emptied, its deleted rows collected (the count reads them), before an
-        // import into it: the user's way of reloading a table.
-        if (importCase.Empty) {
-            manager.SQLMetaData->ExecSQL(QStringLiteral("DELETE FROM PUMP"));
-            manager.SQLMetaData->ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM PUMP"));
-        }
-        const QString restored = root.filePath(QStringLiteral("restored-%1.fdb").arg(results.size()));
-        const TMeasure restore = MeasureProgram({"gbak", "-c", "-user", "SYSDBA", backup, restored.toStdString()});
-        QFile::remove(restored);
-        const TMeasure measure =
-            MeasureInProcess([&] { manager.ImportFromClientDataSet(packet, importCase.Mode, nullptr, true); });
-        results.push_back({&importCase, measure, restore, TableDigest(*manager.SQLMetaData) == digestOut});
+        TImportResult result{&importCase, {}};
+        for (int round = 0; round < rounds; ++round)
+            result.Rounds.push_back(ImportRound(manager, importCase, packet, root, backup, digestOut));
+        results.push_back(std::move(result));
     }
     manager.SQLMetaData->Close();
 
@@ -303,7 +371,7 @@ int main(int argc, char **argv)
     PrintGrowth("pump-1m export memory growth", exportMeasure);
     PrintImports(results, rowCount, gbakRestore);
     std::printf("load: %s", qPrintable(LoadAverage()));
-    const bool same = std::all_of(results.begin(), results.end(), [](const TImportResult &result) { return result.Same; });
+    const bool same = std::all_of(results.begin(), results.end(), [](const TImportResult &result) { return result.Same(); });
     FinalizeZBWin32();
     FinalizeMultiLanguage();
     return same ? 0 : 1;

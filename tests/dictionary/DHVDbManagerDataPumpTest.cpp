@@ -90,6 +90,13 @@ protected:
         return rows;
     }
     QStringList Log() const { return FManager.LogResult().Text().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts); }
+    // The rows the engine has read through an index on the manager's connection so far.
+    qint64 IndexReads()
+    {
+        return Scalar(QStringLiteral("SELECT S.MON$RECORD_IDX_READS FROM MON$ATTACHMENTS A JOIN MON$RECORD_STATS S ON "
+                                     "S.MON$STAT_ID = A.MON$STAT_ID WHERE A.MON$ATTACHMENT_ID = CURRENT_CONNECTION"))
+            .toLongLong();
+    }
 
     static void WriteFile(const QString &fileName, const QByteArray &bytes)
     {
@@ -947,6 +954,9 @@ TEST_F(DHVDbManagerDataPumpTest, AReplaceOfAKeyTheFileHoldsTwiceIsRefused)
         {"R2", "ID=\"71\"", "<ROW CLASS=\"C\" ID=\"70\" NAME=\"second\"/>"},
         {"R2", "ID=\"190\"", "<ROW CLASS=\"C\" ID=\"5\" NAME=\"second\"/>"},
         {"R2", "ID=\"190\"", "<ROW CLASS=\"N\" ID=\"1\" NAME=\"new\"/><ROW CLASS=\"N\" ID=\"1\" NAME=\"new\"/>"},
+        // The same row twice, equal to the table's: neither needs a statement.
+        {"R2", "ID=\"5\"", "<ROW CLASS=\"C\" ID=\"5\" NAME=\"first 5\"/>"},
+        {"R2", "ID=\"190\"", "<ROW CLASS=\"C\" ID=\"7\" NAME=\"first 7\"/>"},
         {"R3", "ID=\"190\"", "<ROW CLASS=\"C\" ID=\"5\" NAME=\"second\"/>"},
     };
     for (const auto &test : cases) {
@@ -965,6 +975,82 @@ TEST_F(DHVDbManagerDataPumpTest, AReplaceOfAKeyTheFileHoldsTwiceIsRefused)
         EXPECT_TRUE(log[2].startsWith(QStringLiteral("INSERT INTO ") + table)) << log[2].toStdString();
         EXPECT_TRUE(log[2].contains(QStringLiteral(":CLASS")));
     }
+}
+
+// A replace reads the table once and finds there the rows the file holds unchanged, with no
+// lookup of each by its key, whatever their order in the file (a fixed-length text as the
+// table pads it, nulls, exact numbers and dates among them); rows that differ are still
+// looked up and written.
+TEST_F(DHVDbManagerDataPumpTest, AReplaceFindsTheRowsTheFileHoldsUnchangedWithoutLookingEachUp)
+{
+    constexpr int RowCount = 2000;
+    OpenOn({"CREATE TABLE R4 (CLASS VARCHAR(20) NOT NULL, ID INTEGER NOT NULL, NAME VARCHAR(40), CODE CHAR(6), "
+            "AMOUNT NUMERIC(12, 2), DUE DATE, PRIMARY KEY (CLASS, ID))"});
+    const QString fill = QStringLiteral(
+        "EXECUTE BLOCK AS DECLARE I INTEGER = %1; BEGIN WHILE (I <> %2) DO BEGIN INSERT INTO R4 VALUES ('C', :I, "
+        "IIF(MOD(:I, 7) = 0, NULL, 'nome ' || :I), IIF(MOD(:I, 11) = 0, NULL, 'K' || MOD(:I, 10)), :I * 1.25, "
+        "DATEADD(:I DAY TO DATE '2026-01-01')); I = I + %3; END END");
+    Exec(fill.arg(1).arg(RowCount + 1).arg(1));
+    const QString file = FPump + QStringLiteral("R4.xml");
+    FManager.ExportToClientDataSet(QStringLiteral("R4"), file);
+    const QString select = QStringLiteral("SELECT CLASS, ID, NAME, CODE, OCTET_LENGTH(CODE), AMOUNT, DUE FROM R4 ORDER BY ID");
+    const QStringList expected = QueryRows(select);
+    ASSERT_EQ(expected.size(), RowCount);
+    const struct
+    {
+        const char *Title;
+        // What makes the table differ from the file before the replace, if anything.
+        QString Change;
+        // Whether the rows are looked up one by one.
+        bool LookedUp;
+    } cases[] = {
+        {"the file's rows in the table's order", QString(), false},
+        {"the table's rows in the opposite order",
+         QStringLiteral("DELETE FROM R4;\n") + fill.arg(RowCount).arg(0).arg(-1), false},
+        {"every row changed", QStringLiteral("UPDATE R4 SET AMOUNT = AMOUNT + 1"), true},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.Title);
+        for (const QString &statement : test.Change.split(QStringLiteral(";\n"), Qt::SkipEmptyParts))
+            Exec(statement);
+        const qint64 before = IndexReads();
+        FManager.ClearResults();
+        EXPECT_TRUE(FManager.ImportFromClientDataSet(file, amReplace, nullptr, false));
+        EXPECT_EQ(FManager.Errors(), 0) << FManager.LogResult().Text().toStdString();
+        const qint64 reads = IndexReads() - before;
+        // Opening the file and reading the catalogue take some hundreds of reads, looking each
+        // row up at least one a row.
+        if (test.LookedUp)
+            EXPECT_GE(reads, RowCount);
+        else
+            EXPECT_LT(reads, RowCount / 2);
+        EXPECT_EQ(QueryRows(select), expected);
+    }
+}
+
+// A row found equal and left as it is may be deleted by another connection before the
+// replace ends: the replace is refused, saying so, rather than leave the table without a
+// row of the file.
+TEST_F(DHVDbManagerDataPumpTest, AReplaceIsRefusedWhenAnotherConnectionDeletesARowItLeftAsItWas)
+{
+    OpenOn({"CREATE TABLE R5 (CLASS VARCHAR(20) NOT NULL, ID INTEGER NOT NULL, NAME VARCHAR(40), PRIMARY KEY (CLASS, ID))"});
+    const QString file = ExportWithRowAfter(QStringLiteral("R5"), "ID=\"1\"", "");
+    Exec(QStringLiteral("UPDATE R5 SET NAME = 'changed' WHERE ID > 150"));
+    TZBClientDataSet dataSet;
+    dataSet.LoadFromFile(file);
+    dataSet.First();
+    int scrolled = 0;
+    dataSet.AfterScroll = [&](TDataSet *) {
+        if (++scrolled == 100)
+            RunOnDatabase(FDatabaseFile, {"DELETE FROM R5 WHERE ID = 3"});
+    };
+    FManager.ClearResults();
+    EXPECT_FALSE(FManager.ImportDataSetRows(QStringLiteral("R5"), &dataSet, nullptr, amReplace));
+    EXPECT_EQ(Rows(QStringLiteral("R5")), 199);
+    EXPECT_EQ(Text(QStringLiteral("SELECT COUNT(*) FROM R5 WHERE NAME = 'changed'")), QStringLiteral("50"));
+    EXPECT_TRUE(FManager.LogResult().Text().contains(
+        QStringLiteral("Rows of table \"R5\" were deleted by another connection during the import")))
+        << FManager.LogResult().Text().toStdString();
 }
 
 // Where keeping equal rows could be seen, a replace deletes every row and inserts the

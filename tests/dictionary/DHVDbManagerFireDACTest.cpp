@@ -77,7 +77,7 @@ const TMessageText *FindMessage(const char *key)
 
 TEST_F(DHVDbManagerTest, TheCatalogueHoldsItsMessagesExactly)
 {
-    EXPECT_EQ(DHVDbManagerFireDAC::Messages().size(), 49u);
+    EXPECT_EQ(DHVDbManagerFireDAC::Messages().size(), 50u);
     EXPECT_EQ(DHVDbManagerFireDAC::VISTA_SENZA_TESTO(),
               QStringLiteral("The view \"%s\" has no text for this database: it is not created"));
     EXPECT_EQ(DHVDbManagerFireDAC::SP_SENZA_TESTO(),

@@ -201,3 +201,65 @@ TEST(FirebirdStatement, AStatementGivesBackWhatTheEngineAnswers)
     }
     EXPECT_FALSE(select.Fetch() && select.Fetch() && select.Fetch()) << "the cursor ends";
 }
+
+// A value bound to a parameter and the same value read from a column of its type give the
+// same digest, as they reach the table as the same bytes: a fixed-length text whatever its
+// padding, an exact number whatever its writing. Any other byte gives another: a varying
+// text's trailing blank, a null, a zero's sign. A blob, or a column of another type, has no
+// digest to compare.
+TEST(FirebirdStatement, AParameterAndAColumnDigestAlikeWhereTheyHoldTheSameBytes)
+{
+    TFirebirdTestDatabase database;
+    database.Exec(QStringLiteral("CREATE TABLE T (ID INTEGER, V_NUM NUMERIC(18,4), V_DOUBLE DOUBLE PRECISION, "
+                                 "V_TEXT VARCHAR(10), V_FIXED CHAR(4), V_OCTETS CHAR(4) CHARACTER SET OCTETS, "
+                                 "V_STAMP TIMESTAMP, V_BOOL BOOLEAN, V_NOTE BLOB SUB_TYPE TEXT)"));
+    database.Exec(QStringLiteral("INSERT INTO T VALUES (1, 12.5, 0, 'ab', 'ab', x'6162', TIMESTAMP '2026-02-28 "
+                                 "08:30:00.123', TRUE, 'note')"));
+    const QString columns = QStringLiteral("ID, V_NUM, V_DOUBLE, V_TEXT, V_FIXED, V_OCTETS, V_STAMP, V_BOOL");
+    TFirebirdTransaction transaction(database.Connection(), false);
+    TFirebirdStatement scan(transaction, QStringLiteral("SELECT RDB$DB_KEY, %1 FROM T").arg(columns));
+    TFirebirdStatement binder(transaction, QStringLiteral("INSERT INTO T (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?)").arg(columns));
+    ASSERT_TRUE(binder.ParametersMatchColumns(scan, 1));
+    scan.Execute(nullptr, nullptr);
+    ASSERT_TRUE(scan.Fetch());
+    TValueDigester digester;
+    const TValueDigest stored = scan.ColumnDigest(1, digester);
+
+    const TFieldType types[] = {ftInteger, ftFMTBcd, ftFloat, ftString, ftFixedChar, ftBytes, ftDateTime, ftBoolean};
+    const QDateTime moment(QDate(2026, 2, 28), QTime(8, 30, 0, 123));
+    const QVariant same[] = {1, QStringLiteral("12.5"), 0.0, QStringLiteral("ab"), QStringLiteral("ab"),
+                             QByteArray("ab"), moment, true};
+    const struct
+    {
+        const char *Title;
+        int Column;
+        QVariant Value;
+        bool Equal;
+    } cases[] = {
+        {"the values stored", 0, same[0], true},
+        {"the fixed text padded", 4, QStringLiteral("ab  "), true},
+        {"the octets padded", 5, QByteArray("ab\0\0", 4), true},
+        {"the number written otherwise", 1, QStringLiteral("12.5000"), true},
+        {"a varying text with a trailing blank", 3, QStringLiteral("ab "), false},
+        {"a null text", 3, QVariant(), false},
+        {"a negative zero", 2, -0.0, false},
+        {"another moment", 6, QDateTime(QDate(2026, 2, 28), QTime(8, 30, 0, 124)), false},
+        {"another flag", 7, false, false},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.Title);
+        QVariant values[std::size(same)];
+        std::copy(std::begin(same), std::end(same), values);
+        values[test.Column] = test.Value;
+        binder.Bind(values, types);
+        EXPECT_EQ(binder.ParameterDigest(digester) == stored, test.Equal);
+    }
+
+    TFirebirdStatement blob(transaction, QStringLiteral("INSERT INTO T (ID, V_NOTE) VALUES (?, ?)"));
+    TFirebirdStatement blobScan(transaction, QStringLiteral("SELECT RDB$DB_KEY, ID, V_NOTE FROM T"));
+    EXPECT_FALSE(blob.ParametersMatchColumns(blobScan, 1));
+    TFirebirdStatement wider(transaction, QStringLiteral("SELECT RDB$DB_KEY, CAST(ID AS BIGINT), V_NUM, V_DOUBLE, "
+                                                         "V_TEXT, V_FIXED, V_OCTETS, V_STAMP, V_BOOL FROM T"));
+    EXPECT_FALSE(binder.ParametersMatchColumns(wider, 1));
+    EXPECT_FALSE(binder.ParametersMatchColumns(scan, 2));
+}

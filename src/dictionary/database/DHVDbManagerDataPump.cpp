@@ -708,6 +708,160 @@ QString KeptRowUpdateText(const QStringList &Names, const QString &TableName, co
            + QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
 }
 
+// A row identity as the engine gives it: eight bytes.
+quint64 RowIdentity(const QByteArray &Key)
+{
+    quint64 identity = 0;
+    Assert(Key.size() == sizeof identity, QStringLiteral("A row identity of eight bytes"));
+    std::memcpy(&identity, Key.constData(), sizeof identity);
+    return identity;
+}
+
+// The rows of a table as they stood before the import, each known by the digest of its
+// values, so that a row of the file equal to the table's in every byte is found with no
+// statement: the engine then reads the table once instead of looking each row up by its
+// key. A file exported from the table holds its rows in the table's order: while the file's
+// rows follow the table's, each is compared with the table's next row as it is read, and
+// nothing is held. At the first that does not, the rest of the table is read and held, each
+// row by its digest and identity, and a row is sought there, first right after the one
+// found before it.
+class TTableRowDigests
+{
+public:
+    // The table's rows, read in the import's transaction as the file's rows come; none when
+    // the columns cannot be compared by their bytes (a blob, a type the file's values are not
+    // bound to). The file's fields are all the table's columns, their names checked plain
+    // identifiers; Sql names the statement that runs.
+    static std::unique_ptr<TTableRowDigests> Open(TFirebirdTransaction &Transaction, const QString &TableName,
+                                                  const TFields &Fields, QString &Sql)
+    {
+        const QString names = FieldNamesOf(Fields).join(QLatin1Char(','));
+        Sql = QStringLiteral("SELECT RDB$DB_KEY,") + names + QStringLiteral(" FROM ") + TableName;
+        const QString binder = QStringLiteral("INSERT INTO ") + TableName + QLatin1Char('(') + names
+                               + QStringLiteral(") VALUES (") + QStringList(Fields.Count(), QStringLiteral("?")).join(QLatin1Char(','))
+                               + QLatin1Char(')');
+        std::unique_ptr<TTableRowDigests> digests(new TTableRowDigests(Transaction, Sql, binder, Fields));
+        if (!digests->FBinder.ParametersMatchColumns(digests->FScan, 1))
+            return nullptr;
+        digests->FScan.Execute(nullptr, nullptr);
+        return digests;
+    }
+
+    // Whether a row of the table holds the file's row as it is; the row's identity then goes
+    // to Identities (a row found twice goes twice: the file holds its key twice). None is
+    // when the row's values cannot be bound: its statement will say why.
+    bool Find(const QVariant *Row, std::vector<quint64> &Identities, QString &Sql)
+    {
+        try {
+            FBinder.Bind(Row, FTypes.data());
+        } catch (const EDatabaseError &) {
+            return false;
+        }
+        const TValueDigest digest = FBinder.ParameterDigest(FDigester);
+        if (FInStep) {
+            Sql = FScanText;
+            if (FScan.Fetch()) {
+                const TTableRow next{FScan.ColumnDigest(1, FDigester), RowIdentity(FScan.ColumnBytes(0))};
+                if (next.Digest == digest) {
+                    Identities.push_back(next.Identity);
+                    return true;
+                }
+                FRows.push_back(next);
+            }
+            FInStep = false;
+            ReadRest();
+        }
+        const std::optional<std::size_t> index = Held(digest);
+        if (!index)
+            return false;
+        FNext = *index + 1;
+        if (FFound[*index])
+            Identities.push_back(FRows[*index].Identity);
+        FFound[*index] = true;
+        return true;
+    }
+
+    // Adds the identity of each row held that was found to the list, once.
+    void MoveFoundTo(std::vector<quint64> &Identities)
+    {
+        FByDigest = {};
+        Identities.reserve(Identities.size() + std::size_t(std::count(FFound.begin(), FFound.end(), true)));
+        for (std::size_t i = 0; i < FFound.size(); ++i) {
+            if (FFound[i])
+                Identities.push_back(FRows[i].Identity);
+        }
+    }
+
+private:
+    struct TTableRow
+    {
+        TValueDigest Digest;
+        quint64 Identity;
+    };
+
+    // The rows held at most: about 56 MB of them. Past them the rest of the file's rows are
+    // looked up by their key.
+    static constexpr std::size_t MaxRows = 2000000;
+
+    TTableRowDigests(TFirebirdTransaction &Transaction, const QString &Scan, const QString &Binder, const TFields &Fields)
+        : FScanText(Scan), FScan(Transaction, Scan), FBinder(Transaction, Binder)
+    {
+        for (const TField *field : Fields)
+            FTypes.push_back(BindType(*field));
+    }
+
+    // Reads the rest of the table and indexes its rows by their digests; holds none when
+    // they are too many.
+    void ReadRest()
+    {
+        while (FScan.Fetch()) {
+            if (FRows.size() == MaxRows) {
+                FRows = {};
+                break;
+            }
+            FRows.push_back({FScan.ColumnDigest(1, FDigester), RowIdentity(FScan.ColumnBytes(0))});
+        }
+        // Read to its end or not, the scan is done with.
+        FScan.Close();
+        FFound.assign(FRows.size(), false);
+        FByDigest.resize(FRows.size());
+        for (std::size_t i = 0; i < FRows.size(); ++i)
+            FByDigest[i] = quint32(i);
+        std::sort(FByDigest.begin(), FByDigest.end(),
+                  [&](quint32 a, quint32 b) { return FRows[a].Digest < FRows[b].Digest; });
+    }
+
+    // The row held of the digest: first the one after the row found before.
+    std::optional<std::size_t> Held(const TValueDigest &Digest) const
+    {
+        if (FNext < FRows.size() && FRows[FNext].Digest == Digest)
+            return FNext;
+        const auto found = std::lower_bound(FByDigest.begin(), FByDigest.end(), Digest,
+                                            [&](quint32 at, const TValueDigest &sought) {
+                                                return FRows[at].Digest < sought;
+                                            });
+        if (found == FByDigest.end() || FRows[*found].Digest != Digest)
+            return std::nullopt;
+        return *found;
+    }
+
+    QString FScanText;
+    TFirebirdStatement FScan;
+    // The file's row is bound to the parameters of an insert of every column, never run, as
+    // the statements that write the row bind it.
+    TFirebirdStatement FBinder;
+    std::vector<TFieldType> FTypes;
+    TValueDigester FDigester;
+    // Whether the file's rows have followed the table's so far.
+    bool FInStep = true;
+    // The table's rows from the first the file's did not follow, in the table's order; a
+    // deque grows without moving what it holds.
+    std::deque<TTableRow> FRows;
+    std::vector<quint32> FByDigest;
+    std::vector<bool> FFound;
+    std::size_t FNext = 0;
+};
+
 // The rows a replace that keeps rows found or inserted, by their identity in the table,
 // eight bytes a row. At the end a row found twice is a key the file holds twice, refused
 // as a plain replace's insert refuses it, and the table's rows not found are the ones the
@@ -715,11 +869,23 @@ QString KeptRowUpdateText(const QStringList &Names, const QString &TableName, co
 class TKeptRows
 {
 public:
-    void Add(const QByteArray &Key) { FIdentities.push_back(IdentityOf(Key)); }
+    // Reads the table's rows as the file's come, so that those the file holds unchanged are
+    // found without a statement; Sql names the statement that runs.
+    void ReadTable(TFirebirdTransaction &Transaction, const QString &TableName, const TFields &Fields, QString &Sql)
+    {
+        FTable = TTableRowDigests::Open(Transaction, TableName, Fields, Sql);
+    }
+    // Whether the file's row is one of the table's as it stands, byte for byte: it is then
+    // found, and needs no statement.
+    bool FoundUnchanged(const QVariant *Row, QString &Sql) { return FTable && FTable->Find(Row, FIdentities, Sql); }
+    void Add(const QByteArray &Key) { FIdentities.push_back(RowIdentity(Key)); }
 
     // Sql names the statement that runs, InsertText the file's row insert.
     void Finish(TFirebirdTransaction &Transaction, const QString &TableName, const QString &InsertText, QString &Sql)
     {
+        if (FTable)
+            FTable->MoveFoundTo(FIdentities);
+        FTable.reset();
         std::sort(FIdentities.begin(), FIdentities.end());
         const auto twice = std::adjacent_find(FIdentities.begin(), FIdentities.end());
         if (twice != FIdentities.end())
@@ -728,20 +894,16 @@ public:
         TFirebirdStatement count(Transaction, Sql);
         count.Execute(nullptr, nullptr);
         const qint64 rows = count.Fetch() ? count.ColumnInteger(0) : 0;
-        if (rows <= qint64(FIdentities.size()))
+        // A row found equal and left as it was is no longer there: another connection
+        // deleted it, and the table would lack a row of the file.
+        if (rows < qint64(FIdentities.size()))
+            DatabaseError(Format(Msg::RIGHE_CANCELLATE_DURANTE_IMPORTAZIONE(), {TableName}));
+        if (rows == qint64(FIdentities.size()))
             return;
         DeleteRows(Transaction, TableName, Absent(Transaction, TableName, rows - qint64(FIdentities.size()), Sql), Sql);
     }
 
 private:
-    static quint64 IdentityOf(const QByteArray &Key)
-    {
-        quint64 identity = 0;
-        Assert(Key.size() == sizeof identity, QStringLiteral("A row identity of eight bytes"));
-        std::memcpy(&identity, Key.constData(), sizeof identity);
-        return identity;
-    }
-
     static QVariant Bytes(quint64 Identity)
     {
         return QByteArray(reinterpret_cast<const char *>(&Identity), sizeof Identity);
@@ -769,7 +931,7 @@ private:
         scan.Execute(nullptr, nullptr);
         std::vector<quint64> absent;
         while (qint64(absent.size()) < Count && scan.Fetch()) {
-            const quint64 identity = IdentityOf(scan.ColumnBytes(0));
+            const quint64 identity = RowIdentity(scan.ColumnBytes(0));
             if (!std::binary_search(FIdentities.begin(), FIdentities.end(), identity))
                 absent.push_back(identity);
         }
@@ -811,6 +973,7 @@ private:
     }
 
     std::vector<quint64> FIdentities;
+    std::unique_ptr<TTableRowDigests> FTable;
 };
 
 // Runs a folder operation with the table-list reaction suspended, back on in every case;
@@ -1095,6 +1258,7 @@ bool TdmHVDBManagerFireDAC::ImportRows(const QString &TableName, const TFields &
         std::optional<TKeptRows> kept;
         if (plan.KeepRows) {
             kept.emplace();
+            kept->ReadTable(transaction.Firebird(), TableName, Fields, sql);
             const QString returning = QStringLiteral(" RETURNING RDB$DB_KEY");
             insertText += returning;
             updateText = KeptRowUpdateText(FieldNamesOf(Fields), TableName, plan.KeyNames) + returning;
@@ -1156,6 +1320,8 @@ bool TdmHVDBManagerFireDAC::ImportRows(const QString &TableName, const TFields &
             sql.clear();
             if (!ReadRow(values))
                 break;
+            if (kept && kept->FoundUnchanged(values.constData(), sql))
+                continue;
             if (!block) {
                 runRow(values.constData());
                 continue;

@@ -362,7 +362,7 @@ ISC_QUAD WriteBlob(isc_db_handle Database, isc_tr_handle Transaction, const QByt
 
 } // namespace
 
-void TFirebirdStatement::Execute(const QVariant *Values, const TFieldType *Types)
+void TFirebirdStatement::Bind(const QVariant *Values, const TFieldType *Types)
 {
     TDescriptor &parameters = *FParameters;
     for (int i = 0; i < ParamCount(); ++i) {
@@ -400,20 +400,32 @@ void TFirebirdStatement::Execute(const QVariant *Values, const TFieldType *Types
                               .arg(i + 1));
         }
     }
+}
+
+void TFirebirdStatement::Execute(const QVariant *Values, const TFieldType *Types)
+{
+    Bind(Values, Types);
+    Close();
     ISC_STATUS_ARRAY status;
     isc_tr_handle transaction = FTransaction.FHandle;
     isc_stmt_handle statement = FHandle;
-    if (FCursorOpen) {
-        isc_dsql_free_statement(status, &statement, DSQL_close);
-        FCursorOpen = false;
-        Check(status);
-    }
     // A statement that gives back values has them in its columns at once; a select's rows
     // are fetched.
     XSQLDA *answer = FColumns->Count() > 0 && !FSelect ? FColumns->Descriptor() : nullptr;
-    isc_dsql_execute2(status, &transaction, &statement, SQLDA_VERSION1, parameters.Descriptor(), answer);
+    isc_dsql_execute2(status, &transaction, &statement, SQLDA_VERSION1, FParameters->Descriptor(), answer);
     Check(status);
     FCursorOpen = FSelect;
+}
+
+void TFirebirdStatement::Close()
+{
+    if (!FCursorOpen)
+        return;
+    ISC_STATUS_ARRAY status;
+    isc_stmt_handle statement = FHandle;
+    isc_dsql_free_statement(status, &statement, DSQL_close);
+    FCursorOpen = false;
+    Check(status);
 }
 
 int TFirebirdStatement::ColumnCount() const
@@ -429,9 +441,7 @@ bool TFirebirdStatement::Fetch()
     isc_stmt_handle statement = FHandle;
     const ISC_STATUS result = isc_dsql_fetch(status, &statement, SQLDA_VERSION1, FColumns->Descriptor());
     if (result == 100) {
-        isc_dsql_free_statement(status, &statement, DSQL_close);
-        FCursorOpen = false;
-        Check(status);
+        Close();
         return false;
     }
     Check(status);
@@ -465,6 +475,85 @@ qint64 TFirebirdStatement::ColumnInteger(int Index) const
     default:
         DatabaseError(QStringLiteral("Column %1 does not hold a whole number").arg(Index + 1));
     }
+}
+
+bool TFirebirdStatement::ParametersMatchColumns(const TFirebirdStatement &Other, int FromColumn) const
+{
+    TDescriptor &parameters = *FParameters;
+    TDescriptor &columns = *Other.FColumns;
+    if (columns.Count() - FromColumn != parameters.Count())
+        return false;
+    for (int i = 0; i < parameters.Count(); ++i) {
+        const int type = parameters.Types[std::size_t(i)];
+        const XSQLVAR &parameter = parameters.Var(i);
+        const XSQLVAR &column = columns.Var(FromColumn + i);
+        if (type == SQL_BLOB || type == SQL_ARRAY || type != columns.Types[std::size_t(FromColumn + i)]
+            || parameter.sqllen != column.sqllen || parameter.sqlscale != column.sqlscale
+            || parameter.sqlsubtype != column.sqlsubtype)
+            return false;
+    }
+    return true;
+}
+
+namespace {
+
+// The length of a fixed-length text without the padding the engine gives it: zeros for
+// octets, blanks for any other character set.
+std::size_t UnpaddedLength(const XSQLVAR &Var, const char *Data, std::size_t Length)
+{
+    constexpr int Octets = 1;
+    const char padding = (Var.sqlsubtype & 0xFF) == Octets ? '\0' : ' ';
+    while (Length > 0 && Data[Length - 1] == padding)
+        --Length;
+    return Length;
+}
+
+// Adds a value of the described type to a digest: a null as a mark alone, a text as its
+// length and bytes (a fixed-length one without its padding, which a parameter's lacks), any
+// other value as its bytes.
+void AddValue(TValueDigester &Digester, const XSQLVAR &Var, int Type, bool Null)
+{
+    if (Null) {
+        Digester.AddByte(0);
+        return;
+    }
+    Digester.AddByte(1);
+    const char *data = Var.sqldata;
+    std::size_t length = std::size_t(Var.sqllen);
+    const bool varying = (Var.sqltype & ~1) == SQL_VARYING;
+    if (varying) {
+        ISC_USHORT stored = 0;
+        std::memcpy(&stored, data, sizeof stored);
+        data += sizeof stored;
+        length = stored;
+    }
+    if (Type == SQL_TEXT)
+        length = UnpaddedLength(Var, data, length);
+    if (varying || Type == SQL_TEXT) {
+        const auto stored = ISC_USHORT(length);
+        Digester.Add(&stored, sizeof stored);
+    }
+    Digester.Add(data, length);
+}
+
+} // namespace
+
+TValueDigest TFirebirdStatement::ParameterDigest(TValueDigester &Digester) const
+{
+    TDescriptor &parameters = *FParameters;
+    Digester.Clear();
+    for (int i = 0; i < parameters.Count(); ++i)
+        AddValue(Digester, parameters.Var(i), parameters.Types[std::size_t(i)], parameters.Nulls[std::size_t(i)] < 0);
+    return Digester.Digest();
+}
+
+TValueDigest TFirebirdStatement::ColumnDigest(int FromColumn, TValueDigester &Digester) const
+{
+    TDescriptor &columns = *FColumns;
+    Digester.Clear();
+    for (int i = FromColumn; i < columns.Count(); ++i)
+        AddValue(Digester, columns.Var(i), columns.Types[std::size_t(i)], columns.Nulls[std::size_t(i)] < 0);
+    return Digester.Digest();
 }
 
 int TFirebirdStatement::RowsAffected()

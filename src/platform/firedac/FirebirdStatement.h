@@ -7,6 +7,7 @@
 // database's message, worded as the connection words it.
 
 #include "DataTypes.h"
+#include "ValueDigest.h"
 
 #include <QString>
 #include <QVariant>
@@ -59,6 +60,8 @@ public:
     // Runs the statement with a value and a field type for each parameter; an invalid or
     // null value is null, and so is a date field's zero.
     void Execute(const QVariant *Values, const TFieldType *Types);
+    // Gives the parameters their values as Execute does, without running the statement.
+    void Bind(const QVariant *Values, const TFieldType *Types);
     // The rows the last execution inserted, updated or deleted.
     int RowsAffected();
 
@@ -70,11 +73,23 @@ public:
     bool Selects() const { return FSelect; }
     // Moves to the next row of a select the last Execute opened; false past its last row.
     bool Fetch();
+    // Closes the rows of a select before their last one; nothing when none are open.
+    void Close();
     // A column of the current answer: null when the engine gave none, else its bytes as the
     // engine holds them (a text in its character set, a CHAR padded to its length).
     QByteArray ColumnBytes(int Index) const;
     // A whole-number column of the current answer (a count); 0 when null.
     qint64 ColumnInteger(int Index) const;
+
+    // Whether each parameter is of the type of the column of the other statement's answer
+    // at its place (counted from the given column on), and none is a blob: a parameter's
+    // value then reaches the table as the bytes of its column would hold it.
+    bool ParametersMatchColumns(const TFirebirdStatement &Other, int FromColumn) const;
+    // The digest of the values last bound, and of the current answer's columns from the given
+    // one on: a parameter and a column of one type that store the same value give the same
+    // digest (a fixed-length text is taken without its padding, a null without its bytes).
+    TValueDigest ParameterDigest(TValueDigester &Digester) const;
+    TValueDigest ColumnDigest(int FromColumn, TValueDigester &Digester) const;
 
 private:
     struct TDescriptor;
