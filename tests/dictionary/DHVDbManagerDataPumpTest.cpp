@@ -1049,7 +1049,8 @@ TEST_F(DHVDbManagerDataPumpTest, AReplaceIsRefusedWhenAnotherConnectionDeletesAR
     EXPECT_EQ(Rows(QStringLiteral("R5")), 199);
     EXPECT_EQ(Text(QStringLiteral("SELECT COUNT(*) FROM R5 WHERE NAME = 'changed'")), QStringLiteral("50"));
     EXPECT_TRUE(FManager.LogResult().Text().contains(
-        QStringLiteral("Rows of table \"R5\" were deleted by another connection during the import")))
+        QStringLiteral("Rows of table \"R5\" were deleted by another connection during the import: nothing "
+                       "of the file was imported")))
         << FManager.LogResult().Text().toStdString();
 }
 
