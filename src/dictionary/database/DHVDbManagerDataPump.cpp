@@ -731,15 +731,14 @@ public:
     // The table's rows, read in the import's transaction as the file's rows come; none when
     // the columns cannot be compared by their bytes (a blob, a type the file's values are not
     // bound to). The file's fields are all the table's columns, their names checked plain
-    // identifiers; Sql names the statement that runs.
+    // identifiers, and InsertText is the insert of a file's row; Sql names the statement
+    // that runs.
     static std::unique_ptr<TTableRowDigests> Open(TFirebirdTransaction &Transaction, const QString &TableName,
-                                                  const TFields &Fields, QString &Sql)
+                                                  const TFields &Fields, const QString &InsertText, QString &Sql)
     {
-        const QString names = FieldNamesOf(Fields).join(QLatin1Char(','));
-        Sql = QStringLiteral("SELECT RDB$DB_KEY,") + names + QStringLiteral(" FROM ") + TableName;
-        const QString binder = QStringLiteral("INSERT INTO ") + TableName + QLatin1Char('(') + names
-                               + QStringLiteral(") VALUES (") + QStringList(Fields.Count(), QStringLiteral("?")).join(QLatin1Char(','))
-                               + QLatin1Char(')');
+        Sql = QStringLiteral("SELECT RDB$DB_KEY,") + FieldNamesOf(Fields).join(QLatin1Char(',')) + QStringLiteral(" FROM ")
+              + TableName;
+        const QString binder = TParams().ParseSQL(InsertText, false);
         std::unique_ptr<TTableRowDigests> digests(new TTableRowDigests(Transaction, Sql, binder, Fields));
         if (!digests->FBinder.ParametersMatchColumns(digests->FScan, 1))
             return nullptr;
@@ -847,8 +846,8 @@ private:
 
     QString FScanText;
     TFirebirdStatement FScan;
-    // The file's row is bound to the parameters of an insert of every column, never run, as
-    // the statements that write the row bind it.
+    // The file's row is bound to the parameters of its insert, never run, as the statements
+    // that write the row bind it.
     TFirebirdStatement FBinder;
     std::vector<TFieldType> FTypes;
     TValueDigester FDigester;
@@ -870,10 +869,12 @@ class TKeptRows
 {
 public:
     // Reads the table's rows as the file's come, so that those the file holds unchanged are
-    // found without a statement; Sql names the statement that runs.
-    void ReadTable(TFirebirdTransaction &Transaction, const QString &TableName, const TFields &Fields, QString &Sql)
+    // found without a statement; InsertText is the insert of a file's row, Sql names the
+    // statement that runs.
+    void ReadTable(TFirebirdTransaction &Transaction, const QString &TableName, const TFields &Fields,
+                   const QString &InsertText, QString &Sql)
     {
-        FTable = TTableRowDigests::Open(Transaction, TableName, Fields, Sql);
+        FTable = TTableRowDigests::Open(Transaction, TableName, Fields, InsertText, Sql);
     }
     // Whether the file's row is one of the table's as it stands, byte for byte: it is then
     // found, and needs no statement.
@@ -1258,7 +1259,7 @@ bool TdmHVDBManagerFireDAC::ImportRows(const QString &TableName, const TFields &
         std::optional<TKeptRows> kept;
         if (plan.KeepRows) {
             kept.emplace();
-            kept->ReadTable(transaction.Firebird(), TableName, Fields, sql);
+            kept->ReadTable(transaction.Firebird(), TableName, Fields, insertText, sql);
             const QString returning = QStringLiteral(" RETURNING RDB$DB_KEY");
             insertText += returning;
             updateText = KeptRowUpdateText(FieldNamesOf(Fields), TableName, plan.KeyNames) + returning;
